@@ -1,0 +1,38 @@
+# One library per source folder. Sources are picked up by glob so that a new file
+# needs no edit here; the folder's own headers are included as "folder/name.h"
+# from the repository root.
+set(ZENTREL_QT_FOLDERS display ui/forms ui/mainform)
+
+function(zentrel_add_library name dir)
+  file(GLOB _sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  set(_has_cpp FALSE)
+  foreach(_s IN LISTS _sources)
+    if(_s MATCHES "\\.cpp$")
+      set(_has_cpp TRUE)
+    endif()
+  endforeach()
+  if(_has_cpp)
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_compile_options(${name} PRIVATE ${ZENTREL_WARNINGS})
+    if(dir IN_LIST ZENTREL_QT_FOLDERS)
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# Copies the program-folder files beside a target's executable.
+function(zentrel_copy_program_files target)
+  file(GLOB _files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+  foreach(_f IN LISTS _files)
+    get_filename_component(_n ${_f} NAME)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_f} $<TARGET_FILE_DIR:${target}>/${_n})
+  endforeach()
+endfunction()

@@ -1,0 +1,75 @@
+#include "numerics/conversions.h"
+
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::string_view trim_view(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+// strtod_l with a "C" locale object, so the program's locale never changes the result.
+locale_t c_locale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+}  // namespace
+
+Conversion_Error::Conversion_Error(std::string field, std::string text)
+    : std::runtime_error("Not a valid number: '" + text + "' (" + field + ")"),
+      field_(std::move(field)), text_(std::move(text)) {}
+
+double strtod_c(const char* text, const char** end) {
+    char* e = nullptr;
+    const double v = strtod_l(text, &e, c_locale());
+    if (end) *end = e;
+    return v;
+}
+
+std::optional<double> parse_double(std::string_view text) {
+    const std::string s(trim_view(text));
+    if (s.empty()) return std::nullopt;
+    const char* end = nullptr;
+    const double v = strtod_c(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parse_int(std::string_view text) {
+    const std::string_view s = trim_view(text);
+    if (s.empty()) return std::nullopt;
+    const char* first = s.data();
+    if (*first == '+' && s.size() > 1 && s[1] != '-') ++first;
+    int v = 0;
+    const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+double to_double_or_throw(std::string_view text, std::string_view field) {
+    if (auto v = parse_double(text)) return *v;
+    throw Conversion_Error(std::string(field), std::string(text));
+}
+
+int to_int_or_throw(std::string_view text, std::string_view field) {
+    if (auto v = parse_int(text)) return *v;
+    throw Conversion_Error(std::string(field), std::string(text));
+}
+
+std::string format_double(double x, int digits) {
+    char buf[64];
+    // snprintf follows LC_NUMERIC, which the application keeps at "C"; to_chars does not
+    // depend on the locale at all.
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits);
+    if (ec != std::errc()) return std::string();
+    return std::string(buf, ptr);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Locale-independent number conversions. Numbers in files and in the GUI always use
+// '.' as the decimal separator.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Thrown where a command reads a number it cannot do without; run_command turns it
+// into "Not a valid number: '<text>' (<field>)".
+class Conversion_Error : public std::runtime_error {
+public:
+    Conversion_Error(std::string field, std::string text);
+    const std::string& field() const { return field_; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string field_;
+    std::string text_;
+};
+
+// The whole text, trimmed of characters <= 32, as a number; nothing when it is not one.
+std::optional<double> parse_double(std::string_view text);
+std::optional<int> parse_int(std::string_view text);
+
+// As above, but throws Conversion_Error naming the field.
+double to_double_or_throw(std::string_view text, std::string_view field);
+int to_int_or_throw(std::string_view text, std::string_view field);
+
+// x with the given number of significant digits, '.' as separator ("%.*g").
+std::string format_double(double x, int digits = 15);
+
+// Truncation toward zero that saturates: NaN gives INT32_MIN, values beyond the
+// int32 range give INT32_MAX or INT32_MIN by sign.
+constexpr std::int32_t trunc_to_int32(double x) {
+    if (x != x) return INT32_MIN;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(x);
+}
+
+// C strtod in the "C" locale: the longest leading number, 0 when there is none.
+// Sets *consumed to the characters used when given.
+double strtod_c(const char* text, const char** end = nullptr);

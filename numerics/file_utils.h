@@ -1,0 +1,25 @@
+#pragma once
+// File helpers shared by every writer and reader of the program.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+// Writes a file so that it is either completely replaced or left untouched: the writer
+// fills a temporary file in the target's folder, which is flushed, checked and renamed
+// over the target. Returns an empty string on success, otherwise the error text (the
+// temporary file is then removed). The writer returns false to abandon the write.
+std::string write_file_atomically(const std::filesystem::path& target,
+                                  const std::function<bool(std::ostream&)>& writer);
+
+// Reads one line, dropping the line end ("\n" or "\r\n"). False at end of file.
+bool read_text_line(std::istream& in, std::string& line);
+
+// A fixed Windows path ("C:\PARSED FILES NAVX\x.csv") as the same folders and file
+// under the home folder (Home/"PARSED FILES NAVX"/"x.csv").
+std::filesystem::path windows_path_to_local(const std::string& windows_path,
+                                            const std::filesystem::path& home);
+
+// A name usable as one file name: no '/', '\\' or NUL; "", "." and ".." become "_".
+std::string sanitize_file_name(const std::string& name);

@@ -1,0 +1,71 @@
+#pragma once
+// The one way the computing core talks to the person at the screen: messages,
+// questions, small input dialogs, file choices, the progress/log lines and the
+// message pump. The GUI implements it with Qt; tests implement it with scripted
+// answers, so every command can run without a display.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Result of a modal dialog: OK is 1, Cancel is 2, as the dialogs of the program report it.
+enum class Modal_Result { None = 0, OK = 1, Cancel = 2 };
+
+class User_Interaction {
+public:
+    enum class Buttons { Yes_No, Yes_No_Cancel };
+    enum class Answer { Yes, No, Cancel };
+
+    struct Text_Answer {
+        Modal_Result result = Modal_Result::None;
+        std::string text;  // the edit's text, also after Cancel
+    };
+    struct Range_Answer {
+        Modal_Result result = Modal_Result::None;
+        std::string start, stop, step;
+    };
+    struct File_Request {
+        std::string title;
+        std::string filters;       // "Text files (*.txt);;All files (*)"
+        int filter_index = 0;
+        std::string start_folder;  // empty: the last folder used
+        std::string preset_name;   // proposed file name (save) or selection (open)
+    };
+
+    virtual ~User_Interaction() = default;
+
+    // Shows a message and waits until it is acknowledged.
+    virtual void message(const std::string& text) = 0;
+    // Asks a question; Yes_No never answers Cancel.
+    virtual Answer question(const std::string& text, Buttons buttons) = 0;
+
+    // The one-value input dialog: caption and default text in, result and edited text out.
+    virtual Text_Answer ask_text(const std::string& caption, const std::string& default_text) = 0;
+    // The text the one-value dialog holds now (its last value), without showing it.
+    virtual std::string last_text() const = 0;
+    // The start/stop/step dialog.
+    virtual Range_Answer ask_start_stop_step(const std::string& caption, const std::string& start,
+                                             const std::string& stop, const std::string& step) = 0;
+
+    // File and folder choices; nothing when the person cancels.
+    virtual std::optional<std::string> open_file(const File_Request& request) = 0;
+    virtual std::optional<std::vector<std::string>> open_files(const File_Request& request) = 0;
+    virtual std::optional<std::string> save_file(const File_Request& request) = 0;
+    virtual std::optional<std::string> choose_folder(const std::string& title,
+                                                     const std::string& start_folder) = 0;
+
+    // The selection list: items shown (the window may edit them), index chosen or -1.
+    virtual int select_from_list(const std::string& caption, std::vector<std::string>& items,
+                                 const std::vector<std::string>& extra_buttons = {}) = 0;
+
+    // The progress/log window.
+    virtual void progress_clear() = 0;
+    virtual void progress_add(const std::string& line) = 0;
+    virtual void progress_replace_last(const std::string& line) = 0;
+    virtual void progress_caption(const std::string& caption) = 0;
+    virtual void progress_show() = 0;
+    virtual void progress_hide() = 0;
+
+    // Lets the window repaint during a long operation.
+    virtual void pump() = 0;
+};

@@ -1,0 +1,82 @@
+#include "numerics/conversions.h"
+#include "numerics/file_utils.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+TEST(Conversions, TruncToInt32Saturates) {
+    EXPECT_EQ(trunc_to_int32(2.9), 2);
+    EXPECT_EQ(trunc_to_int32(-2.9), -2);
+    EXPECT_EQ(trunc_to_int32(std::nan("")), INT32_MIN);
+    EXPECT_EQ(trunc_to_int32(1e300), INT32_MAX);
+    EXPECT_EQ(trunc_to_int32(-1e300), INT32_MIN);
+    EXPECT_EQ(trunc_to_int32(std::numeric_limits<double>::infinity()), INT32_MAX);
+    EXPECT_EQ(trunc_to_int32(2147483646.9), 2147483646);
+}
+
+TEST(Conversions, ParseWholeTrimmedText) {
+    struct Case { const char* text; std::optional<double> value; };
+    const Case cases[] = {
+        {" 1.5 ", 1.5}, {"1e3", 1000.0}, {"-0.25\r", -0.25}, {"", std::nullopt},
+        {"1.5abc", std::nullopt}, {"1,5", std::nullopt}, {"   ", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_double(c.text), c.value) << c.text;
+    EXPECT_EQ(parse_int(" 42 "), 42);
+    EXPECT_EQ(parse_int("+7"), 7);
+    EXPECT_EQ(parse_int("4.2"), std::nullopt);
+    EXPECT_EQ(parse_int("99999999999"), std::nullopt);
+    EXPECT_THROW(to_int_or_throw("x", "count"), Conversion_Error);
+    try {
+        to_double_or_throw("abc", "Minimum voltage");
+        FAIL();
+    } catch (const Conversion_Error& e) {
+        EXPECT_STREQ(e.what(), "Not a valid number: 'abc' (Minimum voltage)");
+    }
+    EXPECT_EQ(format_double(0.1, 6), "0.1");
+    EXPECT_EQ(format_double(1234567.0, 3), "1.23e+06");
+}
+
+TEST(AtomicWrite, ReplacesOnSuccessAndKeepsTargetOnFailure) {
+    Temp_Folder dir;
+    const auto target = dir / "out.txt";
+    write_file_bytes(target, "old contents");
+    EXPECT_EQ(write_file_atomically(target, [](std::ostream& o) { o << "new " << 1.5; return true; }), "");
+    EXPECT_EQ(read_file_bytes(target), "new 1.5");
+
+    EXPECT_NE(write_file_atomically(target, [](std::ostream& o) { o << "partial"; return false; }), "");
+    EXPECT_EQ(read_file_bytes(target), "new 1.5");
+    EXPECT_THROW(write_file_atomically(target, [](std::ostream&) -> bool { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    EXPECT_EQ(read_file_bytes(target), "new 1.5");
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u) << "temporary files must be removed";
+
+    EXPECT_NE(write_file_atomically(dir / "missing" / "x.txt", [](std::ostream&) { return true; }), "");
+}
+
+TEST(WindowsPaths, MapToHomeFolder) {
+    const std::filesystem::path home = "/home/u";
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"C:\\PARSED FILES NAVX\\x.csv", "/home/u/PARSED FILES NAVX/x.csv"},
+        {"C:\\rot matrix.txt", "/home/u/rot matrix.txt"},
+        {"D:\\A_01.csv", "/home/u/A_01.csv"},
+        {"C:\\..\\..\\etc\\passwd", "/home/u/etc/passwd"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(windows_path_to_local(c.in, home), std::filesystem::path(c.out)) << c.in;
+    EXPECT_EQ(sanitize_file_name("a/b\\c"), "a_b_c");
+    EXPECT_EQ(sanitize_file_name(".."), "_");
+    EXPECT_EQ(sanitize_file_name(""), "_");
+    EXPECT_EQ(sanitize_file_name(std::string("a\0b", 3)), "a_b");
+    std::istringstream in("a\r\nb\nc");
+    std::string line;
+    ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "a");
+    ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "b");
+    ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "c");
+    EXPECT_FALSE(read_text_line(in, line));
+}
