@@ -1,6 +1,33 @@
 #include "numerics/matrix_2d.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Asks the kernel to back the 2 MB-aligned interior of a freshly reserved, not yet
+// touched buffer with huge pages. A map-sized matrix is hundreds of megabytes; filled
+// page by page in 4 KB steps its zeroing costs far more in page faults than in
+// writing. Only advice: nothing changes when the kernel declines.
+void advise_huge_pages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
+    if (bytes < 4 * huge_page) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge_page - 1) & ~(huge_page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge_page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
 
 template <typename T>
 bool Basic_Matrix_2D<T>::create_matrix(std::int32_t rows, std::int32_t cols) {
@@ -13,6 +40,10 @@ bool Basic_Matrix_2D<T>::create_matrix(std::int32_t rows, std::int32_t cols) {
     Cols = 0;
     if (static_cast<std::uint64_t>(count) > Data.capacity()) std::vector<T>().swap(Data);
     try {
+        if (static_cast<std::uint64_t>(count) > Data.capacity()) {
+            Data.reserve(static_cast<std::size_t>(count));
+            advise_huge_pages(Data.data(), static_cast<std::size_t>(count) * sizeof(T));
+        }
         Data.assign(static_cast<std::size_t>(count), T(0));
     } catch (const std::bad_alloc&) {
         std::vector<T>().swap(Data);
