@@ -17,7 +17,11 @@ std::string write_file_atomically(const fs::path& target,
     fs::path temp;
     std::ofstream out;
     for (int attempt = 0; attempt < 16 && !out.is_open(); ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(rd()));
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".tmp";
+        name += std::to_string(rd());
+        temp = folder / name;
         if (fs::exists(temp, ec)) continue;
         out.open(temp, std::ios::binary | std::ios::trunc);
     }
