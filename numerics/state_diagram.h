@@ -3,6 +3,7 @@
 // example rhythm modes and the changes between them), laid out on a grid, and the table
 // of mode types with their display colours.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

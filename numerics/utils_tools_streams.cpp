@@ -110,7 +110,12 @@ void write_variable(std::ostream* out, const std::string& name, const std::strin
     std::string piece;
     switch (layout_code) {
     case 1:
-        piece = "\n" + Utils_Tools::trim_text(name) + "\t" + value_line + "\t" + Utils_Tools::trim_text(third);
+        piece.push_back('\n');
+        piece.append(Utils_Tools::trim_text(name));
+        piece.push_back('\t');
+        piece.append(value_line);
+        piece.push_back('\t');
+        piece.append(Utils_Tools::trim_text(third));
         break;
     case 2: piece = value_cell + ","; break;
     case 3: piece = header_cell(name); break;
@@ -142,7 +147,7 @@ std::string short_date_text(double date_time) {
     unsigned m = 0, d = 0;
     civil_from_days(day - 25569, y, m, d);  // 1899-12-30 is 25569 days before 1970-01-01
     if (y < 1 || y > 9999) return std::string();
-    char buf[16];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(y), m, d);
     return buf;
 }
@@ -312,8 +317,10 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
             } else {  // '\n'
                 row.push_back(std::move(cell));
                 cell.clear();
+                const std::size_t cells = row.size();
                 table.push_back(std::move(row));
-                row.clear();
+                row = Row_vec();
+                row.reserve(cells);  // rows of a table mostly have the same number of cells
                 line_started = false;
             }
         }
