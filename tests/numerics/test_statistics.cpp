@@ -184,6 +184,23 @@ TEST(Statistics, MedianFilter) {
     lib.median_filter(e, 4);
     EXPECT_EQ(e, (V{4, 1, 2.5, 2.5, 8, 0}));
 
+    // Every window's median as get_median gives it, with repeats and NaN in the signal.
+    V noisy(200);
+    for (size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<double>((i * 37) % 11);
+    noisy[50] = NAN;
+    noisy[51] = NAN;
+    noisy[120] = NAN;
+    for (int w : {4, 5, 6, 7}) {
+        V y = noisy;
+        lib.median_filter(y, w);
+        const int h = w / 2;
+        for (int i = h; i < 200 - h; ++i) {
+            const double expected = lib.get_median(V(noisy.begin() + i - h, noisy.begin() + i - h + w));
+            if (std::isnan(expected)) EXPECT_TRUE(std::isnan(y[i])) << w << " " << i;
+            else EXPECT_EQ(y[i], expected) << w << " " << i;
+        }
+    }
+
     const Reference_Case ref = load_reference_case("medfilt_5");
     V s = ref.block("x");
     const V& m = ref.block("y");
