@@ -1,10 +1,11 @@
 #include "numerics/numerical_library.h"
+#include "support/reference_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <random>
+#include <string>
 #include <vector>
 
 TEST(Correlation, WorkedCases) {
@@ -140,4 +141,21 @@ TEST(Correlation, LineFits) {
     lib.fit_line_diff_phi_offsets(xs, xs, 2, 2, &slope, &intercept, &third, &error);
     EXPECT_EQ(slope, 0.0);
     EXPECT_EQ(third, 0.0);
+}
+
+TEST(Correlation, MatchesNumpy) {
+    Tamrel_Numerical_Library lib;
+    const Reference_Case ref = load_reference_case("correlation_covariance");
+    const std::vector<double>& r = ref.block("r");
+    const std::vector<double>& cov = ref.block("cov");
+    ASSERT_EQ(r.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<double>& x = ref.block("x" + std::to_string(k));
+        const std::vector<double>& y = ref.block("y" + std::to_string(k));
+        double value = 0.0;
+        lib.correlation_coef_vec(x, y, &value);
+        EXPECT_NEAR(value, r[k], 1e-10) << k;
+        lib.covariance_vec(x, y, &value);
+        EXPECT_NEAR(value, cov[k], 1e-10) << k;
+    }
 }

@@ -1,10 +1,13 @@
 #include "numerics/real_fft.h"
+#include "support/reference_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,4 +107,22 @@ TEST(RealFFT, RefusesOtherLengths) {
         for (double v : out) EXPECT_EQ(v, 7.0) << N;
     }
     EXPECT_EQ(Real_FFT(1 << 16).length(), 1 << 16);
+}
+
+TEST(RealFFT, MatchesNumpyRfft) {
+    for (int N : {64, 4096, 65536}) {
+        const Reference_Case ref = load_reference_case("rfft_" + std::to_string(N));
+        const std::vector<double>& x = ref.block("x");
+        const std::vector<double>& expected = ref.block("out");
+        ASSERT_EQ(x.size(), static_cast<std::size_t>(N));
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(N));
+        const std::vector<double> out = transform(x);
+        double largest = 0.0;
+        double worst = 0.0;
+        for (int k = 0; k < N; ++k) {
+            largest = std::max(largest, std::abs(expected[k]));
+            worst = std::max(worst, std::abs(out[k] - expected[k]));
+        }
+        EXPECT_LE(worst, 1e-11 * largest) << N;
+    }
 }
