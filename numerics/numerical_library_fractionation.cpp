@@ -40,7 +40,8 @@ double block_min_max_ratio(const std::vector<double>& M, int w) {
 
 }  // namespace
 
-double Tamrel_Numerical_Library::get_micro_fractionation(const std::vector<double>& x, int measure, double p, int w) {
+double Tamrel_Numerical_Library::get_micro_fractionation(const std::vector<double>& x, int measure, double p,
+                                                         int w) {
     const std::size_t n = x.size();
     if (n == 0 || measure < 0 || measure > 6 || measure == 3) return 0.0;
 
@@ -111,7 +112,8 @@ double Tamrel_Numerical_Library::get_micro_fractionation(const std::vector<doubl
     }
 }
 
-std::vector<double> Tamrel_Numerical_Library::calculate_NAVX_CAFE(int start, int end, const std::vector<double>& x,
+std::vector<double> Tamrel_Numerical_Library::calculate_NAVX_CAFE(int start, int end,
+                                                                  const std::vector<double>& x,
                                                                   double refractory, double amplitude,
                                                                   double width, double drop_threshold,
                                                                   double* mean_interval) {

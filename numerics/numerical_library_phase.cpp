@@ -20,8 +20,8 @@ constexpr double kPi = std::numbers::pi;
 // The kernel h[k] = 1 / ((k - L/2 - 0.5) pi) of even length L = trunc(256 / r) spans about
 // 256 ms for a sampling interval of r ms. The filtered signal B is 0 within half a kernel
 // of either end, and so is the phase there before the final rescale to [-pi, pi].
-std::vector<double> Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::vector<double>& x,
-                                                                                         double r) {
+std::vector<double>
+Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::vector<double>& x, double r) {
     if (!(r >= 0.0)) return {};
     std::int64_t L = r == 0.0 ? 256 : trunc_to_int32(256.0 / r);
     if (L % 2 == 1) ++L;
@@ -34,7 +34,8 @@ std::vector<double> Tamrel_Numerical_Library::get_Hilbert_phase_using_convolutio
     std::vector<double> B(static_cast<std::size_t>(n + 1), 0.0);
     std::vector<double> h(static_cast<std::size_t>(L));
     const double half = static_cast<double>(L) / 2.0;
-    for (std::int64_t k = 0; k < L; ++k) h[static_cast<std::size_t>(k)] = 1.0 / ((static_cast<double>(k) - half - 0.5) * kPi);
+    for (std::int64_t k = 0; k < L; ++k)
+        h[static_cast<std::size_t>(k)] = 1.0 / ((static_cast<double>(k) - half - 0.5) * kPi);
     convol(A, B, h, static_cast<int>(n - 1), static_cast<int>(L));
 
     std::vector<double> phase(static_cast<std::size_t>(n), 0.0);
@@ -76,16 +77,17 @@ std::vector<double> Tamrel_Numerical_Library::unwrap_phase(const std::vector<dou
     return out;
 }
 
-std::vector<double> Tamrel_Numerical_Library::get_electrogram_phase(const std::vector<double>& x, int mode, double period,
-                                                                    double r) {
+std::vector<double> Tamrel_Numerical_Library::get_electrogram_phase(const std::vector<double>& x, int mode,
+                                                                    double period, double r) {
     std::vector<double> recomposed = recompose_bipolar_signal(x, trunc_to_int32(period), mode);
     return get_Hilbert_phase_using_convolution_double(recomposed, r);
 }
 
 // Pairs u1[i] with u2[i - lag] over the positions where both exist; -1e6 when there is no
 // pair (an empty series or |lag| not below the shorter length).
-double Tamrel_Numerical_Library::get_phase_synchronization(const std::vector<double>& phase1, const std::vector<double>& phase2,
-                                                           int n, int m, bool, int lag) {
+double Tamrel_Numerical_Library::get_phase_synchronization(const std::vector<double>& phase1,
+                                                           const std::vector<double>& phase2, int n, int m,
+                                                           bool, int lag) {
     if (phase1.empty() || phase2.empty()) return -1e6;
     const std::vector<double> u1 = unwrap_phase(phase1);
     const std::vector<double> u2 = unwrap_phase(phase2);
@@ -98,15 +100,17 @@ double Tamrel_Numerical_Library::get_phase_synchronization(const std::vector<dou
     double sc = 0.0;
     double ss = 0.0;
     for (std::int64_t i = first; i < last; ++i) {
-        const double theta = n * u1[static_cast<std::size_t>(i)] - m * u2[static_cast<std::size_t>(i - shift)];
+        const double theta =
+            n * u1[static_cast<std::size_t>(i)] - m * u2[static_cast<std::size_t>(i - shift)];
         sc += std::cos(theta);
         ss += std::sin(theta);
     }
     return std::sqrt(sc * sc + ss * ss) / static_cast<double>(count);
 }
 
-double Tamrel_Numerical_Library::get_MPC_between_electrograms(const std::vector<double>& e1, const std::vector<double>& e2,
-                                                              int period, int mode, int lag, double r) {
+double Tamrel_Numerical_Library::get_MPC_between_electrograms(const std::vector<double>& e1,
+                                                              const std::vector<double>& e2, int period,
+                                                              int mode, int lag, double r) {
     std::vector<double> r1 = recompose_bipolar_signal(e1, period, mode);
     std::vector<double> r2 = recompose_bipolar_signal(e2, period, mode);
     std::vector<double> p1 = get_Hilbert_phase_using_convolution_double(r1, r);
@@ -116,8 +120,9 @@ double Tamrel_Numerical_Library::get_MPC_between_electrograms(const std::vector<
 
 // Peaks of the phase drops, with a 500 ms threshold window and an 80 ms minimum distance
 // (r is the sampling interval in ms).
-std::vector<Local_Activation_Class> Tamrel_Numerical_Library::get_local_activations_from_phase_signal(
-    const std::vector<double>& phase, int, double r) {
+std::vector<Local_Activation_Class>
+Tamrel_Numerical_Library::get_local_activations_from_phase_signal(const std::vector<double>& phase, int,
+                                                                  double r) {
     const std::size_t n = phase.size();
     std::vector<double> drops(n < 2 ? 1 : n, 0.0);
     for (std::size_t k = 1; k < n; ++k) {

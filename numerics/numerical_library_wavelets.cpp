@@ -16,7 +16,9 @@ constexpr double kSupport = 3.0348542587702925;
 // Sample spacing of the wavelet power (1 ms): the scale is in seconds.
 constexpr double kPowerSpacing = 0.001;
 
-bool usable_scale(double scale) { return scale > 0.0 && std::isfinite(scale); }
+bool usable_scale(double scale) {
+    return scale > 0.0 && std::isfinite(scale);
+}
 
 }  // namespace
 
@@ -56,19 +58,21 @@ std::complex<double> Tamrel_Numerical_Library::CWT(const std::vector<double>& x,
 // is formed from the integer offset, t = ((k - i) * 0.001) / scale, so it depends on k - i
 // only: psi is tabulated once per call and each position sums the same terms in the same
 // order as the direct evaluation. The support test stays per position.
-std::vector<double> Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vector<double>& x,
-                                                                                     int from, int to,
-                                                                                     double scale) {
+std::vector<double>
+Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vector<double>& x, int from,
+                                                                 int to, double scale) {
     const std::int64_t count = static_cast<std::int64_t>(to) - from;
-    if (count <= 0) return {};
+    // A range that is empty or reaches outside the samples has no power to give.
+    if (count <= 0 || from < 0 || static_cast<std::size_t>(to) > x.size()) return {};
     std::vector<double> power(static_cast<std::size_t>(count), 0.0);
-    if (!usable_scale(scale) || from < 0 || static_cast<std::size_t>(to) > x.size()) return power;
+    if (!usable_scale(scale)) return power;
 
     const double m = kSupport * scale;
     const double* samples = x.data() + from;
     // Offsets k - i within the support lie in [-reach, reach]; the table is bounded by the range.
     const double reach_real = m / kPowerSpacing + 2.0;
-    const std::int64_t reach = reach_real < static_cast<double>(count) ? static_cast<std::int64_t>(reach_real) : count;
+    const std::int64_t reach =
+        reach_real < static_cast<double>(count) ? static_cast<std::int64_t>(reach_real) : count;
     std::vector<double> table_re;
     std::vector<double> table_im;
     bool table_built = false;
@@ -114,7 +118,8 @@ std::vector<double> Tamrel_Numerical_Library::make_Continious_Wavelet_Transforma
     return power;
 }
 
-double Tamrel_Numerical_Library::get_Shannon_Entropy(const std::vector<double>& x, bool use_SD, double bin_width) {
+double Tamrel_Numerical_Library::get_Shannon_Entropy(const std::vector<double>& x, bool use_SD,
+                                                     double bin_width) {
     const std::size_t n = x.size();
     double mean = 0.0;
     double sd = 0.0;

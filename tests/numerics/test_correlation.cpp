@@ -10,12 +10,15 @@
 
 TEST(Correlation, WorkedCases) {
     Tamrel_Numerical_Library lib;
-    struct Case { std::vector<double> x, y; double r; };
+    struct Case {
+        std::vector<double> x, y;
+        double r;
+    };
     const Case cases[] = {
         {{1, 2, 3}, {2, 4, 6}, 1.0},
         {{1, 2, 3}, {3, 2, 1}, -1.0},
-        {{1, 1, 1}, {1, 2, 3}, -10000.0},   // zero denominator
-        {{1, 2, 3}, {1, 2}, -10000.0},      // lengths differ
+        {{1, 1, 1}, {1, 2, 3}, -10000.0},  // zero denominator
+        {{1, 2, 3}, {1, 2}, -10000.0},     // lengths differ
         {{}, {}, -10000.0},
         {{1, 2, std::nan("")}, {1, 2, 3}, -10000.0},  // NaN denominator
     };
@@ -74,8 +77,10 @@ TEST(Correlation, SlidingComparisons) {
     EXPECT_NE(x[5], x[4]);
 
     // A step below 1 is taken as 1.
-    for (auto f : {&Tamrel_Numerical_Library::get_correlation_vector, &Tamrel_Numerical_Library::get_xcorrelation_vector,
-                   &Tamrel_Numerical_Library::get_covariance_vector, &Tamrel_Numerical_Library::get_psimilarity_vector}) {
+    for (auto f : {&Tamrel_Numerical_Library::get_correlation_vector,
+                   &Tamrel_Numerical_Library::get_xcorrelation_vector,
+                   &Tamrel_Numerical_Library::get_covariance_vector,
+                   &Tamrel_Numerical_Library::get_psimilarity_vector}) {
         EXPECT_EQ((lib.*f)(signal, templ, 0), (lib.*f)(signal, templ, 1));
         EXPECT_EQ((lib.*f)(signal, templ, -4), (lib.*f)(signal, templ, 1));
     }
@@ -101,9 +106,12 @@ TEST(Correlation, LineFits) {
     EXPECT_EQ(error, 0.0);
 
     const double xs[] = {0, 1, 2, 3, 4};
-    struct Case { double ys[5]; double slope, intercept; };
+    struct Case {
+        double ys[5];
+        double slope, intercept;
+    };
     const Case cases[] = {
-        {{1, 3, 5, 7, 9}, 2.0, 1.0},      // y = 2x + 1
+        {{1, 3, 5, 7, 9}, 2.0, 1.0},       // y = 2x + 1
         {{0, -1, -2, -3, -4}, -1.0, 0.0},  // y = -x
         {{3, 3, 3, 3, 3}, 0.0, 3.0},       // horizontal
     };

@@ -21,7 +21,8 @@ std::vector<double> noisy_signal(int n) {
 TEST(Fractionation, MicroFractionationMeasures) {
     Tamrel_Numerical_Library lib;
     const std::vector<double> x = noisy_signal(600);
-    for (int measure : {3, 7, -1, 1000}) EXPECT_EQ(lib.get_micro_fractionation(x, measure, 90, 10), 0.0) << measure;
+    for (int measure : {3, 7, -1, 1000})
+        EXPECT_EQ(lib.get_micro_fractionation(x, measure, 90, 10), 0.0) << measure;
 
     EXPECT_DOUBLE_EQ(lib.get_micro_fractionation({0, 0, 1, 0}, 0, 90, 10), 1.0);
     EXPECT_EQ(lib.get_micro_fractionation(std::vector<double>(50, 2.0), 2, 90, 10), 0.0);

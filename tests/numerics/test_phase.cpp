@@ -16,7 +16,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // The 1-based convolution written as its definition: each output sums its taps in order.
-void plain_convol(const std::vector<double>& x, std::vector<double>& y, const std::vector<double>& h, int n, int m) {
+void plain_convol(const std::vector<double>& x, std::vector<double>& y, const std::vector<double>& h, int n,
+                  int m) {
     if (n >= m) {
         for (int i = 1; i <= n - m + 1; ++i) {
             double s = 0.0;
@@ -42,7 +43,9 @@ std::vector<double> sine(int n, double hz, double rate = 1000.0) {
     return x;
 }
 
-double wrapped(double a) { return a - 2.0 * kPi * std::floor((a + kPi) / (2.0 * kPi)); }
+double wrapped(double a) {
+    return a - 2.0 * kPi * std::floor((a + kPi) / (2.0 * kPi));
+}
 
 std::vector<Local_Activation_Class> activations_at(const std::vector<int>& positions) {
     std::vector<Local_Activation_Class> out;
@@ -59,10 +62,14 @@ std::vector<Local_Activation_Class> activations_at(const std::vector<int>& posit
 TEST(Phase, KernelLengthAndEdges) {
     Tamrel_Numerical_Library lib;
     // The phase is empty exactly when the kernel is not shorter than the signal.
-    struct Case { double r; int L; };
+    struct Case {
+        double r;
+        int L;
+    };
     for (const Case& c : {Case{2.0, 128}, Case{3.0, 86}, Case{0.5, 512}, Case{0.0, 256}, Case{1.0, 256}}) {
         EXPECT_TRUE(lib.get_Hilbert_phase_using_convolution_double(sine(c.L, 5.0), c.r).empty()) << c.r;
-        const std::vector<double> phase = lib.get_Hilbert_phase_using_convolution_double(sine(c.L + 300, 5.0), c.r);
+        const std::vector<double> phase =
+            lib.get_Hilbert_phase_using_convolution_double(sine(c.L + 300, 5.0), c.r);
         ASSERT_EQ(phase.size(), static_cast<std::size_t>(c.L + 300)) << c.r;
         // Within half a kernel of either end there is no phase: all those samples share
         // the value that 0 is rescaled to.
@@ -169,7 +176,8 @@ TEST(Phase, LocalActivations) {
     // after each drop.
     std::vector<double> saw(2000);
     for (int k = 0; k < 2000; ++k) saw[k] = -kPi + 2.0 * kPi * (k % 200) / 200.0;
-    const std::vector<Local_Activation_Class> found = lib.get_local_activations_from_phase_signal(saw, 0, 1.0);
+    const std::vector<Local_Activation_Class> found =
+        lib.get_local_activations_from_phase_signal(saw, 0, 1.0);
     ASSERT_EQ(found.size(), 9u);
     for (std::size_t i = 0; i < found.size(); ++i) {
         EXPECT_EQ(found[i].Sample_Index, 200 * static_cast<int>(i + 1));
@@ -180,7 +188,8 @@ TEST(Phase, LocalActivations) {
 
     // A 5 Hz sinusoid at 1 kHz: interior activations 200 samples apart.
     const std::vector<double> phase = lib.get_Hilbert_phase_using_convolution_double(sine(4000, 5.0), 1.0);
-    const std::vector<Local_Activation_Class> beats = lib.get_local_activations_from_phase_signal(phase, 0, 1.0);
+    const std::vector<Local_Activation_Class> beats =
+        lib.get_local_activations_from_phase_signal(phase, 0, 1.0);
     std::vector<int> interior;
     for (const auto& a : beats)
         if (a.Sample_Index >= 256 && a.Sample_Index < 4000 - 256) interior.push_back(a.Sample_Index);
@@ -189,7 +198,8 @@ TEST(Phase, LocalActivations) {
 
     // Degenerate intervals and inputs terminate with a defined result.
     for (double r : {0.0, -1.0, std::nan("")}) {
-        const std::vector<Local_Activation_Class> any = lib.get_local_activations_from_phase_signal(saw, 0, r);
+        const std::vector<Local_Activation_Class> any =
+            lib.get_local_activations_from_phase_signal(saw, 0, r);
         for (const auto& a : any) EXPECT_TRUE(a.Sample_Index >= 0 && a.Sample_Index < 2000) << r;
     }
     EXPECT_TRUE(lib.get_local_activations_from_phase_signal({}, 0, 1.0).empty());
@@ -208,8 +218,9 @@ TEST(Phase, ZeroOneSeries) {
     EXPECT_EQ(lib.create_01_signal_from_egm(signal, activations_at({10, 50}), 0), std::vector<int>(100, 0));
     // p + width must lie inside the signal (compared without overflow).
     EXPECT_EQ(lib.create_01_signal_from_egm(signal, activations_at({95, 98}), 5), std::vector<int>(100, 0));
-    EXPECT_EQ(lib.create_01_signal_from_egm(signal, activations_at({10, 98}), std::numeric_limits<int>::max()),
-              std::vector<int>(100, 0));
+    EXPECT_EQ(
+        lib.create_01_signal_from_egm(signal, activations_at({10, 98}), std::numeric_limits<int>::max()),
+        std::vector<int>(100, 0));
     EXPECT_EQ(lib.create_01_signal_from_egm(signal, activations_at({-3, 98}), 5), std::vector<int>(100, 0));
 }
 

@@ -93,7 +93,8 @@ TEST(RealFFT, EnergyIsPreserved) {
     for (double v : x) time_energy += v * v;
     // Bins 1 .. N/2 - 1 stand for themselves and their mirror images.
     double spectrum_energy = out[0] * out[0] + out[N / 2] * out[N / 2];
-    for (int k = 1; k < N / 2; ++k) spectrum_energy += 2.0 * (out[k] * out[k] + out[N / 2 + k] * out[N / 2 + k]);
+    for (int k = 1; k < N / 2; ++k)
+        spectrum_energy += 2.0 * (out[k] * out[k] + out[N / 2 + k] * out[N / 2 + k]);
     EXPECT_NEAR(time_energy, spectrum_energy / N, 1e-10 * time_energy);
 }
 

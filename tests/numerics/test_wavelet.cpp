@@ -91,8 +91,9 @@ TEST(Wavelet, UnusableScalesAndRanges) {
             << scale;
         EXPECT_EQ(lib.CWT(x, 0, 300, 0.001, scale, 0.15), std::complex<double>(0.0, 0.0)) << scale;
     }
-    // A range outside the samples gives zeros instead of reading beyond them.
-    EXPECT_EQ(lib.make_Continious_Wavelet_Transformation(x, 100, 500, 0.01), std::vector<double>(400, 0.0));
+    // A range outside the samples gives nothing instead of reading beyond them.
+    EXPECT_TRUE(lib.make_Continious_Wavelet_Transformation(x, 100, 500, 0.01).empty());
+    EXPECT_TRUE(lib.make_Continious_Wavelet_Transformation(x, -1, 200, 0.01).empty());
     EXPECT_EQ(lib.CWT(x, -5, 200, 0.001, 0.01, 0.1), std::complex<double>(0.0, 0.0));
     // The support must fit: a shift too near the start or the end gives 0.
     EXPECT_EQ(lib.CWT(x, 0, 300, 0.001, 0.01, 0.02), std::complex<double>(0.0, 0.0));
