@@ -91,13 +91,13 @@ TEST(ExternalProgram, TimeoutKillsTheChild) {
     ASSERT_TRUE(work.ok());
     const fs::path program = fakes.add("hangs", "echo $$ > pid.txt\nexec sleep 30\n");
     const auto start = std::chrono::steady_clock::now();
-    const External_Program_Result r = run(program, work.path(), {}, 300ms);
+    const External_Program_Result r = run(program, work.path(), {}, 1500ms);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.timed_out);
     EXPECT_FALSE(r.exited);
     EXPECT_FALSE(r.succeeded());
-    EXPECT_EQ(r.reason, "no result within 300 ms, the program was stopped");
+    EXPECT_EQ(r.reason, "no result within 1500 ms, the program was stopped");
     const std::string pid_text = read_file_bytes(work.path() / "pid.txt");
     ASSERT_FALSE(pid_text.empty());
     const pid_t pid = std::stoi(pid_text);
@@ -162,10 +162,13 @@ TEST(ExternalProgram, PumpRunsWhileWaiting) {
     request.program = fakes.add("slow", "sleep 0.5\n");
     request.working_folder = work.path();
     request.pump = [&] { ++pumps; };
+    const auto start = std::chrono::steady_clock::now();
     const External_Program_Result r = run_external_program(request);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(r.succeeded()) << r.failure_text();
+    // About every 50 ms: often enough to repaint, not a busy loop.
     EXPECT_GE(pumps, 4);
-    EXPECT_LE(pumps, 30);
+    EXPECT_LE(pumps, elapsed / 40ms + 1);
 }
 
 TEST(ExternalProgram, PrivateTempFolderIsOwnedAndRemoved) {
