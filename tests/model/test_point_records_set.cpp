@@ -359,6 +359,12 @@ TEST(PointRecordsSet, GlobalCycleLength) {
             EXPECT_DOUBLE_EQ(r.get_global_instantaneous_AFCL_ptr(t, 101), brute_global(r, t, 101)) << t;
             EXPECT_EQ(series[static_cast<std::size_t>(k)], r.get_global_instantaneous_AFCL_ptr(t, 101)) << t;
         }
+        // Small and odd windows, one sample apart.
+        for (int window : {0, 1, 2, 3, 37}) {
+            const std::vector<double> fine = r.get_global_instantaneous_AFCL_series(-3, 1, 1400, window);
+            for (int k = 0; k < 1400; ++k)
+                ASSERT_EQ(fine[static_cast<std::size_t>(k)], r.get_global_instantaneous_AFCL_ptr(k - 3, window)) << window;
+        }
         // Backwards in time gives the same values.
         const std::vector<double> back = r.get_global_instantaneous_AFCL_series(1343, -7, 200, 101);
         for (int k = 0; k < 200; ++k) EXPECT_EQ(back[static_cast<std::size_t>(k)], series[199 - static_cast<std::size_t>(k)]);
