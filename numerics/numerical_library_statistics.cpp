@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -316,20 +317,33 @@ int Tamrel_Numerical_Library::median_filter(std::vector<double>& signal, int win
     const int64_t h = w / 2;
     if (h >= n - h) return 1; // no window lies inside the signal
 
-    // Medians of the unchanged input, written back afterwards; one reused buffer.
+    // Medians of the unchanged input, written back afterwards. One reused buffer holds the
+    // window sorted; each step removes the sample that leaves and inserts the one that
+    // enters, so the medians are those of sorting each window.
     std::vector<double> medians(static_cast<size_t>(n - 2 * h));
-    std::vector<double> buffer(static_cast<size_t>(w));
-    const auto mid = buffer.begin() + w / 2;
-    for (int64_t i = h; i < n - h; ++i) {
-        std::copy(signal.begin() + (i - h), signal.begin() + (i - h + w), buffer.begin());
-        std::nth_element(buffer.begin(), mid, buffer.end(), less_nan_last);
-        double m = *mid;
-        if (w % 2 == 0) {
-            const double below = *std::max_element(buffer.begin(), mid, less_nan_last);
-            m = (below + m) / 2.0;
+    std::vector<double> sorted(signal.begin(), signal.begin() + w);
+    auto run = [&](auto less) {
+        std::sort(sorted.begin(), sorted.end(), less);
+        for (int64_t i = h; i < n - h; ++i) {
+            if (i > h) {
+                const double leaving = signal[static_cast<size_t>(i - h - 1)];
+                const double entering = signal[static_cast<size_t>(i - h + w - 1)];
+                auto out = std::lower_bound(sorted.begin(), sorted.end(), leaving, less);
+                std::copy(out + 1, sorted.end(), out);
+                auto in = std::upper_bound(sorted.begin(), sorted.end() - 1, entering, less);
+                std::copy_backward(in, sorted.end() - 1, sorted.end());
+                *in = entering;
+            }
+            const double m = sorted[static_cast<size_t>(w / 2)];
+            medians[static_cast<size_t>(i - h)] =
+                (w % 2 == 1) ? m : (sorted[static_cast<size_t>(w / 2 - 1)] + m) / 2.0;
         }
-        medians[static_cast<size_t>(i - h)] = m;
-    }
+    };
+    // Without NaN the plain order is the same order, and cheaper.
+    if (std::any_of(signal.begin(), signal.end(), [](double x) { return std::isnan(x); }))
+        run(less_nan_last);
+    else
+        run(std::less<double>());
     std::copy(medians.begin(), medians.end(), signal.begin() + h);
     return 1;
 }
