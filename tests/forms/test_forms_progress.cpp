@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,6 +46,7 @@ TEST(Forms, Progress) {
     // However long the log, the last line is scrolled into view, by either operation.
     form.show();
     for (int i = 0; i < 2000; ++i) form.add_text("line " + std::to_string(i));
+    QCoreApplication::processEvents();  // the pump of a long operation
     QScrollBar* bar = form.RichEditMain->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());

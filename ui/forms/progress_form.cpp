@@ -44,17 +44,45 @@ bool TProgress_Form::log_is_empty() const {
     return RichEditMain->document()->isEmpty();
 }
 
-void TProgress_Form::add_text(const std::string& text) {
-    // Written through a cursor of its own so that the view neither repaints nor
-    // moves the user's cursor; the scroll follows explicitly.
+void TProgress_Form::append_pending(const std::string& text) {
+    pending_.append(log_text(text).split(QLatin1Char('\n')));
+    schedule_flush();
+}
+
+void TProgress_Form::schedule_flush() {
+    if (flush_scheduled_) return;
+    flush_scheduled_ = true;
+    QMetaObject::invokeMethod(this, &TProgress_Form::flush, Qt::QueuedConnection);
+}
+
+void TProgress_Form::flush() {
+    flush_scheduled_ = false;
+    if (pending_.isEmpty()) return;
+    // Written through a cursor of its own so that the user's cursor stays put; the
+    // scroll to the newest line follows explicitly.
     QTextCursor cursor(RichEditMain->document());
     cursor.movePosition(QTextCursor::End);
     if (!log_is_empty()) cursor.insertBlock();
-    cursor.insertText(log_text(text));
+    cursor.insertText(pending_.join(QLatin1Char('\n')));
+    pending_.clear();
     scroll_to_bottom();
 }
 
+void TProgress_Form::add_text(const std::string& text) {
+    append_pending(text);
+}
+
 void TProgress_Form::replace_last_line_with_text(const std::string& text) {
+    if (!pending_.isEmpty()) {
+        pending_.removeLast();
+        append_pending(text);
+        return;
+    }
+    if (log_is_empty()) {
+        append_pending(text);
+        return;
+    }
+    // The last line is already in the control: rewrite it in place.
     QTextCursor cursor(RichEditMain->document());
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
@@ -63,20 +91,27 @@ void TProgress_Form::replace_last_line_with_text(const std::string& text) {
 }
 
 void TProgress_Form::clear() {
+    pending_.clear();
     RichEditMain->clear();
 }
 
-int TProgress_Form::line_count() const {
+int TProgress_Form::line_count() {
+    flush();
     return log_is_empty() ? 0 : RichEditMain->document()->blockCount();
 }
 
-std::string TProgress_Form::line(int index) const {
+std::string TProgress_Form::line(int index) {
     if (index < 0 || index >= line_count()) return {};
     return form_8bit(RichEditMain->document()->findBlockByNumber(index).text());
 }
 
-std::string TProgress_Form::last_line() const {
+std::string TProgress_Form::last_line() {
     return line(line_count() - 1);
+}
+
+void TProgress_Form::showEvent(QShowEvent* event) {
+    flush();
+    Zentrel_Dialog::showEvent(event);
 }
 
 void TProgress_Form::scroll_to_bottom() {

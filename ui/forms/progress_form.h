@@ -4,6 +4,8 @@
 // messages so that it repaints. "CLOSE" only hides the window: nothing can be
 // cancelled, and the next show brings the window back with the log intact.
 
+#include <QStringList>
+
 #include <string>
 
 #include "ui/forms/form_widgets.h"
@@ -24,11 +26,16 @@ public:
     void replace_last_line_with_text(const std::string& text);
     // Removes every line; the window's visibility is unchanged.
     void clear();
+    // Lines are gathered and put into RichEditMain in one step on the next pass of
+    // the event loop (the pump), when the window is shown, and before the log is read
+    // through the functions below; a text control fed line by line would make long
+    // logs quadratic. flush() does it at once.
+    void flush();
 
     // The log's lines, for reading it back.
-    int line_count() const;
-    std::string line(int index) const;
-    std::string last_line() const;
+    int line_count();
+    std::string line(int index);
+    std::string last_line();
 
     // "CLOSE": result OK, window hidden; the operation writing to it goes on.
     void Cancel_ButtonClick();
@@ -39,7 +46,15 @@ public:
     // operation of the program can be cancelled.
     bool Stop_Requested = false;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void scroll_to_bottom();
     bool log_is_empty() const;
+    void append_pending(const std::string& text);
+    void schedule_flush();
+
+    QStringList pending_;  // lines after the control's last line, not yet shown
+    bool flush_scheduled_ = false;
 };
