@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QThread>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,7 +15,10 @@
 #include <string>
 
 #include "forms_test_tools.h"
+#include "numerics/run_command.h"
+#include "ui/forms/common_forms.h"
 #include "ui/forms/progress_form.h"
+#include "ui/forms/qt_user_interaction.h"
 
 TEST(Forms, Progress) {
     TProgress_Form form;
@@ -75,4 +82,44 @@ TEST(Forms, Progress) {
     EXPECT_EQ(form.line(0), "step 1");
     EXPECT_EQ(form.line(1), "step 2");
     form.hide();
+
+    // While a command runs, a click on "CLOSE" gets through and hides the window
+    // (the command goes on), a click on the main window is dropped, and the next
+    // show brings the window back with the log.
+    Common_Forms forms;
+    Qt_User_Interaction ui;
+    ui.use_forms(&forms);
+    QMainWindow window;
+    auto* import_button = new QPushButton("Import");
+    window.setCentralWidget(import_button);
+    int main_clicks = 0;
+    QObject::connect(import_button, &QPushButton::clicked, [&] { ++main_clicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TProgress_Form& progress = forms.Progress_Form();
+    bool went_on = false;
+    EXPECT_TRUE(run_command(ui, "Import", [&] {
+        ui.progress_clear();
+        ui.progress_add("Loading surface 1");
+        ui.progress_show();
+        ui.pump();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+        QMetaObject::invokeMethod(qApp, [&] {
+            QTest::mouseClick(import_button, Qt::LeftButton);
+            QTest::mouseClick(progress.Cancel_Button, Qt::LeftButton);
+        }, Qt::QueuedConnection);
+        QThread::msleep(60);
+        ui.pump();
+        EXPECT_FALSE(progress.isVisible());
+        ui.progress_add("Loading surface 2");
+        ui.progress_show();
+        went_on = true;
+    }));
+    EXPECT_TRUE(went_on);
+    EXPECT_EQ(main_clicks, 0);
+    EXPECT_TRUE(progress.isVisible());
+    ASSERT_EQ(progress.line_count(), 2);
+    EXPECT_EQ(progress.line(0), "Loading surface 1");
+    EXPECT_EQ(progress.line(1), "Loading surface 2");
+    ui.use_forms(nullptr);
 }

@@ -31,7 +31,7 @@ void TApp_Settings_Form::fill_from_settings() {
 
 bool TApp_Settings_Form::apply_result(Modal_Result result, User_Interaction& interaction) {
     if (result != Modal_Result::OK) return false;
-    const std::string text = form_8bit(MaxGeoNodes_Number_Edit->text());
+    const std::string text = to_8bit(MaxGeoNodes_Number_Edit->text());
     const std::optional<int> value = parse_int(text);
     if (!value || *value <= 0) {
         interaction.message(field_name(*MaxGeoNodes_Number_Edit) +

@@ -20,12 +20,12 @@ TAsk_For_Single_Item_Form1::TAsk_For_Single_Item_Form1(QWidget* parent)
 }
 
 void TAsk_For_Single_Item_Form1::prepare(const std::string& caption, const std::string& default_text) {
-    setWindowTitle(form_text(caption));
-    Edit_Box->setText(form_text(default_text));
+    setWindowTitle(to_qstring(caption));
+    Edit_Box->setText(to_qstring(default_text));
 }
 
 std::string TAsk_For_Single_Item_Form1::last_text() const {
-    return form_8bit(Edit_Box->text());
+    return to_8bit(Edit_Box->text());
 }
 
 void TAsk_For_Single_Item_Form1::OK_ButtonClick() {

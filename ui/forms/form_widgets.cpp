@@ -10,20 +10,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QStringDecoder>
 
 #include "numerics/conversions.h"
-
-QString form_text(const std::string& text) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (!utf8.hasError()) return decoded;
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string form_8bit(const QString& text) {
-    return text.toStdString();
-}
 
 QFont sans_font(int pixel_size) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -203,13 +191,13 @@ void set_digits_only(QLineEdit* edit, bool allow_point) {
 
 std::string field_name(const QLineEdit& edit) {
     const QString name = edit.accessibleName().isEmpty() ? edit.objectName() : edit.accessibleName();
-    return form_8bit(name.trimmed());
+    return to_8bit(name.trimmed());
 }
 
 double checked_double(const QLineEdit& edit) {
-    return to_double_or_throw(form_8bit(edit.text()), field_name(edit));
+    return to_double_or_throw(to_8bit(edit.text()), field_name(edit));
 }
 
 int checked_int(const QLineEdit& edit) {
-    return to_int_or_throw(form_8bit(edit.text()), field_name(edit));
+    return to_int_or_throw(to_8bit(edit.text()), field_name(edit));
 }

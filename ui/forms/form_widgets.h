@@ -13,6 +13,7 @@
 #include <string>
 
 #include "numerics/user_interaction.h"
+#include "ui/forms/text_conversion.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -21,10 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-// UTF-8 in and out; invalid UTF-8 is shown as Latin-1 so that no byte is lost on screen.
-QString form_text(const std::string& text);
-std::string form_8bit(const QString& text);
 
 // The system sans-serif and fixed-pitch fonts at a pixel height.
 QFont sans_font(int pixel_size);

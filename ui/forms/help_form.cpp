@@ -35,8 +35,8 @@ THelp_Form::THelp_Form(QWidget* parent)
 
 void THelp_Form::set_address(const std::string& address) {
     address_ = address;
-    LinkLabel->setText(form_text(address));
-    LinkLabel->setToolTip(form_text(address));
+    LinkLabel->setText(to_qstring(address));
+    LinkLabel->setToolTip(to_qstring(address));
 }
 
 void THelp_Form::set_url_opener(Url_Opener opener) {
@@ -45,7 +45,7 @@ void THelp_Form::set_url_opener(Url_Opener opener) {
 
 void THelp_Form::LinkLabelClick() {
     if (address_.empty() || !opener_) return;
-    opener_(QUrl(form_text(address_)));
+    opener_(QUrl(to_qstring(address_)));
 }
 
 void THelp_Form::Close_ButtonClick() {

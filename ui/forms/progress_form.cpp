@@ -12,7 +12,7 @@ namespace {
 
 // Line breaks of any convention become the document's block breaks.
 QString log_text(const std::string& text) {
-    QString q = form_text(text);
+    QString q = to_qstring(text);
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return q;
@@ -102,7 +102,7 @@ int TProgress_Form::line_count() {
 
 std::string TProgress_Form::line(int index) {
     if (index < 0 || index >= line_count()) return {};
-    return form_8bit(RichEditMain->document()->findBlockByNumber(index).text());
+    return to_8bit(RichEditMain->document()->findBlockByNumber(index).text());
 }
 
 std::string TProgress_Form::last_line() {

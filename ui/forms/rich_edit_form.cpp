@@ -27,7 +27,7 @@ TRich_Edit_Form::TRich_Edit_Form(QWidget* parent)
 }
 
 void TRich_Edit_Form::add_text(const std::string& text) {
-    QString q = form_text(text);
+    QString q = to_qstring(text);
     q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // A cursor of its own: the view keeps its scroll position.
@@ -42,7 +42,7 @@ void TRich_Edit_Form::clear_text() {
 }
 
 std::string TRich_Edit_Form::text() const {
-    return form_8bit(RichEdit->toPlainText());
+    return to_8bit(RichEdit->toPlainText());
 }
 
 void TRich_Edit_Form::Close_ButtonClick() {

@@ -40,7 +40,7 @@ void TSelection_List_Form::refill_list() {
     ListBox->clear();
     if (!Selection_Items) return;
     for (const std::string& name : *Selection_Items) {
-        auto* item = new QListWidgetItem(form_text(name), ListBox);
+        auto* item = new QListWidgetItem(to_qstring(name), ListBox);
         item->setSizeHint(QSize(0, item_height));
     }
 }
@@ -50,6 +50,24 @@ void TSelection_List_Form::fill_selection(std::vector<std::string>* names) {
     Selection_Result = -1;
     refill_list();
     if (ListBox->count() > 0) ListBox->setCurrentRow(0);
+}
+
+void TSelection_List_Form::set_extra_buttons(const std::vector<std::string>& actions) {
+    const auto caption = [](const std::string& action) {
+        return action == "Remove label" ? QStringLiteral("Remove current label") : to_qstring(action);
+    };
+    QPushButton* buttons[2] = {Extra_Button, Extra_Button_2};
+    std::string* action_texts[2] = {&Extra_Button_Action, &Extra_Button_2_Action};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string action = i < actions.size() ? actions[i] : std::string();
+        *action_texts[i] = action;
+        if (action.empty()) {
+            buttons[i]->hide();
+        } else {
+            buttons[i]->setText(caption(action));
+            buttons[i]->show();
+        }
+    }
 }
 
 int TSelection_List_Form::selected_index() const {

@@ -25,6 +25,11 @@ public:
     // Keeps the caller's vector, sets Selection_Result to -1, fills the list with
     // the names in order and selects item 0.
     void fill_selection(std::vector<std::string>* names);
+    // Sets up both extra buttons for one use: entry i of actions is the action of
+    // extra button i ("Add label" captioned "Add label", "Remove label" captioned
+    // "Remove current label", any other text captioned with itself); a button
+    // without an entry, or with an empty one, is hidden and does nothing.
+    void set_extra_buttons(const std::vector<std::string>& actions);
     // The list's selected index, -1 when nothing is selected.
     int selected_index() const;
 

@@ -1,7 +1,5 @@
 #include "ui/forms/stringgrid_form.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -9,6 +7,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+
+#include "ui/forms/grid_tools.h"
 
 namespace {
 constexpr int button_height = 48;
@@ -52,7 +52,7 @@ TStringGrid_Form::TStringGrid_Form(QWidget* parent)
 void TStringGrid_Form::show_cell(int col, int row) {
     if (col < 0 || row < 0 || col >= col_count() || row >= row_count()) return;
     auto found = cells_.find({col, row});
-    const QString text = found == cells_.end() ? QString() : form_text(found->second);
+    const QString text = found == cells_.end() ? QString() : to_qstring(found->second);
     QTableWidgetItem* item = StringGrid1->item(row, col);
     if (!item) {
         item = new QTableWidgetItem(text);
@@ -126,21 +126,13 @@ void TStringGrid_Form::select(const Grid_Rect& rect) {
 }
 
 std::string TStringGrid_Form::selection_text() const {
-    std::string text;
-    const int right = std::min(Selection.Right, col_count() - 1);
-    const int bottom = std::min(Selection.Bottom, row_count() - 1);
-    for (int row = std::max(Selection.Top, 0); row <= bottom; ++row) {
-        if (row > std::max(Selection.Top, 0)) text += "\r\n";
-        for (int col = std::max(Selection.Left, 0); col <= right; ++col) {
-            if (col > std::max(Selection.Left, 0)) text += '\t';
-            text += cell(col, row);
-        }
-    }
-    return text;
+    return Cells_From_StringGrid_ToText(*StringGrid1, Selection.Left, Selection.Top, Selection.Right,
+                                        Selection.Bottom);
 }
 
 void TStringGrid_Form::copy_selection_to_clipboard() {
-    QApplication::clipboard()->setText(form_text(selection_text()));
+    CopyCells_From_StringGrid_ToClipboard(*StringGrid1, Selection.Left, Selection.Top, Selection.Right,
+                                          Selection.Bottom);
 }
 
 void TStringGrid_Form::select_whole_table() {
