@@ -49,7 +49,6 @@ TEST(Forms, Display) {
     form.hide();
 
     // Digits only: the scaling factor refuses a point and letters.
-    type_text(form.DPSize_Scaling_Factor_Edit, "");
     form.DPSize_Scaling_Factor_Edit->clear();
     type_text(form.DPSize_Scaling_Factor_Edit, "7.5x");
     EXPECT_EQ(form.DPSize_Scaling_Factor_Edit->text(), "75");
