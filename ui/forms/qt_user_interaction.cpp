@@ -10,7 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/forms/ask_for_single_item_form.h"
+#include "ui/forms/ask_for_start_stop_step_form.h"
+#include "ui/forms/common_forms.h"
 #include "ui/forms/modal_runner.h"
+#include "ui/forms/progress_form.h"
+#include "ui/forms/selection_list_form.h"
 #include "ui/forms/text_conversion.h"
 
 namespace {
@@ -48,6 +53,27 @@ std::vector<std::string> selected_files(const QFileDialog& dialog) {
 
 Qt_User_Interaction::Qt_User_Interaction(QWidget* parent) : parent_(parent) {}
 
+void Qt_User_Interaction::use_forms(Common_Forms* forms, Modal_Runner* runner) {
+    if (forms_) {
+        forms_->set_user_interaction(nullptr);
+        guard_.unregister_usable_window(&forms_->Progress_Form());
+    }
+    forms_ = forms;
+    runner_ = runner;
+    if (!forms_) return;
+    forms_->set_user_interaction(this);
+    guard_.register_usable_window(&forms_->Progress_Form());
+    TProgress_Form& progress = forms_->Progress_Form();
+    for (const std::string& line : progress_lines_) progress.add_text(line);
+    progress_lines_.clear();
+    if (!progress_caption_.empty()) progress.setWindowTitle(to_qstring(progress_caption_));
+    if (progress_visible_) progress.show();
+}
+
+std::string Qt_User_Interaction::last_text() const {
+    return forms_ ? forms_->Ask_For_Single_Item_Form1().last_text() : last_text_;
+}
+
 void Qt_User_Interaction::message(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, Program_Title, to_qstring(text), QMessageBox::Ok, parent_);
     box.exec();
@@ -69,6 +95,13 @@ User_Interaction::Answer Qt_User_Interaction::question(const std::string& text, 
 
 User_Interaction::Text_Answer Qt_User_Interaction::ask_text(const std::string& caption,
                                                             const std::string& default_text) {
+    if (forms_) {
+        TAsk_For_Single_Item_Form1& form = forms_->Ask_For_Single_Item_Form1();
+        form.prepare(caption, default_text);
+        const Modal_Result result = runner().run(form);
+        last_text_ = form.last_text();
+        return {result == Modal_Result::OK ? Modal_Result::OK : Modal_Result::Cancel, last_text_};
+    }
     QInputDialog dialog(parent_);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(to_qstring(caption));
@@ -83,6 +116,17 @@ User_Interaction::Range_Answer Qt_User_Interaction::ask_start_stop_step(const st
                                                                         const std::string& start,
                                                                         const std::string& stop,
                                                                         const std::string& step) {
+    if (forms_) {
+        TAskFor_StartStopStep_Form& form = forms_->AskFor_StartStopStep_Form();
+        form.setWindowTitle(caption.empty() ? QStringLiteral("Query") : to_qstring(caption));
+        form.Start_Value_Edit->setText(to_qstring(start));
+        form.Stop_Value_Edit->setText(to_qstring(stop));
+        form.Step_Value_Edit->setText(to_qstring(step));
+        const Modal_Result result = runner().run(form);
+        return {result == Modal_Result::OK ? Modal_Result::OK : Modal_Result::Cancel,
+                to_8bit(form.Start_Value_Edit->text()), to_8bit(form.Stop_Value_Edit->text()),
+                to_8bit(form.Step_Value_Edit->text())};
+    }
     QDialog dialog(parent_);
     dialog.setWindowTitle(caption.empty() ? QStringLiteral("Query") : to_qstring(caption));
     auto* start_edit = new QLineEdit(to_qstring(start));
@@ -146,7 +190,17 @@ std::optional<std::string> Qt_User_Interaction::choose_folder(const std::string&
 }
 
 int Qt_User_Interaction::select_from_list(const std::string& caption, std::vector<std::string>& items,
-                                          const std::vector<std::string>& /*extra_buttons*/) {
+                                          const std::vector<std::string>& extra_buttons) {
+    if (forms_) {
+        TSelection_List_Form& form = forms_->Selection_List_Form();
+        form.setWindowTitle(to_qstring(caption));
+        form.fill_selection(&items);
+        form.set_extra_buttons(extra_buttons);
+        const Modal_Result result = runner().run(form);
+        form.Selection_Items = nullptr;  // the caller's vector ends with this call
+        if (result != Modal_Result::OK) return -1;
+        return form.Selection_Result < static_cast<int>(items.size()) ? form.Selection_Result : -1;
+    }
     if (items.empty()) return -1;
     QStringList shown;
     for (const std::string& item : items) shown << to_qstring(item);
@@ -160,7 +214,39 @@ int Qt_User_Interaction::select_from_list(const std::string& caption, std::vecto
     return static_cast<int>(shown.indexOf(dialog.textValue()));
 }
 
+void Qt_User_Interaction::progress_clear() {
+    if (forms_) forms_->Progress_Form().clear();
+    else progress_lines_.clear();
+}
+
+void Qt_User_Interaction::progress_add(const std::string& line) {
+    if (forms_) forms_->Progress_Form().add_text(line);
+    else progress_lines_.push_back(line);
+}
+
+void Qt_User_Interaction::progress_caption(const std::string& caption) {
+    progress_caption_ = caption;
+    if (forms_) forms_->Progress_Form().setWindowTitle(to_qstring(caption));
+}
+
+void Qt_User_Interaction::progress_show() {
+    progress_visible_ = true;
+    if (!forms_) return;
+    TProgress_Form& form = forms_->Progress_Form();
+    form.show();
+    form.raise();
+}
+
+void Qt_User_Interaction::progress_hide() {
+    progress_visible_ = false;
+    if (forms_) forms_->Progress_Form().hide();
+}
+
 void Qt_User_Interaction::progress_replace_last(const std::string& line) {
+    if (forms_) {
+        forms_->Progress_Form().replace_last_line_with_text(line);
+        return;
+    }
     if (progress_lines_.empty())
         progress_lines_.push_back(line);
     else

@@ -10,6 +10,9 @@
 
 #include "numerics/user_interaction.h"
 #include "ui/forms/command_guard.h"
+#include "ui/forms/modal_runner.h"
+
+class Common_Forms;
 
 class Qt_User_Interaction : public User_Interaction {
 public:
@@ -17,13 +20,18 @@ public:
     explicit Qt_User_Interaction(QWidget* parent = nullptr);
 
     void set_parent_window(QWidget* parent) { parent_ = parent; }
+    // From here on the one-value, range and selection questions and the progress
+    // lines go to the common windows, shown through runner (null: a real modal show).
+    // The progress window stays usable while a command runs; lines written before
+    // are moved into it. The forms must outlive this object or be detached (null).
+    void use_forms(Common_Forms* forms, Modal_Runner* runner = nullptr);
     Command_Guard& guard() { return guard_; }
 
     void message(const std::string& text) override;
     Answer question(const std::string& text, Buttons buttons) override;
 
     Text_Answer ask_text(const std::string& caption, const std::string& default_text) override;
-    std::string last_text() const override { return last_text_; }
+    std::string last_text() const override;
     Range_Answer ask_start_stop_step(const std::string& caption, const std::string& start,
                                      const std::string& stop, const std::string& step) override;
 
@@ -36,13 +44,13 @@ public:
     int select_from_list(const std::string& caption, std::vector<std::string>& items,
                          const std::vector<std::string>& extra_buttons = {}) override;
 
-    // The progress lines are kept here until the progress window shows them.
-    void progress_clear() override { progress_lines_.clear(); }
-    void progress_add(const std::string& line) override { progress_lines_.push_back(line); }
+    // Without the common windows the progress lines are only kept here.
+    void progress_clear() override;
+    void progress_add(const std::string& line) override;
     void progress_replace_last(const std::string& line) override;
-    void progress_caption(const std::string& caption) override { progress_caption_ = caption; }
-    void progress_show() override { progress_visible_ = true; }
-    void progress_hide() override { progress_visible_ = false; }
+    void progress_caption(const std::string& caption) override;
+    void progress_show() override;
+    void progress_hide() override;
     const std::vector<std::string>& progress_lines() const { return progress_lines_; }
     const std::string& progress_caption_text() const { return progress_caption_; }
     bool progress_visible() const { return progress_visible_; }
@@ -52,7 +60,12 @@ public:
     void end_command() override { guard_.end_command(); }
 
 private:
+    Modal_Runner& runner() { return runner_ ? *runner_ : qt_runner_; }
+
     QPointer<QWidget> parent_;
+    Common_Forms* forms_ = nullptr;
+    Modal_Runner* runner_ = nullptr;
+    Qt_Modal_Runner qt_runner_;
     Command_Guard guard_;
     std::string last_text_;
     std::vector<std::string> progress_lines_;
