@@ -64,8 +64,8 @@ std::string write_file_atomically(const fs::path& target,
         ok = writer(out);
         out.flush();
         int write_error = errno;
-        if (!ok) error = "Writing " + target.string() + " was abandoned";
-        else if (!out) error = "Cannot write " + target.string() + system_reason(write_error);
+        if (!out) error = "Cannot write " + target.string() + system_reason(write_error);
+        else if (!ok) error = "Writing " + target.string() + " was abandoned";
         errno = 0;
         out.close();
         write_error = errno;
