@@ -93,4 +93,29 @@ public:
     bool save_study_to_stream(std::ostream& out, const std::string& path, User_Interaction& ui) const;
     WORKSPACE_LOAD_RESULT load_study_from_stream(std::istream& in, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT append_study_from_stream(std::istream& in, User_Interaction& ui);
+
+
+
+    //==== Map initialisation ====================================================
+
+
+
+    //==== end of initialisation ==============================================
+
+
+
+    //==== Centring and 17-segment segmentation ==================================
+
+
+
+    //==== end of centring ====================================================
+
+
+
+    //==== Earlier product's study files =========================================
+
+
+
+    //==== end of earlier product's study files ===============================
+
 };

@@ -173,6 +173,126 @@ public:
     // keeps its range. Returns 1.
     int compute_min_max_values_on_surface();
 
+    //==== Linking data points and nodes =========================================
+
+
+
+    //==== end of linking =====================================================
+
+
+
+    //==== Projection and interpolation of values ================================
+
+
+
+    //==== end of projection ==================================================
+
+
+
+    //==== Map statistics, percentiles and areas =================================
+
+
+
+    //==== end of statistics ==================================================
+
+
+
+    //==== Contours ==============================================================
+
+
+
+    //==== end of contours ====================================================
+
+
+
+    //==== Islands ===============================================================
+
+
+
+    //==== end of islands =====================================================
+
+
+
+    //==== Mesh segmentation =====================================================
+
+
+
+    //==== end of segmentation ================================================
+
+
+
+    //==== Paths and geodesic distances ==========================================
+
+
+
+    //==== end of paths =======================================================
+
+
+
+    //==== Map initialisation ====================================================
+
+
+
+    //==== end of initialisation ==============================================
+
+
+
+    //==== Acutus and AqTrack file loaders =======================================
+
+
+
+    //==== end of Acutus loaders ==============================================
+
+
+
+    //==== Pattern occurrence model and statistics ===============================
+
+
+
+    //==== end of pattern occurrences =========================================
+
+
+
+    //==== Electrogram-derived maps ==============================================
+
+
+
+    //==== end of electrogram-derived maps ====================================
+
+
+
+    //==== Geometry editing and registration markers =============================
+
+
+
+    //==== end of geometry editing ============================================
+
+
+
+    //==== Synthetic geometries and mesh refinement ==============================
+
+
+
+    //==== end of synthetic geometries ========================================
+
+
+
+    //==== Mesh decimation =======================================================
+
+
+
+    //==== end of mesh decimation =============================================
+
+
+
+    //==== Earlier product's map record ==========================================
+
+
+
+    //==== end of earlier product's map record ================================
+
+
+
     //---- Surface record ---------------------------------------------------------------
     // Writes the version-10 record. Progress lines go to ui when given. Returns 1, or -1
     // when the stream failed or a count does not fit its field.
