@@ -37,6 +37,25 @@ void BM_HilbertPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_HilbertPhase)->Args({100000, 5})->Args({2500, 10})->Unit(benchmark::kMillisecond);
 
+// The convolution alone, as the Hilbert phase runs it (kernel of L taps, buffers reused):
+// the share of BM_HilbertPhase that is not allocation, first touch of memory and atan2.
+void BM_Convolution(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int L = static_cast<int>(state.range(1));
+    const std::vector<double> x = electrogram(n);
+    std::vector<double> h(static_cast<std::size_t>(L));
+    for (int k = 0; k < L; ++k)
+        h[static_cast<std::size_t>(k)] = 1.0 / ((k - L / 2.0 - 0.5) * 3.141592653589793);
+    std::vector<double> y(static_cast<std::size_t>(n) + 1, 0.0);
+    Tamrel_Numerical_Library lib;
+    for (auto _ : state) {
+        lib.convol(x, y, h, n - 1, L);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Convolution)->Args({100000, 512})->Args({2500, 256})->Unit(benchmark::kMillisecond);
+
 // The cycle-length map's step per node: recomposition, Hilbert phase, activations.
 void BM_ElectrogramPhase(benchmark::State& state) {
     const std::vector<double> x = electrogram(static_cast<int>(state.range(0)));

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -218,6 +219,45 @@ std::vector<double> Tamrel_Numerical_Library::get_abs_sum_in_window(const std::v
     return y;
 }
 
+namespace {
+
+// Two doubles handled as one vector value: element-wise products and sums round exactly
+// as the scalar operations do (no contraction, no reassociation), so an output computed in
+// one lane equals the same output computed alone.
+using Double_Pair = double __attribute__((vector_size(16)));
+
+// Sums of one block of 2 * Pairs outputs: y[i] = 0 + x[i+1] * h[m-1] + x[i+2] * h[m-2] + ...
+// over the taps t = 0 .. taps-1, i = first .. first + 2 * Pairs - 1, each output adding
+// its terms in the order of t. The partial sums stay in registers for the whole tap loop,
+// so x is read from L1 once per tap and y written once, and the block runs two outputs
+// per instruction.
+template <int Pairs>
+void convolve_block(const double* x, double* y, const double* h, int m, int taps, int first) {
+    Double_Pair acc[Pairs];
+    for (int j = 0; j < Pairs; ++j) acc[j] = Double_Pair{0.0, 0.0};
+    const double* xs = x + first + 1;
+    for (int t = 0; t < taps; ++t) {
+        const double tap = h[m - 1 - t];
+        const Double_Pair taps2 = {tap, tap};
+        const double* xt = xs + t;
+        for (int j = 0; j < Pairs; ++j) {
+            Double_Pair v;
+            std::memcpy(&v, xt + 2 * j, sizeof v);
+            acc[j] += v * taps2;
+        }
+    }
+    std::memcpy(y + first, acc, sizeof acc);
+}
+
+// The same sums for one output alone.
+double convolve_one(const double* x, const double* h, int m, int taps, int i) {
+    double acc = 0.0;
+    for (int t = 0; t < taps; ++t) acc += x[i + 1 + t] * h[m - 1 - t];
+    return acc;
+}
+
+} // namespace
+
 void Tamrel_Numerical_Library::convol(const std::vector<double>& x, std::vector<double>& y,
                                       const std::vector<double>& h, int n, int m) {
     if (n < 0 || m < 1) return;
@@ -225,18 +265,20 @@ void Tamrel_Numerical_Library::convol(const std::vector<double>& x, std::vector<
         h.size() < static_cast<size_t>(m))
         return;
 
-    // 1. y[i] = sum over t = 0 .. m-3 of x[i+1+t] * h[m-1-t], i = 1 .. n-m+1. The tap loop
-    //    is outside so the inner loop runs over contiguous outputs; each output still sums
-    //    its terms in the order of t, from 0.
+    // 1. y[i] = sum over t = 0 .. m-3 of x[i+1+t] * h[m-1-t], i = 1 .. n-m+1, each output
+    //    summing its terms in the order of t, from 0 (no taps when m < 3). The largest x
+    //    index read is n - 1.
     if (n >= m) {
         const int last = n - m + 1;
-        for (int i = 1; i <= last; ++i) y[i] = 0.0;
-        for (int t = 0; t <= m - 3; ++t) {
-            const double tap = h[m - 1 - t];
-            const double* xs = x.data() + 1 + t;
-            double* ys = y.data();
-            for (int i = 1; i <= last; ++i) ys[i] += xs[i] * tap;
-        }
+        const int taps = std::max(m - 2, 0);
+        constexpr int kPairs = 6;
+        int i = 1;
+        // Whole blocks, then pairs, then a last single output (counts, not end positions,
+        // are compared so that nothing overflows near the int range).
+        for (; last - i + 1 >= 2 * kPairs; i += 2 * kPairs)
+            convolve_block<kPairs>(x.data(), y.data(), h.data(), m, taps, i);
+        for (; last - i + 1 >= 2; i += 2) convolve_block<1>(x.data(), y.data(), h.data(), m, taps, i);
+        for (; i <= last; ++i) y[i] = convolve_one(x.data(), h.data(), m, taps, i);
     }
     if (n > m) {
         // 2. Average neighbouring sums.

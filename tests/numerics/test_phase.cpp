@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,10 +34,16 @@ void plain_convol(const std::vector<double>& x, std::vector<double>& y, const st
     }
     if (m >= 2) {
         for (int k = 1; k <= m / 2; ++k) {
-            y[k] = 0.0;
-            y[n + 1 - k] = 0.0;
+            if (k <= n) y[k] = 0.0;
+            if (n + 1 - k >= 1) y[n + 1 - k] = 0.0;
         }
     }
+}
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
 }
 
 std::vector<double> sine(int n, double hz, double rate = 1000.0) {
@@ -93,16 +102,38 @@ TEST(Phase, ConvolutionMatchesItsDefinitionBitForBit) {
     Tamrel_Numerical_Library lib;
     std::mt19937 rng(99);
     std::normal_distribution<double> normal;
-    for (int m : {1, 2, 3, 7, 256, 512}) {
-        const int n = 2999;
-        std::vector<double> x(n + 1), h(m);
-        for (double& v : x) v = normal(rng);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    // Kernel lengths around the blocks of outputs the fast loop handles together, and output
+    // counts n - m + 1 of 0 .. 2 blocks and more, odd and even, so that whole blocks, pairs
+    // and single outputs all run; tiny signals shorter than the kernel write only zeros.
+    std::vector<std::pair<int, int>> cases;
+    for (int m : {1, 2, 3, 4, 5, 7, 14, 256, 512}) {
+        for (int n : {0, 1, 2, 3, 5, 2999, 3000}) cases.push_back({n, m});
+        for (int extra : {-2, -1, 0, 1, 2, 3, 10, 11, 12, 13, 23, 24, 25, 26, 37})
+            if (m + extra >= 0) cases.push_back({m + extra, m});
+    }
+    for (const auto& [n, m] : cases) {
+        // x holds exactly n samples, so a read past the last one is caught by the sanitizer.
+        // Magnitudes spread over 60 binades make every change of summation order visible;
+        // some exact and negative zeros check the sign of zero sums too.
+        std::vector<double> x(static_cast<std::size_t>(n)), h(static_cast<std::size_t>(m));
+        for (double& v : x) v = std::ldexp(normal(rng), exponent(rng));
         for (double& v : h) v = normal(rng);
-        std::vector<double> fast(n + 1, 0.0), plain(n + 1, 0.0);
+        for (std::size_t i = 0; i < x.size(); i += 7) x[i] = (i % 2 == 0) ? 0.0 : -0.0;
+        std::vector<double> fast(static_cast<std::size_t>(n) + 1, 3.5), plain = fast;
         lib.convol(x, fast, h, n, m);
         plain_convol(x, plain, h, n, m);
-        for (int i = 0; i <= n; ++i) ASSERT_EQ(fast[i], plain[i]) << m << " " << i;
+        EXPECT_EQ(fast[0], 3.5) << n << " " << m;
+        for (int i = 0; i <= n; ++i)
+            ASSERT_EQ(bits_of(fast[i]), bits_of(plain[i])) << n << " " << m << " " << i;
     }
+    // Negative zero products: each sum starts from +0, so an all -0 signal gives +0 sums.
+    const int n = 40, m = 8;
+    std::vector<double> x(n, -0.0), h(m, 1.0), fast(n + 1, 1.0), plain(n + 1, 1.0);
+    lib.convol(x, fast, h, n, m);
+    plain_convol(x, plain, h, n, m);
+    for (int i = 0; i <= n; ++i) ASSERT_EQ(bits_of(fast[i]), bits_of(plain[i])) << i;
+    EXPECT_EQ(bits_of(fast[n / 2]), bits_of(0.0));
 }
 
 TEST(Phase, HilbertPhaseFollowsTheAnalyticSignal) {
