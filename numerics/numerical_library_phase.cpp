@@ -28,7 +28,6 @@ Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::
     const std::int64_t n = static_cast<std::int64_t>(x.size());
     if (L >= n) return {};
 
-    std::vector<double> A = x;
     // One element more than the signal: with a kernel shorter than 3 taps the convolution
     // writes position n - 1 + 1 (it is not part of the phase).
     std::vector<double> B(static_cast<std::size_t>(n + 1), 0.0);
@@ -36,14 +35,17 @@ Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::
     const double half = static_cast<double>(L) / 2.0;
     for (std::int64_t k = 0; k < L; ++k)
         h[static_cast<std::size_t>(k)] = 1.0 / ((static_cast<double>(k) - half - 0.5) * kPi);
-    convol(A, B, h, static_cast<int>(n - 1), static_cast<int>(L));
+    convol(x, B, h, static_cast<int>(n - 1), static_cast<int>(L));
 
-    std::vector<double> phase(static_cast<std::size_t>(n), 0.0);
+    // The phase takes B's place: element i only reads B[i] before writing it.
+    std::vector<double>& phase = B;
+    phase[0] = 0.0;
     for (std::int64_t i = 1; i < n; ++i) {
-        const double a = A[static_cast<std::size_t>(i)];
+        const double a = x[static_cast<std::size_t>(i)];
         const double b = B[static_cast<std::size_t>(i)];
-        if (a != 0.0 && b != 0.0) phase[static_cast<std::size_t>(i)] = std::atan2(a, -b);
+        phase[static_cast<std::size_t>(i)] = (a != 0.0 && b != 0.0) ? std::atan2(a, -b) : 0.0;
     }
+    phase.resize(static_cast<std::size_t>(n));
 
     double lo = std::numeric_limits<double>::max();
     double hi = -std::numeric_limits<double>::max();
@@ -56,7 +58,7 @@ Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::
         const double offset = kPi - hi * s;
         for (double& p : phase) p = p * s + offset;
     }
-    return phase;
+    return B;
 }
 
 std::vector<double> Tamrel_Numerical_Library::unwrap_phase(const std::vector<double>& phase) {
