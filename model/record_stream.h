@@ -1,0 +1,159 @@
+#pragma once
+// Checked input and output of the binary records of the workspace and surface files.
+//
+// Every record reader goes through Record_Input. It knows how many bytes the stream
+// still holds, so a count or a string length read from a damaged file is refused before
+// anything is allocated for it. Any damage (a short read, a negative count, a count that
+// cannot fit in the bytes left, a record of unknown version) sets the stream's failbit,
+// which stays set until the loader that opened the stream ends; later reads then read
+// nothing. Readers keep their ordinary results; an enclosing reader tests damaged()
+// after each nested record and stops.
+//
+// Record_Output refuses to write a count that does not fit the int32 count field.
+
+#include "numerics/binary_stream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Missing or non-computable value of a node or data point.
+inline constexpr double NO_VALUE = -10000.0;
+
+class Record_Input {
+public:
+    // Notes where the stream ends (once; the stream must stay unchanged from outside
+    // while this object reads it).
+    explicit Record_Input(std::istream& in);
+
+    std::istream& stream() { return in_; }
+    bool damaged() const { return in_.fail(); }
+    void mark_damage() { in_.setstate(std::ios::failbit); }
+
+    // Bytes between the read position and the end of the stream; 0 once damaged,
+    // -1 when the stream cannot tell (then bulk reads grow step by step instead).
+    std::int64_t bytes_left();
+
+    // One raw little-endian field; false (and damage) on a short read, value unchanged.
+    template <typename T>
+    bool read(T& value) {
+        return read_raw(in_, value);
+    }
+    // One byte: non-zero reads as true.
+    bool read_bool(bool& value);
+
+    // A record version field. Any value is returned; the caller decides whether it knows it.
+    bool read_version(std::int32_t& version) { return read(version); }
+    // For a version the reader does not know: marks damage (4 bytes consumed, nothing more).
+    void reject_version() { mark_damage(); }
+
+    // An element count followed by elements of at least min_element_size bytes each.
+    // A negative count or one whose elements cannot fit in the bytes left gives false,
+    // count 0 and damage.
+    bool read_count(std::int32_t& count, std::int64_t min_element_size);
+
+    // The string field (int32 count, bytes). A negative count or one beyond the bytes left
+    // gives "" and damage; the count 0 gives "".
+    std::string read_string();
+
+    // n raw elements into data, in one read.
+    template <typename T>
+    bool read_array(T* data, std::size_t n) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const std::streamsize bytes = static_cast<std::streamsize>(n * sizeof(T));
+        if (bytes == 0) return !damaged();
+        in_.read(reinterpret_cast<char*>(data), bytes);
+        if (in_.gcount() != bytes) {
+            in_.setstate(std::ios::failbit);
+            return false;
+        }
+        return true;
+    }
+
+    // A counted vector of raw elements: int32 count, then the elements, moved in bulk.
+    // On damage the vector is left empty.
+    template <typename T>
+    bool read_vector(std::vector<T>& out) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        out.clear();
+        std::int32_t n = 0;
+        if (!read_count(n, static_cast<std::int64_t>(sizeof(T)))) return false;
+        return read_elements(out, static_cast<std::size_t>(n));
+    }
+
+    // n raw elements appended to an empty vector. With a known end the count was checked
+    // before, so one allocation and one read; otherwise the vector grows in steps of at
+    // most 1 MiB so a wrong count never commits memory the stream does not hold.
+    template <typename T>
+    bool read_elements(std::vector<T>& out, std::size_t n) {
+        out.clear();
+        if (end_ >= 0) {
+            out.resize(n);
+            if (!read_array(out.data(), n)) {
+                out.clear();
+                return false;
+            }
+            return true;
+        }
+        const std::size_t step = std::max<std::size_t>(1, (std::size_t{1} << 20) / sizeof(T));
+        while (out.size() < n) {
+            const std::size_t at = out.size();
+            const std::size_t k = std::min(step, n - at);
+            out.resize(at + k);
+            if (!read_array(out.data() + at, k)) {
+                out.clear();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::istream& in_;
+    std::int64_t end_ = -1;  // absolute end position, -1 when unknown
+};
+
+class Record_Output {
+public:
+    explicit Record_Output(std::ostream& out) : out_(out) {}
+
+    std::ostream& stream() { return out_; }
+    bool failed() const { return out_.fail(); }
+    void mark_failure() { out_.setstate(std::ios::failbit); }
+
+    // True when n can be written as an int32 count.
+    static bool count_fits(std::size_t n) {
+        return n <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    }
+
+    template <typename T>
+    void write(const T& value) {
+        write_raw(out_, value);
+    }
+    void write_bool(bool value) { write(static_cast<std::uint8_t>(value ? 1 : 0)); }
+
+    // The int32 count field; false (failbit, nothing written) when n exceeds INT32_MAX.
+    bool write_count(std::size_t n);
+    // The string field; false (failbit, nothing written) when the text is too long.
+    bool write_string(const std::string& text);
+
+    template <typename T>
+    void write_array(const T* data, std::size_t n) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (n != 0) out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n * sizeof(T)));
+    }
+    // int32 count, then the raw elements in one write.
+    template <typename T>
+    bool write_vector(const std::vector<T>& v) {
+        if (!write_count(v.size())) return false;
+        write_array(v.data(), v.size());
+        return true;
+    }
+
+private:
+    std::ostream& out_;
+};

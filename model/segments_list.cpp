@@ -1,0 +1,175 @@
+#include "model/segments_list.h"
+
+#include "numerics/file_utils.h"
+#include "numerics/program_paths.h"
+#include "numerics/user_interaction.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <system_error>
+
+namespace {
+const char* const Header_V1 = "Segments_Names_File_v_1";
+const char* const Header_V2 = "Segments_Names_File_v_2";
+
+bool is_blank(const std::string& line) {
+    for (unsigned char c : line)
+        if (c > 32) return false;
+    return true;
+}
+}  // namespace
+
+//---- Segment -----------------------------------------------------------------------
+
+int Segment::save_object_to_stream(std::ostream& out, int /*version*/) const {
+    out << Id << ' ' << Name << ' ' << R << ' ' << G << ' ' << B << ' ' << '\n';
+    return 1;
+}
+
+bool Segment::load_object_from_stream(std::istream& in, int version) {
+    Id = -1000;
+    Name.clear();
+    std::int32_t id = 0;
+    std::string name;
+    if (!(in >> id >> name)) return false;
+    Id = id;
+    Name = name;
+    if (version == 1) return true;
+    std::int32_t r = 0, g = 0, b = 0;
+    if (!(in >> r >> g >> b)) return false;
+    R = r;
+    G = g;
+    B = b;
+    return true;
+}
+
+//---- List ------------------------------------------------------------------------------
+
+Segments_List_Class::Segments_List_Class() : File_Writer(write_file_atomically) {}
+
+void Segments_List_Class::show(const std::string& text) const {
+    if (UI) UI->message(text);
+}
+
+int Segments_List_Class::open_user_list(const Program_Paths& paths) {
+    namespace fs = std::filesystem;
+    const fs::path user_file = paths.User_Folder / File_Name;
+    const fs::path default_file = paths.Program_Folder / File_Name;
+    std::error_code ec;
+    if (!fs::exists(user_file, ec) && fs::exists(default_file, ec)) {
+        fs::create_directories(paths.User_Folder, ec);
+        std::ifstream src(default_file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << src.rdbuf();
+        const std::string text = bytes.str();
+        const std::string error = File_Writer(user_file, [&](std::ostream& out) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            return bool(out);
+        });
+        // Without a writable user folder the default is read where it is installed.
+        File_Path = error.empty() ? user_file.string() : default_file.string();
+    } else {
+        File_Path = user_file.string();
+    }
+    return load_object();
+}
+
+int Segments_List_Class::load_object() {
+    std::ifstream in(File_Path, std::ios::binary);
+    if (!in.is_open()) {
+        show("\n Error : can't open segments list file:" + File_Path);
+        return -1;
+    }
+    std::string line;
+    std::string header;
+    if (read_text_line(in, line)) {
+        std::istringstream words(line);
+        words >> header;
+    }
+    int version = 0;
+    if (header == Header_V1) version = 1;
+    else if (header == Header_V2) version = 2;
+    else {
+        show("Segments coding file Segments_Codes.txt corrupted. Contact support.");
+        return -1;
+    }
+    for (int lines = 0; lines < Max_Lines && read_text_line(in, line);) {
+        if (is_blank(line)) continue;
+        ++lines;
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        Segment s;
+        if (!s.load_object_from_stream(fields, version)) break;
+        Segments.push_back(s);
+    }
+    return 1;
+}
+
+int Segments_List_Class::save_object() {
+    const std::string error = File_Writer(File_Path, [&](std::ostream& out) {
+        out.imbue(std::locale::classic());
+        out << Header_V2 << '\n';
+        for (const auto& s : Segments) s.save_object_to_stream(out, 2);
+        return bool(out);
+    });
+    if (!error.empty()) {
+        show("\n Error : can't open segments list file:" + File_Path);
+        return -1;
+    }
+    return 1;
+}
+
+int Segments_List_Class::get_segment_ptr_from_name(const std::string& name) const {
+    for (int i = static_cast<int>(Segments.size()) - 1; i >= 0; --i)
+        if (Segments[static_cast<std::size_t>(i)].Name == name) return i;
+    return -1;
+}
+
+int Segments_List_Class::get_segment_ptr_from_id(int id) const {
+    for (int i = static_cast<int>(Segments.size()) - 1; i >= 0; --i)
+        if (Segments[static_cast<std::size_t>(i)].Id == id) return i;
+    return -1;
+}
+
+int Segments_List_Class::get_segment_id(const std::string& name) {
+    const int ptr = get_segment_ptr_from_name(name);
+    if (ptr >= 0) return Segments[static_cast<std::size_t>(ptr)].Id;
+
+    show("Segment not found get_segment_id() ");
+    std::int64_t largest = 0;
+    for (const auto& s : Segments) largest = std::max<std::int64_t>(largest, s.Id);
+    if (largest + 1 > INT32_MAX) return -1;
+    Segment s;
+    s.Name = name;
+    s.Id = static_cast<std::int32_t>(largest + 1);
+    s.R = 100;
+    s.G = 0;
+    s.B = 200;
+    Segments.push_back(s);
+    if (save_object() < 0) {
+        // An id that only lives in memory would name another segment after a restart.
+        Segments.pop_back();
+        return -1;
+    }
+    return s.Id;
+}
+
+std::string Segments_List_Class::get_segment_name(int id) const {
+    const int ptr = get_segment_ptr_from_id(id);
+    return ptr >= 0 ? Segments[static_cast<std::size_t>(ptr)].Name : std::string("Not_Recognized");
+}
+
+void Segments_List_Class::get_segment_color(int id, int& r, int& g, int& b) const {
+    if (Segments.empty()) {
+        r = g = b = 0;
+        return;
+    }
+    const int ptr = get_segment_ptr_from_id(id);
+    const Segment& s = Segments[static_cast<std::size_t>(ptr >= 0 ? ptr : 0)];
+    r = s.R;
+    g = s.G;
+    b = s.B;
+}
