@@ -1,0 +1,107 @@
+#include "numerics/real_fft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+std::vector<double> transform(const std::vector<double>& x) {
+    Real_FFT fft(static_cast<int>(x.size()));
+    std::vector<double> out(x.size(), -12345.0);
+    fft.do_fft(out.data(), x.data());
+    return out;
+}
+
+}  // namespace
+
+TEST(RealFFT, SmallLengthsAndWorkedExample) {
+    EXPECT_EQ(transform({2.5}), std::vector<double>({2.5}));
+    EXPECT_EQ(transform({3.0, 1.0}), std::vector<double>({4.0, 2.0}));
+
+    const std::vector<double> x{1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<double> expected{36, -4, -4, -4, -4, 9.65685424949238, 4, 1.65685424949238};
+    const std::vector<double> before = x;
+    Real_FFT fft(8);
+    EXPECT_EQ(fft.length(), 8);
+    std::vector<double> out(8, 0.0);
+    fft.do_fft(out.data(), x.data());
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(out[k], expected[k], 1e-12) << k;
+    EXPECT_EQ(x, before);  // the input is not changed
+    // A second call on the same object gives the same result.
+    std::vector<double> again(8, 0.0);
+    fft.do_fft(again.data(), x.data());
+    EXPECT_EQ(out, again);
+}
+
+TEST(RealFFT, SignalsWithKnownSpectra) {
+    const int N = 32;
+    const int half = N / 2;
+    auto near = [](const std::vector<double>& out, const std::vector<double>& expected) {
+        for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+    };
+    {  // impulse: every real part 1, every imaginary part 0
+        std::vector<double> x(N, 0.0);
+        x[0] = 1.0;
+        std::vector<double> expected(N, 0.0);
+        for (int k = 0; k <= half; ++k) expected[k] = 1.0;
+        near(transform(x), expected);
+    }
+    {  // constant: everything in bin 0
+        std::vector<double> expected(N, 0.0);
+        expected[0] = 2.0 * N;
+        near(transform(std::vector<double>(N, 2.0)), expected);
+    }
+    for (int k : {1, 5, half - 1}) {
+        std::vector<double> c(N), s(N);
+        for (int n = 0; n < N; ++n) {
+            c[n] = std::cos(2.0 * std::numbers::pi * k * n / N);
+            s[n] = std::sin(2.0 * std::numbers::pi * k * n / N);
+        }
+        std::vector<double> expected_c(N, 0.0);
+        expected_c[k] = N / 2.0;
+        near(transform(c), expected_c);
+        std::vector<double> expected_s(N, 0.0);
+        expected_s[half + k] = -N / 2.0;
+        near(transform(s), expected_s);
+    }
+    {  // alternating signs: the Nyquist bin
+        std::vector<double> x(N);
+        for (int n = 0; n < N; ++n) x[n] = n % 2 == 0 ? 1.0 : -1.0;
+        std::vector<double> expected(N, 0.0);
+        expected[half] = N;
+        near(transform(x), expected);
+    }
+}
+
+TEST(RealFFT, EnergyIsPreserved) {
+    const int N = 1024;
+    std::vector<double> x(N);
+    std::uint64_t state = 12345;
+    for (double& v : x) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    }
+    const std::vector<double> out = transform(x);
+    double time_energy = 0.0;
+    for (double v : x) time_energy += v * v;
+    // Bins 1 .. N/2 - 1 stand for themselves and their mirror images.
+    double spectrum_energy = out[0] * out[0] + out[N / 2] * out[N / 2];
+    for (int k = 1; k < N / 2; ++k) spectrum_energy += 2.0 * (out[k] * out[k] + out[N / 2 + k] * out[N / 2 + k]);
+    EXPECT_NEAR(time_energy, spectrum_energy / N, 1e-10 * time_energy);
+}
+
+TEST(RealFFT, RefusesOtherLengths) {
+    for (int N : {0, 3, 100, 1 << 25, -8}) {
+        Real_FFT fft(N);
+        EXPECT_EQ(fft.length(), 0) << N;
+        double in[4] = {1, 2, 3, 4};
+        double out[4] = {7, 7, 7, 7};
+        fft.do_fft(out, in);
+        for (double v : out) EXPECT_EQ(v, 7.0) << N;
+    }
+    EXPECT_EQ(Real_FFT(1 << 16).length(), 1 << 16);
+}
