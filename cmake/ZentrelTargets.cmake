@@ -27,12 +27,17 @@ function(zentrel_add_library name dir)
   endif()
 endfunction()
 
-# Copies the program-folder files beside a target's executable.
+# Copies the program-folder files (data/) beside a target's executable, on every build
+# (only files that changed are copied).
 function(zentrel_copy_program_files target)
   file(GLOB _files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
-  foreach(_f IN LISTS _files)
-    get_filename_component(_n ${_f} NAME)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_f} $<TARGET_FILE_DIR:${target}>/${_n})
-  endforeach()
+  if(NOT _files)
+    return()
+  endif()
+  add_custom_target(${target}_program_files
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_files} $<TARGET_FILE_DIR:${target}>
+    COMMENT "Program-folder files beside ${target}"
+    VERBATIM)
+  add_dependencies(${target} ${target}_program_files)
 endfunction()

@@ -27,7 +27,7 @@ public:
     struct File_Request {
         std::string title;
         std::string filters;       // "Text files (*.txt);;All files (*)"
-        int filter_index = 0;
+        int filter_index = 0;      // 1-based entry of the filters; 0 (or out of range) the first
         std::string start_folder;  // empty: the last folder used
         std::string preset_name;   // proposed file name (save) or selection (open)
     };
@@ -66,6 +66,13 @@ public:
     virtual void progress_show() = 0;
     virtual void progress_hide() = 0;
 
-    // Lets the window repaint during a long operation.
+    // Lets the window repaint during a long operation. While a command runs, the pump
+    // delivers no user input outside the windows the command may use.
     virtual void pump() = 0;
+
+    // Called by run_command around every command. begin_command returns false when the
+    // command must not start because another one is running and is waiting in pump();
+    // end_command is called exactly once for every begin_command that returned true.
+    virtual bool begin_command(const std::string& /*name*/) { return true; }
+    virtual void end_command() {}
 };

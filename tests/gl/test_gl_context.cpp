@@ -1,0 +1,90 @@
+// The 3D view needs a working OpenGL context. Under CI that is Mesa's software
+// renderer on a virtual X display (xvfb-run, LIBGL_ALWAYS_SOFTWARE=1).
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The GL driver is unloaded when the application closes its X connection; a leak
+// report from inside it then names no module and no suppression can match it. Pinning
+// the loaded driver libraries keeps their names in the report (tests/lsan.supp).
+void keep_gl_driver_loaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string::npos || path.find("libgallium") != std::string::npos ||
+                path.find("libLLVM") != std::string::npos || path.find("libGLX_mesa") != std::string::npos) {
+                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+// Clears to a fixed colour and reads the colour back from the framebuffer.
+class Clearing_Widget : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    std::string renderer, version;
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    int paints = 0;
+
+protected:
+    void initializeGL() override {
+        initializeOpenGLFunctions();
+        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    }
+    void paintGL() override {
+        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glReadPixels(width() / 2, height() / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        ++paints;
+    }
+};
+
+}  // namespace
+
+TEST(Gl, ContextSmoke) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "the GL tests run on a real X display";
+    const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    ASSERT_TRUE(software && std::string(software) == "1");
+
+    Clearing_Widget widget;
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    widget.setFormat(format);
+    widget.resize(64, 48);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+
+    const QImage image = widget.grabFramebuffer();  // renders through paintGL
+    keep_gl_driver_loaded();
+    ASSERT_TRUE(widget.isValid());
+    ASSERT_GE(widget.paints, 1);
+    const bool mesa_software = widget.renderer.find("llvmpipe") != std::string::npos ||
+                               widget.renderer.find("softpipe") != std::string::npos;
+    EXPECT_TRUE(mesa_software) << widget.renderer;
+    EXPECT_EQ(widget.context()->format().profile() == QSurfaceFormat::CoreProfile, false);
+
+    const int expected[3] = {51, 102, 153};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(widget.pixel[i], expected[i], 1) << "channel " << i;
+    const QColor shown = image.pixelColor(32, 24);
+    EXPECT_NEAR(shown.red(), 51, 1);
+    EXPECT_NEAR(shown.green(), 102, 1);
+    EXPECT_NEAR(shown.blue(), 153, 1);
+}
