@@ -7,9 +7,11 @@
 #include <string>
 
 // Writes a file so that it is either completely replaced or left untouched: the writer
-// fills a temporary file in the target's folder, which is flushed, checked and renamed
-// over the target. Returns an empty string on success, otherwise the error text (the
-// temporary file is then removed). The writer returns false to abandon the write.
+// fills a temporary file in the target's folder, which is flushed, checked, forced to
+// the disk (fsync) and renamed over the target; a replaced file's permission bits are
+// kept. Returns an empty string on success, otherwise the error text with the system's
+// reason when there is one (the temporary file is then removed). The writer returns
+// false to abandon the write.
 std::string write_file_atomically(const std::filesystem::path& target,
                                   const std::function<bool(std::ostream&)>& writer);
 

@@ -1,0 +1,96 @@
+#pragma once
+// The open study: its maps (held by value, in load and import order), the study-wide
+// annotation parameters, the surface ECG leads and the selection of the current map.
+// Split by topic: selection checks, nearest node, display range and new maps in
+// study.cpp; the workspace file in study_workspace.cpp.
+
+#include "model/computational_module.h"
+#include "model/electrogram.h"
+#include "model/volume_records.h"
+#include "numerics/numerical_library.h"
+#include "surface/surface.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class User_Interaction;
+
+// Result of the study file readers.
+using WORKSPACE_LOAD_RESULT = int;
+inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_LOADED = 1;
+inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_CANNOT_OPEN = -1;
+inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_DAMAGED = -2;
+inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_UNSUPPORTED_VERSION = -3;
+
+// First field of a workspace file (bytes c6 a7 00 18 c7 b3 b5 40).
+inline constexpr double WORKSPACE_SIGNATURE = 5555.77771;
+// First field of the earlier product's study files.
+inline constexpr double EARLIER_PRODUCT_SIGNATURE = 5555.7777;
+
+class STUDY_Class {
+public:
+    static constexpr int ECG_LEADS = 12;
+    static constexpr std::int32_t Workspace_Version = 3;
+
+    //---- Members in declaration order ------------------------------------------------
+    Computational_Module_Class Computational_Module;
+    Tamrel_Numerical_Library Numerical_Library;
+    std::string Import_Source_Path;  // folder or file the data were imported from (8-bit bytes)
+    std::string Study_File_Name;     // the workspace file last saved or loaded (8-bit bytes)
+    Image_Matrix_Class Image_Volume;
+    Segmented_Image_Class Volume_Segmentation;
+    Patient_Data_Class Patient_Data;
+    std::vector<Surface_Class> Surfaces;
+    std::int32_t Current_Surface = -1;  // -1 = none
+    double Min_Value = 1000000.0;       // display range of the current value over the shown maps
+    double Max_Value = -1000000.0;
+    std::array<Electrogram, ECG_LEADS> ECG_Signals;
+    double ECG_Sampling_Rate = 2034.5;  // Hz
+    std::int32_t ECG_Marker_Position = -1;
+
+    //---- Run-time members (not stored) -----------------------------------------------
+    std::int32_t Previous_Surface = -1;  // current map at the last press in the 3D view
+
+    //---- Selection checks (no side effects) ------------------------------------------
+    // Surfaces is not empty and Current_Surface, taken as unsigned, is below its size.
+    bool is_current_surface_in_range() const;
+    bool is_valid_data_point_set_selected() const;
+    bool is_valid_data_point_selected() const;
+    // The map and set checks, and the current value kind indexes the map's value kinds.
+    bool is_valid_current_value_selected() const;
+    // Current_Surface when it is valid; otherwise shows "Current_Surface out of range in
+    // STUDY module. Set to 0." (through ui when given), sets it to 0 and returns 0.
+    int get_current_surface_ptr(User_Interaction* ui = nullptr);
+
+    // Position of the node nearest to (x, y, z) over all maps (removed nodes included;
+    // ties keep the earlier map and node). Outputs untouched when no map has a node.
+    void get_coordinates_of_nearest_surface_point(double x, double y, double z, double& out_x, double& out_y,
+                                                  double& out_z) const;
+    // Min_Value and Max_Value over the maps whose Display_Geometry_Flag is set, each map's
+    // range of its current value recomputed first; 1e6 and -1e6 with no such map.
+    void compute_min_max_values();
+    // Appends a map named `name` holding one empty set "Base data points set".
+    void add_empty_surface(const std::string& name);
+
+    //---- Workspace file ---------------------------------------------------------------
+    // Writes the whole study as a version-3 workspace file, replacing `path` atomically.
+    // 1 written (Study_File_Name := path); -1 when it cannot be written: the message
+    // "Unable to save study file: " with the path and the reason goes to ui, the old
+    // file and Study_File_Name are untouched.
+    int save_study(const std::string& path, User_Interaction& ui);
+    // Replaces the maps with those of a workspace file; WORKSPACE_LOAD_RESULT. Anything
+    // but 1 leaves the study exactly as it was.
+    WORKSPACE_LOAD_RESULT load_study(const std::string& path, User_Interaction& ui);
+    // Appends the first map of a version-3 workspace file after the study's last map;
+    // WORKSPACE_LOAD_RESULT, the study unchanged unless 1.
+    WORKSPACE_LOAD_RESULT load_study_append2nd_one(const std::string& path, User_Interaction& ui);
+
+    // The same on streams; `path` is the name the file was opened under. The stream
+    // forms neither open nor replace files.
+    bool save_study_to_stream(std::ostream& out, const std::string& path, User_Interaction& ui) const;
+    WORKSPACE_LOAD_RESULT load_study_from_stream(std::istream& in, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT append_study_from_stream(std::istream& in, User_Interaction& ui);
+};

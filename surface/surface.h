@@ -1,0 +1,193 @@
+#pragma once
+// One map of a study: a triangulated heart chamber (coordinates in mm) with everything
+// measured or computed on it. A plain value type: every member is held by value, a copy
+// is a deep copy and a move never copies a map. Members refer to each other only by
+// index (-1 = none), never by pointer, so maps may be copied and reordered freely.
+//
+// The operations of the map are split by topic over surface/*.cpp: the range checks
+// (surface_model.cpp), the surface record (surface_record.cpp), the mesh topology,
+// normals and value ranges (topology.cpp), and the other topics in their own files.
+
+#include "model/ablation_point.h"
+#include "model/data_point_set.h"
+#include "model/geometry_triangle.h"
+#include "model/geometry_vertex.h"
+#include "model/image_2d.h"
+#include "model/label.h"
+#include "model/phase_singularity.h"
+#include "model/value_description.h"
+#include "numerics/geometry_types.h"
+#include "numerics/matrix_2d.h"
+#include "numerics/numerical_library.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class Record_Input;
+class Record_Output;
+class User_Interaction;
+
+// Values of Surface_Class::Mapping_System_Source.
+enum Mapping_System_Origin : int {
+    MAPPING_SYSTEM_ORIGIN_UNDEFINED = 0,
+    MAPPING_SYSTEM_ORIGIN_CARTO = 1,
+    MAPPING_SYSTEM_ORIGIN_NAVX = 2,
+    MAPPING_SYSTEM_ORIGIN_RHYTHMIA = 3,
+    MAPPING_SYSTEM_ORIGIN_ACUTUS = 4,
+};
+
+// One crossing of an iso-level with a triangle edge.
+struct Contour_Point {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double Value = 0.0;       // the level
+    std::int32_t Used = 0;    // 1 once paired into a line
+};
+
+// One iso-line segment, from (x1, y1, z1) to (x2, y2, z2).
+struct Contour_Line {
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double z1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    double z2 = 0.0;
+};
+
+// Registration points A, B, C of a map (index 0, 1, 2): where each was marked, whether it
+// is set, and the surface normal at it.
+struct ABC_Registration_Markers_Class {
+    std::array<Point_3D, 3> Points{};
+    std::array<bool, 3> Set_Flags{false, false, false};
+    std::array<Point_3D, 3> Normals{};
+};
+
+class Surface_Class {
+public:
+    // Number of segment-centre tables (centre x, y, z and normal x, y, z).
+    static constexpr int SEGMENT_CENTER_TABLES = 6;
+    static constexpr int LV_LANDMARKS_NUMBER = 10;
+    static constexpr int LV_SEGMENTATION_PATHS_NUMBER = 6;
+
+    //---- Members in declaration order ------------------------------------------------
+    Tamrel_Numerical_Library Numerical_Library;
+    std::string Surface_Name;
+    std::int32_t Reserved_Int = 0;
+    std::int32_t Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_UNDEFINED;
+    double Data_Points_Filling_Threshold_mm = 10.0;  // linking radius, mm
+    std::vector<Geometry_Vertex> Surface_Node_Set;
+    std::vector<Geometry_Triangle> Triangles_Set;
+    std::vector<Data_Point_Set_Class> Data_Point_Set;
+    Data_Point_Set_Class Reserved_Data_Point_Set_1;  // holds the pace-mapping IS set
+    Data_Point_Set_Class Reserved_Data_Point_Set_2;  // holds the pace-mapping PM set
+    std::vector<Ablation_Point_Class> Ablation_Points;
+    std::vector<Label_Class> Labels;
+    Images_List_Class Images;
+    Values_List_Class Values_List;
+    std::int32_t Current_Triangle_Ptr = -1;
+    std::int32_t Current_Data_Points_Set_Ptr = -1;
+    std::int32_t Current_Data_Point_Ptr = -1;
+    std::int32_t Current_Deleted_Data_Point_Ptr = -1;
+    std::int32_t Current_Label_Ptr = -1;
+    bool Display_Surface_Flag = true;
+    bool Display_Geometry_Flag = true;
+    Point_3D Centering_Offset{};  // sum of the centroids removed by centring, mm
+    double Interpolation_Change_Threshold = 0.005;
+    std::vector<Contour_Point> Contour_Points;
+    std::vector<Contour_Line> Contour_Lines;
+    std::vector<std::int32_t> Path_Nodes;
+    std::int32_t Path_Start_Node_Ptr = -1;
+    std::int32_t Path_Intermediate_Node_Ptr = -1;
+    std::int32_t Path_End_Node_Ptr = -1;
+    std::vector<bool> Segment_Present;  // indexed by segment id
+    std::array<std::vector<double>, SEGMENT_CENTER_TABLES> Segment_Centers;  // by segment id
+    // Apex; septal-anterior, septal-lateral, anterior-lateral base junctions; the three
+    // apex-to-junction intermediates; anterior, septal, lateral baseline intermediates.
+    std::array<std::int32_t, LV_LANDMARKS_NUMBER> LV_Landmark_Node_Ptrs{-1, -1, -1, -1, -1,
+                                                                       -1, -1, -1, -1, -1};
+    std::array<std::vector<std::int32_t>, LV_SEGMENTATION_PATHS_NUMBER> LV_Segmentation_Paths;
+    std::vector<std::int32_t> Propagation_Front;
+    ABC_Registration_Markers_Class ABC_Registration_Markers;
+    Matrix_2D MPC_Matrix;  // 2 x 2 zeros
+    std::vector<Phase_Singularity_Class> LIA_Occurrences;
+    std::vector<Phase_Singularity_Class> LRA_Occurrences;
+    std::vector<Phase_Singularity_Class> Focal_Occurrences;
+    // Node-by-node geodesic distances in mm, -1 where not computed; 32-bit floats as the
+    // file holds them. 2 x 2 zeros.
+    Float_Matrix_2D Connectivity_Matrix;
+    Recurrence_Diagram_Class Recurrence_Diagram;
+    std::int32_t Recurrence_Diagram_Size = 0;
+
+    //---- Run-time members (not stored) -----------------------------------------------
+    std::int32_t Previous_Data_Point_Ptr = -1;  // current data point at the last press in the 3D view
+    std::vector<Point_3D> Point_Cloud;
+    // Display statistics written by the colour preparation.
+    double Current_Value_Mean = 0.0;
+    double Current_Value_SD = 0.0;
+    double Volume_cm3 = 0.0;
+    double Total_Area = 0.0;
+
+    //---- Pace-mapping sets: the two reserved sets, so that they are saved ------------
+    Data_Point_Set_Class& PaSo_IS_Data_Point_Set() { return Reserved_Data_Point_Set_1; }
+    const Data_Point_Set_Class& PaSo_IS_Data_Point_Set() const { return Reserved_Data_Point_Set_1; }
+    Data_Point_Set_Class& PaSo_PM_Data_Point_Set() { return Reserved_Data_Point_Set_2; }
+    const Data_Point_Set_Class& PaSo_PM_Data_Point_Set() const { return Reserved_Data_Point_Set_2; }
+
+    //---- Range checks of the current-object indices (no side effects) ----------------
+    // 0 <= Current_Data_Points_Set_Ptr < number of sets.
+    bool data_points_set_ptr_in_range() const;
+    // The set check, and 0 <= Current_Data_Point_Ptr < points of the current set.
+    bool data_point_ptr_in_range() const;
+    // The set check, and 0 <= Current_Deleted_Data_Point_Ptr < removed points of the set.
+    bool deleted_data_point_ptr_in_range() const;
+
+    //---- Mesh topology, normals and value ranges -------------------------------------
+    // Rebuilds every node's Neighbour_Nodes (insertion order, no duplicates) and
+    // Neighbour_Triangles. All triangles are checked first: one naming a node outside
+    // the node range shows "Critical error in parsing geometry section (find neigs)"
+    // (when ui is given), changes no list and gives -1 ("geometry refused"); else 1.
+    int find_neig_nodes_and_neig_triangles(User_Interaction* ui = nullptr);
+    // Every triangle's Area in cm2 (removed triangles too); triangles naming a node
+    // outside the node range are skipped.
+    void calculate_areas_of_triangles();
+    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward,
+    // and node normals as the mean of the normals of their triangles. Triangles naming a
+    // node outside the range are skipped. Returns 1.
+    int calculate_normals();
+    // Each node normal becomes the mean of the normals of the nodes inside the box of
+    // half-size h around it (strict on every axis, itself included); then each triangle
+    // normal the mean of its three nodes' new normals. The result equals the direct
+    // pairwise comparison; the candidates are found on a grid of cells of side h.
+    void smooth_normals(double h);
+    // The quadratic pairwise form of smooth_normals; kept as the reference.
+    void smooth_normals_brute_force(double h);
+    // Negates every node normal and every triangle normal.
+    void invert_normals();
+    // Node and data point values whose magnitude exceeds 1e7 become NO_VALUE.
+    void check_values_for_abnormal_values();
+    // Display range of the current value kind over the current set; a fixed palette
+    // keeps its range. Returns 1.
+    int compute_min_max_values_on_surface();
+
+    //---- Surface record ---------------------------------------------------------------
+    // Writes the version-10 record. Progress lines go to ui when given. Returns 1, or -1
+    // when the stream failed or a count does not fit its field.
+    int save_object_to_stream(Record_Output& out, User_Interaction* ui) const;
+    int save_object_to_stream(std::ostream* out, User_Interaction* ui) const;
+    // Reads one record of version 1 to 10 at the stream's position. The record is read
+    // into temporaries and committed only when it is whole: members a version lacks
+    // keep their values. Returns 1; -1 (the map unchanged) for a tag other than
+    // "Surface" (the message "Corrupted file - loading surface segment"), a version
+    // outside 1 to 10, damage anywhere inside, or a triangle naming a node outside the
+    // node range. Damage marks the stream; a wrong tag or version marks it too.
+    int load_object_from_stream(Record_Input& in, User_Interaction* ui);
+    int load_object_from_stream(std::istream* in, User_Interaction* ui);
+
+    static constexpr std::int32_t Record_Version = 10;
+    // Smallest possible record (version 1, everything empty).
+    static constexpr std::int64_t Min_Record_Size = 87;
+};

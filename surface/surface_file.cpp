@@ -1,0 +1,36 @@
+// The single-surface file: one surface record.
+
+#include "surface/surface_file.h"
+
+#include "model/record_stream.h"
+#include "numerics/file_utils.h"
+#include "numerics/user_interaction.h"
+#include "surface/surface.h"
+
+#include <fstream>
+#include <vector>
+
+int save_surface_file(const Surface_Class& map, const std::string& path, User_Interaction& ui) {
+    const std::string error = write_file_atomically(path, [&](std::ostream& stream) {
+        Record_Output out(stream);
+        return map.save_object_to_stream(out, &ui) == 1;
+    });
+    if (!error.empty()) {
+        ui.message("Unable to save surface file: " + path + "\n" + error);
+        return -1;
+    }
+    return 1;
+}
+
+int load_surface_file(const std::string& path, Surface_Class& map, User_Interaction& ui) {
+    std::vector<char> buffer(std::size_t{1} << 20);  // outlives the stream that uses it
+    std::ifstream file;
+    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    file.open(path, std::ios::binary);
+    if (!file.is_open()) return -1;
+    Record_Input in(file);
+    Surface_Class fresh;
+    if (fresh.load_object_from_stream(in, &ui) != 1 || in.damaged()) return -2;
+    map = std::move(fresh);
+    return 1;
+}
