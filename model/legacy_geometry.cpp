@@ -27,11 +27,12 @@ int Geometry_Vertex::load_dravo_object_from_stream(Record_Input& in, const Value
     // The value block: rows, columns, rows x columns real64, skipped without allocating.
     std::int32_t rows = 0, cols = 0;
     if (!in.read(rows) || !in.read(cols)) return 1;
-    if (rows < 0 || cols < 0) {
+    std::int64_t bytes = 0;
+    if (rows < 0 || cols < 0 || __builtin_mul_overflow(std::int64_t{rows} * std::int64_t{cols}, std::int64_t{8}, &bytes)) {
         in.mark_damage();
         return 1;
     }
-    if (!skip_bytes(in, std::int64_t{rows} * std::int64_t{cols} * 8)) return 1;
+    if (!skip_bytes(in, bytes)) return 1;
     if (!skip_counted_list(in, 4)) return 1;
 
     for (auto* flags : {&Focal_Flags, &LIA_Flags, &LRA_Flags, &Extra_Flags})

@@ -93,4 +93,8 @@ public:
     bool save_study_to_stream(std::ostream& out, const std::string& path, User_Interaction& ui) const;
     WORKSPACE_LOAD_RESULT load_study_from_stream(std::istream& in, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT append_study_from_stream(std::istream& in, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT load_dravo_study(const std::string& path, User_Interaction& ui);  // earlier product's study file
+    WORKSPACE_LOAD_RESULT load_dravo_study_append2nd_one(const std::string& path, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT load_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT append_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
 };

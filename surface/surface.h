@@ -186,6 +186,7 @@ public:
     // node range. Damage marks the stream; a wrong tag or version marks it too.
     int load_object_from_stream(Record_Input& in, User_Interaction* ui);
     int load_object_from_stream(std::istream* in, User_Interaction* ui);
+    int load_dravo_object_from_stream(Record_Input& in, User_Interaction* ui);  // earlier product's map record, versions 8-10
 
     static constexpr std::int32_t Record_Version = 10;
     // Smallest possible record (version 1, everything empty).

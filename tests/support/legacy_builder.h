@@ -5,7 +5,7 @@
 // drops hold recognisable garbage (0xDEADBEEF, NaN, a 2 x 3 value block) so a test can
 // see that they never reach a member. Header-only, so benchmarks can use it too.
 
-#include "support/byte_builder.h"
+#include "byte_builder.h"
 
 #include <array>
 #include <cstdint>
@@ -234,6 +234,23 @@ struct Study {
 
 class LegacyBuilder : public ByteBuilder {
 public:
+    // The plain fields, returning this builder so record appenders chain after them.
+    LegacyBuilder& i32(std::int32_t v) { return self(ByteBuilder::i32(v)); }
+    LegacyBuilder& u32(std::uint32_t v) { return self(ByteBuilder::u32(v)); }
+    LegacyBuilder& f64(double v) { return self(ByteBuilder::f64(v)); }
+    LegacyBuilder& f32(float v) { return self(ByteBuilder::f32(v)); }
+    LegacyBuilder& u8(std::uint8_t v) { return self(ByteBuilder::u8(v)); }
+    LegacyBuilder& str(const std::string& text) { return self(ByteBuilder::str(text)); }
+    LegacyBuilder& repeat(std::uint8_t byte, std::size_t n) { return self(ByteBuilder::repeat(byte, n)); }
+    template <typename... T>
+    LegacyBuilder& f64s(T... v) {
+        return self(ByteBuilder::f64s(v...));
+    }
+    template <typename... T>
+    LegacyBuilder& i32s(T... v) {
+        return self(ByteBuilder::i32s(v...));
+    }
+
     LegacyBuilder& list(const legacy::Ints& v) {
         i32(static_cast<std::int32_t>(v.size()));
         for (std::int32_t x : v) i32(x);
@@ -258,7 +275,9 @@ public:
         list(n.neighbour_nodes).list(n.neighbour_triangles);
         i32s(n.data_point_type, n.spare_int, n.region_id);
         i32s(n.value_rows, n.value_cols);
-        for (std::int64_t k = 0; k < std::int64_t{n.value_rows} * n.value_cols; ++k) f64(legacy::GARBAGE_REAL);
+        // The values; a block of impossible size (a damage fixture) is left out.
+        const std::int64_t values = std::int64_t{n.value_rows} * n.value_cols;
+        for (std::int64_t k = 0; k < values && values <= 65536; ++k) f64(legacy::GARBAGE_REAL);
         list(n.dropped_list);
         for (const auto& f : n.flags) {
             i32(static_cast<std::int32_t>(f.size()));
@@ -382,8 +401,9 @@ public:
     }
 
     LegacyBuilder& map(const legacy::Map& m) {
+        // Another version is written with the fields of the nearest known one, as such a
+        // file might hold them.
         i32(m.version);
-        if (m.version < 8 || m.version > 10) return *this;
         i32(static_cast<std::int32_t>(m.nodes.size()));
         for (const auto& n : m.nodes) node(n);
         i32(static_cast<std::int32_t>(m.triangles.size()));
@@ -397,7 +417,7 @@ public:
         for (std::uint8_t f : m.marker_flags) u8(f);
         for (const auto& p : m.marker_normals) point(p);
         if (m.version >= 9) matrix(m.connectivity).matrix(m.mpc);
-        if (m.version == 10)
+        if (m.version >= 10)
             for (const auto& l : m.occurrences) {
                 i32(static_cast<std::int32_t>(l.size()));
                 for (const auto& o : l) occurrence(o);
@@ -477,6 +497,9 @@ public:
         u32(static_cast<std::uint32_t>(s.trailing)).u32(static_cast<std::uint32_t>(s.trailing >> 32));
         return *this;
     }
+
+private:
+    LegacyBuilder& self(ByteBuilder&) { return *this; }
 };
 
 namespace legacy {
