@@ -52,6 +52,16 @@ TEST(LegacyStudyVolumeRecords, VolumeIsStoredXMajorAndPlacedAtXPlusNxY) {
     expected.roi = {cube.ROI_X_From, cube.ROI_X_To, cube.ROI_Y_From, cube.ROI_Y_To, cube.ROI_Z_From, cube.ROI_Z_To};
     expected.spacing = cube.Spacing;
     EXPECT_EQ(written(cube), LegacyBuilder().volume(expected).data());
+
+    // Round trip of whole values.
+    for (std::size_t i = 0; i < cube.Voxels.size(); ++i) cube.Voxels[i] = static_cast<double>(i * 7 % 11) - 3.0;
+    cube.ROI_Z_To = 9;
+    cube.Spacing = {0.25, 0.5, 4.0};
+    Legacy_Input input2(written(cube));
+    Image_Matrix_Class copy;
+    EXPECT_EQ(copy.load_object_from_stream(input2.in), 1);
+    ASSERT_TRUE(input2.at_sentinel());
+    EXPECT_EQ(copy, cube);
 }
 
 TEST(LegacyStudyVolumeRecords, VolumeWriterTruncatesThroughTheSaturatingConversion) {

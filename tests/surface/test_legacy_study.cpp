@@ -116,6 +116,29 @@ TEST(LegacyStudyFile, AcceptanceStudyLoads) {
     EXPECT_EQ(ui.pump_count(), static_cast<int>(expected.size()));
 }
 
+TEST(LegacyStudyFile, LegacyOnlyMembersAreNotWrittenToWorkspaceFiles) {
+    STUDY_Class study;
+    Quiet_UI ui;
+    ASSERT_EQ(load(study, study_bytes(legacy::acceptance_study()), ui), 1);
+    const Data_Point_Set_Class& loaded = study.Surfaces[0].Data_Point_Set[0];
+    ASSERT_FALSE(loaded.Paths.empty());
+    ASSERT_FALSE(loaded.Phase_Singularities.empty());
+    ASSERT_FALSE(loaded.Ablation_Lesion.Ablation_Points.empty());
+
+    std::ostringstream out;
+    ASSERT_TRUE(study.save_study_to_stream(out, "copy.zentrel", ui));
+    STUDY_Class reloaded;
+    std::istringstream in(out.str());
+    ASSERT_EQ(reloaded.load_study_from_stream(in, ui), 1);
+    const Data_Point_Set_Class& set = reloaded.Surfaces.at(0).Data_Point_Set.at(0);
+    EXPECT_EQ(set.Data_Points.size(), 2u);
+    EXPECT_TRUE(set.Paths.empty());
+    EXPECT_TRUE(set.Phase_Singularities.empty());
+    EXPECT_TRUE(set.Ablation_Lesion.Ablation_Points.empty());
+    // The map's own stored members came through.
+    EXPECT_EQ(reloaded.Surfaces[0].Connectivity_Matrix.Data, study.Surfaces[0].Connectivity_Matrix.Data);
+}
+
 TEST(LegacyStudyFile, EveryVersionRow) {
     for (std::int32_t study_version : {4, 5})
         for (std::int32_t geometry_version : {2, 3})
