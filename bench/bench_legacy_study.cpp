@@ -2,8 +2,10 @@
 //   BM_LegacyStudyRead: one version-10 map with 2,000 nodes (four 5,000-byte flag lists
 //     each), 4,000 triangles, one set of 2,000 points with four 2,500-sample electrograms,
 //     a 2,000 x 2,000 connectivity matrix: about 140 MB. Target: 300 MB/s or more
-//     (bytes_per_second), peak memory below the loaded study plus the file size (the
-//     peak_rss_mb counter, which includes the fixture held in memory).
+//     (bytes_per_second); peak memory during a load (peak_during_load_mb) below the
+//     resident size before it, which holds the file bytes (rss_before_load_mb), plus the
+//     loaded study (loaded_study_mb). first_load_mb_per_s is the first load of the run,
+//     which also pays for the first touch of fresh memory.
 
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
@@ -11,8 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <fstream>
+#include <string>
 #include <istream>
 #include <streambuf>
 
@@ -90,9 +96,43 @@ double peak_rss_mb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A "Vm...:" line of /proc/self/status in MB; -1 when it cannot be read.
+double status_mb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return -1.0;
+}
+
+// Resets the peak resident size (VmHWM) of the process.
+void reset_peak_rss() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
 void BM_LegacyStudyRead(benchmark::State& state) {
     const std::string bytes = make_study();
     Silent_UI ui;
+    // The first load also pays for the first touch of the memory the study takes from
+    // the system; it is reported apart (first_load_mb_per_s), the loop measures the reader.
+    // Memory: the resident size held before the load (the file bytes and the program),
+    // the growth while the loaded study is alive, and the peak during the load.
+    {
+        malloc_trim(0);  // what building the fixture freed goes back to the system
+        const double before = status_mb("VmRSS");
+        reset_peak_rss();
+        const auto start = std::chrono::steady_clock::now();
+        Memory_Buffer buffer(bytes);
+        std::istream in(&buffer);
+        STUDY_Class study;
+        if (study.load_dravo_study_from_stream(in, ui) != 1) state.SkipWithError("the study did not load");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["first_load_mb_per_s"] = static_cast<double>(bytes.size()) / 1e6 / seconds;
+        state.counters["rss_before_load_mb"] = before;
+        state.counters["loaded_study_mb"] = status_mb("VmRSS") - before;
+        state.counters["peak_during_load_mb"] = status_mb("VmHWM");
+    }
     for (auto _ : state) {
         Memory_Buffer buffer(bytes);
         std::istream in(&buffer);
@@ -108,4 +148,4 @@ void BM_LegacyStudyRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LegacyStudyRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyStudyRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
