@@ -73,6 +73,8 @@ TEST(MapRecordsNodeValues, ReadsBeyondTheTableGiveZeroCountedValid) {
     }
     EXPECT_EQ(n.Values.size(), 2u);  // no growth from reads
     EXPECT_EQ(n.get_value_no_range_checking(0, 2), 4.0);
+    // Callers guarantee the indices; debug builds catch a caller that does not.
+    EXPECT_DEBUG_DEATH(n.get_value_no_range_checking(5, 0), "");
 }
 
 TEST(MapRecordsNodeValues, ClearAllValuesKeepsShape) {
@@ -164,11 +166,15 @@ TEST(MapRecordsNode, OlderVersionsKeepWhatTheyLack) {
         EXPECT_EQ(n.Nearest_Data_Point, version == 1 ? 778 : 14);
         EXPECT_EQ(n.Focal_Flags, (std::vector<std::uint8_t>{99}));
         EXPECT_EQ(n.Extra_Flags, (std::vector<std::uint8_t>{96}));
-        // Saved again it becomes version 3.
+        // Saved again it becomes version 3 and reads back whole.
         const std::string again = record_bytes(n);
         std::int32_t v = 0;
         std::memcpy(&v, again.data(), 4);
         EXPECT_EQ(v, 3);
+        Geometry_Vertex reloaded;
+        std::istringstream in2(again);
+        EXPECT_EQ(reloaded.load_object_from_stream(&in2), 1);
+        EXPECT_EQ(record_bytes(reloaded), again);
     }
     // The minimum sizes of the three versions.
     Geometry_Vertex empty;

@@ -100,7 +100,12 @@ TEST(MapRecordsAblation, OlderVersionsKeepWhatTheyLack) {
         EXPECT_EQ(a.Site_Ints[0], -7);
         EXPECT_EQ(a.Text_1, "p");
         EXPECT_EQ(a.Site_Values_C[0], -8.0);
-        EXPECT_EQ(version_of(record_bytes(a)), 5);
+        const std::string again = record_bytes(a);
+        EXPECT_EQ(version_of(again), 5);
+        Ablation_Point_Class reloaded;
+        std::istringstream in2(again);
+        EXPECT_EQ(reloaded.load_object_from_stream(&in2), 1);
+        EXPECT_EQ(record_bytes(reloaded), again);
     }
 }
 
@@ -186,7 +191,12 @@ TEST(MapRecordsOccurrence, OlderVersionsKeepWhatTheyLack) {
         EXPECT_EQ(p.Extra_Value[0], version >= 2 ? 1 : 0xEE);
         EXPECT_TRUE(p.Deleted);
         EXPECT_EQ(p.Central_Node_Ptr, -99);
-        EXPECT_EQ(version_of(record_bytes(p)), 3);
+        const std::string again = record_bytes(p);
+        EXPECT_EQ(version_of(again), 3);
+        Phase_Singularity_Class reloaded;
+        std::istringstream in2(again);
+        reloaded.load_object_from_stream(&in2);
+        EXPECT_EQ(record_bytes(reloaded), again);
     }
     // Version 1 into a fresh occurrence: the defaults stay.
     std::istringstream in(occurrence_fixture(1).data());
