@@ -358,9 +358,10 @@ struct Window_Cursor {
     std::size_t at_hi = 0;     // first activation >= hi
 
     void move_to(const Activations& a, std::int64_t lo, std::int64_t hi) {
-        while (above_lo < a.size() && a[above_lo].Sample_Index <= lo) ++above_lo;
+        const std::size_t n = a.size();
+        while (above_lo < n && a[above_lo].Sample_Index <= lo) ++above_lo;
         while (above_lo > 0 && a[above_lo - 1].Sample_Index > lo) --above_lo;
-        while (at_hi < a.size() && a[at_hi].Sample_Index < hi) ++at_hi;
+        while (at_hi < n && a[at_hi].Sample_Index < hi) ++at_hi;
         while (at_hi > 0 && a[at_hi - 1].Sample_Index >= hi) --at_hi;
     }
 };
@@ -411,81 +412,118 @@ void Data_Point_Set_Class::get_regional_instantaneous_AFCL_ptr(int t, const std:
 
 namespace {
 
-// Walks t0, t0 + step, ... with one cursor per counted point; add(point, sum) receives
-// each point's intervals at each time, visit(k) closes time k.
-template <typename Add, typename Close>
+// Walks t0, t0 + step, ... for one counted point after the other. A point's intervals
+// are a step function of t: with a sorted list and a forward walk whose times fit in
+// int32 the walk jumps from one change of its cursor to the next, handing over the
+// whole run of times [k, k_end) at once; otherwise it steps time by time.
+// add(i, k, k_end, intervals) receives point i's intervals for the times k .. k_end - 1.
+template <typename Add>
 void sweep_points(const std::vector<Data_Point>& points, const std::vector<char>& counted, int t0, int step,
-                  int count, int window, Add&& add, Close&& close) {
+                  int count, int window, Add&& add) {
     const std::int64_t half = trunc_to_int32(window * 0.5);
-    std::vector<char> sorted(points.size(), 0);
-    std::vector<Window_Cursor> cursors(points.size());
-    for (std::size_t i = 0; i < points.size(); i += 2)
-        if (counted[i]) sorted[i] = increasing(points[i].Roving_Signal.Local_Activations.Activations) ? 1 : 0;
-    for (int k = 0; k < count; ++k) {
-        const std::int64_t t = static_cast<std::int64_t>(t0) + static_cast<std::int64_t>(k) * step;
-        // The per-call functions take t as an int32: saturate the same way.
-        const std::int64_t tc = std::clamp<std::int64_t>(t, INT32_MIN, INT32_MAX);
-        const std::int64_t lo = tc - half, hi = tc + half;
-        for (std::size_t i = 0; i < points.size(); i += 2) {
-            if (!counted[i]) continue;
-            const Activations& a = points[i].Roving_Signal.Local_Activations.Activations;
-            if (a.size() < 2) continue;
+    const std::int64_t last_t = static_cast<std::int64_t>(t0) + static_cast<std::int64_t>(std::max(count - 1, 0)) * step;
+    const bool jumps = step > 0 && last_t <= INT32_MAX;
+    for (std::size_t i = 0; i < points.size(); i += 2) {
+        if (!counted[i]) continue;
+        const Activations& a = points[i].Roving_Signal.Local_Activations.Activations;
+        if (a.size() < 2) continue;
+        const bool sorted = increasing(a);
+        Window_Cursor cursor;
+        if (sorted && jumps) {
+            std::int64_t k = 0;
+            while (k < count) {
+                const std::int64_t t = t0 + k * step;
+                cursor.move_to(a, t - half, t + half);
+                Interval_Sum s;
+                add_intervals_sorted(a, cursor.above_lo, cursor.at_hi, s);
+                // The next time at which a cursor moves: lo reaches a[above_lo] or hi passes a[at_hi].
+                std::int64_t t_next = INT64_MAX;
+                if (cursor.above_lo < a.size()) t_next = std::min(t_next, a[cursor.above_lo].Sample_Index + half);
+                if (cursor.at_hi < a.size()) t_next = std::min(t_next, a[cursor.at_hi].Sample_Index - half + 1);
+                std::int64_t k_end = count;
+                if (t_next != INT64_MAX) {
+                    const std::int64_t d = t_next - t0;
+                    k_end = std::clamp<std::int64_t>(d <= 0 ? 0 : (d + step - 1) / step, k + 1, count);
+                }
+                if (s.count > 0) add(i, static_cast<std::size_t>(k), static_cast<std::size_t>(k_end), s);
+                k = k_end;
+            }
+            continue;
+        }
+        std::int64_t t = t0;
+        for (int k = 0; k < count; ++k, t += step) {
+            // The per-call functions take t as an int32: saturate the same way.
+            const std::int64_t tc = std::clamp<std::int64_t>(t, INT32_MIN, INT32_MAX);
+            const std::int64_t lo = tc - half, hi = tc + half;
             Interval_Sum s;
-            if (sorted[i]) {
-                cursors[i].move_to(a, lo, hi);
-                add_intervals_sorted(a, cursors[i].above_lo, cursors[i].at_hi, s);
+            if (sorted) {
+                cursor.move_to(a, lo, hi);
+                add_intervals_sorted(a, cursor.above_lo, cursor.at_hi, s);
             } else {
                 add_intervals_linear(a, lo, hi, s);
             }
-            add(i, s);
+            if (s.count > 0) add(i, static_cast<std::size_t>(k), static_cast<std::size_t>(k) + 1, s);
         }
-        close(k);
     }
 }
+
+// Runs of times added as differences, summed up at the end.
+struct Run_Sums {
+    std::vector<Interval_Sum> diff;
+    explicit Run_Sums(std::size_t n) : diff(n + 1) {}
+    void add(std::size_t k, std::size_t k_end, const Interval_Sum& s) {
+        diff[k].sum += s.sum;
+        diff[k].count += s.count;
+        diff[k_end].sum -= s.sum;
+        diff[k_end].count -= s.count;
+    }
+    // Mean at every time.
+    void means(std::vector<double>& out) const {
+        Interval_Sum running;
+        for (std::size_t k = 0; k + 1 < diff.size(); ++k) {
+            running.sum += diff[k].sum;
+            running.count += diff[k].count;
+            out[k] = mean_of(running);
+        }
+    }
+};
 
 }  // namespace
 
 std::vector<double> Data_Point_Set_Class::get_global_instantaneous_AFCL_series(int t0, int step, int count,
                                                                                int window) const {
-    std::vector<double> result(static_cast<std::size_t>(std::max(count, 0)), 0.0);
+    const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+    Run_Sums totals(n);
     std::vector<char> counted(Data_Points.size(), 1);
-    Interval_Sum total;
-    sweep_points(
-        Data_Points, counted, t0, step, count, window,
-        [&](std::size_t, const Interval_Sum& s) {
-            total.sum += s.sum;
-            total.count += s.count;
-        },
-        [&](int k) {
-            result[static_cast<std::size_t>(k)] = mean_of(total);
-            total = Interval_Sum{};
-        });
+    sweep_points(Data_Points, counted, t0, step, count, window,
+                 [&](std::size_t, std::size_t k, std::size_t k_end, const Interval_Sum& s) { totals.add(k, k_end, s); });
+    std::vector<double> result(n);
+    totals.means(result);
     return result;
 }
 
 std::vector<std::vector<double>> Data_Point_Set_Class::get_regional_instantaneous_AFCL_series(
     int t0, int step, int count, const std::vector<bool>& segment_mask, const Segments_List_Class* segments,
     int window) const {
-    std::vector<std::vector<double>> result(static_cast<std::size_t>(std::max(count, 0)));
+    const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+    const std::size_t groups = segment_mask.size();
     const std::vector<int> entry = segment_entries(Data_Points, segments);
     std::vector<char> counted(Data_Points.size(), 0);
     for (std::size_t i = 0; i < Data_Points.size(); i += 2) counted[i] = mask_set(segment_mask, entry[i]) ? 1 : 0;
-    std::vector<Interval_Sum> sums(segment_mask.size());
-    sweep_points(
-        Data_Points, counted, t0, step, count, window,
-        [&](std::size_t i, const Interval_Sum& s) {
-            Interval_Sum& g = sums[static_cast<std::size_t>(entry[i])];
-            g.sum += s.sum;
-            g.count += s.count;
-        },
-        [&](int k) {
-            std::vector<double>& row = result[static_cast<std::size_t>(k)];
-            row.assign(segment_mask.size(), 0.0);
-            for (std::size_t g = 0; g < segment_mask.size(); ++g) {
-                if (segment_mask[g]) row[g] = mean_of(sums[g]);
-                sums[g] = Interval_Sum{};
-            }
-        });
+    std::vector<Run_Sums> sums(groups, Run_Sums(0));
+    for (std::size_t g = 0; g < groups; ++g)
+        if (segment_mask[g]) sums[g] = Run_Sums(n);
+    sweep_points(Data_Points, counted, t0, step, count, window,
+                 [&](std::size_t i, std::size_t k, std::size_t k_end, const Interval_Sum& s) {
+                     sums[static_cast<std::size_t>(entry[i])].add(k, k_end, s);
+                 });
+    std::vector<std::vector<double>> result(n, std::vector<double>(groups, 0.0));
+    std::vector<double> means(n);
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (!segment_mask[g]) continue;
+        sums[g].means(means);
+        for (std::size_t k = 0; k < n; ++k) result[k][g] = means[k];
+    }
     return result;
 }
 

@@ -98,7 +98,8 @@ std::vector<double> sliding(const std::vector<double>& signal, const std::vector
 }
 
 // Perpendicular error of the points from .. to about the line, divided by their count.
-double perpendicular_error(const double* x, const double* y, int from, int to, double slope, double intercept) {
+double perpendicular_error(const double* x, const double* y, int from, int to, double slope,
+                           double intercept) {
     const double norm = std::sqrt(slope * slope + 1.0);
     double sum = 0.0;
     for (std::int64_t i = from; i <= to; ++i) {
@@ -112,7 +113,8 @@ double perpendicular_error(const double* x, const double* y, int from, int to, d
 
 }  // namespace
 
-void Tamrel_Numerical_Library::correlation_coef_vec(const std::vector<double>& x, const std::vector<double>& y, double* r) {
+void Tamrel_Numerical_Library::correlation_coef_vec(const std::vector<double>& x,
+                                                    const std::vector<double>& y, double* r) {
     if (x.size() != y.size() || x.empty()) {
         *r = kNoValue;
         return;
@@ -137,12 +139,14 @@ void Tamrel_Numerical_Library::correlation_coef_vec(const std::vector<double>& x
 }
 
 double Tamrel_Numerical_Library::correlation_coef_vec_different_size(const std::vector<double>& signal,
-                                                                     const std::vector<double>& templ, int offset) {
+                                                                     const std::vector<double>& templ,
+                                                                     int offset) {
     if (!window_fits(signal, templ, offset)) return 0.0;
     return window_correlation(signal, templ, offset);
 }
 
-void Tamrel_Numerical_Library::covariance_vec(const std::vector<double>& x, const std::vector<double>& y, double* cov) {
+void Tamrel_Numerical_Library::covariance_vec(const std::vector<double>& x, const std::vector<double>& y,
+                                              double* cov) {
     const std::size_t n = x.size();
     if (n < 3 || y.size() < n) {
         *cov = -1000.0;
@@ -161,26 +165,30 @@ void Tamrel_Numerical_Library::covariance_vec(const std::vector<double>& x, cons
 }
 
 double Tamrel_Numerical_Library::covariance_coef_vec_different_size(const std::vector<double>& signal,
-                                                                    const std::vector<double>& templ, int offset) {
+                                                                    const std::vector<double>& templ,
+                                                                    int offset) {
     if (!window_fits(signal, templ, offset)) return kNoValue;
     return window_comoment(signal, templ, offset);
 }
 
 double Tamrel_Numerical_Library::psimilarity_coef_vec_different_size(const std::vector<double>& signal,
-                                                                     const std::vector<double>& templ, int offset) {
+                                                                     const std::vector<double>& templ,
+                                                                     int offset) {
     if (!window_fits(signal, templ, offset)) return 0.0;
     return window_psimilarity(signal, templ, offset);
 }
 
 std::vector<double> Tamrel_Numerical_Library::get_correlation_vector(const std::vector<double>& signal,
-                                                                     const std::vector<double>& templ, int step) {
+                                                                     const std::vector<double>& templ,
+                                                                     int step) {
     return sliding(signal, templ, step, [&](int offset) {
         return window_fits(signal, templ, offset) ? window_correlation(signal, templ, offset) : 0.0;
     });
 }
 
 std::vector<double> Tamrel_Numerical_Library::get_xcorrelation_vector(const std::vector<double>& signal,
-                                                                      const std::vector<double>& templ, int step) {
+                                                                      const std::vector<double>& templ,
+                                                                      int step) {
     const double scale = range_of(templ) - range_of(signal);
     return sliding(signal, templ, step, [&](int offset) {
         double v = window_fits(signal, templ, offset) ? window_correlation(signal, templ, offset) : 0.0;
@@ -190,20 +198,23 @@ std::vector<double> Tamrel_Numerical_Library::get_xcorrelation_vector(const std:
 }
 
 std::vector<double> Tamrel_Numerical_Library::get_covariance_vector(const std::vector<double>& signal,
-                                                                    const std::vector<double>& templ, int step) {
+                                                                    const std::vector<double>& templ,
+                                                                    int step) {
     return sliding(signal, templ, step, [&](int offset) {
         return window_fits(signal, templ, offset) ? window_comoment(signal, templ, offset) : kNoValue;
     });
 }
 
 std::vector<double> Tamrel_Numerical_Library::get_psimilarity_vector(const std::vector<double>& signal,
-                                                                     const std::vector<double>& templ, int step) {
+                                                                     const std::vector<double>& templ,
+                                                                     int step) {
     return sliding(signal, templ, step, [&](int offset) {
         return window_fits(signal, templ, offset) ? window_psimilarity(signal, templ, offset) : 0.0;
     });
 }
 
-double Tamrel_Numerical_Library::get_amplitude_of_egms_difference(const std::vector<double>& x, const std::vector<double>& y) {
+double Tamrel_Numerical_Library::get_amplitude_of_egms_difference(const std::vector<double>& x,
+                                                                  const std::vector<double>& y) {
     const std::size_t n = x.size();
     if (n < 3 || y.size() < n) return -std::numeric_limits<double>::infinity();
     double lo = std::numeric_limits<double>::max();
@@ -217,7 +228,8 @@ double Tamrel_Numerical_Library::get_amplitude_of_egms_difference(const std::vec
 }
 
 void Tamrel_Numerical_Library::fit_line_vertical_offsets_vec(const std::vector<double>& y, double* slope,
-                                                             double* intercept, double* third, double* error) {
+                                                             double* intercept, double* third,
+                                                             double* error) {
     const std::size_t n = y.size();
     if (n < 2) {
         *slope = *intercept = *third = *error = 0.0;
@@ -251,9 +263,9 @@ void Tamrel_Numerical_Library::fit_line_vertical_offsets_vec(const std::vector<d
 // the positive root when the points rise (Sxy > 0), the negative one when they fall.
 // When Sxy = 0 the line is horizontal if the x spread is at least the y spread, and a
 // vertical line has no slope: the fit is then impossible.
-void Tamrel_Numerical_Library::fit_line_perpendicular_offsets(const double* x, const double* y, int from, int to,
-                                                              double* slope, double* intercept, double* third,
-                                                              double* error) {
+void Tamrel_Numerical_Library::fit_line_perpendicular_offsets(const double* x, const double* y, int from,
+                                                              int to, double* slope, double* intercept,
+                                                              double* third, double* error) {
     bool possible = from < to;
     if (possible) {
         const double c = static_cast<double>(static_cast<std::int64_t>(to) - from + 1);
@@ -288,8 +300,9 @@ void Tamrel_Numerical_Library::fit_line_perpendicular_offsets(const double* x, c
     *error = perpendicular_error(x, y, from, to, *slope, *intercept);
 }
 
-void Tamrel_Numerical_Library::fit_line_diff_phi_offsets(const double* x, const double* y, int from, int to, double* slope,
-                                                         double* intercept, double* third, double* error) {
+void Tamrel_Numerical_Library::fit_line_diff_phi_offsets(const double* x, const double* y, int from, int to,
+                                                         double* slope, double* intercept, double* third,
+                                                         double* error) {
     if (from >= to) {
         *slope = *intercept = *third = 0.0;
         if (to < from) return;

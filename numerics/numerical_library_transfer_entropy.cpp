@@ -35,7 +35,8 @@ constexpr std::int64_t kNoStep = std::numeric_limits<std::int64_t>::max();
 
 // Counts the steps 1 .. steps by pattern: pattern bit j is set when stream j has an event
 // at that step. counts must hold 2^streams zeros; pattern 0 gets the steps left over.
-void count_patterns(std::vector<Shifted_Stream>& streams, std::int64_t steps, std::vector<std::int64_t>& counts) {
+void count_patterns(std::vector<Shifted_Stream>& streams, std::int64_t steps,
+                    std::vector<std::int64_t>& counts) {
     for (auto& s : streams) s.skip_through(0);
     std::int64_t visited = 0;
     for (;;) {
@@ -58,8 +59,8 @@ void count_patterns(std::vector<Shifted_Stream>& streams, std::int64_t steps, st
 }
 
 // The events of series s that exist: counts[s] of them, no more than the list holds.
-Shifted_Stream stream_of(const std::vector<std::vector<int>>& series,
-                         const std::vector<int>& counts, int s, std::int64_t shift) {
+Shifted_Stream stream_of(const std::vector<std::vector<int>>& series, const std::vector<int>& counts, int s,
+                         std::int64_t shift) {
     Shifted_Stream stream;
     const auto& list = series[static_cast<std::size_t>(s)];
     std::int64_t c = counts[static_cast<std::size_t>(s)];
@@ -99,7 +100,8 @@ double transfer_entropy_of_counts(const std::vector<std::int64_t>& counts, int x
 }
 
 bool valid_set(const std::vector<std::vector<int>>& series, int N, const std::vector<int>& counts) {
-    return N > 0 && series.size() >= static_cast<std::size_t>(N) && counts.size() >= static_cast<std::size_t>(N);
+    return N > 0 && series.size() >= static_cast<std::size_t>(N) &&
+           counts.size() >= static_cast<std::size_t>(N);
 }
 
 }  // namespace
@@ -112,15 +114,13 @@ std::vector<int> Tamrel_Numerical_Library::binary2asdf(const std::vector<int>& b
 }
 
 void Tamrel_Numerical_Library::get_Transfer_Entropy(const std::vector<int>& a, const std::vector<int>& b,
-                                                    double* te_aa, double* te_ab, double* te_ba, double* te_bb,
-                                                    int delay) {
+                                                    double* te_aa, double* te_ab, double* te_ba,
+                                                    double* te_bb, int delay) {
     std::vector<std::vector<int>> series{binary2asdf(a), binary2asdf(b)};
-    std::vector<int> counts{static_cast<int>(series[0].size()),
-                                     static_cast<int>(series[1].size())};
+    std::vector<int> counts{static_cast<int>(series[0].size()), static_cast<int>(series[1].size())};
     double result[4] = {0.0, 0.0, 0.0, 0.0};
-    const int duration = a.size() > static_cast<std::size_t>(INT32_MAX)
-                                      ? INT32_MAX
-                                      : static_cast<int>(a.size());
+    const int duration =
+        a.size() > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(a.size());
     transent_1(series, 2, counts, delay, duration, result);
     *te_aa = result[0];
     *te_ab = result[1];
@@ -138,14 +138,16 @@ void Tamrel_Numerical_Library::transent_1(const std::vector<std::vector<int>>& s
         for (int x = 0; x < N; ++x) {
             double te = 0.0;
             if (steps > 0) {
-                std::vector<Shifted_Stream> streams{stream_of(series, counts, x, -static_cast<std::int64_t>(delay)),
-                                                    stream_of(series, counts, x, 1 - static_cast<std::int64_t>(delay)),
-                                                    stream_of(series, counts, y, 0)};
+                std::vector<Shifted_Stream> streams{
+                    stream_of(series, counts, x, -static_cast<std::int64_t>(delay)),
+                    stream_of(series, counts, x, 1 - static_cast<std::int64_t>(delay)),
+                    stream_of(series, counts, y, 0)};
                 std::vector<std::int64_t> pattern_counts(8, 0);
                 count_patterns(streams, steps, pattern_counts);
                 te = transfer_entropy_of_counts(pattern_counts, 2, steps);
             }
-            result[static_cast<std::size_t>(y) * static_cast<std::size_t>(N) + static_cast<std::size_t>(x)] = te;
+            result[static_cast<std::size_t>(y) * static_cast<std::size_t>(N) + static_cast<std::size_t>(x)] =
+                te;
         }
     }
 }
@@ -167,19 +169,22 @@ void Tamrel_Numerical_Library::transent_ho(const std::vector<std::vector<int>>& 
             double te = 0.0;
             if (orders_ok && steps > 0) {
                 std::vector<Shifted_Stream> streams;
-                for (std::int64_t j = 0; j <= k; ++j) streams.push_back(stream_of(series, counts, x, -(m - 1 - j)));
+                for (std::int64_t j = 0; j <= k; ++j)
+                    streams.push_back(stream_of(series, counts, x, -(m - 1 - j)));
                 for (std::int64_t j = 0; j < l; ++j) streams.push_back(stream_of(series, counts, y, j));
                 std::vector<std::int64_t> pattern_counts(std::size_t{1} << (k + l + 1), 0);
                 count_patterns(streams, steps, pattern_counts);
                 te = transfer_entropy_of_counts(pattern_counts, static_cast<int>(k + 1), steps);
             }
-            result[static_cast<std::size_t>(y) * static_cast<std::size_t>(N) + static_cast<std::size_t>(x)] = te;
+            result[static_cast<std::size_t>(y) * static_cast<std::size_t>(N) + static_cast<std::size_t>(x)] =
+                te;
         }
     }
 }
 
 int Tamrel_Numerical_Library::get_number_of_words_causality_alphabet_method(const std::vector<int>& X,
-                                                                           const std::vector<int>& Y, int L) {
+                                                                            const std::vector<int>& Y,
+                                                                            int L) {
     const std::int64_t nx = static_cast<std::int64_t>(X.size());
     const std::int64_t ny = static_cast<std::int64_t>(Y.size());
     if (L < 0 || nx <= L) return 0;
@@ -191,8 +196,8 @@ int Tamrel_Numerical_Library::get_number_of_words_causality_alphabet_method(cons
         std::int64_t c = -1;
         std::int64_t best = 100000;
         for (std::int64_t j = 0; j < ny; ++j) {
-            const std::int64_t d = static_cast<std::int64_t>(Y[static_cast<std::size_t>(j)]) -
-                                   X[static_cast<std::size_t>(i)];
+            const std::int64_t d =
+                static_cast<std::int64_t>(Y[static_cast<std::size_t>(j)]) - X[static_cast<std::size_t>(i)];
             if (d > 0 && d < best) {
                 best = d;
                 c = j;

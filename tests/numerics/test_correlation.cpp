@@ -1,20 +1,24 @@
 #include "numerics/numerical_library.h"
+#include "support/reference_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <random>
+#include <string>
 #include <vector>
 
 TEST(Correlation, WorkedCases) {
     Tamrel_Numerical_Library lib;
-    struct Case { std::vector<double> x, y; double r; };
+    struct Case {
+        std::vector<double> x, y;
+        double r;
+    };
     const Case cases[] = {
         {{1, 2, 3}, {2, 4, 6}, 1.0},
         {{1, 2, 3}, {3, 2, 1}, -1.0},
-        {{1, 1, 1}, {1, 2, 3}, -10000.0},   // zero denominator
-        {{1, 2, 3}, {1, 2}, -10000.0},      // lengths differ
+        {{1, 1, 1}, {1, 2, 3}, -10000.0},  // zero denominator
+        {{1, 2, 3}, {1, 2}, -10000.0},     // lengths differ
         {{}, {}, -10000.0},
         {{1, 2, std::nan("")}, {1, 2, 3}, -10000.0},  // NaN denominator
     };
@@ -73,8 +77,10 @@ TEST(Correlation, SlidingComparisons) {
     EXPECT_NE(x[5], x[4]);
 
     // A step below 1 is taken as 1.
-    for (auto f : {&Tamrel_Numerical_Library::get_correlation_vector, &Tamrel_Numerical_Library::get_xcorrelation_vector,
-                   &Tamrel_Numerical_Library::get_covariance_vector, &Tamrel_Numerical_Library::get_psimilarity_vector}) {
+    for (auto f : {&Tamrel_Numerical_Library::get_correlation_vector,
+                   &Tamrel_Numerical_Library::get_xcorrelation_vector,
+                   &Tamrel_Numerical_Library::get_covariance_vector,
+                   &Tamrel_Numerical_Library::get_psimilarity_vector}) {
         EXPECT_EQ((lib.*f)(signal, templ, 0), (lib.*f)(signal, templ, 1));
         EXPECT_EQ((lib.*f)(signal, templ, -4), (lib.*f)(signal, templ, 1));
     }
@@ -100,9 +106,12 @@ TEST(Correlation, LineFits) {
     EXPECT_EQ(error, 0.0);
 
     const double xs[] = {0, 1, 2, 3, 4};
-    struct Case { double ys[5]; double slope, intercept; };
+    struct Case {
+        double ys[5];
+        double slope, intercept;
+    };
     const Case cases[] = {
-        {{1, 3, 5, 7, 9}, 2.0, 1.0},      // y = 2x + 1
+        {{1, 3, 5, 7, 9}, 2.0, 1.0},       // y = 2x + 1
         {{0, -1, -2, -3, -4}, -1.0, 0.0},  // y = -x
         {{3, 3, 3, 3, 3}, 0.0, 3.0},       // horizontal
     };
@@ -140,4 +149,21 @@ TEST(Correlation, LineFits) {
     lib.fit_line_diff_phi_offsets(xs, xs, 2, 2, &slope, &intercept, &third, &error);
     EXPECT_EQ(slope, 0.0);
     EXPECT_EQ(third, 0.0);
+}
+
+TEST(Correlation, MatchesNumpy) {
+    Tamrel_Numerical_Library lib;
+    const Reference_Case ref = load_reference_case("correlation_covariance");
+    const std::vector<double>& r = ref.block("r");
+    const std::vector<double>& cov = ref.block("cov");
+    ASSERT_EQ(r.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<double>& x = ref.block("x" + std::to_string(k));
+        const std::vector<double>& y = ref.block("y" + std::to_string(k));
+        double value = 0.0;
+        lib.correlation_coef_vec(x, y, &value);
+        EXPECT_NEAR(value, r[k], 1e-10) << k;
+        lib.covariance_vec(x, y, &value);
+        EXPECT_NEAR(value, cov[k], 1e-10) << k;
+    }
 }

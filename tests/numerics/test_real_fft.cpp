@@ -1,10 +1,13 @@
 #include "numerics/real_fft.h"
+#include "support/reference_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,7 +93,8 @@ TEST(RealFFT, EnergyIsPreserved) {
     for (double v : x) time_energy += v * v;
     // Bins 1 .. N/2 - 1 stand for themselves and their mirror images.
     double spectrum_energy = out[0] * out[0] + out[N / 2] * out[N / 2];
-    for (int k = 1; k < N / 2; ++k) spectrum_energy += 2.0 * (out[k] * out[k] + out[N / 2 + k] * out[N / 2 + k]);
+    for (int k = 1; k < N / 2; ++k)
+        spectrum_energy += 2.0 * (out[k] * out[k] + out[N / 2 + k] * out[N / 2 + k]);
     EXPECT_NEAR(time_energy, spectrum_energy / N, 1e-10 * time_energy);
 }
 
@@ -104,4 +108,22 @@ TEST(RealFFT, RefusesOtherLengths) {
         for (double v : out) EXPECT_EQ(v, 7.0) << N;
     }
     EXPECT_EQ(Real_FFT(1 << 16).length(), 1 << 16);
+}
+
+TEST(RealFFT, MatchesNumpyRfft) {
+    for (int N : {64, 4096, 65536}) {
+        const Reference_Case ref = load_reference_case("rfft_" + std::to_string(N));
+        const std::vector<double>& x = ref.block("x");
+        const std::vector<double>& expected = ref.block("out");
+        ASSERT_EQ(x.size(), static_cast<std::size_t>(N));
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(N));
+        const std::vector<double> out = transform(x);
+        double largest = 0.0;
+        double worst = 0.0;
+        for (int k = 0; k < N; ++k) {
+            largest = std::max(largest, std::abs(expected[k]));
+            worst = std::max(worst, std::abs(out[k] - expected[k]));
+        }
+        EXPECT_LE(worst, 1e-11 * largest) << N;
+    }
 }

@@ -14,7 +14,9 @@ namespace {
 double brute_force_te(const std::vector<int>& y, const std::vector<int>& x, int d) {
     const int T = static_cast<int>(x.size());
     const int steps = T - d;
-    auto at = [](const std::vector<int>& s, int time) { return time >= 1 && time <= static_cast<int>(s.size()) && s[time - 1] == 1; };
+    auto at = [](const std::vector<int>& s, int time) {
+        return time >= 1 && time <= static_cast<int>(s.size()) && s[time - 1] == 1;
+    };
     double c[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     for (int t = 1; t <= steps; ++t) {
         const int code = (at(x, t + d) ? 1 : 0) + (at(x, t + d - 1) ? 2 : 0) + (at(y, t) ? 4 : 0);
@@ -104,7 +106,9 @@ TEST(TransferEntropy, HigherOrderGuards) {
     Tamrel_Numerical_Library lib;
     std::vector<std::vector<int>> series{{1, 4, 6, 9}, {2, 5, 7, 10}};
     std::vector<int> counts{4, 4};
-    struct Case { int k, l, delay, T; };
+    struct Case {
+        int k, l, delay, T;
+    };
     for (const Case& c : {Case{-1, 1, 1, 12}, Case{1, -2, 1, 12}, Case{10, 10, 1, 12}, Case{2, 2, 1, 2},
                           Case{1, 1, 20, 12}}) {
         double result[4] = {7, 7, 7, 7};

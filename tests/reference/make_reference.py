@@ -174,6 +174,90 @@ def resample_interp():
              ("y", np.interp(pos, np.arange(x.size), x))])
 
 
+# ---- Real FFT -----------------------------------------------------------------------
+
+def rfft_case(n, seed):
+    def make():
+        x = np.random.RandomState(seed).randn(n)
+        X = np.fft.rfft(x)
+        out = np.concatenate([X.real, X.imag[1:n // 2]])
+        return (["x: %d samples of numpy RandomState(%d).randn" % (n, seed),
+                 "X = numpy.fft.rfft(x); out = concatenate([X.real, X.imag[1:N/2]])"],
+                [("x", x), ("out", out)])
+    return make
+
+
+for _n, _seed in [(64, 640), (4096, 4096), (65536, 65536)]:
+    case("rfft_%d" % _n)(rfft_case(_n, _seed))
+
+
+# ---- Phase and synchronisation -------------------------------------------------------
+
+def wrap(a):
+    return np.mod(a + np.pi, 2 * np.pi) - np.pi
+
+
+@case("hilbert_phase")
+def hilbert_phase():
+    t = np.arange(3000) / 1000.0
+    blocks = []
+    for f in (5, 8):
+        for name, fn in (("sin", np.sin), ("cos", np.cos)):
+            x = fn(2 * np.pi * f * t)
+            blocks.append(("x_%s_%d" % (name, f), x))
+            blocks.append(("phase_%s_%d" % (name, f), wrap(np.angle(ss.hilbert(x)) + np.pi / 2)))
+    return (["x = sin or cos(2 pi f t), t = arange(3000) / 1000, f = 5 and 8 Hz",
+             "phase = wrap(numpy.angle(scipy.signal.hilbert(x)) + pi / 2),"
+             " wrap(a) = mod(a + pi, 2 pi) - pi"],
+            blocks)
+
+
+@case("unwrap_phase")
+def unwrap_phase():
+    rng = np.random.RandomState(31)
+    p = wrap(np.cumsum(1.7 * rng.randn(2000)))
+    return (["p = wrap(cumsum(1.7 * RandomState(31).randn(2000))), wrap(a) = mod(a + pi, 2 pi) - pi",
+             "u = numpy.unwrap(p)"],
+            [("p", p), ("u", np.unwrap(p))])
+
+
+@case("phase_synchronization")
+def phase_synchronization():
+    rng = np.random.RandomState(77)
+    t = np.arange(1000) / 1000.0
+    p1 = wrap(2 * np.pi * 6.0 * t + 0.3 * np.cumsum(0.1 * rng.randn(1000)))
+    p2 = wrap(p1[:990] + 0.5 + 0.4 * rng.randn(990))
+    u1, u2 = np.unwrap(p1), np.unwrap(p2)
+    length = min(u1.size, u2.size)
+    params, values = [], []
+    for n, m, lag in [(1, 1, -5), (1, 1, 0), (1, 1, 7), (2, 1, 3)]:
+        i = np.arange(max(lag, 0), length + min(lag, 0))
+        theta = n * u1[i] - m * u2[i - lag]
+        params += [n, m, lag]
+        values.append(np.abs(np.sum(np.exp(1j * theta))) / (length - abs(lag)))
+    return (["p1: 1000 phases, p2: 990 phases (RandomState(77)); u = numpy.unwrap(p)",
+             "for each (n, m, lag) of params: i over the positions with 0 <= i, i - lag < 990,",
+             "value = abs(sum(exp(1j * (n u1[i] - m u2[i - lag])))) / (990 - abs(lag))"],
+            [("p1", p1), ("p2", p2), ("params", params), ("values", values)])
+
+
+# ---- Correlation and covariance -------------------------------------------------------
+
+@case("correlation_covariance")
+def correlation_covariance():
+    rng = np.random.RandomState(5)
+    blocks, r, c = [], [], []
+    for k in range(3):
+        x = 2.0 + rng.randn(257) * (k + 1)
+        y = 0.6 * x + rng.randn(257) - 1.0 * k
+        blocks += [("x%d" % k, x), ("y%d" % k, y)]
+        r.append(np.corrcoef(x, y)[0, 1])
+        c.append(np.cov(x, y, bias=True)[0, 1])
+    return (["three pairs x_k, y_k of 257 samples, RandomState(5)",
+             "r = numpy.corrcoef(x, y)[0, 1]; cov = numpy.cov(x, y, bias=True)[0, 1]"],
+            blocks + [("r", r), ("cov", c)])
+
+
 def main():
     wanted = sys.argv[1:] or sorted(CASES)
     for name in wanted:

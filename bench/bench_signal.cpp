@@ -1,0 +1,90 @@
+// Speed of the signal-analysis routines on electrogram-sized inputs.
+// Targets: Hilbert phase 10^5 samples at r = 0.5 under 30 ms and 2,500 samples at r = 1
+// under 1 ms; electrogram phase 10^4 samples (mode 0, period 180, r = 1) under 3 ms;
+// wavelet power 10^4 samples at scale 0.18 under 40 ms; real FFT 2^16 under 3 ms and
+// 2^19 under 40 ms.
+
+#include "numerics/local_activation.h"
+#include "numerics/numerical_library.h"
+#include "numerics/real_fft.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// An electrogram-like signal: a sharp biphasic deflection every 180 samples plus noise.
+std::vector<double> electrogram(int n) {
+    std::mt19937 rng(17);
+    std::normal_distribution<double> normal(0.0, 0.05);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int k = i % 180;
+        x[static_cast<std::size_t>(i)] = (k == 0 ? 1.0 : k == 1 ? 3.0 : k == 2 ? -2.5 : 0.0) + normal(rng);
+    }
+    return x;
+}
+
+void BM_HilbertPhase(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const double r = static_cast<double>(state.range(1)) / 10.0;
+    const std::vector<double> x = electrogram(n);
+    Tamrel_Numerical_Library lib;
+    for (auto _ : state) benchmark::DoNotOptimize(lib.get_Hilbert_phase_using_convolution_double(x, r));
+}
+BENCHMARK(BM_HilbertPhase)->Args({100000, 5})->Args({2500, 10})->Unit(benchmark::kMillisecond);
+
+// The cycle-length map's step per node: recomposition, Hilbert phase, activations.
+void BM_ElectrogramPhase(benchmark::State& state) {
+    const std::vector<double> x = electrogram(static_cast<int>(state.range(0)));
+    Tamrel_Numerical_Library lib;
+    for (auto _ : state) {
+        std::vector<double> phase = lib.get_electrogram_phase(x, 0, 180.0, 1.0);
+        benchmark::DoNotOptimize(lib.get_local_activations_from_phase_signal(phase, 0, 1.0));
+    }
+}
+BENCHMARK(BM_ElectrogramPhase)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_WaveletPower(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<double> x = electrogram(n);
+    Tamrel_Numerical_Library lib;
+    for (auto _ : state) benchmark::DoNotOptimize(lib.make_Continious_Wavelet_Transformation(x, 0, n, 0.18));
+}
+BENCHMARK(BM_WaveletPower)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_RealFFT(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    std::vector<double> in = electrogram(N);
+    std::vector<double> out(static_cast<std::size_t>(N));
+    Real_FFT fft(N);
+    for (auto _ : state) {
+        fft.do_fft(out.data(), in.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RealFFT)->Arg(1 << 16)->Arg(1 << 19)->Unit(benchmark::kMillisecond);
+
+// Transfer entropy of two activation trains of 10^5 samples: cost follows the events.
+void BM_TransferEntropy(benchmark::State& state) {
+    std::mt19937 rng(5);
+    std::bernoulli_distribution event(0.01);
+    std::vector<int> a(100000), b(100000);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = event(rng) ? 1 : 0;
+        b[i] = event(rng) ? 1 : 0;
+    }
+    Tamrel_Numerical_Library lib;
+    double aa, ab, ba, bb;
+    for (auto _ : state) {
+        lib.get_Transfer_Entropy(a, b, &aa, &ab, &ba, &bb, 2);
+        benchmark::DoNotOptimize(ab);
+    }
+}
+BENCHMARK(BM_TransferEntropy)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "numerics/numerical_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> noise(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> normal;
+    std::vector<double> x(n);
+    for (double& v : x) v = normal(rng);
+    return x;
+}
+
+// The wavelet power written out term by term, with the wavelet argument formed from the
+// integer offset k - i.
+std::vector<double> plain_power(Tamrel_Numerical_Library& lib, const std::vector<double>& x, int from, int to,
+                                double scale) {
+    std::vector<double> power(to - from, 0.0);
+    const double m = 3.0348542587702925 * scale;
+    for (int i = 0; i < to - from; ++i) {
+        const double b = i * 0.001;
+        const double lo = (b - m) / 0.001;
+        if (lo < 0) continue;
+        const double hi = (b + m) / 0.001;
+        if (hi > to - from) continue;
+        double re = 0.0, im = 0.0;
+        for (long k = static_cast<long>(lo); k < hi; ++k) {
+            const std::complex<double> psi = lib.morlet_wavelet(((k - i) * 0.001) / scale);
+            re += x[from + k] * psi.real();
+            im += x[from + k] * psi.imag();
+        }
+        power[i] = re * re + im * im;
+    }
+    return power;
+}
+
+}  // namespace
+
+TEST(Wavelet, MorletAndSupport) {
+    Tamrel_Numerical_Library lib;
+    EXPECT_EQ(lib.morlet_wavelet(0.0), std::complex<double>(1.0, 0.0));
+    const std::complex<double> psi = lib.morlet_wavelet(0.5);
+    EXPECT_DOUBLE_EQ(psi.real(), std::exp(-0.125) * std::cos(2.75));
+    EXPECT_DOUBLE_EQ(psi.imag(), std::exp(-0.125) * std::sin(2.75));
+
+    // Scale 0.01 s on 100 samples: the support (30.3 samples) fits for i = 31 .. 69 only.
+    const std::vector<double> x = noise(100, 1);
+    const std::vector<double> power = lib.make_Continious_Wavelet_Transformation(x, 0, 100, 0.01);
+    ASSERT_EQ(power.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        if (i < 31 || i > 69)
+            EXPECT_EQ(power[i], 0.0) << i;
+        else
+            EXPECT_GT(power[i], 0.0) << i;
+    }
+    EXPECT_TRUE(lib.make_Continious_Wavelet_Transformation(x, 50, 40, 0.01).empty());
+}
+
+TEST(Wavelet, PowerEqualsTheTermByTermSum) {
+    Tamrel_Numerical_Library lib;
+    const std::vector<double> x = noise(1500, 2);
+    for (double scale : {0.01, 0.05, 0.1234, 0.18}) {
+        const int from = 120, to = 1420;
+        const std::vector<double> power = lib.make_Continious_Wavelet_Transformation(x, from, to, scale);
+        const std::vector<double> plain = plain_power(lib, x, from, to, scale);
+        ASSERT_EQ(power.size(), plain.size());
+        int nonzero = 0;
+        for (std::size_t i = 0; i < power.size(); ++i) {
+            ASSERT_EQ(power[i], plain[i]) << scale << " " << i;
+            const std::complex<double> c = lib.CWT(x, from, to, 0.001, scale, static_cast<double>(i) * 0.001);
+            const double direct = c.real() * c.real() + c.imag() * c.imag();
+            EXPECT_NEAR(power[i], direct, 1e-12 * direct) << scale << " " << i;
+            if (power[i] != 0.0) ++nonzero;
+        }
+        EXPECT_GT(nonzero, 0) << scale;
+    }
+}
+
+TEST(Wavelet, UnusableScalesAndRanges) {
+    Tamrel_Numerical_Library lib;
+    const std::vector<double> x = noise(300, 3);
+    for (double scale : {0.0, -0.01, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(lib.make_Continious_Wavelet_Transformation(x, 0, 300, scale), std::vector<double>(300, 0.0))
+            << scale;
+        EXPECT_EQ(lib.CWT(x, 0, 300, 0.001, scale, 0.15), std::complex<double>(0.0, 0.0)) << scale;
+    }
+    // A range outside the samples gives nothing instead of reading beyond them.
+    EXPECT_TRUE(lib.make_Continious_Wavelet_Transformation(x, 100, 500, 0.01).empty());
+    EXPECT_TRUE(lib.make_Continious_Wavelet_Transformation(x, -1, 200, 0.01).empty());
+    EXPECT_EQ(lib.CWT(x, -5, 200, 0.001, 0.01, 0.1), std::complex<double>(0.0, 0.0));
+    // The support must fit: a shift too near the start or the end gives 0.
+    EXPECT_EQ(lib.CWT(x, 0, 300, 0.001, 0.01, 0.02), std::complex<double>(0.0, 0.0));
+    EXPECT_EQ(lib.CWT(x, 0, 300, 0.001, 0.01, 0.28), std::complex<double>(0.0, 0.0));
+    EXPECT_NE(lib.CWT(x, 0, 300, 0.001, 0.01, 0.15), std::complex<double>(0.0, 0.0));
+    EXPECT_EQ(lib.CWT(x, 0, 300, 0.0, 0.01, 0.15), std::complex<double>(0.0, 0.0));
+}
+
+TEST(Wavelet, ShannonEntropy) {
+    Tamrel_Numerical_Library lib;
+    EXPECT_DOUBLE_EQ(lib.get_Shannon_Entropy_from_histogram({5, 5}), 0.6931471805599453);
+    EXPECT_EQ(lib.get_Shannon_Entropy_from_histogram({0, 7, 0}), 0.0);
+    EXPECT_EQ(lib.get_Shannon_Entropy_from_histogram({}), 0.0);
+    EXPECT_EQ(lib.get_Shannon_Entropy_from_histogram({0, 0}), 0.0);
+
+    // A constant signal (whose SD is exactly 0) falls in one bin.
+    EXPECT_EQ(lib.get_Shannon_Entropy(std::vector<double>(20, 2.0), true, 0.0), 0.0);
+    EXPECT_EQ(lib.get_Shannon_Entropy(std::vector<double>(20, 0.25), false, 0.1), 0.0);
+    EXPECT_EQ(lib.get_Shannon_Entropy({}, true, 0.0), -10000.0);
+    EXPECT_EQ(lib.get_Shannon_Entropy({}, false, 0.5), -10000.0);
+    EXPECT_EQ(lib.get_Shannon_Entropy({1.0, 2.0, 3.0}, false, 5.0), -10000.0);  // width above the range
+    // 0..1 with width 1e-8 would need 10^8 bins.
+    EXPECT_EQ(lib.get_Shannon_Entropy({0.0, 0.5, 1.0}, false, 1e-8), -10000.0);
+
+    // Four values, four bins of width 1 over 0..4: each in its own bin except the maximum.
+    // Bin k = floor(x * 3 / 4): 0 -> 0, 1 -> 0, 3 -> 2, 4 -> 3.
+    EXPECT_NEAR(lib.get_Shannon_Entropy({0.0, 1.0, 3.0, 4.0}, false, 1.0),
+                -(0.5 * std::log(0.5) + 2 * 0.25 * std::log(0.25)), 1e-15);
+    // Gaussian samples with SD / 8 bins: near the entropy of a discretised normal law,
+    // ln(8 sqrt(2 pi e)) = 3.498.
+    EXPECT_NEAR(lib.get_Shannon_Entropy(noise(20000, 4), true, 0.0), 3.498, 0.05);
+}
