@@ -10,11 +10,12 @@
 #include "model/record_stream.h"
 #include "numerics/file_utils.h"
 #include "numerics/user_interaction.h"
+#include "surface/file_input_buffer.h"
 #include "surface/study.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <istream>
 #include <optional>
 
 namespace {
@@ -27,8 +28,6 @@ void progress(User_Interaction& ui, const std::string& line) {
 
 // Maps reserved ahead of reading; more grow the vector as they are read.
 constexpr std::size_t RESERVED_MAPS = 16;
-// Stream buffer of the file readers.
-constexpr std::size_t READ_BUFFER_BYTES = std::size_t{1} << 20;
 
 // The signature, compared bit for bit; false when it differs or the file is shorter.
 bool read_signature(Record_Input& in) {
@@ -36,14 +35,6 @@ bool read_signature(Record_Input& in) {
     if (!in.read(signature)) return false;
     const double expected = WORKSPACE_SIGNATURE;
     return std::memcmp(&signature, &expected, sizeof(double)) == 0;
-}
-
-// Opens a file for reading with a large buffer; false when it cannot be opened.
-bool open_for_reading(std::ifstream& file, std::vector<char>& buffer, const std::string& path) {
-    buffer.resize(READ_BUFFER_BYTES);
-    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    file.open(path, std::ios::binary);
-    return file.is_open();
 }
 
 }  // namespace
@@ -115,9 +106,9 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_study_from_stream(std::istream& stream, 
 }
 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_study(const std::string& path, User_Interaction& ui) {
-    std::vector<char> buffer;  // outlives the stream that uses it
-    std::ifstream file;
-    if (!open_for_reading(file, buffer, path)) return WORKSPACE_CANNOT_OPEN;
+    File_Input_Buffer buffer;
+    if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
+    std::istream file(&buffer);
     return load_study_from_stream(file, ui);
 }
 
@@ -158,8 +149,8 @@ WORKSPACE_LOAD_RESULT STUDY_Class::append_study_from_stream(std::istream& stream
 }
 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_study_append2nd_one(const std::string& path, User_Interaction& ui) {
-    std::vector<char> buffer;  // outlives the stream that uses it
-    std::ifstream file;
-    if (!open_for_reading(file, buffer, path)) return WORKSPACE_CANNOT_OPEN;
+    File_Input_Buffer buffer;
+    if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
+    std::istream file(&buffer);
     return append_study_from_stream(file, ui);
 }

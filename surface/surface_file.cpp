@@ -5,10 +5,10 @@
 #include "model/record_stream.h"
 #include "numerics/file_utils.h"
 #include "numerics/user_interaction.h"
+#include "surface/file_input_buffer.h"
 #include "surface/surface.h"
 
-#include <fstream>
-#include <vector>
+#include <istream>
 
 int save_surface_file(const Surface_Class& map, const std::string& path, User_Interaction& ui) {
     const std::string error = write_file_atomically(path, [&](std::ostream& stream) {
@@ -23,11 +23,9 @@ int save_surface_file(const Surface_Class& map, const std::string& path, User_In
 }
 
 int load_surface_file(const std::string& path, Surface_Class& map, User_Interaction& ui) {
-    std::vector<char> buffer(std::size_t{1} << 20);  // outlives the stream that uses it
-    std::ifstream file;
-    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    file.open(path, std::ios::binary);
-    if (!file.is_open()) return -1;
+    File_Input_Buffer buffer;
+    if (!buffer.open(path)) return -1;
+    std::istream file(&buffer);
     Record_Input in(file);
     Surface_Class fresh;
     if (fresh.load_object_from_stream(in, &ui) != 1 || in.damaged()) return -2;

@@ -225,25 +225,41 @@ void Surface_Class::smooth_normals(double h) {
         std::vector<std::int64_t> sorted_keys(order.size());
         for (std::size_t k = 0; k < order.size(); ++k) sorted_keys[k] = node_key[static_cast<std::size_t>(order[k])];
 
-        std::vector<std::int32_t> found;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto& p = Surface_Node_Set[i].Position;
-            if (!finite(p)) continue;
-            const std::int64_t cx = cell_of(p, 0), cy = cell_of(p, 1), cz = cell_of(p, 2);
-            found.clear();
+        // Cell by cell: the nodes of the 27 cells around it are the candidates of every
+        // node of the cell; kept in ascending node index, so each node's mean sums its
+        // box in the order of the pairwise form.
+        std::vector<std::int32_t> candidates;
+        std::vector<std::array<double, 3>> candidate_positions;
+        std::vector<std::array<float, 3>> candidate_normals;
+        for (std::size_t first = 0; first < order.size();) {
+            std::size_t last = first;
+            while (last < order.size() && sorted_keys[last] == sorted_keys[first]) ++last;
+            const auto& p0 = Surface_Node_Set[static_cast<std::size_t>(order[first])].Position;
+            const std::int64_t cx = cell_of(p0, 0), cy = cell_of(p0, 1), cz = cell_of(p0, 2);
+            candidates.clear();
             for (std::int64_t x = std::max<std::int64_t>(0, cx - 1); x <= std::min(dims[0] - 1, cx + 1); ++x)
                 for (std::int64_t y = std::max<std::int64_t>(0, cy - 1); y <= std::min(dims[1] - 1, cy + 1); ++y)
                     for (std::int64_t z = std::max<std::int64_t>(0, cz - 1); z <= std::min(dims[2] - 1, cz + 1); ++z) {
                         const std::int64_t key = key_of(x, y, z);
-                        auto first = std::lower_bound(sorted_keys.begin(), sorted_keys.end(), key);
-                        for (auto it = first; it != sorted_keys.end() && *it == key; ++it) {
-                            const std::int32_t k = order[static_cast<std::size_t>(it - sorted_keys.begin())];
-                            if (in_box(p, Surface_Node_Set[static_cast<std::size_t>(k)].Position, h)) found.push_back(k);
-                        }
+                        const auto range = std::equal_range(sorted_keys.begin(), sorted_keys.end(), key);
+                        for (auto it = range.first; it != range.second; ++it)
+                            candidates.push_back(order[static_cast<std::size_t>(it - sorted_keys.begin())]);
                     }
-            // Summing in ascending node index gives the same means as the pairwise form.
-            std::sort(found.begin(), found.end());
-            for (std::int32_t k : found) add_normal(sums[i], Surface_Node_Set[static_cast<std::size_t>(k)].Normal);
+            std::sort(candidates.begin(), candidates.end());
+            candidate_positions.clear();
+            candidate_normals.clear();
+            for (std::int32_t k : candidates) {
+                candidate_positions.push_back(Surface_Node_Set[static_cast<std::size_t>(k)].Position);
+                candidate_normals.push_back(Surface_Node_Set[static_cast<std::size_t>(k)].Normal);
+            }
+            for (std::size_t g = first; g < last; ++g) {
+                const auto i = static_cast<std::size_t>(order[g]);
+                const auto& p = Surface_Node_Set[i].Position;
+                Normal_Sum& sum = sums[i];
+                for (std::size_t c = 0; c < candidates.size(); ++c)
+                    if (in_box(p, candidate_positions[c], h)) add_normal(sum, candidate_normals[c]);
+            }
+            first = last;
         }
     }
     store_smoothed_normals(Surface_Node_Set, Triangles_Set, sums);
