@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "numerics/conversions.h"
+#include "numerics/utils_tools.h"
+#include "support/test_paths.h"
 #include "ui/forms/application_start.h"
 
 TEST(Locale, NumbersUseDotAfterStartUp) {
@@ -25,6 +27,14 @@ TEST(Locale, NumbersUseDotAfterStartUp) {
     EXPECT_EQ(parse_double("1,5"), std::nullopt);
     EXPECT_EQ(format_double(1.5), "1.5");
     EXPECT_EQ(format_double(-0.25, 6), "-0.25");
+
+    const Utils_Tools tools;
+    EXPECT_EQ(tools.get_number_from_string("1.5abc"), 1.5);
+    Temp_Folder folder;
+    write_file_bytes(folder / "column.txt", "3\n1.5\n-2.25e1\n0,5\n");
+    std::vector<double> column;
+    ASSERT_TRUE(tools.read_one_column_file_into_vector((folder / "column.txt").string(), column, 2.0));
+    EXPECT_EQ(column, (std::vector<double>{3.0, -45.0, 0.0}));  // "0,5": the leading 0 only
 
     char* end = nullptr;
     const char* text = "1.5abc";
@@ -49,7 +59,7 @@ TEST(Locale, NumbersUseDotAfterStartUp) {
     EXPECT_TRUE(ok);
 }
 
-TEST(Locale, StartUpRuleIsIdempotentAfterAnotherSetlocale) {
+TEST(Locale, RuleRestoresDotAfterSetlocaleAll) {
     // Whatever reset the categories (as QApplication's construction does), the rule
     // brings numbers back to '.' and leaves the other categories alone.
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);

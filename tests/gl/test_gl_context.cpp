@@ -79,7 +79,7 @@ TEST(Gl, ContextSmoke) {
     const bool mesa_software = widget.renderer.find("llvmpipe") != std::string::npos ||
                                widget.renderer.find("softpipe") != std::string::npos;
     EXPECT_TRUE(mesa_software) << widget.renderer;
-    EXPECT_EQ(widget.context()->format().profile() == QSurfaceFormat::CoreProfile, false);
+    EXPECT_NE(widget.context()->format().profile(), QSurfaceFormat::CoreProfile);
 
     const int expected[3] = {51, 102, 153};
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(widget.pixel[i], expected[i], 1) << "channel " << i;
