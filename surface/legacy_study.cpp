@@ -15,13 +15,14 @@
 #include "model/record_stream.h"
 #include "model/volume_records.h"
 #include "numerics/user_interaction.h"
+#include "surface/file_input_buffer.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <istream>
 #include <type_traits>
 
 namespace {
@@ -30,7 +31,6 @@ namespace {
 // landmarks, three path nodes, three markers, three flags, three normals.
 constexpr std::int64_t Legacy_Map_Min_Size = 4 + 12 + 4 + 4 + 40 + 12 + 72 + 3 + 72;  // 223
 constexpr std::size_t Chunk_Bytes = std::size_t{1} << 20;
-constexpr std::size_t Read_Buffer_Bytes = std::size_t{1} << 20;
 
 // n records of one kind into a vector of n default elements, each read by `read`.
 // False at the first damage (or a refused count).
@@ -267,14 +267,6 @@ void move_parts_into(STUDY_Class& study, Legacy_Study_Parts& parts) {
     study.Volume_Segmentation = std::move(parts.Volume_Segmentation);
 }
 
-// Opens a file for reading with a large buffer; false when it cannot be opened.
-bool open_for_reading(std::ifstream& file, std::vector<char>& buffer, const std::string& path) {
-    buffer.resize(Read_Buffer_Bytes);
-    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    file.open(path, std::ios::binary);
-    return file.is_open();
-}
-
 }  // namespace
 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_dravo_study_from_stream(std::istream& stream, User_Interaction& ui) {
@@ -328,15 +320,15 @@ WORKSPACE_LOAD_RESULT STUDY_Class::append_dravo_study_from_stream(std::istream& 
 }
 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_dravo_study(const std::string& path, User_Interaction& ui) {
-    std::vector<char> buffer;  // outlives the stream that uses it
-    std::ifstream file;
-    if (!open_for_reading(file, buffer, path)) return WORKSPACE_CANNOT_OPEN;
+    File_Input_Buffer buffer;
+    if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
+    std::istream file(&buffer);
     return load_dravo_study_from_stream(file, ui);
 }
 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_dravo_study_append2nd_one(const std::string& path, User_Interaction& ui) {
-    std::vector<char> buffer;  // outlives the stream that uses it
-    std::ifstream file;
-    if (!open_for_reading(file, buffer, path)) return WORKSPACE_CANNOT_OPEN;
+    File_Input_Buffer buffer;
+    if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
+    std::istream file(&buffer);
     return append_dravo_study_from_stream(file, ui);
 }
