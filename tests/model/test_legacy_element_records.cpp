@@ -15,7 +15,9 @@
 #include "model/path_class.h"
 #include "support/scripted_user_interaction.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -486,6 +488,59 @@ TEST(LegacyStudyRecords, SetKeepsItsNameForAnEmptyOneAndRefusesOtherVersions) {
 }
 
 //---- Damage -------------------------------------------------------------------------------------------
+
+// Counts are refused when count x smallest record exceeds the bytes left: the smallest
+// sizes must be those of the smallest well-formed records, or valid files are refused.
+TEST(LegacyStudyRecords, SmallestRecordSizesAreThoseOfTheSmallestRecords) {
+    legacy::Node node;
+    node.neighbour_nodes.clear();
+    node.neighbour_triangles.clear();
+    node.value_rows = node.value_cols = 0;
+    node.dropped_list.clear();
+    for (auto& f : node.flags) f.clear();
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().node(node).size()), legacy_record_size::Node);
+
+    legacy::Triangle triangle;
+    triangle.version = 1;
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().triangle(triangle).size()), legacy_record_size::Triangle);
+
+    legacy::Electrogram e;
+    e.name.clear();
+    e.samples.clear();
+    for (auto& l : e.dropped_lists) l.clear();
+    e.peak_positions.clear();
+    e.dropped_list_2.clear();
+    e.dropped_list_3.clear();
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().electrogram(e).size()), legacy_record_size::Electrogram);
+
+    std::int64_t smallest_point = INT64_MAX;
+    for (std::int32_t version = 1; version <= 5; ++version) {
+        legacy::Data_Point p;
+        p.version = version;
+        p.dropped_values.clear();
+        p.electrograms.fill(e);
+        p.spare_reals.clear();
+        p.neighbours.clear();
+        for (auto& l : p.dropped_lists) l.clear();
+        smallest_point = std::min(smallest_point, static_cast<std::int64_t>(LegacyBuilder().data_point(p).size()));
+    }
+    EXPECT_EQ(smallest_point, legacy_record_size::Data_Point);
+
+    legacy::Data_Point_Set set;
+    set.version = 1;
+    set.name.clear();
+    set.points.clear();
+    set.paths.clear();
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().data_point_set(set).size()), legacy_record_size::Data_Point_Set);
+
+    legacy::Ablation_Point a;
+    a.version = 1;
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().ablation_point(a).size()), legacy_record_size::Ablation_Point);
+    legacy::Lesion lesion;
+    lesion.points.clear();
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().lesion(lesion).size()), legacy_record_size::Ablation_Lesion);
+    EXPECT_EQ(static_cast<std::int64_t>(LegacyBuilder().path(legacy::Path{}).size()), legacy_record_size::Path);
+}
 
 TEST(LegacyStudyRecords, UnknownVersionsReadOnlyTheVersionAndMarkDamage) {
     struct Case {

@@ -240,6 +240,22 @@ std::string patched_at_end_of(const LegacyBuilder& head, const legacy::Study& s,
     return bytes;
 }
 
+TEST(LegacyStudyFile, SmallestMapsAreNotRefused) {
+    legacy::Map smallest;
+    smallest.version = 8;
+    smallest.nodes.clear();
+    smallest.triangles.clear();
+    smallest.sets.clear();
+    smallest.name.clear();
+    legacy::Study s;
+    s.maps = {smallest, smallest};
+    STUDY_Class study;
+    Quiet_UI ui;
+    EXPECT_EQ(load(study, study_bytes(s), ui), 1);
+    EXPECT_EQ(study.Surfaces.size(), 2u);
+    EXPECT_EQ(LegacyBuilder().map(smallest).size(), 223u);
+}
+
 TEST(LegacyStudyFile, FailuresLeaveTheStudyUnchanged) {
     struct Case {
         const char* what;
