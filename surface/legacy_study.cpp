@@ -8,7 +8,8 @@
 //
 // Both study operations read into fresh objects (maps, patient record, volume and
 // segmentation) and move them into the study only when the whole read succeeded: on
-// any failure the study stays exactly as it was. Every count and dimension is checked
+// any failure the study stays exactly as it was. A file without a volume block leaves
+// the study's volume and segmentation as they were. Every count and dimension is checked
 // against the bytes left before anything is allocated for it.
 
 #include "model/legacy_records.h"
@@ -185,6 +186,7 @@ namespace {
 // What a study file holds besides its maps; read into fresh objects.
 struct Legacy_Study_Parts {
     Patient_Data_Class Patient_Data;
+    bool Has_Volume = false;  // the file carries a volume block (volume version 1 or 2)
     Image_Matrix_Class Image_Volume;
     Segmented_Image_Class Volume_Segmentation;
 };
@@ -233,7 +235,8 @@ WORKSPACE_LOAD_RESULT read_study_head(Record_Input& in, Legacy_Study_Parts& part
     if (!in.read_version(volume_version)) return WORKSPACE_DAMAGED;
     line("Volume version " + std::to_string(volume_version));
 
-    if (volume_version == 1 || volume_version == 2) {
+    parts.Has_Volume = volume_version == 1 || volume_version == 2;
+    if (parts.Has_Volume) {
         parts.Image_Volume.load_object_from_stream(in);
         if (in.damaged()) return WORKSPACE_DAMAGED;
         parts.Volume_Segmentation.load_object_from_stream(in);
@@ -261,8 +264,12 @@ WORKSPACE_LOAD_RESULT read_map(Record_Input& in, Surface_Class& map, User_Intera
     return in.damaged() ? WORKSPACE_DAMAGED : WORKSPACE_LOADED;
 }
 
+// The patient record always; the volume and its segmentation when the file has them
+// (otherwise the study keeps its own, as a file without a volume block says nothing
+// about them).
 void move_parts_into(STUDY_Class& study, Legacy_Study_Parts& parts) {
     study.Patient_Data = std::move(parts.Patient_Data);
+    if (!parts.Has_Volume) return;
     study.Image_Volume = std::move(parts.Image_Volume);
     study.Volume_Segmentation = std::move(parts.Volume_Segmentation);
 }

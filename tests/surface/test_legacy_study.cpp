@@ -159,7 +159,8 @@ TEST(LegacyStudyFile, EveryVersionRow) {
                         for (auto& o : m.occurrences[static_cast<std::size_t>(k)]) o.start = 100 + k;
                     }
                     STUDY_Class study;
-                    study.Image_Volume.Max_Intensity = -5.0;  // replaced in every case
+                    study.Image_Volume.Max_Intensity = -5.0;  // replaced by a volume block only
+                    study.Volume_Segmentation.Spare_Int = -5;
                     Quiet_UI ui;
                     ASSERT_EQ(load(study, study_bytes(s), ui), 1);
                     ASSERT_EQ(study.Surfaces.size(), 1u);
@@ -199,9 +200,11 @@ TEST(LegacyStudyFile, EveryVersionRow) {
                     }
                     EXPECT_EQ(study.Patient_Data.Patient_Text_1, "Doe");
                     if (volume_version == 0) {
-                        EXPECT_EQ(study.Image_Volume, Image_Matrix_Class{});
-                        EXPECT_EQ(study.Volume_Segmentation, Segmented_Image_Class{});
+                        EXPECT_EQ(study.Image_Volume.Max_Intensity, -5.0);
+                        EXPECT_EQ(study.Volume_Segmentation.Spare_Int, -5);
                     } else {
+                        EXPECT_EQ(study.Image_Volume.Max_Intensity, 6.0);
+                        EXPECT_EQ(study.Volume_Segmentation.Spare_Int, 5);  // a fresh segmentation
                         EXPECT_EQ(study.Image_Volume.Voxels, (std::vector<double>{1, 3, 5, 2, 4, 6}));
                         EXPECT_EQ(study.Volume_Segmentation.Voxels.size(), 2u);
                         EXPECT_EQ(study.Volume_Segmentation.Voxels[1].Value, 11);
