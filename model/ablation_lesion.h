@@ -8,4 +8,7 @@
 
 struct Ablation_Lesion_Class {
     std::vector<Ablation_Point_Class> Ablation_Points;
+    int load_dravo_object_from_stream(Record_Input& in);  // version 1 with earlier ablation point records
+    int load_object_from_stream(Record_Input& in);  // the same layout with workspace ablation point records
+    int save_object_to_stream(Record_Output& out) const;  // version 1; -1 when a point cannot be written
 };

@@ -113,6 +113,7 @@ public:
     int save_object_to_stream(Record_Output& out) const;
     int load_object_from_stream(std::istream* in);
     int load_object_from_stream(Record_Input& in);
+    int load_dravo_object_from_stream(Record_Input& in, const class Values_List_Class* value_table = nullptr, User_Interaction* ui = nullptr);  // earlier product
 
     // The amplitude window [start, stop) of calculate_values_in_data_point for a LAT,
     // reference and time step; start == stop when no candidate lies on a side.

@@ -113,6 +113,7 @@ public:
     int save_object_to_stream(Record_Output& out) const;
     int load_object_from_stream(std::istream* in);
     int load_object_from_stream(Record_Input& in);
+    int load_dravo_object_from_stream(Record_Input& in, const class Values_List_Class* value_table = nullptr, class User_Interaction* ui = nullptr);  // earlier product
 
 private:
     // Moves the points for which take(point) is true to the end of Removed_Data_Points

@@ -70,4 +70,5 @@ public:
     int save_object_to_stream(Record_Output& out) const;
     int load_object_from_stream(std::istream* in);
     int load_object_from_stream(Record_Input& in);
+    int load_dravo_object_from_stream(Record_Input& in, class User_Interaction* ui = nullptr);  // earlier product, version 4
 };

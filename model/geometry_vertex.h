@@ -82,6 +82,7 @@ public:
     int save_object_to_stream(Record_Output& out) const;
     int load_object_from_stream(std::istream* in);
     int load_object_from_stream(Record_Input& in);
+    int load_dravo_object_from_stream(Record_Input& in, const class Values_List_Class* value_table = nullptr);  // earlier product
 
     static constexpr std::int32_t Record_Version = 3;
     static constexpr std::int64_t Min_Record_Size = 90;

@@ -114,6 +114,11 @@ public:
 
     //==== Earlier product's study files =========================================
 
+    // Earlier product's (Dravo) study files: results as load_study.
+    WORKSPACE_LOAD_RESULT load_dravo_study(const std::string& path, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT load_dravo_study_append2nd_one(const std::string& path, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT load_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
+    WORKSPACE_LOAD_RESULT append_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
 
 
     //==== end of earlier product's study files ===============================

@@ -287,6 +287,8 @@ public:
 
     //==== Earlier product's map record ==========================================
 
+    // Earlier product's map record, versions 8-10.
+    int load_dravo_object_from_stream(Record_Input& in, User_Interaction* ui);
 
 
     //==== end of earlier product's map record ================================
