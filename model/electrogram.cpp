@@ -20,10 +20,7 @@ bool write_float32_vector(Record_Output& out, const std::vector<double>& values)
 }
 
 bool read_float32_vector(Record_Input& in, std::vector<double>& values) {
-    std::vector<float> raw;
-    const bool ok = in.read_vector(raw);
-    values.assign(raw.begin(), raw.end());
-    return ok;
+    return in.read_vector_as<float>(values);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Missing or non-computable value of a node or data point.
@@ -78,41 +79,55 @@ public:
     // On damage the vector is left empty.
     template <typename T>
     bool read_vector(std::vector<T>& out) {
-        static_assert(std::is_trivially_copyable_v<T>);
+        return read_vector_as<T>(out);
+    }
+
+    // A counted vector whose elements are stored as Stored and kept as T (float32 samples
+    // kept as doubles, say): each element converted as by static_cast. On damage the
+    // vector is left empty.
+    template <typename Stored, typename T>
+    bool read_vector_as(std::vector<T>& out) {
         out.clear();
         std::int32_t n = 0;
-        if (!read_count(n, static_cast<std::int64_t>(sizeof(T)))) return false;
-        return read_elements(out, static_cast<std::size_t>(n));
+        if (!read_count(n, static_cast<std::int64_t>(sizeof(Stored)))) return false;
+        return read_converted<Stored>(out, static_cast<std::size_t>(n));
     }
 
     // n raw elements appended to an empty vector. With a known end the count was checked
-    // before, so one allocation and one read; otherwise the vector grows in steps of at
-    // most 1 MiB so a wrong count never commits memory the stream does not hold.
+    // before, so one allocation; otherwise the capacity grows in steps of at most 1 MiB so
+    // a wrong count never commits memory the stream does not hold.
     template <typename T>
     bool read_elements(std::vector<T>& out, std::size_t n) {
+        return read_converted<T>(out, n);
+    }
+
+private:
+    // Reads n elements stored as Stored into the empty vector out, through a small block
+    // on the stack: the vector's storage is written once, by the append, and never
+    // zero-filled first. On damage out is left empty.
+    template <typename Stored, typename T>
+    bool read_converted(std::vector<T>& out, std::size_t n) {
+        static_assert(std::is_trivially_copyable_v<Stored>);
         out.clear();
-        if (end_ >= 0) {
-            out.resize(n);
-            if (!read_array(out.data(), n)) {
-                out.clear();
-                return false;
-            }
-            return true;
-        }
-        const std::size_t step = std::max<std::size_t>(1, (std::size_t{1} << 20) / sizeof(T));
+        if (n == 0) return !damaged();
+        constexpr std::size_t step = std::max<std::size_t>(1, (std::size_t{1} << 20) / sizeof(T));
+        constexpr std::size_t block_elements = std::max<std::size_t>(1, BLOCK_BYTES / sizeof(Stored));
+        out.reserve(end_ >= 0 ? n : std::min(n, step));
+        Stored block[block_elements];
         while (out.size() < n) {
-            const std::size_t at = out.size();
-            const std::size_t k = std::min(step, n - at);
-            out.resize(at + k);
-            if (!read_array(out.data() + at, k)) {
+            const std::size_t k = std::min(block_elements, n - out.size());
+            if (!read_array(block, k)) {
                 out.clear();
                 return false;
             }
+            if (out.capacity() - out.size() < k) out.reserve(std::min(n, out.capacity() + step));
+            out.insert(out.end(), block, block + k);
         }
         return true;
     }
 
-private:
+    static constexpr std::size_t BLOCK_BYTES = 16384;
+
     std::istream& in_;
     std::int64_t end_ = -1;  // absolute end position, -1 when unknown
 };

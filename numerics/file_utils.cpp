@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <fstream>
+#include <locale>
+#include <ostream>
+#include <streambuf>
 #include <istream>
 #include <random>
 #include <system_error>
@@ -18,9 +22,9 @@ namespace {
 // The system's text for errno, or "" when errno is 0.
 std::string system_reason(int error) { return error != 0 ? std::string(": ") + std::strerror(error) : std::string(); }
 
-// Forces a written file (or a folder's entries) to the disk. 0 or the errno value.
-int sync_path(const fs::path& path, bool folder) {
-    const int fd = ::open(path.c_str(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+// Forces a folder's entries to the disk. 0 or the errno value.
+int sync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int result = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
@@ -28,6 +32,80 @@ int sync_path(const fs::path& path, bool folder) {
 }
 
 constexpr std::size_t WRITE_BUFFER_BYTES = std::size_t{1} << 20;
+
+// Output stream buffer over a file descriptor it does not own. Small writes gather in a
+// 1 MiB block, larger ones go straight from the caller's memory to the file. The errno of
+// the first failing write is kept; from then on every write is refused, so the stream
+// fails too.
+class File_Output_Buffer : public std::streambuf {
+public:
+    explicit File_Output_Buffer(int fd) : fd_(fd), buffer_(WRITE_BUFFER_BYTES) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+    File_Output_Buffer(const File_Output_Buffer&) = delete;
+    File_Output_Buffer& operator=(const File_Output_Buffer&) = delete;
+
+    // errno of the first failed write, 0 while all went well.
+    int error() const { return error_; }
+
+    // Writes out the gathered bytes and forces the file to the disk. 0 or the errno value.
+    int flush_and_sync() {
+        if (!flush_block()) return error_;
+        if (::fsync(fd_) != 0) error_ = errno;
+        return error_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!flush_block()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    std::streamsize xsputn(const char_type* s, std::streamsize n) override {
+        if (n <= epptr() - pptr()) {
+            std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+            pbump(static_cast<int>(n));
+            return n;
+        }
+        if (!flush_block()) return 0;
+        if (n >= static_cast<std::streamsize>(buffer_.size())) return write_out(s, static_cast<std::size_t>(n)) ? n : 0;
+        std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+        pbump(static_cast<int>(n));
+        return n;
+    }
+
+    int sync() override { return flush_block() ? 0 : -1; }
+
+private:
+    // Writes the gathered bytes; false (error kept) when the file takes fewer.
+    bool flush_block() {
+        const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return n == 0 ? error_ == 0 : write_out(buffer_.data(), n);
+    }
+
+    bool write_out(const char* data, std::size_t n) {
+        if (error_ != 0) return false;
+        while (n > 0) {
+            const ssize_t done = ::write(fd_, data, n);
+            if (done < 0 && errno == EINTR) continue;
+            if (done <= 0) {
+                error_ = done < 0 ? errno : EIO;
+                return false;
+            }
+            data += done;
+            n -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+
+    int fd_;
+    std::vector<char> buffer_;
+    int error_ = 0;
+};
 
 }  // namespace
 
@@ -39,53 +117,49 @@ std::string write_file_atomically(const fs::path& target,
 
     std::random_device rd;
     fs::path temp;
-    std::vector<char> buffer(WRITE_BUFFER_BYTES);  // outlives the stream that uses it
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    int fd = -1;
     int open_error = 0;
-    for (int attempt = 0; attempt < 16 && !out.is_open(); ++attempt) {
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         std::string name = ".";
         name += target.filename().string();
         name += ".tmp";
         name += std::to_string(rd());
         temp = folder / name;
-        if (fs::exists(temp, ec)) continue;
-        errno = 0;
-        out.open(temp, std::ios::binary | std::ios::trunc);
-        open_error = errno;
+        // O_EXCL: never an existing file; the mode is the usual one for a new file.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        open_error = fd < 0 ? errno : 0;
+        if (fd < 0 && open_error != EEXIST) break;
     }
-    if (!out.is_open()) return "Cannot create a file in " + folder.string() + system_reason(open_error);
+    if (fd < 0) return "Cannot create a file in " + folder.string() + system_reason(open_error);
 
-    bool ok = false;
     std::string error;
-    try {
-        out.imbue(std::locale::classic());
-        errno = 0;
-        ok = writer(out);
-        out.flush();
-        int write_error = errno;
-        if (!out) error = "Cannot write " + target.string() + system_reason(write_error);
-        else if (!ok) error = "Writing " + target.string() + " was abandoned";
-        errno = 0;
-        out.close();
-        write_error = errno;
-        if (error.empty() && out.fail()) error = "Cannot write " + target.string() + system_reason(write_error);
-    } catch (...) {
-        out.close();
-        fs::remove(temp, ec);
-        throw;
+    {
+        File_Output_Buffer buffer(fd);
+        std::ostream out(&buffer);
+        try {
+            out.imbue(std::locale::classic());
+            const bool ok = writer(out);
+            out.flush();
+            if (!out || buffer.error() != 0) error = "Cannot write " + target.string() + system_reason(buffer.error());
+            else if (!ok) error = "Writing " + target.string() + " was abandoned";
+        } catch (...) {
+            ::close(fd);
+            fs::remove(temp, ec);
+            throw;
+        }
+        if (error.empty()) {
+            const int sync_error = buffer.flush_and_sync();
+            if (sync_error != 0) error = "Cannot write " + target.string() + system_reason(sync_error);
+        }
     }
-    if (error.empty()) {
-        const int sync_error = sync_path(temp, false);
-        if (sync_error != 0) error = "Cannot write " + target.string() + system_reason(sync_error);
-    }
+    if (::close(fd) != 0 && error.empty()) error = "Cannot write " + target.string() + system_reason(errno);
     if (error.empty()) {
         // The replaced file's permission bits carry over to the new one.
         const fs::file_status old_status = fs::status(target, ec);
         if (!ec && fs::exists(old_status)) fs::permissions(temp, old_status.permissions(), ec);
         fs::rename(temp, target, ec);
         if (ec) error = "Cannot replace " + target.string() + ": " + ec.message();
-        else sync_path(folder, true);  // the rename itself; a failure here loses nothing
+        else sync_folder(folder);  // the rename itself; a failure here loses nothing
     }
     if (!error.empty()) fs::remove(temp, ec);
     return error;
