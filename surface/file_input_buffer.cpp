@@ -2,90 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__) && defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-#include <malloc.h>
-#define ZENTREL_HEAP_ADVICE 1
-#endif
-
 namespace {
 constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 20;
-
-#ifdef ZENTREL_HEAP_ADVICE
-// Files from this size on get the heap growth advice.
-constexpr std::int64_t LARGE_FILE_BYTES = std::int64_t{64} << 20;
-// The heap grows by at least this much at a time meanwhile: the most memory mapped ahead
-// of what the readers have allocated.
-constexpr int HEAP_STEP_BYTES = 32 << 20;
-// The allocator's own growth pad (glibc's default), restored afterwards.
-constexpr int DEFAULT_HEAP_PAD_BYTES = 128 * 1024;
-constexpr std::uintptr_t PAGE_BYTES = 4096;
-
-// The start of the heap (the "[heap]" mapping of /proc/self/maps), or null.
-char* heap_start() {
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (!maps) return nullptr;
-    char line[512];
-    char* start = nullptr;
-    while (std::fgets(line, sizeof line, maps)) {
-        if (!std::strstr(line, "[heap]")) continue;
-        start = reinterpret_cast<char*>(static_cast<std::uintptr_t>(std::strtoull(line, nullptr, 16)));
-        break;
-    }
-    std::fclose(maps);
-    return start;
 }
-#endif
-}  // namespace
 
 File_Input_Buffer::~File_Input_Buffer() {
     if (fd_ >= 0) ::close(fd_);
-#ifdef ZENTREL_HEAP_ADVICE
-    if (heap_advice_) mallopt(M_TOP_PAD, DEFAULT_HEAP_PAD_BYTES);
-#endif
-}
-
-void File_Input_Buffer::advise_heap_growth() {
-#ifdef ZENTREL_HEAP_ADVICE
-    if (heap_advice_ || fd_ < 0 || size_ < LARGE_FILE_BYTES) return;
-    void* end = ::sbrk(0);
-    if (end == reinterpret_cast<void*>(-1)) return;
-    if (mallopt(M_TOP_PAD, HEAP_STEP_BYTES) != 1) return;
-    heap_advice_ = true;
-    heap_end_ = static_cast<char*>(end);
-    // Memory the heap holds already but has given back (freed by an earlier study, say) is
-    // reused first: huge pages there too, faulted in as reached.
-    if (char* start = heap_start(); start && start < heap_end_)
-        ::madvise(start, static_cast<std::size_t>(heap_end_ - start), MADV_HUGEPAGE);
-#endif
-}
-
-void File_Input_Buffer::follow_heap() {
-#ifdef ZENTREL_HEAP_ADVICE
-    if (!heap_advice_) return;
-    char* const end = static_cast<char*>(::sbrk(0));
-    if (end == reinterpret_cast<char*>(-1)) return;
-    if (end > heap_end_) {
-        // The added part (from the page holding the old end): huge pages wherever a whole
-        // aligned 2 MiB fits, and every page mapped now rather than one fault at a time.
-        // Mapping keeps the contents; both calls are advice whose failure changes nothing.
-        const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(heap_end_) & ~(PAGE_BYTES - 1);
-        const std::size_t bytes = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(end) - begin);
-        void* const from = reinterpret_cast<void*>(begin);
-        ::madvise(from, bytes, MADV_HUGEPAGE);
-        ::madvise(from, bytes, MADV_POPULATE_WRITE);
-    }
-    heap_end_ = end;
-#endif
 }
 
 bool File_Input_Buffer::open(const std::string& path) {
@@ -125,8 +52,6 @@ File_Input_Buffer::int_type File_Input_Buffer::underflow() {
 }
 
 std::streamsize File_Input_Buffer::xsgetn(char_type* s, std::streamsize n) {
-    // Every read comes here, so the heap advice keeps up with the allocations between reads.
-    follow_heap();
     std::streamsize done = std::min<std::streamsize>(n, egptr() - gptr());
     std::copy(gptr(), gptr() + done, s);
     gbump(static_cast<int>(done));

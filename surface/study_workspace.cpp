@@ -108,7 +108,6 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_study_from_stream(std::istream& stream, 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_study(const std::string& path, User_Interaction& ui) {
     File_Input_Buffer buffer;
     if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
-    buffer.advise_heap_growth();
     std::istream file(&buffer);
     return load_study_from_stream(file, ui);
 }
@@ -152,7 +151,6 @@ WORKSPACE_LOAD_RESULT STUDY_Class::append_study_from_stream(std::istream& stream
 WORKSPACE_LOAD_RESULT STUDY_Class::load_study_append2nd_one(const std::string& path, User_Interaction& ui) {
     File_Input_Buffer buffer;
     if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
-    buffer.advise_heap_growth();
     std::istream file(&buffer);
     return append_study_from_stream(file, ui);
 }
