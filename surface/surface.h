@@ -199,7 +199,14 @@ public:
 
     //==== Contours ==============================================================
 
-
+    // Appends to Contour_Lines the iso-line segments of the current value kind over the
+    // current data point set: levels display min, min + interval, ... up to the display
+    // max, one segment per level crossing a triangle, lifted 0.1 mm along the node
+    // normals. Does nothing without a current value kind, a valid current set or
+    // triangles, for an interval that is not above 0 and finite, or for a display range
+    // that is not finite. Contour_Points is the per-triangle scratch list. The caller
+    // empties Contour_Lines and keeps the number of levels small.
+    void generate_contours(double interval);
 
     //==== end of contours ====================================================
 
@@ -207,7 +214,36 @@ public:
 
     //==== Islands ===============================================================
 
+    // Islands: connected node regions whose value (set, value kind) lies strictly above
+    // (direction 1) or below (direction -1) a threshold; any other direction finds
+    // nothing. With data_only only nodes with Has_Data may join. Every operation here
+    // clears Visit_Mark and leaves 1 on the nodes taken into islands (dropped ones too).
+    // Island_on_3D_Map is declared in surface/islands.h.
 
+    // The islands in discovery order (the first holds the highest-index qualifying
+    // node), each with its centre, centre node, triangles and area; islands of area 0 or
+    // below min_area (strict) are dropped.
+    std::vector<class Island_on_3D_Map> get_islands(int value, int set, double threshold, int direction,
+                                                    bool data_only, double min_area);
+    // Grows island.Nodes in place over Neighbour_Nodes with the qualifying unmarked
+    // nodes, marking each as it joins, sweep after sweep until a sweep adds nothing.
+    void expand_seed(int value, int set, double threshold, int direction, Island_on_3D_Map& island,
+                     bool data_only);
+    // Number of islands, their summed area (cm2) and that sum divided by the area of the
+    // triangles not removed (0 when that area is 0). Returns 1.
+    int get_islands_statistics(int value, int set, double threshold, int direction, int& count,
+                               double& fraction, double& area, bool data_only, double min_area);
+    // The node values of the largest island (first of equal areas), in Nodes order;
+    // empty when there is no island.
+    std::vector<double> get_data_of_biggest_island(int value, int set, double threshold, int direction,
+                                                   bool data_only);
+    // The Nodes of the largest island; empty when there is none.
+    std::vector<std::int32_t> get_nodes_of_biggest_island(int value, int set, double threshold, int direction,
+                                                          bool data_only);
+    // The Nodes of the island holding the largest single node value (the earlier island
+    // on ties; values not above -1e8 are never chosen); empty when there is none.
+    std::vector<std::int32_t> get_nodes_of_island_with_max_value(int value, int set, double threshold,
+                                                                 int direction, bool data_only);
 
     //==== end of islands =====================================================
 
@@ -215,7 +251,41 @@ public:
 
     //==== Mesh segmentation =====================================================
 
-
+    // Sizes Segment_Present and the six Segment_Centers tables to count entries (a
+    // negative count as 0) and, for every id below count present on a non-removed
+    // triangle, stores as its centre the position and normal of the non-removed node
+    // nearest to the mean of the first nodes of the segment's triangles.
+    void compute_segments_centers(int count);
+    // Gives the segment id to every triangle sharing a node with a triangle of that id
+    // (with only_unassigned, only to triangles whose id is 0 or below). Recorded first,
+    // written afterwards: one ring per call. False (and nothing) for a negative id, else
+    // whether any triangle was recorded.
+    bool segmentation_expand_segment_one_step(int id, bool only_unassigned);
+    // Sets to -1 every triangle of the segment sharing a node with a triangle of another
+    // id (recorded first). Nothing for a negative id. The flag is not used.
+    void segmentation_shrink_segment_one_step(int id, bool unused = false);
+    // Appends every triangle's id to its Segment_History, keeping the latest 50 levels.
+    void save_segmentation_state();
+    // Pops one level of history back into the ids of the triangles not removed; nothing
+    // when the first triangle's history is empty.
+    void restore_previous_segmentation_state();
+    // Some triangle (removed ones included) carries the id.
+    bool is_segment_present(int id) const;
+    // A triangle using the node carries the id; false for a node outside the range.
+    bool is_node_part_of_segment(int node, int id) const;
+    // Numbers the connected parts of the mesh (triangles sharing a node) 1, 2, 3, ... in
+    // the order of their lowest triangle index, writing "Expanding triangle: " and the
+    // seed triangle to the progress window after every growth step (when ui is given).
+    void segment_disjonted_elements(User_Interaction* ui = nullptr);
+    // Keeps only the triangles of the segment and the nodes they use, merging nodes at
+    // exactly the same position. The caller rebuilds topology, areas and normals.
+    // Triangles naming a node outside the range are dropped.
+    void remove_surface_related_with_specific_segment(int id);
+    // Nodes whose value (set, value kind) is exactly 0 and that lie closer than radius to
+    // a node whose value is above 0 get new_value, and so does their closest data point
+    // of the set (under the kind's name). All nodes are decided first; those changed keep
+    // Visit_Mark 1, the others 0. Nothing for an invalid set or value index.
+    void expand_non_zero_regions(int value, int set, double radius, double new_value);
 
     //==== end of segmentation ================================================
 
@@ -223,7 +293,59 @@ public:
 
     //==== Paths and geodesic distances ==========================================
 
-
+    // Greedy walk from start towards end over Neighbour_Nodes: each step takes the
+    // unvisited neighbour nearest (straight line, under 1000 mm) to the end. Starts with
+    // start; ends with end when reached, else where it got stuck. Clears Visit_Mark and
+    // marks the nodes of the walk. Empty (nothing touched) for an invalid start or end.
+    std::vector<std::int32_t> get_shortest_path_between_nodes(int start, int end);
+    // Summed edge lengths of the greedy walk from a to b (0 for fewer than two nodes).
+    double get_path_length(int a, int b);
+    // Path_Nodes = walk(start, end), or walk(start, intermediate) followed by
+    // walk(intermediate, end) when the intermediate node is set.
+    void compute_paths_between_start_and_end();
+    // Rebuilds the six LV_Segmentation_Paths between the landmarks, through their
+    // intermediate landmarks when set; a path with an unset end is empty.
+    void compute_paths_for_4_point_LV_segmentation();
+    // Smallest straight-line distance from the node to a node of the path; entries
+    // outside the nodes are skipped; 1e6 when none is left or for an invalid node.
+    double get_distance_to_path(int node, const std::vector<std::int32_t>& path) const;
+    // Straight-line distance between two nodes; -1.0 when either index is invalid.
+    double get_euclidean_distance_between_nodes(int a, int b) const;
+    // Mean of the triangle's node positions; the outputs stay as they are for an
+    // invalid triangle.
+    void get_xyz_centre_of_triangle(int triangle, double& x, double& y, double& z) const;
+    // value(b) - value(a) of the current value kind in the current set; 0 when either is
+    // NO_VALUE or an index is invalid.
+    double get_path_value_difference(int a, int b) const;
+    // Step-wise region fill bounded by the LV paths: clears Visit_Mark, marks the path
+    // nodes as barriers, then takes the seed into Propagation_Front with Region_Id = id.
+    // An invalid seed is ignored.
+    void initiate_propagation(int id, int seed);
+    // One pass over the front present at the start (from its last entry down): every
+    // unmarked neighbour joins, is marked and gets Region_Id = id. Then every triangle
+    // with a node of Region_Id id gets Segment_Id id.
+    void propagate_region_one_step(int id);
+    // The whole fill: initiate_propagation and steps until one takes nothing, then the
+    // triangles. Returns 1.
+    int propagate_region(int id, int seed);
+    // Ring-by-ring wave from a: each newly met node gets the smallest (distance of an
+    // already marked neighbour + edge length), and Connectivity_Matrix (a, n) and (n, a)
+    // take it (when inside the matrix). Ends after the ring that reaches b; the result
+    // is b's Wave_Distance, 1e9 when b is not reached. Leaves Visit_Mark and
+    // Wave_Distance as the wave left them; 1e9 and nothing touched for invalid nodes.
+    double get_watershed_distance(int a, int b);
+    // Connectivity_Matrix becomes n x n: 0 on the diagonal, every other entry the wave
+    // distance, rows in order, each row one wave from its node continued until every
+    // entry still -1 at the row's start is reached (1e9 for those never reached). Writes
+    // "Calculating connectivity matrix..." and the row count to the progress window
+    // (when ui is given). Throws std::bad_alloc when the matrix cannot be had.
+    void compute_connectivity_matrix(User_Interaction* ui = nullptr);
+    // Data point set 0 holding one point per node: every point's Filtered_Value becomes
+    // 1.0 when Connectivity_Matrix (point, node) < radius, else 0.0; out gets, in index
+    // order, the flagged points with a neighbour node whose point is not flagged. Points
+    // without a node of the same index and neighbours without a point are skipped; the
+    // third argument is not used.
+    void compute_single_ring(int node, double radius, double unused, std::vector<std::int32_t>& out);
 
     //==== end of paths =======================================================
 
