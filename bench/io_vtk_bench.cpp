@@ -26,6 +26,10 @@ std::atomic<std::size_t> allocations{0};
 
 }  // namespace
 
+// Counting replacements of the global allocation functions: new takes from malloc, so
+// delete gives back with free (the pairing the compiler cannot see).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     if (counting.load(std::memory_order_relaxed)) {
         allocated_bytes += n;

@@ -64,7 +64,7 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
             const Geometry_Vertex& node = map->Surface_Node_Set[i];
             for (int j = 0; j < kinds; ++j) write_value(out, node.get_value(set, j));
             if (site >= 0) {
-                const double d = distance_between_nodes(*map, static_cast<int>(i), site);
+                const double d = map->get_watershed_distance(static_cast<int>(i), site);
                 if (d < UNREACHED_DISTANCE) out.real(d);
             }
             out.text(",").end_line();
