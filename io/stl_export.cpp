@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <ostream>
 
 namespace {
@@ -106,5 +107,9 @@ bool Data_IO_Class::export_geo_as_stl_file(const std::string& path, const Surfac
         }
         return static_cast<bool>(out);
     };
-    return write_file_atomically(file, writer).empty();
+    try {
+        return write_file_atomically(file, writer).empty();
+    } catch (const std::exception&) {
+        return false;  // out of memory while writing: the target is untouched
+    }
 }

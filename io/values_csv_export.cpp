@@ -10,7 +10,7 @@
 #include "surface/study.h"
 #include "surface/surface.h"
 
-#include <new>
+#include <exception>
 #include <ostream>
 
 namespace {
@@ -74,8 +74,8 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
     };
     try {
         return write_file_atomically(path, writer).empty();
-    } catch (const std::bad_alloc&) {
-        return false;
+    } catch (const std::exception&) {
+        return false;  // out of memory while writing: the target is untouched
     }
 }
 
@@ -108,7 +108,7 @@ bool Data_IO_Class::save_values_at_data_points(const std::string& path, STUDY_Cl
     };
     try {
         return write_file_atomically(path, writer).empty();
-    } catch (const std::bad_alloc&) {
-        return false;
+    } catch (const std::exception&) {
+        return false;  // out of memory while writing: the target is untouched
     }
 }

@@ -6,6 +6,8 @@
 #include "numerics/file_utils.h"
 #include "surface/surface.h"
 
+#include <exception>
+
 bool Data_IO_Class::export_geo_as_vtk_file(const std::string& path, const Surface_Class& map,
                                            bool subtract_centering_offset) const {
     const Point_3D offset = subtract_centering_offset ? map.Centering_Offset : Point_3D{};
@@ -31,5 +33,9 @@ bool Data_IO_Class::export_geo_as_vtk_file(const std::string& path, const Surfac
         out.flush();
         return static_cast<bool>(stream);
     };
-    return write_file_atomically(path, writer).empty();
+    try {
+        return write_file_atomically(path, writer).empty();
+    } catch (const std::exception&) {
+        return false;  // out of memory while writing: the target is untouched
+    }
 }
