@@ -123,17 +123,70 @@ void report_progress(User_Interaction* ui, const char* label, const std::vector<
     }
 }
 
+// Links a cleared node to the candidate points ids[k] at positions[k] (ascending ids,
+// all Normal): the loop of link_node over contiguous positions.
+void link_node_to_candidates(Geometry_Vertex& node, const std::vector<std::int32_t>& ids,
+                             const std::vector<Position>& positions, double r) {
+    double best = BEST_START;
+    std::int32_t best_point = -1;
+    const Position n = node.Position;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const Position& p = positions[k];
+        if (!in_box(n, p, r)) continue;
+        const double dx = n[0] - p[0];
+        const double dy = n[1] - p[1];
+        const double dz = n[2] - p[2];
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        node.Linked_Data_Points.push_back(ids[k]);
+        node.Linked_Data_Point_Distances.push_back(static_cast<float>(d));
+        if (d < best) {
+            best = d;
+            best_point = ids[k];
+        }
+    }
+    node.Nearest_Data_Point = best_point;
+    if (best_point >= 0 && best < r) {
+        node.Closest_Data_Point = best_point;
+        node.Has_Data = true;
+    }
+}
+
+// The closest_node loop over candidate nodes ids[k] at positions[k] (ascending ids, all
+// non-removed).
+std::int32_t closest_candidate(const Position& p, const std::vector<std::int32_t>& ids,
+                               const std::vector<Position>& positions, double r) {
+    double best = BEST_START;
+    std::int32_t best_node = -1;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const Position& q = positions[k];
+        if (!in_box(p, q, r)) continue;
+        const double dx = p[0] - q[0];
+        const double dy = p[1] - q[1];
+        const double dz = p[2] - q[2];
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < best) {
+            best = d2;
+            best_node = ids[k];
+        }
+    }
+    if (best_node >= 0 && std::sqrt(best) < r) return best_node;
+    return -1;
+}
+
 // Relinks the listed nodes (ascending, non-removed) against the Normal points of the
-// set, through a grid over those points.
+// set, through a grid over those points. Positions are copied into contiguous arrays:
+// the records themselves are large and scattered.
 void relink_nodes(std::vector<Geometry_Vertex>& nodes, const std::vector<Data_Point>& points,
                   const std::vector<std::int32_t>& node_list, double r, int mapping_system) {
     for (std::int32_t i : node_list) clear_node_link(nodes[static_cast<std::size_t>(i)]);
     if (!usable_radius(r) || points.empty() || node_list.empty()) return;
+    std::vector<Position> point_positions(points.size());
     std::vector<Position> item_positions;
     std::vector<std::int32_t> item_ids;
     item_positions.reserve(points.size());
     item_ids.reserve(points.size());
     for (std::size_t j = 0; j < points.size(); ++j) {
+        point_positions[j] = points[j].Position;
         if (!points[j].valid_for_mapping(mapping_system)) continue;
         item_positions.push_back(points[j].Position);
         item_ids.push_back(static_cast<std::int32_t>(j));
@@ -143,10 +196,15 @@ void relink_nodes(std::vector<Geometry_Vertex>& nodes, const std::vector<Data_Po
     std::vector<Position> query_positions;
     query_positions.reserve(node_list.size());
     for (std::int32_t i : node_list) query_positions.push_back(nodes[static_cast<std::size_t>(i)].Position);
+    std::vector<Position> candidate_positions;
     grid.for_each_query_cell(query_positions, node_list,
                              [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
+                                 candidate_positions.clear();
+                                 for (std::int32_t j : found)
+                                     candidate_positions.push_back(point_positions[static_cast<std::size_t>(j)]);
                                  for (std::int32_t i : group)
-                                     link_node(nodes[static_cast<std::size_t>(i)], points, found, r, mapping_system);
+                                     link_node_to_candidates(nodes[static_cast<std::size_t>(i)], found,
+                                                             candidate_positions, r);
                              });
 }
 
@@ -156,11 +214,13 @@ void relink_points(const std::vector<Geometry_Vertex>& nodes, std::vector<Data_P
                    const std::vector<std::int32_t>& point_list, double r) {
     for (std::int32_t j : point_list) points[static_cast<std::size_t>(j)].Closest_Node = -1;
     if (!usable_radius(r) || nodes.empty() || point_list.empty()) return;
+    std::vector<Position> node_positions(nodes.size());
     std::vector<Position> item_positions;
     std::vector<std::int32_t> item_ids;
     item_positions.reserve(nodes.size());
     item_ids.reserve(nodes.size());
     for (std::size_t k = 0; k < nodes.size(); ++k) {
+        node_positions[k] = nodes[k].Position;
         if (nodes[k].Removed) continue;
         item_positions.push_back(nodes[k].Position);
         item_ids.push_back(static_cast<std::int32_t>(k));
@@ -170,13 +230,90 @@ void relink_points(const std::vector<Geometry_Vertex>& nodes, std::vector<Data_P
     std::vector<Position> query_positions;
     query_positions.reserve(point_list.size());
     for (std::int32_t j : point_list) query_positions.push_back(points[static_cast<std::size_t>(j)].Position);
+    std::vector<Position> candidate_positions;
     grid.for_each_query_cell(query_positions, point_list,
                              [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
+                                 candidate_positions.clear();
+                                 for (std::int32_t k : found)
+                                     candidate_positions.push_back(node_positions[static_cast<std::size_t>(k)]);
                                  for (std::int32_t j : group) {
                                      Data_Point& p = points[static_cast<std::size_t>(j)];
-                                     p.Closest_Node = closest_node(nodes, p.Position, found, r);
+                                     p.Closest_Node = closest_candidate(p.Position, found, candidate_positions, r);
                                  }
                              });
+}
+
+// Both sides of the whole set in one sweep: the box test is symmetric, so each node
+// meets, through a grid over all the set's points, every point whose box holds it.
+// The node side takes the Normal points in ascending order as link_node does; the
+// point side keeps the smallest squared distance with the lower node index on ties,
+// which is what the ascending strict search of closest_node gives.
+void link_whole_set(std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>& points,
+                    const std::vector<std::int32_t>& node_list, double r, int mapping_system) {
+    for (std::int32_t i : node_list) clear_node_link(nodes[static_cast<std::size_t>(i)]);
+    for (Data_Point& p : points) p.Closest_Node = -1;
+    if (!usable_radius(r) || points.empty() || node_list.empty()) return;
+    const std::size_t n = points.size();
+    std::vector<Position> point_positions(n);
+    std::vector<std::uint8_t> valid(n);
+    std::vector<std::int32_t> ids(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        point_positions[j] = points[j].Position;
+        valid[j] = points[j].valid_for_mapping(mapping_system);
+        ids[j] = static_cast<std::int32_t>(j);
+    }
+    std::vector<double> best_d2(n, BEST_START);
+    std::vector<std::int32_t> best_node(n, -1);
+    Spatial_Grid grid;
+    grid.build(point_positions, ids, r);
+    std::vector<Position> query_positions;
+    query_positions.reserve(node_list.size());
+    for (std::int32_t i : node_list) query_positions.push_back(nodes[static_cast<std::size_t>(i)].Position);
+    std::vector<Position> candidate_positions;
+    std::vector<std::uint8_t> candidate_valid;
+    grid.for_each_query_cell(
+        query_positions, node_list, [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
+            candidate_positions.clear();
+            candidate_valid.clear();
+            for (std::int32_t j : found) {
+                candidate_positions.push_back(point_positions[static_cast<std::size_t>(j)]);
+                candidate_valid.push_back(valid[static_cast<std::size_t>(j)]);
+            }
+            for (std::int32_t i : group) {
+                Geometry_Vertex& node = nodes[static_cast<std::size_t>(i)];
+                const Position q = node.Position;
+                double best = BEST_START;
+                std::int32_t best_point = -1;
+                for (std::size_t k = 0; k < found.size(); ++k) {
+                    const Position& p = candidate_positions[k];
+                    if (!in_box(q, p, r)) continue;
+                    const double dx = q[0] - p[0];
+                    const double dy = q[1] - p[1];
+                    const double dz = q[2] - p[2];
+                    const double d2 = dx * dx + dy * dy + dz * dz;
+                    const auto j = static_cast<std::size_t>(found[k]);
+                    if (d2 < best_d2[j] || (d2 == best_d2[j] && i < best_node[j])) {
+                        best_d2[j] = d2;
+                        best_node[j] = i;
+                    }
+                    if (!candidate_valid[k]) continue;
+                    const double d = std::sqrt(d2);
+                    node.Linked_Data_Points.push_back(found[k]);
+                    node.Linked_Data_Point_Distances.push_back(static_cast<float>(d));
+                    if (d < best) {
+                        best = d;
+                        best_point = found[k];
+                    }
+                }
+                node.Nearest_Data_Point = best_point;
+                if (best_point >= 0 && best < r) {
+                    node.Closest_Data_Point = best_point;
+                    node.Has_Data = true;
+                }
+            }
+        });
+    for (std::size_t j = 0; j < n; ++j)
+        if (best_node[j] >= 0 && std::sqrt(best_d2[j]) < r) points[j].Closest_Node = best_node[j];
 }
 
 const char* const NODE_PROGRESS = "Finding closest data points to node:";
@@ -195,12 +332,11 @@ void Surface_Class::calculate_closest_nodes_and_data_points_ALL(int set, User_In
     node_list.reserve(Surface_Node_Set.size());
     for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
         if (!Surface_Node_Set[i].Removed) node_list.push_back(static_cast<std::int32_t>(i));
-    relink_nodes(Surface_Node_Set, points, node_list, r, Mapping_System_Source);
+    link_whole_set(Surface_Node_Set, points, node_list, r, Mapping_System_Source);
     report_progress(ui, NODE_PROGRESS, node_list, Surface_Node_Set.size());
 
     std::vector<std::int32_t> point_list(points.size());
     for (std::size_t j = 0; j < points.size(); ++j) point_list[j] = static_cast<std::int32_t>(j);
-    relink_points(Surface_Node_Set, points, point_list, r);
     report_progress(ui, POINT_PROGRESS, point_list, points.size());
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/record_stream.h"
 #include "numerics/user_interaction.h"
+#include "surface/spatial_grid.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -263,21 +264,40 @@ std::vector<int> Surface_Class::get_histogram_of_value_gradient(int set, int seg
     if (set >= 0 && static_cast<std::size_t>(set) < Data_Point_Set.size()) {
         std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
         const auto& table = Values_List.get_values_table_ref();
-        std::vector<double> values(points.size());
-        for (std::size_t j = 0; j < points.size(); ++j) values[j] = points[j].get_value(value_name, table);
+        const std::size_t n = points.size();
+        std::vector<double> values(n);
+        std::vector<Spatial_Grid::Position> positions(n);
+        std::vector<std::int32_t> ids(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            values[j] = points[j].get_value(value_name, table);
+            positions[j] = points[j].Position;
+            ids[j] = static_cast<std::int32_t>(j);
+        }
         const double r2 = radius * radius;
+        // A squared distance below r2 means every coordinate differs by less than |radius|,
+        // so the grid's candidates hold every point the pairwise loop would take.
+        Spatial_Grid grid;
+        const bool use_grid = grid.build(positions, ids, std::fabs(radius));
+        std::vector<std::int32_t> candidates;
         std::vector<double> around;
-        for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             const Data_Point& p = points[i];
             if (marker_filter && p.CHI_Group != marker) continue;
             if (p.Closest_Node < 0) continue;
             if (segment > 0 && !is_segment_present_at_data_point(set, static_cast<int>(i), segment)) continue;
+            candidates.clear();
+            if (use_grid) {
+                grid.candidates(positions[i], candidates);
+            } else if (!std::isnan(r2)) {
+                candidates = ids;
+            }
             around.clear();
-            for (std::size_t j = 0; j < points.size(); ++j) {
+            for (std::int32_t c : candidates) {
+                const auto j = static_cast<std::size_t>(c);
                 if (j == i) continue;
-                const double dx = p.Position[0] - points[j].Position[0];
-                const double dy = p.Position[1] - points[j].Position[1];
-                const double dz = p.Position[2] - points[j].Position[2];
+                const double dx = positions[i][0] - positions[j][0];
+                const double dy = positions[i][1] - positions[j][1];
+                const double dz = positions[i][2] - positions[j][2];
                 if (!(dx * dx + dy * dy + dz * dz < r2)) continue;
                 if (values[j] == NO_VALUE) continue;
                 around.push_back(values[j]);

@@ -21,21 +21,24 @@ public:
         movable_.resize(n);
         touched_.assign(n, 0);
         first_.resize(n + 1);
+        std::vector<std::uint8_t> removed(n);
         std::size_t edges = 0;
-        for (const Geometry_Vertex& v : nodes) edges += v.Neighbour_Nodes.size();
-        neighbours_.reserve(edges);
         for (std::size_t i = 0; i < n; ++i) {
             const Geometry_Vertex& v = nodes[i];
+            removed[i] = v.Removed;
             values_[i] = v.get_value(set, value);
             movable_[i] = !(v.Projection_Weight > 0.0) && !v.Removed;
-            first_[i] = neighbours_.size();
-            for (std::int32_t k : v.Neighbour_Nodes) {
-                if (k < 0 || static_cast<std::size_t>(k) >= n) continue;
-                if (nodes[static_cast<std::size_t>(k)].Removed) continue;
+            edges += v.Neighbour_Nodes.size();
+        }
+        neighbours_.reserve(edges);
+        for (std::size_t i = 0; i < n; ++i) {
+            first_[i] = static_cast<std::uint32_t>(neighbours_.size());
+            for (std::int32_t k : nodes[i].Neighbour_Nodes) {
+                if (k < 0 || static_cast<std::size_t>(k) >= n || removed[static_cast<std::size_t>(k)]) continue;
                 neighbours_.push_back(k);
             }
         }
-        first_[n] = neighbours_.size();
+        first_[n] = static_cast<std::uint32_t>(neighbours_.size());
     }
 
     // One pass; true when a node changed by more than threshold (signed, relative).
@@ -45,7 +48,7 @@ public:
             if (!movable_[i] || values_[i] == NO_VALUE) continue;
             double sum = 0.0;
             int count = 0;
-            for (std::size_t e = first_[i]; e < first_[i + 1]; ++e) {
+            for (std::uint32_t e = first_[i]; e < first_[i + 1]; ++e) {
                 const double v = values_[static_cast<std::size_t>(neighbours_[e])];
                 if (v == NO_VALUE) continue;
                 sum += v;
@@ -71,7 +74,7 @@ private:
     std::vector<double> values_;
     std::vector<std::uint8_t> movable_;
     std::vector<std::uint8_t> touched_;
-    std::vector<std::size_t> first_;
+    std::vector<std::uint32_t> first_;
     std::vector<std::int32_t> neighbours_;
 };
 

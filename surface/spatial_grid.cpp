@@ -17,6 +17,9 @@ bool finite(const Spatial_Grid::Position& p) {
 void Spatial_Grid::clear() {
     h_ = 0.0;
     low_ = {0.0, 0.0, 0.0};
+    high_ = {0.0, 0.0, 0.0};
+    reach_ = 1;
+    count_ = 0;
     cell_size_ = {1.0, 1.0, 1.0};
     dims_ = {1, 1, 1};
     sorted_keys_.clear();
@@ -40,24 +43,45 @@ bool Spatial_Grid::build(const std::vector<Position>& positions, const std::vect
         any = true;
     }
     if (!any) return true;
+    high_ = high;
+    count_ = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (finite(positions[k])) ++count_;
+    // Cells of side h first; when the items crowd few cells, cells of side h / 2 cut the
+    // candidates of a query to 5 x 5 x 5 half cells (2.5 h per axis instead of 3 h).
+    reach_ = 1;
+    fill(positions, ids, n);
+    std::size_t distinct = 0;
+    for (std::size_t k = 0; k < sorted_keys_.size(); ++k)
+        if (k == 0 || sorted_keys_[k] != sorted_keys_[k - 1]) ++distinct;
+    if (count_ >= 64 && distinct * 8 <= count_) {
+        reach_ = 2;
+        fill(positions, ids, n);
+    }
+    return true;
+}
+
+void Spatial_Grid::fill(const std::vector<Position>& positions, const std::vector<std::int32_t>& ids,
+                        std::size_t n) {
     for (std::size_t a = 0; a < 3; ++a) {
-        const double extent = high[a] - low_[a];
+        const double extent = high_[a] - low_[a];
         if (!std::isfinite(extent)) {
             // Coordinates too far apart for cell arithmetic: one cell on this axis.
             cell_size_[a] = HUGE_VAL;
             dims_[a] = 1;
             continue;
         }
-        // Wider than h by a margin far above the rounding of (x - low) / cell.
-        cell_size_[a] = std::max(h, extent / MAX_CELLS_PER_AXIS) * (1.0 + 1e-9) + extent * 1e-12;
+        // At least h / reach wide, by a margin far above the rounding of (x - low) / cell,
+        // so that two positions passing a strict box test of half-size h lie at most
+        // reach cells apart.
+        cell_size_[a] = std::max(h_ / reach_, extent / MAX_CELLS_PER_AXIS) * (1.0 + 1e-9) + extent * 1e-12;
         const double cells = std::floor(extent / cell_size_[a]) + 1.0;
         dims_[a] = static_cast<std::int64_t>(std::min(cells, MAX_CELLS_PER_AXIS));
     }
-
     std::vector<std::int64_t> keys;
     std::vector<std::int32_t> members;
-    keys.reserve(n);
-    members.reserve(n);
+    keys.reserve(count_);
+    members.reserve(count_);
     for (std::size_t k = 0; k < n; ++k) {
         Cell cell;
         if (!cell_of(positions[k], cell)) continue;
@@ -75,7 +99,6 @@ bool Spatial_Grid::build(const std::vector<Position>& positions, const std::vect
         sorted_keys_[k] = keys[order[k]];
         sorted_ids_[k] = members[order[k]];
     }
-    return true;
 }
 
 bool Spatial_Grid::cell_of(const Position& p, Cell& cell) const {
@@ -96,9 +119,13 @@ bool Spatial_Grid::cell_of(const Position& p, Cell& cell) const {
 
 void Spatial_Grid::gather(const Cell& cell, std::vector<std::int32_t>& out) const {
     if (sorted_keys_.empty()) return;
-    const std::int64_t x0 = std::max<std::int64_t>(0, cell.c[0] - 1), x1 = std::min(dims_[0] - 1, cell.c[0] + 1);
-    const std::int64_t y0 = std::max<std::int64_t>(0, cell.c[1] - 1), y1 = std::min(dims_[1] - 1, cell.c[1] + 1);
-    const std::int64_t z0 = std::max<std::int64_t>(0, cell.c[2] - 1), z1 = std::min(dims_[2] - 1, cell.c[2] + 1);
+    const std::int64_t x0 = std::max<std::int64_t>(0, cell.c[0] - reach_);
+    const std::int64_t x1 = std::min(dims_[0] - 1, cell.c[0] + reach_);
+    const std::int64_t y0 = std::max<std::int64_t>(0, cell.c[1] - reach_);
+    const std::int64_t y1 = std::min(dims_[1] - 1, cell.c[1] + reach_);
+    const std::int64_t z0 = std::max<std::int64_t>(0, cell.c[2] - reach_);
+    const std::int64_t z1 = std::min(dims_[2] - 1, cell.c[2] + reach_);
+    if (x0 > x1 || y0 > y1) return;
     if (z0 > z1) return;
     for (std::int64_t x = x0; x <= x1; ++x) {
         for (std::int64_t y = y0; y <= y1; ++y) {

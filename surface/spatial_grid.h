@@ -2,10 +2,11 @@
 // A uniform grid of cells over items placed in 3D, for the question "which items may
 // lie inside the box of half-size h around this position?" asked for many positions.
 //
-// Cells are at least h wide on every axis (a little wider, so that rounding in the cell
-// arithmetic never moves an item that passes a strict box test |a - b| < h more than one
-// cell away). The candidates of a position are the items of the 3 x 3 x 3 cells around
-// its cell: a superset of the items in its box, which the caller then tests exactly.
+// Cells are at least h wide on every axis (h / 2 when items crowd few cells), a little
+// wider, so that rounding in the cell arithmetic never moves an item that passes a strict
+// box test |a - b| < h further than that. The candidates of a position are the items of
+// the 3 x 3 x 3 cells (5 x 5 x 5 half cells) around its cell: a superset of the items in
+// its box, which the caller then tests exactly.
 // Memory is linear in the number of items whatever the extent: only occupied cells are
 // held (sorted keys), and an axis holds at most 2^20 cells (cells widen beyond that, so
 // a tiny h against a huge extent gives more candidates, never fewer). Items or positions
@@ -39,7 +40,7 @@ public:
     // The cell of p; false when p has a coordinate that is not finite (or the grid is
     // empty).
     bool cell_of(const Position& p, Cell& cell) const;
-    // Appends to out the ids of the items in the 27 cells around cell, in no particular
+    // Appends to out the ids of the items in the cells around cell, in no particular
     // order.
     void gather(const Cell& cell, std::vector<std::int32_t>& out) const;
     // Appends the candidates of p in ascending id order; nothing when p is not finite.
@@ -57,12 +58,18 @@ public:
     static constexpr double MAX_CELLS_PER_AXIS = 1048576.0;  // 2^20
 
 private:
+    // Lays the cells out for reach_ and sorts the items into them.
+    void fill(const std::vector<Position>& positions, const std::vector<std::int32_t>& ids, std::size_t n);
+
     std::int64_t key_of(std::int64_t x, std::int64_t y, std::int64_t z) const {
         return (x * dims_[1] + y) * dims_[2] + z;
     }
 
     double h_ = 0.0;
+    std::int64_t reach_ = 1;  // cells per h; the candidates span 2 reach + 1 cells per axis
+    std::size_t count_ = 0;   // items with finite positions
     std::array<double, 3> low_{0.0, 0.0, 0.0};
+    std::array<double, 3> high_{0.0, 0.0, 0.0};
     std::array<double, 3> cell_size_{1.0, 1.0, 1.0};
     std::array<std::int64_t, 3> dims_{1, 1, 1};
     std::vector<std::int64_t> sorted_keys_;  // the occupied cells' keys, one per item, ascending

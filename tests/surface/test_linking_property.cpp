@@ -1,5 +1,5 @@
 // The grid linking equals the direct double loops on every link member, for random
-// small maps: positions on a half-millimetre lattice (duplicates, points exactly R away
+// small maps (sets large enough for the grid's half cells too): positions on a half-millimetre lattice (duplicates, points exactly R away
 // on an axis, equal distances), far from the origin, continuous, with coordinates that
 // are NaN or infinite, removed nodes, every point type, and radii from 0.1 to 20.
 
@@ -41,7 +41,7 @@ struct Random_Map_Maker {
         Surface_Class map;
         const int style = integer(0, 2);
         const double offset = chance(0.2) ? 10000.0 : 0.0;
-        const int nodes = integer(0, 40);
+        const int nodes = integer(0, 60);
         for (int i = 0; i < nodes; ++i) {
             Geometry_Vertex v;
             v.Position = position(style, offset);
@@ -57,7 +57,7 @@ struct Random_Map_Maker {
         }
         map.Data_Point_Set.resize(2);
         for (Data_Point_Set_Class& set : map.Data_Point_Set) {
-            const int points = integer(0, 40);
+            const int points = integer(0, 100);
             set.Data_Points.reserve(static_cast<std::size_t>(points));
             for (int j = 0; j < points; ++j) {
                 Data_Point p;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -333,6 +335,48 @@ TEST(MapStatistics, GradientHistogram) {
                         .empty())
             << c.name;
         EXPECT_EQ(width, -1) << c.name;
+    }
+}
+
+// The histogram through the grid equals the pairwise loop, on random crowded sets.
+TEST(MapStatistics, GradientHistogramEqualsPairwiseLoop) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> lattice(-4, 4);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int c = 0; c < 20; ++c) {
+        Surface_Class map = make_grid_map(2, 2);
+        map.Values_List.Values_Table = {make_kind("LAT")};
+        auto& points = map.Data_Point_Set[0].Data_Points;
+        points.reserve(120);
+        for (int j = 0; j < 120; ++j) {
+            points.push_back(make_point(0.5 * lattice(rng), 0.5 * lattice(rng), 0.25 * lattice(rng)));
+            points.back().Values = {percent(rng) < 10 ? NO_VALUE : 0.1 * percent(rng)};
+            points.back().Closest_Node = percent(rng) < 10 ? -1 : 0;
+        }
+        const double radius = 0.75 + 0.25 * (c % 8);
+        std::vector<double> ranges;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (points[i].Closest_Node < 0) continue;
+            std::vector<double> around;
+            for (std::size_t j = 0; j < points.size(); ++j) {
+                if (j == i) continue;
+                double d2 = 0.0;
+                for (std::size_t a = 0; a < 3; ++a)
+                    d2 += (points[i].Position[a] - points[j].Position[a]) * (points[i].Position[a] - points[j].Position[a]);
+                if (d2 < radius * radius && points[j].Values[0] != NO_VALUE) around.push_back(points[j].Values[0]);
+            }
+            if (around.size() >= 4)
+                ranges.push_back(*std::max_element(around.begin(), around.end()) -
+                                 *std::min_element(around.begin(), around.end()));
+        }
+        ASSERT_GE(ranges.size(), 2u);
+        Tamrel_Numerical_Library library;
+        double expected_width = 0.0;
+        const std::vector<int> expected = library.get_histogram(ranges, 0.0, true, &expected_width);
+        double low = 0.0, width = 0.0;
+        EXPECT_EQ(map.get_histogram_of_value_gradient(0, 0, radius, "LAT", &low, &width, false, 0), expected) << c;
+        EXPECT_EQ(low, *std::min_element(ranges.begin(), ranges.end())) << c;
+        EXPECT_EQ(width, expected_width) << c;
     }
 }
 
