@@ -4,9 +4,11 @@
 // are NaN or infinite, removed nodes, every point type, and radii from 0.1 to 20.
 
 #include "linking_test_support.h"
+#include "surface/spatial_grid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -139,6 +141,59 @@ TEST(Linking, GridEqualsBruteForceOnRandomMaps) {
                 << context;
         if (::testing::Test::HasFailure()) break;  // one failing case tells enough
     }
+}
+
+// The grid's candidates hold every item inside the strict box, in ascending order, also
+// with crowded items (half cells), far outliers (an axis too long for cells) and
+// positions that are not finite (never candidates).
+TEST(Linking, SpatialGridCandidatesHoldTheBox) {
+    Random_Map_Maker maker(77u);
+    for (int c = 0; c < 60; ++c) {
+        const int style = maker.integer(0, 2);
+        const double h = c % 3 == 0 ? 0.5 : maker.uniform(0.05, 5.0);
+        std::vector<Spatial_Grid::Position> positions;
+        std::vector<std::int32_t> ids;
+        const int n = maker.integer(0, 150);
+        for (int k = 0; k < n; ++k) {
+            positions.push_back(maker.position(style, 0.0));
+            ids.push_back(3 * k + 1);
+        }
+        if (c % 5 == 0) {  // x spans more than the largest double
+            positions.push_back({1e308, 0.0, 0.0});
+            ids.push_back(998);
+            positions.push_back({-1e308, 0.0, 0.0});
+            ids.push_back(999);
+        }
+        if (c % 7 == 0) positions.push_back({1e9, 0.0, 0.0}), ids.push_back(1000);
+        Spatial_Grid grid;
+        ASSERT_TRUE(grid.build(positions, ids, h));
+        for (int q = 0; q < 40; ++q) {
+            const Spatial_Grid::Position p = q < 20 && !positions.empty()
+                                                 ? positions[static_cast<std::size_t>(maker.integer(0, static_cast<int>(positions.size()) - 1))]
+                                                 : maker.position(style, 0.0);
+            std::vector<std::int32_t> found;
+            grid.candidates(p, found);
+            EXPECT_TRUE(std::is_sorted(found.begin(), found.end())) << c;
+            for (std::size_t k = 0; k < positions.size(); ++k) {
+                const bool inside = reference_in_box(p, positions[k], h);
+                const bool listed = std::binary_search(found.begin(), found.end(), ids[k]);
+                if (inside) {
+                    EXPECT_TRUE(listed) << "case " << c << " item " << ids[k];
+                }
+                const bool finite = std::isfinite(positions[k][0]) && std::isfinite(positions[k][1]) &&
+                                    std::isfinite(positions[k][2]);
+                if (!finite) {
+                    EXPECT_FALSE(listed) << "case " << c << " item " << ids[k];
+                }
+            }
+        }
+    }
+    Spatial_Grid grid;
+    EXPECT_FALSE(grid.build({{0.0, 0.0, 0.0}}, {0}, 0.0));
+    EXPECT_FALSE(grid.build({{0.0, 0.0, 0.0}}, {0}, HUGE_VAL));
+    std::vector<std::int32_t> found;
+    grid.candidates({0.0, 0.0, 0.0}, found);
+    EXPECT_TRUE(found.empty());
 }
 
 }  // namespace
