@@ -338,6 +338,8 @@ std::string Surface_Class::calculate_sourcing_TE_map(int set, Computational_Modu
                      User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes)
         return "";
 
+    // The estimate stays in the log: the point lines replace a line of their own.
+    progress_add(ui, point_progress("Processing dp: ", 0, n));
     const int kind = add_value_kind(*this, name, "", true);
     const std::size_t N = static_cast<std::size_t>(n);
     // s(a, b) for a < b; s(b, a) is its negative when both trains have one length.
