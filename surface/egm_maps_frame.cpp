@@ -11,37 +11,9 @@
 
 namespace egm_maps {
 
-namespace {
-
-// A bound on the interpolation passes of one completion; converging maps stop long before.
-constexpr int kMaxInterpolationPasses = 100000;
-
-// Projection and passes, through the map's own projection and interpolation operations.
-template <class Map>
-void project_and_interpolate(Map& map, int set, int value) {
-    if constexpr (requires(Map& m, bool* changed) {
-                      m.project_data_points_specific_value(set, value);
-                      m.interpolate_one_value_one_step(value, changed, set);
-                  }) {
-        map.project_data_points_specific_value(set, value);
-        int passes = 0;
-        bool changed = false;
-        do {
-            changed = false;
-            map.interpolate_one_value_one_step(value, &changed, set);
-        } while (changed && ++passes < kMaxInterpolationPasses);
-    }
+void project_value(Surface_Class& map, int set, int value_index) {
+    map.project_data_points_specific_value(set, value_index);
 }
-
-template <class Map>
-void project_only(Map& map, int set, int value) {
-    if constexpr (requires(Map& m) { m.project_data_points_specific_value(set, value); })
-        map.project_data_points_specific_value(set, value);
-}
-
-}  // namespace
-
-void project_value(Surface_Class& map, int set, int value_index) { project_only(map, set, value_index); }
 
 int add_value_kind(Surface_Class& map, const std::string& name, const std::string& unit, bool inverted,
                    int value_type, int interpolation_type) {
@@ -82,8 +54,9 @@ void store_values(Surface_Class& map, int set, const std::string& name, const st
 }
 
 void complete_value(Surface_Class& map, int set, int value_index, User_Interaction* ui) {
-    if (points_in(map, set) >= 3) project_and_interpolate(map, set, value_index);
-    if (ui) ui->progress_hide();
+    // Projection and passes until none changes for a valid set of at least 3 points; the
+    // progress window is hidden in every case.
+    map.interpolate_specific_value(0, set, value_index, ui);
 }
 
 void progress_replace(User_Interaction* ui, const std::string& text) {

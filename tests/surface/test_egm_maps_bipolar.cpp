@@ -129,4 +129,10 @@ TEST(BipolarSet, PhaseValueAtASample) {
         m.set_phase_value_of_map_to_specific_time_point(sample);
         EXPECT_EQ(point_values(m, 0, "Instantaneous phase"), (std::vector<double>{1.0, 2.0, -7.0}));
     }
+    // Fewer points than nodes: the values reach the nodes by projection alone.
+    m.Data_Point_Set[0].Data_Points.pop_back();
+    m.set_phase_value_of_map_to_specific_time_point(2);
+    EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, 0), 2.0);
+    EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, 0), 3.0);
+    EXPECT_EQ(m.Surface_Node_Set[2].get_value(0, 0), kNoValue);
 }

@@ -44,7 +44,7 @@ TEST(VoltageMaps, FrameReusesKindStoresAndHidesProgress) {
     // With 9 points the value reaches the nodes: node k carries point k's value.
     const int index = m.Values_List.get_value_ptr("Mean AF voltage");
     for (const Geometry_Vertex& v : m.Surface_Node_Set) EXPECT_DOUBLE_EQ(v.get_value(0, index), 3.0);
-    EXPECT_EQ(ui.progress_lines().back(), "Processing dp: 7/9");
+    EXPECT_EQ(ui.progress_lines().back(), "Processing dp: 1/9");
 }
 
 TEST(VoltageMaps, FewPointsStayOnPointsAndInvalidSetOnlyAddsKind) {
