@@ -532,7 +532,113 @@ public:
 
     //==== Electrogram-derived maps ==============================================
 
+    // Maps computed from the electrograms of a data point set. Each per-point map adds
+    // its value kind (a kind of that name is reused), computes one value per point of
+    // the set, stores it by name on the point, projects and interpolates it over the
+    // mesh when the set index is valid and the set holds at least 3 points, hides the
+    // progress window and returns the kind's name. An invalid set index adds the kind,
+    // computes nothing and returns the name. Progress lines and messages go to ui when
+    // given. The per-point work runs on Egm_Maps_Threads worker threads (0: one per
+    // core); results are the same for any number of threads, and only the calling
+    // thread talks to ui.
+    std::int32_t Egm_Maps_Threads = 0;  // run-time setting, not stored
 
+    // "Mean AF voltage" (mV): per point the mean peak-to-peak amplitude of the whole
+    // segments of Voltage_Segment_ms of the roving signal; 0.0 for a signal shorter than
+    // one segment; NO_VALUE when the segment is not a positive sample count.
+    std::string calculate_voltage_amplitude_map(int set, Computational_Module_Class* parameters,
+                                                User_Interaction* ui = nullptr);
+    // "EGM duration" (ms): offset minus onset of the roving deflection in the annotation
+    // window (detector algorithms 9 and 8), stored with the onset/offset pair in the
+    // roving Activity_Intervals; NO_VALUE (intervals empty) when either is missing or the
+    // window cannot be formed. Annotation_Algorithm is restored however the run ends.
+    std::string calculate_egm_duration_map(int set, Computational_Module_Class* parameters,
+                                           User_Interaction* ui = nullptr);
+    // "Microfractionation": the fractionation measure of the parameters over windows of
+    // 50 ms; NO_VALUE when 50 ms is not a sample count.
+    std::string calculate_microfractionation_map(int set, Computational_Module_Class* parameters,
+                                                 User_Interaction* ui = nullptr);
+
+    // "Mean AFCL" (ms): writes each roving signal's Phase_Samples and Local_Activations
+    // and stores the mean interval between the activations (NO_VALUE below two). A point
+    // whose time step is 0, negative or not finite stops the run with the message
+    // "Timestep=0 in AFCL calculations (surface.)" and an empty name; the points before
+    // it keep their new values. parameters is not read.
+    std::string calculate_AFCL_map(int set, double base_cycle_length_ms, Computational_Module_Class* parameters,
+                                   User_Interaction* ui = nullptr);
+    // "Electric_dispersion": per group of points sharing an Identifier, the fraction of
+    // the record in which the group is active; algorithm 0 by a voltage band, 1 around the
+    // roving activations; each member gets the value and the group's quiet mask in
+    // Index_List_3. Another algorithm only adds the kind and completes the map.
+    std::string calculate_electric_dispersion_map(int set, int algorithm, double base_cycle_length_ms,
+                                                  bool auto_blanking, double blanking_range_ms, int min_points,
+                                                  Computational_Module_Class* parameters,
+                                                  User_Interaction* ui = nullptr);
+
+    // "Velocity_based_on_<name of kind value>" (m/s, a node value, not interpolated):
+    // per triangle the planar wave speed from the kind's node values in the current set,
+    // per node the mean over its triangles, copied to the linked points of the current
+    // set. No progress, no projection.
+    std::string calculate_conduction_velocity(int value);
+    // The triangle exists, is not removed, the current set is valid and the current value
+    // kind is not NO_VALUE at its three nodes.
+    bool triangle_values_valid(std::int32_t triangle) const;
+
+    // "Intra-chamber coherence": per point the mean phase synchronisation with the points
+    // 0, step, 2 step, ... of the set (itself left out). Nothing for an invalid set; a
+    // step below 1 shows "Density must be at least 1." and changes nothing.
+    void calculate_intra_chamber_coherence_map(int set, double base_cycle_length_ms,
+                                               Computational_Module_Class* parameters, int step,
+                                               User_Interaction* ui = nullptr);
+    // "Wave sourcing" over the current set (set gives the progress count and the
+    // completion): per point, over its ring of nodes, how often the phase of the
+    // neighbour nearest to the point is at least that of the farthest one.
+    std::string calculate_sourcing_map(int set, Computational_Module_Class* parameters,
+                                       User_Interaction* ui = nullptr);
+    // Fills Recurrence_Diagram (Recurrence_Diagram_Size square) with the phase
+    // synchronisation of the neighbourhood of node (points within radius_mm by the
+    // Connectivity_Matrix) between pairs of instants, and gives its off-diagonal mean and
+    // standard deviation. An empty neighbourhood shows "No data points within range. Most
+    // likely connectivity matrix not computed" and gives a diagram of -1e6.
+    void get_local_recurrence(int set, std::int32_t node, Computational_Module_Class* parameters, double radius_mm,
+                              double* mean, double* sd, User_Interaction* ui = nullptr);
+    // "Recurrence Diagram-Mean" and "Recurrence Diagram-SD" of every point of the current
+    // set, with 50 instants; Recurrence_Diagram ends holding the last point's diagram.
+    // An empty neighbourhood is shown once as a message and logged for the others.
+    std::string calculate_recurrence_map(int set, Computational_Module_Class* parameters, double radius_mm,
+                                         User_Interaction* ui = nullptr);
+
+    // Transfer-entropy maps over activation trains (20 samples from each roving
+    // activation but the last). Pair strength (P, Q): TE(P -> Q) - TE(Q -> P) over the
+    // duration of P's train. "Transfer entropy Amp" (and x, y, z): the strongest ring node
+    // of each point and the unit direction towards it.
+    std::string calculate_TE_map(int set, Computational_Module_Class* parameters, int delay,
+                                 User_Interaction* ui = nullptr);
+    // "Transfer entropy Amp" of every point of the current set against reference_point;
+    // a reference outside the current set shows "Reference data point not in the current
+    // set." and changes nothing (empty name).
+    std::string calculate_TE_map_vs_DP(int set, int reference_point, Computational_Module_Class* parameters,
+                                       int delay, User_Interaction* ui = nullptr);
+    // "TE Sourcing": per point the mean strength of every other point with it. The run
+    // is timed first and logged; when it would take more than TE_Sourcing_Ask_Above_Seconds
+    // the person is asked whether to continue (unless only_log_estimate), and No changes
+    // nothing and gives an empty name.
+    std::string calculate_sourcing_TE_map(int set, Computational_Module_Class* parameters, int delay,
+                                          User_Interaction* ui = nullptr, bool only_log_estimate = false);
+    // Estimated seconds of calculate_sourcing_TE_map on the set (0 for an invalid set).
+    double estimate_sourcing_TE_map_seconds(int set, int delay) const;
+    double TE_Sourcing_Ask_Above_Seconds = 60.0;  // run-time setting, not stored
+
+    // Appends the set "Bipolar set <radius>mm" of synthetic bipolar points: each point
+    // with a valid current value is paired with the neighbour within radius_mm whose
+    // signal differs most from its own (each pair once); the new point carries the
+    // difference over the samples both signals have, at the midpoint. Nothing for an
+    // invalid set.
+    void create_bipolar_map_from_unipoles(int set, double radius_mm);
+    // "Instantaneous phase" of the current set's points = their roving phase at sample,
+    // put on the nodes (through the links, or by projection when the point count differs
+    // from the node count). Nothing when the kind does not exist.
+    void set_phase_value_of_map_to_specific_time_point(std::int32_t sample);
 
     //==== end of electrogram-derived maps ====================================
 

@@ -1,0 +1,136 @@
+// Electrogram-derived maps on an AcQMap-sized set: 3,000 points (one per node of a flat
+// 60 x 50 grid, 2 mm apart) with 31,000 samples at 0.96 ms, AF-like deflections about
+// every 190 ms (fixed seed). Two worker threads, as on the 2-core target machine.
+// Targets: cycle-length map < 30 s, coherence at step 100 < 5 s, recurrence map
+// (radius 20 mm) < 10 s, transfer-entropy sourcing < 2 min.
+//
+// The cycle-length map runs first: the other maps read the phases and activations it
+// writes.
+
+#include "surface/surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr int kNx = 60;
+constexpr int kNy = 50;
+constexpr std::size_t kSamples = 31000;
+constexpr double kTimeStep = 0.96;
+constexpr int kThreads = 2;
+
+Surface_Class make_map() {
+    Surface_Class m;
+    for (int y = 0; y < kNy; ++y)
+        for (int x = 0; x < kNx; ++x) {
+            Geometry_Vertex v;
+            v.Position = {2.0 * x, 2.0 * y, 0.0};
+            m.Surface_Node_Set.push_back(v);
+        }
+    for (int y = 0; y + 1 < kNy; ++y)
+        for (int x = 0; x + 1 < kNx; ++x) {
+            const int a = y * kNx + x, b = a + 1, c = a + kNx, d = c + 1;
+            Geometry_Triangle t1, t2;
+            t1.Nodes = {a, b, d};
+            t2.Nodes = {a, d, c};
+            m.Triangles_Set.push_back(t1);
+            m.Triangles_Set.push_back(t2);
+        }
+    m.find_neig_nodes_and_neig_triangles();
+    const std::int32_t n = kNx * kNy;
+    m.Connectivity_Matrix.create_matrix(n, n);
+    for (std::int32_t a = 0; a < n; ++a)
+        for (std::int32_t b = 0; b < n; ++b) {
+            const auto& p = m.Surface_Node_Set[static_cast<std::size_t>(a)].Position;
+            const auto& q = m.Surface_Node_Set[static_cast<std::size_t>(b)].Position;
+            m.Connectivity_Matrix.set_value(a, b, std::hypot(p[0] - q[0], p[1] - q[1]));
+        }
+
+    std::mt19937 rng(20240611);
+    std::uniform_real_distribution<double> noise(-0.02, 0.02);
+    std::uniform_real_distribution<double> jitter(-0.15, 0.15);
+    Data_Point_Set_Class set;
+    set.Data_Points.resize(static_cast<std::size_t>(n));
+    for (std::int32_t k = 0; k < n; ++k) {
+        Data_Point& p = set.Data_Points[static_cast<std::size_t>(k)];
+        p.Position = m.Surface_Node_Set[static_cast<std::size_t>(k)].Position;
+        p.Closest_Node = k;
+        p.Identifier = k;
+        // A ring of nodes 3 steps away along the grid axes.
+        const int x = k % kNx, y = k / kNx;
+        for (const auto& [dx, dy] : {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}})
+            if (x + dx >= 0 && x + dx < kNx && y + dy >= 0 && y + dy < kNy) p.Closest_Nodes.push_back((y + dy) * kNx + x + dx);
+        Electrogram& e = p.Roving_Signal;
+        e.Time_Step = kTimeStep;
+        e.Samples.resize(kSamples);
+        for (double& s : e.Samples) s = noise(rng);
+        const double cycle = 190.0 / kTimeStep;
+        for (double at = 10.0 + (x + y) * 2.0; at + 12 < static_cast<double>(kSamples);
+             at += cycle * (1.0 + jitter(rng))) {
+            const std::size_t q = static_cast<std::size_t>(at);
+            for (std::size_t j = 0; j < 6; ++j) {
+                e.Samples[q + j] -= static_cast<double>(j + 1) / 6.0;
+                e.Samples[q + 6 + j] += static_cast<double>(6 - j) / 6.0;
+            }
+        }
+        m.Surface_Node_Set[static_cast<std::size_t>(k)].Closest_Data_Point = k;
+        m.Surface_Node_Set[static_cast<std::size_t>(k)].Linked_Data_Points = {k};
+    }
+    m.Data_Point_Set.push_back(std::move(set));
+    m.Current_Data_Points_Set_Ptr = 0;
+    m.Egm_Maps_Threads = kThreads;
+    return m;
+}
+
+Surface_Class& shared_map() {
+    static Surface_Class map = make_map();
+    return map;
+}
+
+// The phases and activations the other maps read.
+Surface_Class& map_with_phases() {
+    static bool done = false;
+    Surface_Class& m = shared_map();
+    if (!done) {
+        m.calculate_AFCL_map(0, 180.0, nullptr);
+        done = true;
+    }
+    return m;
+}
+
+void BM_CycleLengthMap(benchmark::State& state) {
+    Surface_Class& m = shared_map();
+    for (auto _ : state) benchmark::DoNotOptimize(m.calculate_AFCL_map(0, 180.0, nullptr));
+    state.counters["points"] = static_cast<double>(m.Data_Point_Set[0].Data_Points.size());
+}
+BENCHMARK(BM_CycleLengthMap)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_CoherenceStep100(benchmark::State& state) {
+    Surface_Class& m = map_with_phases();
+    for (auto _ : state) m.calculate_intra_chamber_coherence_map(0, 180.0, nullptr, 100);
+}
+BENCHMARK(BM_CoherenceStep100)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_CoherenceStep50(benchmark::State& state) {
+    Surface_Class& m = map_with_phases();
+    for (auto _ : state) m.calculate_intra_chamber_coherence_map(0, 180.0, nullptr, 50);
+}
+BENCHMARK(BM_CoherenceStep50)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_RecurrenceMap(benchmark::State& state) {
+    Surface_Class& m = map_with_phases();
+    for (auto _ : state) benchmark::DoNotOptimize(m.calculate_recurrence_map(0, nullptr, 20.0));
+}
+BENCHMARK(BM_RecurrenceMap)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SourcingTE(benchmark::State& state) {
+    Surface_Class& m = map_with_phases();
+    for (auto _ : state) benchmark::DoNotOptimize(m.calculate_sourcing_TE_map(0, nullptr, 3, nullptr, true));
+    state.counters["estimate_s"] = m.estimate_sourcing_TE_map_seconds(0, 3);
+}
+BENCHMARK(BM_SourcingTE)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

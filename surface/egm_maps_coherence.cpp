@@ -1,0 +1,306 @@
+// Coherence, recurrence and sourcing maps: comparisons of the phase signals of the data
+// points with one another.
+//
+// The phase synchronisation of two series is |mean of exp(i (u1 - u2))| over the samples
+// both have, u the unwrapped phases. Here each series is unwrapped once and carries the
+// cosine and sine of its unwrapped phase, so that a pair costs four multiply-adds per
+// sample: cos(u1 - u2) = c1 c2 + s1 s2, sin(u1 - u2) = s1 c2 - c1 s2. This differs from
+// evaluating the cosine and sine of every difference only by rounding.
+
+#include "numerics/user_interaction.h"
+#include "surface/egm_maps_frame.h"
+#include "surface/surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace egm_maps;
+
+namespace {
+
+constexpr double kNoPhase = -1e6;  // synchronisation of an empty series
+constexpr const char* kNoNeighbourhood = "No data points within range. Most likely connectivity matrix not computed";
+// Bytes of partner terms held at once by the coherence map.
+constexpr std::size_t kPartnerTermsBudget = std::size_t{512} << 20;
+
+// cos and sin of the unwrapped phase, interleaved: cs[2k] = cos u[k], cs[2k + 1] = sin u[k].
+struct Phase_Terms {
+    std::vector<double> cs;
+    std::size_t size() const { return cs.size() / 2; }
+};
+
+void make_terms(const std::vector<double>& phase, Tamrel_Numerical_Library& library, Phase_Terms& out) {
+    const std::vector<double> u = library.unwrap_phase(phase);
+    out.cs.resize(2 * u.size());
+    for (std::size_t k = 0; k < u.size(); ++k) {
+        out.cs[2 * k] = std::cos(u[k]);
+        out.cs[2 * k + 1] = std::sin(u[k]);
+    }
+}
+
+// The 1:1 phase synchronisation at lag 0 of the two series the terms come from.
+double synchronization(const Phase_Terms& a, const Phase_Terms& b) {
+    const std::size_t L = std::min(a.size(), b.size());
+    if (L == 0) return kNoPhase;
+    const double* x = a.cs.data();
+    const double* y = b.cs.data();
+    double sc = 0.0;
+    double ss = 0.0;
+    for (std::size_t k = 0; k < 2 * L; k += 2) {
+        sc += x[k] * y[k] + x[k + 1] * y[k + 1];
+        ss += x[k + 1] * y[k] - x[k] * y[k + 1];
+    }
+    return std::sqrt(sc * sc + ss * ss) / static_cast<double>(L);
+}
+
+// The points of the neighbourhood of node x: indices k < count whose distance (k, x) in
+// the matrix lies inside the matrix and strictly between 0 and radius.
+std::vector<std::size_t> neighbourhood(const Float_Matrix_2D& distances, std::int32_t x, std::size_t count,
+                                       double radius) {
+    std::vector<std::size_t> result;
+    if (x < 0 || x >= distances.Cols) return result;
+    const std::size_t rows = distances.Rows < 0 ? 0 : static_cast<std::size_t>(distances.Rows);
+    const std::size_t limit = std::min(count, rows);
+    for (std::size_t k = 0; k < limit; ++k) {
+        const double d = distances.get_value(static_cast<std::int64_t>(k), x);
+        if (d > 0.0 && d < radius) result.push_back(k);
+    }
+    return result;
+}
+
+// Fills diagram (T x T) with the synchronisation of the neighbourhood's phase pattern
+// between the instants trunc(s / T * L); returns whether the neighbourhood was empty.
+bool local_recurrence(const std::vector<Data_Point>& points, const Float_Matrix_2D& distances, std::int32_t node,
+                      double radius, int T, Recurrence_Diagram_Class& diagram, Tamrel_Numerical_Library& library,
+                      double* mean, double* sd) {
+    if (T < 0) T = 0;
+    if (diagram.Diagram.Rows != T || diagram.Diagram.Cols != T) diagram.allocate_diagram(T);
+    const std::vector<std::size_t> near = neighbourhood(distances, node, points.size(), radius);
+    // Instants are spread over the shortest series involved (the first point's and the
+    // neighbourhood's).
+    std::size_t L = points.empty() ? 0 : points[0].Roving_Signal.Phase_Samples.size();
+    for (std::size_t k : near) L = std::min(L, points[k].Roving_Signal.Phase_Samples.size());
+
+    std::vector<Phase_Terms> terms(static_cast<std::size_t>(T));
+    if (L > 0) {
+        std::vector<double> pattern(near.size());
+        for (int s = 0; s < T; ++s) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::trunc(static_cast<double>(s) / static_cast<double>(T) * static_cast<double>(L)));
+            for (std::size_t k = 0; k < near.size(); ++k)
+                pattern[k] = points[near[k]].Roving_Signal.Phase_Samples[at];
+            make_terms(pattern, library, terms[static_cast<std::size_t>(s)]);
+        }
+    }
+    for (int s = 0; s < T; ++s)
+        for (int t = 0; t <= s; ++t) {
+            const double g = synchronization(terms[static_cast<std::size_t>(s)], terms[static_cast<std::size_t>(t)]);
+            diagram.Diagram.set_value(s, t, g);
+            diagram.Diagram.set_value(t, s, g);
+        }
+    double min = 0.0, max = 0.0;
+    diagram.get_diagram_mean_SD(&min, &max, mean, sd);
+    return near.empty();
+}
+
+}  // namespace
+
+void Surface_Class::calculate_intra_chamber_coherence_map(int set, double, Computational_Module_Class*, int step,
+                                                          User_Interaction* ui) {
+    if (!set_index_valid(*this, set)) return;
+    if (step < 1) {
+        if (ui) ui->message("Density must be at least 1.");
+        return;
+    }
+    progress_add(ui, "Calculating Intra Chamber Coherence");
+    const std::string name = "Intra-chamber coherence";
+    const int kind = add_value_kind(*this, name, "", false);
+    auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    const int n = static_cast<int>(points.size());
+    const int threads = worker_threads(*this);
+
+    std::vector<int> partners;
+    for (std::int64_t j = 0; j < n; j += step) partners.push_back(static_cast<int>(j));
+    std::size_t longest = 1;
+    for (const Data_Point& p : points) longest = std::max(longest, p.Roving_Signal.Phase_Samples.size());
+    const std::size_t per_block =
+        std::max<std::size_t>(1, kPartnerTermsBudget / (longest * 2 * sizeof(double)));
+
+    std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
+    std::vector<int> counts(static_cast<std::size_t>(n), 0);
+    std::vector<Phase_Terms> partner_terms;
+    for (std::size_t first = 0; first < partners.size(); first += per_block) {
+        const std::size_t last = std::min(partners.size(), first + per_block);
+        const bool final_block = last == partners.size();
+        partner_terms.assign(last - first, Phase_Terms{});
+        for_each_point(
+            static_cast<int>(last - first), threads,
+            [&](int b, Tamrel_Numerical_Library& library) {
+                make_terms(points[static_cast<std::size_t>(partners[first + static_cast<std::size_t>(b)])]
+                               .Roving_Signal.Phase_Samples,
+                           library, partner_terms[static_cast<std::size_t>(b)]);
+            },
+            [](int) {}, ui);
+        for_each_point(
+            n, threads,
+            [&](int i, Tamrel_Numerical_Library& library) {
+                Phase_Terms own;
+                make_terms(points[static_cast<std::size_t>(i)].Roving_Signal.Phase_Samples, library, own);
+                double sum = sums[static_cast<std::size_t>(i)];
+                int count = counts[static_cast<std::size_t>(i)];
+                for (std::size_t b = first; b < last; ++b) {
+                    if (partners[b] == i) continue;
+                    sum += synchronization(own, partner_terms[b - first]);
+                    ++count;
+                }
+                sums[static_cast<std::size_t>(i)] = sum;
+                counts[static_cast<std::size_t>(i)] = count;
+            },
+            [&](int i) {
+                if (final_block)
+                    progress_replace(ui, point_progress("Calculating intra-chamber coherence, data point: ", i, n));
+            },
+            ui);
+    }
+    partner_terms.clear();
+    partner_terms.shrink_to_fit();
+
+    std::vector<double> values(static_cast<std::size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        if (counts[static_cast<std::size_t>(i)] > 0)
+            values[static_cast<std::size_t>(i)] =
+                sums[static_cast<std::size_t>(i)] / static_cast<double>(counts[static_cast<std::size_t>(i)]);
+    store_values(*this, set, name, values);
+    complete_value(*this, set, kind, ui);
+}
+
+std::string Surface_Class::calculate_sourcing_map(int set, Computational_Module_Class*, User_Interaction* ui) {
+    const std::string name = "Wave sourcing";
+    const int current = Current_Data_Points_Set_Ptr;
+    const int n_current = points_in(*this, current);
+    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    const int kind = add_value_kind(*this, name, "", true);
+    if (n_current > 0) {
+        const auto& points = Data_Point_Set[static_cast<std::size_t>(current)].Data_Points;
+        const std::size_t nodes = Surface_Node_Set.size();
+        const int n_progress = set_index_valid(*this, set) ? points_in(*this, set) : n_current;
+        std::vector<double> values(static_cast<std::size_t>(n_current), 0.0);
+        for_each_point(
+            n_current, worker_threads(*this),
+            [&](int i, Tamrel_Numerical_Library&) {
+                const Data_Point& point = points[static_cast<std::size_t>(i)];
+                const auto& P = point.Position;
+                auto squared = [&](std::int32_t node) {
+                    const auto& q = Surface_Node_Set[static_cast<std::size_t>(node)].Position;
+                    const double dx = q[0] - P[0], dy = q[1] - P[1], dz = q[2] - P[2];
+                    return dx * dx + dy * dy + dz * dz;
+                };
+                double sum = 0.0;
+                std::size_t L = 0;
+                bool read_any = false;
+                for (int r : point.Closest_Nodes) {
+                    if (r < 0 || static_cast<std::size_t>(r) >= nodes) continue;
+                    std::int32_t nearest = -1, farthest = -1;
+                    double near_d = 1e6, far_d = -1e6;
+                    for (std::int32_t q : Surface_Node_Set[static_cast<std::size_t>(r)].Neighbour_Nodes) {
+                        if (q < 0 || static_cast<std::size_t>(q) >= nodes) continue;
+                        const double d = squared(q);
+                        if (d < near_d) {
+                            near_d = d;
+                            nearest = q;
+                        }
+                        if (d > far_d) {
+                            far_d = d;
+                            farthest = q;
+                        }
+                    }
+                    // Nodes without neighbours, or whose neighbours have no point, add nothing.
+                    if (nearest < 0 || farthest < 0 || nearest >= n_current || farthest >= n_current) continue;
+                    const auto& Pn = points[static_cast<std::size_t>(nearest)].Roving_Signal.Phase_Samples;
+                    const auto& Pf = points[static_cast<std::size_t>(farthest)].Roving_Signal.Phase_Samples;
+                    L = Pn.size();
+                    read_any = true;
+                    const double upper = 0.9 * static_cast<double>(L);
+                    for (std::size_t s = static_cast<std::size_t>(std::trunc(0.1 * static_cast<double>(L)));
+                         static_cast<double>(s) < upper && s < Pf.size(); ++s)
+                        sum += Pf[s] > Pn[s] ? -1.0 : 1.0;
+                }
+                values[static_cast<std::size_t>(i)] =
+                    read_any && L > 0 ? sum / (static_cast<double>(L) *
+                                               static_cast<double>(point.Closest_Nodes.size()))
+                                      : 0.0;
+            },
+            [&](int i) {
+                if (i % 30 == 1) progress_replace(ui, point_progress("Processing dp: ", i, n_progress));
+            },
+            ui);
+        store_values(*this, current, name, values);
+    }
+    complete_value(*this, set, kind, ui);
+    return name;
+}
+
+void Surface_Class::get_local_recurrence(int set, std::int32_t node, Computational_Module_Class*, double radius_mm,
+                                         double* mean, double* sd, User_Interaction* ui) {
+    static const std::vector<Data_Point> no_points;
+    const Data_Point_Set_Class* s = set_at(*this, set);
+    const bool empty = local_recurrence(s ? s->Data_Points : no_points, Connectivity_Matrix, node, radius_mm,
+                                        Recurrence_Diagram_Size, Recurrence_Diagram, Numerical_Library, mean, sd);
+    if (empty && ui) ui->message(kNoNeighbourhood);
+}
+
+std::string Surface_Class::calculate_recurrence_map(int set, Computational_Module_Class*, double radius_mm,
+                                                    User_Interaction* ui) {
+    const std::string mean_name = "Recurrence Diagram-Mean";
+    const std::string sd_name = "Recurrence Diagram-SD";
+    Recurrence_Diagram_Size = 50;
+    Recurrence_Diagram.allocate_diagram(Recurrence_Diagram_Size);
+    const int current = Current_Data_Points_Set_Ptr;
+    const int n_current = points_in(*this, current);
+    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    const int mean_kind = add_value_kind(*this, mean_name, "", true);
+    const int sd_kind = add_value_kind(*this, sd_name, "", true);
+    if (n_current > 0) {
+        const auto& points = Data_Point_Set[static_cast<std::size_t>(current)].Data_Points;
+        const int n_progress = set_index_valid(*this, set) ? points_in(*this, set) : n_current;
+        const int threads = std::min(worker_threads(*this), n_current);
+        std::vector<double> means(static_cast<std::size_t>(n_current), 0.0);
+        std::vector<double> sds(static_cast<std::size_t>(n_current), 0.0);
+        std::vector<unsigned char> empty(static_cast<std::size_t>(n_current), 0);
+        // Each point's diagram is built in a diagram of its own; the last point's is kept.
+        const int T = Recurrence_Diagram_Size;
+        Recurrence_Diagram_Class last_diagram;
+        bool shown = false;
+        for_each_point(
+            n_current, threads,
+            [&](int i, Tamrel_Numerical_Library& library) {
+                thread_local Recurrence_Diagram_Class diagram;
+                Recurrence_Diagram_Class& d = i == n_current - 1 ? last_diagram : diagram;
+                empty[static_cast<std::size_t>(i)] =
+                    local_recurrence(points, Connectivity_Matrix, i, radius_mm, T, d, library,
+                                     &means[static_cast<std::size_t>(i)], &sds[static_cast<std::size_t>(i)])
+                        ? 1
+                        : 0;
+            },
+            [&](int i) {
+                const std::string line = point_progress("Processing dp: ", i, n_progress);
+                progress_replace(ui, line);
+                if (empty[static_cast<std::size_t>(i)] && ui) {
+                    if (!shown) {
+                        ui->message(kNoNeighbourhood);
+                        shown = true;
+                    } else {
+                        ui->progress_add(std::string(kNoNeighbourhood) + " (data point " + std::to_string(i) + ")");
+                        ui->progress_add(line);
+                    }
+                }
+            },
+            ui);
+        Recurrence_Diagram.Diagram = std::move(last_diagram.Diagram);
+        store_values(*this, current, mean_name, means);
+        store_values(*this, current, sd_name, sds);
+    }
+    complete_value(*this, set, mean_kind, ui);
+    complete_value(*this, set, sd_kind, ui);
+    return mean_name;
+}
