@@ -50,7 +50,7 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows) {
     }
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size > 0) {
-        void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (m == MAP_FAILED) {
             ::close(fd);
             return false;

@@ -33,8 +33,8 @@ std::optional<int> leading_integer(std::string_view text) {
 }
 
 // A real from a trimmed cell: plain decimal notation as from_chars reads it.
-std::optional<double> cell_real(std::string_view cell) {
-    cell = navx_trim(cell);
+// A real from a cell already trimmed.
+std::optional<double> trimmed_real(std::string_view cell) {
     if (cell.empty()) return std::nullopt;
     if (cell.front() == '+') cell.remove_prefix(1);
     double v = 0.0;
@@ -42,6 +42,8 @@ std::optional<double> cell_real(std::string_view cell) {
     if (ec != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
     return v;
 }
+
+std::optional<double> cell_real(std::string_view cell) { return trimmed_real(navx_trim(cell)); }
 
 std::optional<int> cell_int(std::string_view cell) { return parse_int(navx_trim(cell)); }
 
@@ -72,22 +74,25 @@ void read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t co
                 const std::vector<char>& kept, Dxl_Failure& failure, Target target) {
     std::vector<double> last(n, 0.0);
     for (std::size_t r = first; r < first + count; ++r) {
-        Navx_Cell_Cursor cursor(table.row(r));
-        std::string_view cell;
-        cursor.next(cell);  // the label column
-        std::size_t limit = std::min(n, failure.any() ? failure.column - 1 : n);
+        // A byte loop over the row: cells are short, so this beats a search per cell.
+        const std::string_view text = table.row(r);
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p < end && *p != ',') ++p;  // the label column
+        const std::size_t limit = std::min(n, failure.any() ? failure.column - 1 : n);
         for (std::size_t j = 0; j < limit; ++j) {
-            if (!cursor.next(cell)) {
+            if (p >= end) {
                 failure.note(j + 1, where(r, j + 1) + " is missing");
                 break;
             }
+            const char* b = ++p;  // past the comma
+            while (p < end && *p != ',') ++p;
             if (!kept[j]) continue;
-            const std::string_view t = navx_trim(cell);
+            const std::string_view t = navx_trim(std::string_view(b, static_cast<std::size_t>(p - b)));
             if (!t.empty()) {
-                const auto v = cell_real(t);
+                const auto v = trimmed_real(t);
                 if (!v) {
                     failure.note(j + 1, where(r, j + 1) + " is not a number");
-                    limit = j;
                     break;
                 }
                 last[j] = *v;
@@ -230,6 +235,17 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     // Kept points only, in column order; column_of[i] is the column of points[i].
     std::vector<Data_Point> points;
     std::vector<std::size_t> column_of;
+    {   // As many places as columns that may be kept, so that growing never copies a point.
+        std::size_t candidates = 0;
+        Navx_Cell_Cursor rov(table.row(static_cast<std::size_t>(rows[ROV_NAME])));
+        Navx_Cell_Cursor utilized(table.row(static_cast<std::size_t>(rows[UTILIZED])));
+        std::string_view a, b;
+        rov.next(a);
+        utilized.next(b);
+        for (std::size_t j = 0; j < n && rov.next(a) && utilized.next(b); ++j)
+            if (navx_trim(a) != ".." && cell_int(b) == 1) ++candidates;
+        points.reserve(candidates);
+    }
     std::vector<std::size_t> slot(n, 0);
     std::vector<char> kept(n, 0);
     for (std::size_t j = 0; j < n && !failure.any(); ++j) {
@@ -303,6 +319,8 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     block(s3_block, s3_count, [&](std::size_t j) -> std::vector<double>& { return points[slot[j]].Channel_Signals[2].Samples; });
 
     const std::size_t good = failure.any() ? failure.column - 1 : n;
+    // Reserved up front: a point moved into a grown vector would otherwise be copied.
+    set.Data_Points.reserve(set.Data_Points.size() + points.size());
     for (std::size_t i = 0; i < points.size() && column_of[i] < good; ++i) {
         points[i].ECG_Signal.Samples = points[i].Channel_Signals[0].Samples;
         set.Data_Points.push_back(std::move(points[i]));
