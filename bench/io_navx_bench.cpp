@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -139,15 +140,21 @@ void BM_DxlFile(benchmark::State& state) {
     Data_IO_Class io;
     std::int64_t beyond = 0;
     for (auto _ : state) {
-        STUDY_Class study;
-        study.add_empty_surface("LA");
-        study.Current_Surface = 0;
-        Data_Point_Set_Class set;
+        state.PauseTiming();  // the previous iteration's points are freed outside the timing
+        auto study = std::make_unique<STUDY_Class>();
+        study->add_empty_surface("LA");
+        study->Current_Surface = 0;
+        auto set = std::make_unique<Data_Point_Set_Class>();
+        state.ResumeTiming();
         const std::int64_t before = heap_in_use.load();
         reset_peak();
-        const std::string status = io.read_navx_velocity_data_file(file.string(), set, study);
+        const std::string status = io.read_navx_velocity_data_file(file.string(), *set, *study);
         if (status != "Ok") state.SkipWithError(status.c_str());
-        beyond = heap_peak.load() - before - stored_samples_bytes(set);
+        beyond = heap_peak.load() - before - stored_samples_bytes(*set);
+        state.PauseTiming();
+        set.reset();
+        study.reset();
+        state.ResumeTiming();
     }
     state.counters["MB/s"] = benchmark::Counter(mb * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["heap_beyond_samples_MB"] = static_cast<double>(beyond) / 1e6;
