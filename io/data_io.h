@@ -27,12 +27,17 @@
 #include <string>
 #include <vector>
 
+class Data_Point_Set_Class;
+class Folder_Listing;
 class Images_List_Class;
 class Segments_List_Class;
 class STUDY_Class;
 class Surface_Class;
 class User_Interaction;
 class Value_Description_Class;
+namespace pugi {
+class xml_document;
+}
 
 // Status of every importer that succeeded.
 inline constexpr const char* IMPORT_COMPLETED = "Import completed";
@@ -163,7 +168,77 @@ public:
 
     //==== NavX DxL folder and parsed-data export ================================
 
+    // Reads an EnSite NavX DxL export folder into one new map (source NAVX): the volume
+    // the user picks from the geometry XML ("ModelGroups.xml" preferred to
+    // "DxLandmarkGeo.xml"), one data point set filled from every file whose name holds
+    // "DxL_" (listing order), the five value kinds "rov LAT", "peak2peak", "peak neg",
+    // "CFE mean", "CFE stdev", and the ablation sites of "AutoMarkSummaryList.csv".
+    // Files are opened inside files.folder(). The study's Import_Source_Path becomes that
+    // folder and Study_File_Name "<folder> <volume>.zentrel" (volume name sanitised).
+    // Status IMPORT_COMPLETED or the first error; errors before the map is appended leave
+    // the study unchanged, later ones leave the new map current and partly filled.
+    std::string import_NavX_DxL_folder(const Folder_Listing& files, STUDY_Class& study, User_Interaction& ui,
+                                       bool append) const;
 
+    // Replaces the map's nodes and triangles with the first volume (document order) of
+    // DIF/DIFBody/Volumes whose "name" is volume_name. Vertex and polygon counts are
+    // capped by the numbers present (missing coordinates read 0.0). "Ok", also when no
+    // volume has the name (empty mesh); "Invalid triangle node index in geometry file"
+    // when a 1-based index does not name a vertex (the map is then left untouched).
+    // The path is not read; it names the document in messages only.
+    std::string load_navx_geo_file(const std::string& path, const std::string& volume_name, Surface_Class& map,
+                                   const pugi::xml_document& document) const;
+
+    // Volume names read as words without an XML parser: the word after every "<Volume"
+    // word, unchanged (quotes and all). *found: true when any was found; false when the
+    // file cannot be opened or holds none.
+    std::vector<std::string> get_list_of_geo_names_from_NavX_geo(const std::string& file_name,
+                                                                 bool* found) const;
+
+    // Appends the data points of one DxL CSV file to the set: one point per column,
+    // kept when its roving trace is not ".." and "utilized:" is 1. Values go to the value
+    // kinds of the study's current map (a scratch table without one). Status "Ok",
+    // "Unable to open data file <name>", "Unsupported DxL version. Please contact Customer
+    // Support." (nothing changed), or "Unreadable DxL file <name>: <what>" where rows and
+    // columns are counted from 1: a damaged header changes nothing; a bad cell keeps
+    // the points of the columns before it.
+    std::string read_navx_velocity_data_file(const std::string& file_name, Data_Point_Set_Class& set,
+                                             STUDY_Class& study) const;
+
+    // Older NavX data file kind: not supported, always "Not implemented".
+    std::string read_old_navx_data_file(const std::string& file_name, Data_Point_Set_Class& set) const;
+
+    // Reads the 12 leads of a NavX ECG_FILTERED CSV (columns 4, 7, ..., 37 of the n rows
+    // after the "Number of samples (rows):" row and its heading row) into the study's
+    // ECG_Signals and sets ECG_Sampling_Rate 2034.5. All or nothing: on any failure the
+    // study is unchanged. Status IMPORT_COMPLETED, "Unable to open data file <path>", or
+    // "Unreadable ECG_FILTERED file <path>: <what>".
+    std::string import_NavX_ECG_FILTERED_csv_file(const std::string& path, STUDY_Class& study,
+                                                  User_Interaction& ui) const;
+
+    // Replaces the map's Ablation_Points with the episodes after the last "RF Episode"
+    // heading row (rows 1 on); rows of fewer than 23 cells are skipped.
+    void read_navx_AutoMarkSummaryList_File(const std::string& file_name, Surface_Class& map) const;
+
+    // Catheter position of sample `sample` (1-based) of a NavX locations CSV: 1 with x, y,
+    // z from the "cNx" column of the ABL D electrode in sample row label row + 1 + sample;
+    // -3 no ABL D electrode (or fewer than 2 rows), -1 sample out of range (or no
+    // sample count), -2 no such column (or the row is missing or too short).
+    int get_ABL_xyz_from_Locations_file(const std::string& file_name, int sample, double* x, double* y,
+                                        double* z) const;
+
+    // Parsed-data folders for outside tools (CR LF, reals with 6 significant digits).
+    // CARTO: base/"PARSED FILES CARTO <map name, sanitised>" with DataPoints_With_EGMS.csv
+    // (current set; roving, reference, 12 leads and every channel per point), the three
+    // geometry files, Ablation_Sites.csv and the PaSo PM and IS files. NavX:
+    // base/"PARSED FILES NAVX" (shared by every map) with the NavX form of
+    // DataPoints_With_EGMS.csv (first set; points of exactly 3 channels, "empty" signals
+    // left out) and the geometry files. The folder is created with its parents; every file
+    // is written atomically. False without a current map (CARTO: or a valid current set),
+    // and false with a message when the NavX map has no set, the folder cannot be created
+    // or a file cannot be written (the closing lines are then not added).
+    bool export_master_CARTO_files_Brenit_v1(STUDY_Class& study, User_Interaction& ui, const std::string& base) const;
+    bool export_master_NavX_files_Brenit_v1(STUDY_Class& study, User_Interaction& ui, const std::string& base) const;
 
     //==== end of NavX DxL folder and parsed-data export =========================
 

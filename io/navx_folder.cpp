@@ -1,0 +1,94 @@
+// The NavX DxL export folder: one chosen volume of the geometry XML becomes a new map,
+// filled from the folder's DxL files and AutoMark list.
+
+#include "io/data_io.h"
+#include "io/import_support.h"
+#include "model/data_point_set.h"
+#include "numerics/file_utils.h"
+#include "numerics/user_interaction.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+
+#include <pugixml.hpp>
+
+namespace {
+
+// The folder as text without trailing separators (the root stays "/").
+std::string folder_text(const std::filesystem::path& folder) {
+    std::string text = folder.string();
+    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) text.pop_back();
+    return text;
+}
+
+bool is_error(const std::string& status) { return status.size() >= 4; }
+
+}  // namespace
+
+std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, STUDY_Class& study,
+                                                  User_Interaction& ui, bool append) const {
+    try {
+        std::string geo_name = files.last_name_containing("ModelGroups.xml");
+        if (geo_name.empty()) geo_name = files.last_name_containing("DxLandmarkGeo.xml");
+        if (geo_name.empty())
+            return "DxLandmarkGeo.xml nor ModelGroups.xml file not found! If not present, re-do export according "
+                   "to instructions.";
+        progress_line(ui, "Geo file found: " + geo_name);
+
+        const std::vector<std::string> dxl_names = files.names_containing("DxL_");
+        if (dxl_names.empty()) return "DxL maps files not found! Re-do export according to instructions.";
+        for (const std::string& name : dxl_names) progress_line(ui, "DxL files found: " + name);
+
+        progress_line(ui, "Parsing geometry file...");
+        const std::string geo_path = files.path_of(geo_name).string();
+        pugi::xml_document document;
+        const pugi::xml_parse_result parsed = document.load_file(geo_path.c_str());
+        progress_line(ui, parsed.description());
+        if (!parsed) return "Corrupted xml geometry file";
+
+        std::vector<std::string> volumes;
+        for (pugi::xml_node child : document.child("DIF").child("DIFBody").child("Volumes").children())
+            volumes.emplace_back(child.attribute("name").value());
+        if (volumes.empty()) return "No maps found in DxLandmarkGeo.xml file";
+
+        std::vector<std::string> items = volumes;
+        const int chosen = ui.select_from_list("Select geometry to load", items);
+        if (chosen == -1) return "No geometry to import selected";
+        if (chosen < 0 || static_cast<std::size_t>(chosen) >= volumes.size())
+            return "Selected geometry pointer out of range";
+        const std::string volume = volumes[static_cast<std::size_t>(chosen)];
+        progress_line(ui, "Geometry selected, importing...");
+
+        Surface_Class& map = begin_new_map(study, append, volume);
+        map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_NAVX;
+        const std::string folder = folder_text(files.folder());
+        study.Import_Source_Path = folder;
+        study.Study_File_Name = folder + " " + sanitize_file_name(volume) + ".zentrel";
+
+        const std::string geo_status = load_navx_geo_file(geo_path, volume, map, document);
+        if (is_error(geo_status)) return geo_status;
+
+        map.Data_Point_Set.emplace_back();
+        map.Data_Point_Set.back().Name = "NavX Dataset";
+        progress_line(ui, "Importing DxL files...");
+        add_importer_value_kind(map, "rov LAT", "ms", true, false);
+        add_importer_value_kind(map, "peak2peak", "mV", false, true);
+        add_importer_value_kind(map, "peak neg", "mV");
+        add_importer_value_kind(map, "CFE mean", "");
+        add_importer_value_kind(map, "CFE stdev", "");
+
+        for (const std::string& name : dxl_names) {
+            progress_line(ui, "Importing file:" + name + "...");
+            const std::string status =
+                read_navx_velocity_data_file(files.path_of(name).string(), map.Data_Point_Set.back(), study);
+            if (is_error(status)) return status;
+        }
+
+        const std::string automark = files.last_name_containing("AutoMarkSummaryList.csv");
+        if (!automark.empty()) read_navx_AutoMarkSummaryList_File(files.path_of(automark).string(), map);
+
+        progress_line(ui, "DxL files imported, allocating data structures...");
+        return IMPORT_COMPLETED;
+    } catch (const std::exception& e) {
+        return std::string("DxL folder import failed: ") + e.what();
+    }
+}

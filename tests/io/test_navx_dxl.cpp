@@ -1,0 +1,255 @@
+// DxL data point files: version, header rows, keep rules, resets, blocks and damage.
+
+#include "io/data_io.h"
+#include "model/data_point_set.h"
+#include "support/navx_fixtures.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const char* const UNSUPPORTED = "Unsupported DxL version. Please contact Customer Support.";
+
+// A study whose current map has the five DxL value kinds and one set named "NavX Dataset".
+struct Dxl_Run {
+    Temp_Folder folder;
+    Data_IO_Class io;
+    STUDY_Class study;
+    Dxl_Run() {
+        Surface_Class& map = io.begin_new_map(study, false, "LA");
+        io.add_importer_value_kind(map, "rov LAT", "ms", true, false);
+        io.add_importer_value_kind(map, "peak2peak", "mV", false, true);
+        io.add_importer_value_kind(map, "peak neg", "mV");
+        io.add_importer_value_kind(map, "CFE mean", "");
+        io.add_importer_value_kind(map, "CFE stdev", "");
+        map.Data_Point_Set.emplace_back();
+        map.Data_Point_Set.back().Name = "NavX Dataset";
+    }
+    Surface_Class& map() { return study.Surfaces.back(); }
+    Data_Point_Set_Class& set() { return map().Data_Point_Set.back(); }
+    std::string read(const std::vector<std::string>& lines, const std::string& name = "DxL_1.csv") {
+        write_navx_lines(folder / name, lines);
+        return io.read_navx_velocity_data_file((folder / name).string(), set(), study);
+    }
+    double value(std::size_t point, const std::string& kind) {
+        return set().Data_Points.at(point).get_value(kind, map().Values_List.get_values_table_ref());
+    }
+};
+
+std::vector<std::string> dxl_lines(Navx_Dxl_Layout& layout) { return make_navx_dxl_lines(layout); }
+std::vector<std::string> dxl_lines() {
+    Navx_Dxl_Layout layout;
+    return make_navx_dxl_lines(layout);
+}
+
+// Row `row` with cell `cell` replaced.
+void set_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell, const std::string& text) {
+    std::vector<std::string> cells;
+    std::string current;
+    for (char ch : lines[row]) {
+        if (ch == ',') {
+            cells.push_back(current);
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    cells.push_back(current);
+    cells.resize(std::max(cells.size(), cell + 1));
+    cells[cell] = text;
+    std::string joined = cells[0];
+    for (std::size_t i = 1; i < cells.size(); ++i) joined += "," + cells[i];
+    lines[row] = joined;
+}
+
+}  // namespace
+
+TEST(io_navx_dxl, ReadsKeptColumnsWithTheirValuesSignalsAndAnnotations) {
+    Dxl_Run run;
+    Navx_Dxl_Layout layout;
+    ASSERT_EQ(run.read(dxl_lines(layout)), "Ok");
+    EXPECT_EQ(run.set().Name, "Map A ");  // untrimmed
+    ASSERT_EQ(run.set().Data_Points.size(), 2u);  // column 2 not utilized, column 4 without roving trace
+
+    const Data_Point& a = run.set().Data_Points[0];
+    EXPECT_EQ(a.Identifier, 11);
+    EXPECT_EQ(a.Roving_Signal.Name, "rovA");
+    EXPECT_EQ(a.Reference_Signal.Name, "refA");
+    EXPECT_EQ(a.ECG_Signal.Name, "s1A");
+    ASSERT_EQ(a.Channel_Signals.size(), 3u);
+    EXPECT_EQ(a.Channel_Signals[2].Name, "s3A");
+    EXPECT_NEAR(run.value(0, "rov LAT"), 10.0, 1e-9);
+    EXPECT_EQ(run.value(0, "peak2peak"), 1.5);
+    EXPECT_EQ(run.value(0, "peak neg"), -1.0);
+    EXPECT_EQ(run.value(0, "CFE mean"), 50.0);
+    EXPECT_EQ(run.value(0, "CFE stdev"), 5.0);
+    EXPECT_EQ(a.Position, (std::array<double, 3>{1, 10, 100}));
+    EXPECT_EQ(a.Original_Position, a.Position);
+    EXPECT_EQ(a.Utilized, 1);
+    EXPECT_EQ(a.Reference_Annotation, 100);
+    EXPECT_EQ(a.LAT_Annotation, 101);
+
+    ASSERT_EQ(a.Roving_Signal.Samples.size(), 198u);
+    EXPECT_EQ(a.Roving_Signal.Time_Step, 10.0);
+    EXPECT_EQ(a.Channel_Signals[1].Time_Step, 10.0);
+    EXPECT_EQ(a.Roving_Signal.Samples[197], navx_sample_value(0, 1, 197));
+    ASSERT_EQ(a.Reference_Signal.Samples.size(), 100u);
+    EXPECT_EQ(a.Reference_Signal.Samples[0], 0.0);  // empty cell before any sample
+    EXPECT_EQ(a.Reference_Signal.Samples[1], navx_sample_value(1, 1, 1));
+    EXPECT_EQ(a.Channel_Signals[0].Samples.size(), 100u);
+    EXPECT_EQ(a.ECG_Signal.Samples, a.Channel_Signals[0].Samples);
+    EXPECT_EQ(a.Channel_Signals[1].Samples[5], navx_sample_value(3, 1, 5));
+    EXPECT_EQ(a.Channel_Signals[2].Samples.size(), 101u);
+
+    // Column 3: "..' names take the default, its LAT (-20 ms) gives t = 98.
+    const Data_Point& c = run.set().Data_Points[1];
+    EXPECT_EQ(c.Identifier, 13);
+    EXPECT_EQ(c.Reference_Signal.Name, "empty");
+    EXPECT_EQ(c.Channel_Signals[1].Name, "empty");
+    EXPECT_EQ(c.Displayed, 0);
+    EXPECT_EQ(c.LAT_Annotation, 98);
+    EXPECT_EQ(c.Reference_Signal.Samples[1], navx_sample_value(1, 3, 0));  // empty cell repeats its own signal
+}
+
+TEST(io_navx_dxl, VersionTable) {
+    struct Case {
+        const char* version;
+        const char* status;
+        double rov_lat;
+    };
+    for (const Case& k : {Case{"Rev 4.1", "Ok", 0.51}, Case{"5.0", "Ok", 10.0}, Case{"Rev 6", UNSUPPORTED, 0},
+                          Case{"Rev 10.0", UNSUPPORTED, 0}, Case{"Rev x", UNSUPPORTED, 0}}) {
+        SCOPED_TRACE(k.version);
+        Dxl_Run run;
+        Navx_Dxl_Layout layout;
+        layout.version = k.version;
+        EXPECT_EQ(run.read(dxl_lines(layout)), k.status);
+        if (std::string(k.status) == "Ok") {
+            ASSERT_EQ(run.set().Data_Points.size(), 2u);
+            EXPECT_NEAR(run.value(0, "rov LAT"), k.rov_lat, 1e-9);
+        } else {
+            EXPECT_TRUE(run.set().Data_Points.empty());
+            EXPECT_EQ(run.set().Name, "NavX Dataset");
+        }
+    }
+}
+
+TEST(io_navx_dxl, LongRecordAndAnnotationsOutsideTheRecord) {
+    Dxl_Run run;
+    Navx_Dxl_Layout layout;
+    layout.rate = "2034.5";
+    std::vector<std::string> lines = dxl_lines(layout);
+    set_cell(lines, 24, 1, "0.51");   // 10 ms: t = 20.345 + 2034.5
+    set_cell(lines, 24, 3, "10.0");   // far beyond the record
+    ASSERT_EQ(run.read(lines), "Ok");
+    ASSERT_EQ(run.set().Data_Points.size(), 2u);
+    const Data_Point& a = run.set().Data_Points[0];
+    EXPECT_EQ(a.Roving_Signal.Samples.size(), 4067u);
+    EXPECT_EQ(a.Reference_Annotation, 2034);
+    EXPECT_EQ(a.LAT_Annotation, 2054);
+    EXPECT_EQ(run.set().Data_Points[1].LAT_Annotation, -10000);  // not the previous column's 2054
+}
+
+TEST(io_navx_dxl, BlocksBelowTheThresholdsAreNotRead) {
+    {   // A reference block of 99 samples.
+        Dxl_Run run;
+        Navx_Dxl_Layout layout;
+        std::vector<std::string> lines = dxl_lines(layout);
+        std::swap(lines[layout.s1_block], lines[layout.s1_block - 1]);
+        ASSERT_EQ(run.read(lines), "Ok");
+        ASSERT_EQ(run.set().Data_Points.size(), 2u);
+        EXPECT_TRUE(run.set().Data_Points[0].Reference_Signal.Samples.empty());
+        EXPECT_EQ(run.set().Data_Points[0].Channel_Signals[0].Samples.size(), 101u);
+    }
+    {   // A reference block row at row 70; a spare block whose row says "..".
+        Dxl_Run run;
+        Navx_Dxl_Layout layout;
+        std::vector<std::string> lines = dxl_lines(layout);
+        lines[70] = "ref trace:,x,x,x,x";
+        lines[layout.ref_block] = ",x,x,x,x";
+        set_cell(lines, layout.s2_block, 1, " .. ");
+        ASSERT_EQ(run.read(lines), "Ok");
+        ASSERT_EQ(run.set().Data_Points.size(), 2u);
+        EXPECT_TRUE(run.set().Data_Points[1].Reference_Signal.Samples.empty());
+        EXPECT_TRUE(run.set().Data_Points[1].Channel_Signals[1].Samples.empty());
+        EXPECT_EQ(run.set().Data_Points[1].Channel_Signals[2].Samples.size(), 101u);
+    }
+}
+
+TEST(io_navx_dxl, HeaderCellDamageKeepsTheColumnsBeforeIt) {
+    Dxl_Run run;
+    std::vector<std::string> lines = dxl_lines();
+    lines[29] = "surfPt x:,,2,3,4";  // column 1 empty: not a number
+    lines[30] = "surfPt y:,10,,30,40";
+    std::string status = run.read(lines);
+    EXPECT_EQ(status, "Unreadable DxL file " + (run.folder / "DxL_1.csv").string() + ": row 30, column 2 is not a number");
+    EXPECT_TRUE(run.set().Data_Points.empty());
+
+    Dxl_Run second;
+    lines[29] = "surfPt x:,1,2,3,4";
+    ASSERT_NE(second.read(lines), "Ok");  // column 2 is not kept, but its cell is still a bad number
+    EXPECT_EQ(second.set().Data_Points.size(), 1u);  // column 1 read before the damage
+    EXPECT_EQ(second.set().Data_Points[0].Position[1], 10.0);
+}
+
+TEST(io_navx_dxl, TwoFilesFillOneSetNamedAfterTheLast) {
+    Dxl_Run run;
+    std::vector<std::string> lines = dxl_lines();
+    ASSERT_EQ(run.read(lines, "DxL_1.csv"), "Ok");
+    set_cell(lines, 13, 1, "Second");
+    ASSERT_EQ(run.read(lines, "DxL_2.csv"), "Ok");
+    EXPECT_EQ(run.set().Data_Points.size(), 4u);
+    EXPECT_EQ(run.set().Name, "Second");
+}
+
+TEST(io_navx_dxl, NoPointsAndMissingFile) {
+    Dxl_Run run;
+    std::vector<std::string> lines = dxl_lines();
+    set_cell(lines, 14, 1, "0");
+    EXPECT_EQ(run.read(lines), "Ok");
+    EXPECT_TRUE(run.set().Data_Points.empty());
+    EXPECT_EQ(run.set().Name, "Map A ");
+
+    const std::string missing = (run.folder / "none.csv").string();
+    EXPECT_EQ(run.io.read_navx_velocity_data_file(missing, run.set(), run.study), "Unable to open data file " + missing);
+    EXPECT_EQ(run.io.read_old_navx_data_file(missing, run.set()), "Not implemented");
+}
+
+TEST(io_navx_dxl, DamagedFilesGiveAStatusAndChangeNothing) {
+    Navx_Dxl_Layout layout;
+    const std::vector<std::string> good = dxl_lines(layout);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> damage;
+        std::size_t points_kept;
+    };
+    const std::vector<Case> cases = {
+        {"no \"Sample rate:\"", [](auto& l) { l[15] = "Sample:,100"; }, 0},
+        {"no name row", [](auto& l) { l[19] = "x:,a,b,c,d"; }, 0},
+        {"name row beyond row 80", [](auto& l) { l[21] = "x:,a,b,c,d"; l.insert(l.begin() + 85, "S 2 trace:,a,b,c,d"); }, 0},
+        {"fewer than 14 rows", [](auto& l) { l.resize(10); }, 0},
+        {"a short header row", [](auto& l) { l[17] = "pt number:,11,12,13"; }, 0},
+        {"a huge point count", [](auto& l) { l[14] = "Total number of data points (columns):,2000000000"; }, 0},
+        {"roving block past the end", [&](auto& l) { l.resize(layout.rov_block + 50); }, 0},
+        {"a bad sample cell", [&](auto& l) { l[layout.s3_block + 3] = ",1,2,abc,4"; }, 1},
+        {"a short sample row", [&](auto& l) { l[layout.rov_block + 3] = ",1,2"; }, 1},
+        {"bad sample rate", [](auto& l) { l[15] = "Sample rate:,fast"; }, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Dxl_Run run;
+        std::vector<std::string> lines = good;
+        k.damage(lines);
+        const std::string status = run.read(lines);
+        EXPECT_EQ(status.rfind("Unreadable DxL file " + (run.folder / "DxL_1.csv").string() + ": ", 0), 0u) << status;
+        EXPECT_EQ(run.set().Data_Points.size(), k.points_kept);
+        if (k.points_kept == 0) {
+            EXPECT_EQ(run.set().Name, "NavX Dataset");
+        }
+    }
+}

@@ -1,0 +1,154 @@
+// NavX ECG_FILTERED leads, AutoMark summary lists and the locations reader.
+
+#include "io/data_io.h"
+#include "support/navx_fixtures.h"
+#include "support/scripted_user_interaction.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::string import_ecg(const std::filesystem::path& file, STUDY_Class& study, Scripted_User_Interaction& ui) {
+    Data_IO_Class io;
+    return io.import_NavX_ECG_FILTERED_csv_file(file.string(), study, ui);
+}
+
+// A row of `cells` cells "c", cell `odd` holding text instead.
+std::string row_of(int cells, int odd, const std::string& text) {
+    std::string row;
+    for (int c = 0; c < cells; ++c) row += (c ? "," : "") + (c == odd ? text : std::to_string(c));
+    return row;
+}
+
+}  // namespace
+
+TEST(io_navx_ecg, ReadsTheTwelveLeadsAndReplacesEverything) {
+    Temp_Folder temp;
+    STUDY_Class study;
+    study.ECG_Sampling_Rate = 1000.0;
+    for (auto& lead : study.ECG_Signals) lead.Samples = {9, 9, 9, 9, 9, 9, 9, 9};
+    study.ECG_Signals[0].Name = "I";
+    write_navx_lines(temp / "ECG_FILTERED.csv", navx_ecg_filtered_lines(5));
+    Scripted_User_Interaction ui;
+    ASSERT_EQ(import_ecg(temp / "ECG_FILTERED.csv", study, ui), "Import completed");
+    EXPECT_EQ(study.ECG_Sampling_Rate, 2034.5);
+    EXPECT_EQ(study.ECG_Signals[0].Name, "I");
+    for (std::size_t k = 0; k < 12; ++k) {
+        ASSERT_EQ(study.ECG_Signals[k].Samples.size(), 5u);
+        for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(study.ECG_Signals[k].Samples[i], (3 * k + 4) + i / 10.0);
+    }
+    std::vector<std::string> expected = {"Importing data to structure..."};
+    for (int k = 1; k <= 12; ++k) expected.push_back("Reading channel : " + std::to_string(k) + "/12");
+    EXPECT_EQ(ui.progress_lines(), expected);
+
+    // Two label rows: the second counts; n = 0 empties every lead.
+    std::vector<std::string> lines = navx_ecg_filtered_lines(2);
+    lines.insert(lines.begin() + 1, "Number of samples (rows):,999");
+    write_navx_lines(temp / "two.csv", lines);
+    ASSERT_EQ(import_ecg(temp / "two.csv", study, ui), "Import completed");
+    EXPECT_EQ(study.ECG_Signals[11].Samples.size(), 2u);
+    write_navx_lines(temp / "zero.csv", navx_ecg_filtered_lines(0));
+    study.ECG_Sampling_Rate = 1.0;
+    ASSERT_EQ(import_ecg(temp / "zero.csv", study, ui), "Import completed");
+    for (const auto& lead : study.ECG_Signals) EXPECT_TRUE(lead.Samples.empty());
+    EXPECT_EQ(study.ECG_Sampling_Rate, 2034.5);
+}
+
+TEST(io_navx_ecg, FailuresLeaveTheLeadsAsTheyWere) {
+    const std::vector<std::pair<const char*, std::function<void(std::vector<std::string>&)>>> cases = {
+        {"no label", [](auto& l) { l[3] = "Samples:,5"; }},
+        {"fewer rows than n", [](auto& l) { l.pop_back(); }},
+        {"a short row", [](auto& l) { l[7] = row_of(37, 99, ""); }},
+        {"a bad cell", [](auto& l) { l[8] = row_of(40, 7, "x7"); }},
+        {"an empty cell", [](auto& l) { l[9] = row_of(40, 37, " "); }},
+        {"a bad count", [](auto& l) { l[3] = "Number of samples (rows):,many"; }},
+    };
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        Temp_Folder temp;
+        std::vector<std::string> lines = navx_ecg_filtered_lines(5);
+        damage(lines);
+        write_navx_lines(temp / "ecg.csv", lines);
+        STUDY_Class study;
+        study.ECG_Sampling_Rate = 1000.0;
+        for (auto& lead : study.ECG_Signals) lead.Samples = {1, 2, 3};
+        Scripted_User_Interaction ui;
+        const std::string status = import_ecg(temp / "ecg.csv", study, ui);
+        EXPECT_EQ(status.rfind("Unreadable ECG_FILTERED file " + (temp / "ecg.csv").string() + ": ", 0), 0u) << status;
+        EXPECT_EQ(study.ECG_Sampling_Rate, 1000.0);
+        for (const auto& lead : study.ECG_Signals) EXPECT_EQ(lead.Samples, (std::vector<double>{1, 2, 3}));
+    }
+    Temp_Folder temp;
+    STUDY_Class study;
+    Scripted_User_Interaction ui;
+    const std::string missing = (temp / "none.csv").string();
+    EXPECT_EQ(import_ecg(missing, study, ui), "Unable to open data file " + missing);
+}
+
+TEST(io_navx_automark, ReadsTheEpisodesAfterTheLastHeading) {
+    Temp_Folder temp;
+    write_navx_lines(temp / "am.csv", navx_automark_lines(), false);
+    Surface_Class map;
+    map.Ablation_Points.resize(9);
+    Data_IO_Class io;
+    io.read_navx_AutoMarkSummaryList_File((temp / "am.csv").string(), map);
+    ASSERT_EQ(map.Ablation_Points.size(), 5u);  // the 10-cell row skipped, the last line without LF kept
+    const Ablation_Point_Class& first = map.Ablation_Points[0];
+    EXPECT_EQ(first.Site_Ints, (std::array<std::int32_t, 3>{100, 101, 106}));
+    EXPECT_EQ(first.Text_1, "A");
+    EXPECT_EQ(first.Text_2, "B");
+    EXPECT_EQ(first.Site_Values_C[0], 105.0);
+    EXPECT_EQ(first.Position, (std::array<double, 3>{107, 108, 109}));
+    EXPECT_EQ(first.Site_Values_C[1], 110.0);
+    EXPECT_EQ(first.Site_Values_C[11], 120.0);
+    EXPECT_EQ(first.FTI, 121.0);
+    EXPECT_EQ(first.AutoMark_Real_12, 122.0);
+    EXPECT_EQ(map.Ablation_Points[1].Site_Values_C[0], 12.5);  // "12.5 mV"
+    EXPECT_EQ(map.Ablation_Points[3].Site_Values_C[2], 0.0);   // "abc" in column 11
+    EXPECT_EQ(map.Ablation_Points[4].Site_Ints[0], 500);
+
+    // A later heading: only the rows after it.
+    std::vector<std::string> lines = navx_automark_lines();
+    lines.insert(lines.end() - 2, lines[2]);
+    write_navx_lines(temp / "later.csv", lines);
+    io.read_navx_AutoMarkSummaryList_File((temp / "later.csv").string(), map);
+    EXPECT_EQ(map.Ablation_Points.size(), 2u);
+
+    // The heading in row 0 only: none, and the former sites are gone.
+    lines = navx_automark_lines();
+    lines.erase(lines.begin(), lines.begin() + 2);
+    write_navx_lines(temp / "row0.csv", lines);
+    io.read_navx_AutoMarkSummaryList_File((temp / "row0.csv").string(), map);
+    EXPECT_TRUE(map.Ablation_Points.empty());
+}
+
+TEST(io_navx_automark, LocationsFileCodes) {
+    Temp_Folder temp;
+    const std::vector<std::string> good = {
+        "Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2", "t,c5x,c5y,c5z,c12x,c12y,c12z",
+        "0,1,1,1,4,5,6", "1,2,2,2,7,8,9"};
+    Data_IO_Class io;
+    auto run = [&](const std::vector<std::string>& lines, int sample, std::array<double, 3>* xyz = nullptr) {
+        write_navx_lines(temp / "loc.csv", lines);
+        std::array<double, 3> out{-1, -1, -1};
+        const int code = io.get_ABL_xyz_from_Locations_file((temp / "loc.csv").string(), sample, &out[0], &out[1], &out[2]);
+        if (xyz) *xyz = out;
+        return code;
+    };
+    std::array<double, 3> xyz{};
+    EXPECT_EQ(run(good, 2, &xyz), 1);
+    EXPECT_EQ(xyz, (std::array<double, 3>{7, 8, 9}));  // the sample's row, not the heading
+    EXPECT_EQ(run(good, 0), -1);
+    EXPECT_EQ(run(good, 3), -1);
+    std::vector<std::string> no_abl = good;
+    no_abl[2] = "12,ABL,P";
+    EXPECT_EQ(run(no_abl, 1), -3);
+    std::vector<std::string> no_column = good;
+    no_column[4] = "t,c5x,c5y,c5z";
+    EXPECT_EQ(run(no_column, 1), -2);
+}

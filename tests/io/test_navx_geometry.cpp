@@ -1,0 +1,78 @@
+// Geometry XML of a NavX export: volumes, capped counts, index checks.
+
+#include "io/data_io.h"
+#include "support/navx_fixtures.h"
+#include "surface/surface.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace {
+
+struct Loaded {
+    std::string status;
+    Surface_Class map;
+};
+
+Loaded load(const std::string& xml, const std::string& name) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(xml.c_str()));
+    Loaded out;
+    Data_IO_Class io;
+    out.status = io.load_navx_geo_file("geo.xml", name, out.map, document);
+    return out;
+}
+
+}  // namespace
+
+TEST(io_navx_geometry, ReadsTheFirstVolumeOfTheName) {
+    const Loaded la = load(navx_model_groups_xml(), "LA");
+    EXPECT_EQ(la.status, "Ok");
+    ASSERT_EQ(la.map.Surface_Node_Set.size(), 4u);  // the second "LA" (3 vertices) is not merged in
+    ASSERT_EQ(la.map.Triangles_Set.size(), 2u);
+    EXPECT_EQ(la.map.Surface_Node_Set[3].Position, (std::array<double, 3>{0, 0, 1}));
+    EXPECT_EQ(la.map.Surface_Node_Set[3].Original_Position, (std::array<double, 3>{0, 0, 1}));
+    EXPECT_EQ(la.map.Triangles_Set[0].Nodes, (std::array<std::int32_t, 3>{0, 1, 2}));
+    EXPECT_EQ(la.map.Triangles_Set[1].Nodes, (std::array<std::int32_t, 3>{0, 2, 3}));
+    EXPECT_EQ(la.map.Triangles_Set[1].Segment_Id, -1);
+
+    const Loaded none = load(navx_model_groups_xml(), "la");  // names compare whole, case as written
+    EXPECT_EQ(none.status, "Ok");
+    EXPECT_TRUE(none.map.Surface_Node_Set.empty());
+    EXPECT_TRUE(none.map.Triangles_Set.empty());
+}
+
+TEST(io_navx_geometry, CountsAreCappedByTheNumbersPresent) {
+    // 4 declared, 10 numbers: 4 vertices, the last with z = 0.0; a junk token reads 0.0.
+    const Loaded short_text =
+        load(navx_geometry_xml("<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10</Vertices>"), "V");
+    ASSERT_EQ(short_text.map.Surface_Node_Set.size(), 4u);
+    EXPECT_EQ(short_text.map.Surface_Node_Set[3].Position, (std::array<double, 3>{10, 0, 0}));
+
+    const Loaded huge = load(navx_geometry_xml("<Vertices number=\"2000000000\">1 2 3 4 5 6</Vertices>"
+                                               "<Polygons number=\"2000000000\">1 2 2</Polygons>"),
+                             "V");
+    EXPECT_EQ(huge.status, "Ok");
+    EXPECT_EQ(huge.map.Surface_Node_Set.size(), 2u);
+    EXPECT_EQ(huge.map.Triangles_Set.size(), 1u);
+
+    const Loaded no_vertices = load(navx_geometry_xml(""), "V");
+    EXPECT_EQ(no_vertices.status, "Ok");
+    EXPECT_TRUE(no_vertices.map.Surface_Node_Set.empty());
+}
+
+TEST(io_navx_geometry, TriangleIndexOutsideTheVerticesIsRefused) {
+    for (const char* polygons : {"1 2 9", "0 1 2", "1 2", "1 x 3"}) {
+        SCOPED_TRACE(polygons);
+        Surface_Class map;
+        map.Surface_Node_Set.resize(1);
+        pugi::xml_document document;
+        const std::string xml = navx_geometry_xml(
+            "<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices><Polygons number=\"1\">" + std::string(polygons) +
+            "</Polygons>");
+        ASSERT_TRUE(document.load_string(xml.c_str()));
+        Data_IO_Class io;
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document), "Invalid triangle node index in geometry file");
+        EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
+    }
+}
