@@ -9,6 +9,7 @@
 // memory before the operation (extra_MiB), and for loads the resident memory the loaded
 // study holds (study_MiB).
 
+#include "bench/silent_user_interaction.h"
 #include "numerics/user_interaction.h"
 #include "sphere_mesh.h"
 #include "surface/study.h"
@@ -31,31 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Silent_UI : public User_Interaction {
-public:
-    void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    Answer question(const std::string&, Buttons) override { return Answer::No; }
-    Text_Answer ask_text(const std::string&, const std::string&) override { return {}; }
-    std::string last_text() const override { return {}; }
-    Range_Answer ask_start_stop_step(const std::string&, const std::string&, const std::string&,
-                                     const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> open_file(const File_Request&) override { return std::nullopt; }
-    std::optional<std::vector<std::string>> open_files(const File_Request&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const File_Request&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    int select_from_list(const std::string&, std::vector<std::string>&, const std::vector<std::string>&) override {
-        return -1;
-    }
-    void progress_clear() override {}
-    void progress_add(const std::string&) override {}
-    void progress_replace_last(const std::string&) override {}
-    void progress_caption(const std::string&) override {}
-    void progress_show() override {}
-    void progress_hide() override {}
-    void pump() override {}
-};
+using Silent_UI = Silent_User_Interaction;
 
 constexpr int VALUE_KINDS = 10;
 constexpr int SAMPLES = 2500;

@@ -2,6 +2,7 @@
 // the mode types reader (10,000 rows; run this one alone under /usr/bin/time -v to see
 // its peak memory).
 
+#include "bench/silent_user_interaction.h"
 #include "numerics/state_diagram.h"
 #include "numerics/user_interaction.h"
 #include "numerics/utils_tools.h"
@@ -63,31 +64,6 @@ const Generated_File& modes_file() {
     return file;
 }
 
-class Silent_User_Interaction : public User_Interaction {
-public:
-    void message(const std::string&) override {}
-    Answer question(const std::string&, Buttons) override { return Answer::No; }
-    Text_Answer ask_text(const std::string&, const std::string& t) override { return {Modal_Result::Cancel, t}; }
-    std::string last_text() const override { return {}; }
-    Range_Answer ask_start_stop_step(const std::string&, const std::string&, const std::string&,
-                                     const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> open_file(const File_Request&) override { return {}; }
-    std::optional<std::vector<std::string>> open_files(const File_Request&) override { return {}; }
-    std::optional<std::string> save_file(const File_Request&) override { return {}; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return {}; }
-    int select_from_list(const std::string&, std::vector<std::string>&, const std::vector<std::string>&) override {
-        return -1;
-    }
-    void progress_clear() override {}
-    void progress_add(const std::string&) override {}
-    void progress_replace_last(const std::string&) override {}
-    void progress_caption(const std::string&) override {}
-    void progress_show() override {}
-    void progress_hide() override {}
-    void pump() override {}
-};
 
 void BM_Load_Csv(benchmark::State& state) {
     const std::string path = csv_file().path();

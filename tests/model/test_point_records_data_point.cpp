@@ -4,7 +4,7 @@
 #include "model/data_point.h"
 #include "model/record_stream.h"
 #include "model/value_description.h"
-#include "point_records_ui.h"
+#include "support/recording_user_interaction.h"
 
 #include <gtest/gtest.h>
 

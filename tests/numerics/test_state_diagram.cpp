@@ -1,5 +1,5 @@
 #include "numerics/state_diagram.h"
-#include "recording_user_interaction.h"
+#include "support/recording_user_interaction.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,6 @@ TEST(ModeTypes, OpenFailureKeepsTheSetAndSaysSo) {
     EXPECT_EQ(set.read_mode_types(fixtures_folder(), "no_such_modes.txt", ui), -1);
     expect_modes(set, {{9, 9, "old"}});
     EXPECT_EQ(ui.messages, std::vector<std::string>{"\n Error : can't open no_such_modes.txt"});
-    EXPECT_EQ(ui.unexpected_prompts, 0);
 }
 
 TEST(ModeTypes, NonIntegerCellNamesTheLineAndKeepsEarlierRows) {

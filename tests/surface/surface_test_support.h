@@ -4,7 +4,7 @@
 // production writers), and the maps those bytes describe.
 
 #include "model/record_stream.h"
-#include "numerics/user_interaction.h"
+#include "support/recording_user_interaction.h"
 #include "support/byte_builder.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -15,46 +15,7 @@
 #include <string>
 #include <vector>
 
-// Records messages and progress lines; answers nothing else.
-class Recording_UI : public User_Interaction {
-public:
-    std::vector<std::string> messages;
-    std::vector<std::string> lines;
-    int pumps = 0;
-
-    void message(const std::string& text) override { messages.push_back(text); }
-    Answer question(const std::string& text, Buttons) override {
-        ADD_FAILURE() << "unexpected question: " << text;
-        return Answer::No;
-    }
-    Text_Answer ask_text(const std::string& caption, const std::string&) override {
-        ADD_FAILURE() << "unexpected input: " << caption;
-        return {};
-    }
-    std::string last_text() const override { return {}; }
-    Range_Answer ask_start_stop_step(const std::string& caption, const std::string&, const std::string&,
-                                     const std::string&) override {
-        ADD_FAILURE() << "unexpected range input: " << caption;
-        return {};
-    }
-    std::optional<std::string> open_file(const File_Request&) override { return std::nullopt; }
-    std::optional<std::vector<std::string>> open_files(const File_Request&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const File_Request&) override { return std::nullopt; }
-    std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return std::nullopt; }
-    int select_from_list(const std::string&, std::vector<std::string>&, const std::vector<std::string>&) override {
-        return -1;
-    }
-    void progress_clear() override { lines.clear(); }
-    void progress_add(const std::string& line) override { lines.push_back(line); }
-    void progress_replace_last(const std::string& line) override {
-        if (lines.empty()) lines.push_back(line);
-        else lines.back() = line;
-    }
-    void progress_caption(const std::string&) override {}
-    void progress_show() override {}
-    void progress_hide() override {}
-    void pump() override { ++pumps; }
-};
+using Recording_UI = Recording_User_Interaction;
 
 //---- Element records, from their tables ---------------------------------------------
 

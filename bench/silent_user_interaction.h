@@ -1,31 +1,22 @@
 #pragma once
-// A user interaction that records the messages shown and answers nothing else.
+// The user interaction of the benchmarks: messages go to stderr, every question is
+// answered No, every input or choice is cancelled, progress lines are dropped.
 
 #include "numerics/user_interaction.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <string>
 #include <vector>
 
-class Recording_User_Interaction : public User_Interaction {
+class Silent_User_Interaction : public User_Interaction {
 public:
-    std::vector<std::string> messages;
-
-    void message(const std::string& text) override { messages.push_back(text); }
-    Answer question(const std::string& text, Buttons) override {
-        ADD_FAILURE() << "unexpected question: " << text;
-        return Answer::No;
-    }
-    Text_Answer ask_text(const std::string& caption, const std::string&) override {
-        ADD_FAILURE() << "unexpected input: " << caption;
-        return {};
-    }
+    void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    Answer question(const std::string&, Buttons) override { return Answer::No; }
+    Text_Answer ask_text(const std::string&, const std::string& text) override { return {Modal_Result::Cancel, text}; }
     std::string last_text() const override { return {}; }
-    Range_Answer ask_start_stop_step(const std::string& caption, const std::string&, const std::string&,
-                                     const std::string&) override {
-        ADD_FAILURE() << "unexpected range input: " << caption;
-        return {};
+    Range_Answer ask_start_stop_step(const std::string&, const std::string& start, const std::string& stop,
+                                     const std::string& step) override {
+        return {Modal_Result::Cancel, start, stop, step};
     }
     std::optional<std::string> open_file(const File_Request&) override { return std::nullopt; }
     std::optional<std::vector<std::string>> open_files(const File_Request&) override { return std::nullopt; }
