@@ -1,0 +1,186 @@
+#pragma once
+// The importer and exporter object: reads the exports of outside mapping systems, legacy
+// VTK meshes and slice pictures into the study, and writes geometry and values back out.
+// One instance lives as long as the main window; it keeps nothing between calls except
+// the folder last chosen in a folder dialog.
+//
+// Conventions every importer follows (the shared steps below):
+//   - append or replace the study's maps, then append the new map and make it current
+//     before any data is read; a map that fails part-way stays in the study;
+//   - report progress through User_Interaction (a new line: progress_add, show, pump; a
+//     counter: progress_replace_last, show, pump);
+//   - return a status text: exactly IMPORT_COMPLETED on success, otherwise what failed.
+//     No exception leaves an importer or an exporter.
+// Exporters write through write_file_atomically and return false when the file could not
+// be written completely; the target is then untouched.
+//
+// The methods are split by topic over io/*.cpp: the shared steps (data_io_core.cpp), VTK
+// import and export, STL export, the values CSV files and the slice picture import, and
+// the importers of each mapping system in their own files.
+
+#include "numerics/application_settings.h"
+#include "numerics/numerical_library.h"
+#include "numerics/utils_tools.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Images_List_Class;
+class Segments_List_Class;
+class STUDY_Class;
+class Surface_Class;
+class User_Interaction;
+class Value_Description_Class;
+
+// Status of every importer that succeeded.
+inline constexpr const char* IMPORT_COMPLETED = "Import completed";
+// Status when the study has no current map to import into.
+inline constexpr const char* GEO_PTR_NOT_IN_RANGE = "Geo ptr not in range";
+
+class Data_IO_Class {
+public:
+    Data_IO_Class() = default;
+    // One instance, never copied.
+    Data_IO_Class(const Data_IO_Class&) = delete;
+    Data_IO_Class& operator=(const Data_IO_Class&) = delete;
+
+    //---- Members in declaration order ------------------------------------------------
+    Utils_Tools Utils;                                 // string and path helpers
+    std::string Data_Folder_Path;                      // folder last chosen for an import (UTF-8)
+    Application_Settings_Class Application_Settings;  // a settings record of its own
+    Tamrel_Numerical_Library Numerical_Library;        // byte packing of the STL colours
+
+    //==== Shared import steps ===================================================
+
+    // Steps 2 and 3 of every import: when append is false every map of the study is
+    // destroyed first; then a default map named `name` is appended with empty node and
+    // triangle lists and made current (Current_Surface = index of the last map).
+    // Returns the new map.
+    Surface_Class& begin_new_map(STUDY_Class& study, bool append, const std::string& name) const;
+
+    // The description an importer gives a value kind of its own: name and unit,
+    // Defined_Flag true, Value_Type 0 (a data point value projected onto the nodes),
+    // default interpolation, and the LAT and voltage flags as given.
+    static Value_Description_Class importer_value_kind(const std::string& name, const std::string& unit,
+                                                       bool lat = false, bool voltage = false);
+    // Adds that kind to the map's value kinds unless a kind of that name is there already.
+    void add_importer_value_kind(Surface_Class& map, const std::string& name, const std::string& unit,
+                                 bool lat = false, bool voltage = false) const;
+
+    // A new progress line: added, the window shown, the display pumped.
+    static void progress_line(User_Interaction& ui, const std::string& line);
+    // A progress counter: the window's last line replaced, shown, pumped.
+    static void progress_counter(User_Interaction& ui, const std::string& line);
+
+    //==== end of shared import steps ============================================
+
+
+
+    //==== VTK polydata geometry =================================================
+
+    // Writes the map's nodes and triangles as a legacy ASCII VTK polydata file at path
+    // (no extension added; CR LF line ends; reals with 6 significant digits). Every node
+    // and triangle is written, removed ones too. With subtract_centering_offset each node
+    // is written minus the map's Centering_Offset, i.e. where it was before centring.
+    // True when the file was written completely; false (target untouched) otherwise.
+    bool export_geo_as_vtk_file(const std::string& path, const Surface_Class& map,
+                                bool subtract_centering_offset) const;
+
+    // Reads a legacy ASCII VTK polydata file into a new map of the study (all maps
+    // destroyed first when append is false), named after the file and made current,
+    // with one empty data point set. The progress window is not written to.
+    // Status: IMPORT_COMPLETED, or "Not proper vtk file format. E134" (missing, empty or
+    // not a vtk file), or a "Corrupted vtk file: ..." text for a count larger than the
+    // file, point or polygon data that end early or hold a non-number, a polygon that is
+    // not a triangle, or a node index outside the points. On every failure the new map
+    // stays current with no nodes, no triangles and its one empty set.
+    std::string import_vtk_file(const std::string& path, STUDY_Class& study, User_Interaction& ui,
+                                bool append) const;
+
+    //==== end of VTK polydata geometry ==========================================
+
+
+
+    //==== Binary STL geometry ===================================================
+
+    // Writes the map as a binary STL file with a colour word per facet (the segment's
+    // colour for triangles of a segment, else the nodes' display colour). ".stl" is
+    // appended unless the path holds it anywhere. The integer is not used. False (nothing
+    // written, the target untouched) when a triangle names a node outside the node list
+    // or the file cannot be written.
+    bool export_geo_as_stl_file(const std::string& path, const Surface_Class& map, int unused,
+                                const Segments_List_Class& segments);
+
+    // The 16-bit facet colour word of one triangle of the map (bit 15 set, red in bits
+    // 10-14, green 5-9, blue 0-4). The triangle's nodes must be valid.
+    std::uint16_t stl_facet_colour(const Surface_Class& map, std::size_t triangle,
+                                   const Segments_List_Class& segments);
+
+    //==== end of binary STL geometry ============================================
+
+
+
+    //==== Values CSV export =====================================================
+
+    // One row per node of the current map: index, the node's value of every value kind
+    // in the current data point set, and the geodesic distance to the earliest LAT site.
+    // A missing value (-10000) is an empty field; the distance is empty where there is
+    // no earliest site (no LAT kind or no node with a valid LAT) or the site cannot be
+    // reached. False, and nothing written, without a current map or a valid current set,
+    // or when the file cannot be written.
+    bool save_values_at_geometry_nodes(const std::string& path, STUDY_Class& study, User_Interaction& ui) const;
+    // One row per data point of the current set (removed points left out): identifier
+    // and every value kind's value. False as above.
+    bool save_values_at_data_points(const std::string& path, STUDY_Class& study, User_Interaction& ui) const;
+
+    //==== end of values CSV export ==============================================
+
+
+
+    //==== Slice picture import ==================================================
+
+    // Adds every entry of files whose text contains ".bmp" (case-sensitive) as a slice
+    // image of the current map: id = the largest id + 1, the whole picture as its view.
+    // A picture that cannot be read shows "Image loading error " with the reader's code
+    // and the import goes on. Status IMPORT_COMPLETED, or GEO_PTR_NOT_IN_RANGE without a
+    // current map (nothing imported). The bool is not used.
+    std::string import_images_files(const std::vector<std::string>& files, STUDY_Class& study,
+                                    User_Interaction& ui, bool unused) const;
+
+    //==== end of slice picture import ===========================================
+
+
+
+    //==== CARTO export folder ===================================================
+
+
+
+    //==== end of CARTO export folder ============================================
+
+
+
+    //==== NavX DxL folder and parsed-data export ================================
+
+
+
+    //==== end of NavX DxL folder and parsed-data export =========================
+
+
+
+    //==== Rhythmia intermediate files ===========================================
+
+
+
+    //==== end of Rhythmia intermediate files ====================================
+
+
+
+    //==== Acutus export folders =================================================
+
+
+
+    //==== end of Acutus export folders ==========================================
+
+};

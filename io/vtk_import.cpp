@@ -1,0 +1,127 @@
+// Legacy ASCII VTK polydata import: the nodes and triangles of a new map.
+
+#include "io/data_io.h"
+#include "io/import_support.h"
+
+#include "surface/study.h"
+#include "surface/surface.h"
+
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* NOT_VTK = "Not proper vtk file format. E134";
+constexpr const char* DATA_INCOMPLETE = "Corrupted vtk file: point or polygon data incomplete.";
+constexpr const char* COUNT_TOO_LARGE = "Corrupted vtk file: point or polygon count larger than the file.";
+constexpr const char* INDEX_OUT_OF_RANGE = "Corrupted vtk file: triangle node index out of range.";
+
+// Smallest text a point ("x y z" and a line end) and a triangle ("3 a b c" and a line
+// end) can take: a count above the bytes left divided by these cannot be right.
+constexpr std::int64_t MIN_POINT_BYTES = 6;
+constexpr std::int64_t MIN_TRIANGLE_BYTES = 8;
+
+// Skips words until one equals keyword; false when the input ends first.
+bool find_word(Text_Input& in, std::string_view keyword) {
+    std::string_view word;
+    while (in.read_word(word))
+        if (word == keyword) return true;
+    return false;
+}
+
+// The next word as a whole number within [low, high].
+bool read_int(Text_Input& in, std::int64_t low, std::int64_t high, std::int64_t& value) {
+    std::string_view word;
+    if (!in.read_word(word)) return false;
+    const auto v = word_to_int(word);
+    if (!v || *v < low || *v > high) return false;
+    value = *v;
+    return true;
+}
+
+bool read_real(Text_Input& in, double& value) {
+    std::string_view word;
+    if (!in.read_word(word)) return false;
+    const auto v = word_to_double(word);
+    if (!v) return false;
+    value = *v;
+    return true;
+}
+
+// Reads the points and polygons that follow the header into map. "" on success,
+// otherwise the status of the refusal (the lists are then left partly filled).
+std::string read_polydata(Text_Input& in, Surface_Class& map) {
+    constexpr std::int64_t INT32_LIMIT = std::numeric_limits<std::int32_t>::max();
+    std::string_view word;
+
+    std::int64_t n = 0;
+    if (find_word(in, "POINTS")) {
+        if (!read_int(in, 0, INT32_LIMIT, n) || !in.read_word(word)) return DATA_INCOMPLETE;  // count, type
+        if (n > in.bytes_left() / MIN_POINT_BYTES) return COUNT_TOO_LARGE;
+        map.Surface_Node_Set.resize(static_cast<std::size_t>(n));
+        for (auto& node : map.Surface_Node_Set) {
+            for (int k = 0; k < 3; ++k)
+                if (!read_real(in, node.Position[static_cast<std::size_t>(k)])) return DATA_INCOMPLETE;
+            node.Original_Position = node.Position;
+        }
+    }
+
+    if (find_word(in, "POLYGONS")) {
+        std::int64_t m = 0;
+        std::int64_t size = 0;
+        if (!read_int(in, 0, INT32_LIMIT, m) || !read_int(in, std::numeric_limits<std::int64_t>::min(),
+                                                           std::numeric_limits<std::int64_t>::max(), size))
+            return DATA_INCOMPLETE;
+        if (m > in.bytes_left() / MIN_TRIANGLE_BYTES) return COUNT_TOO_LARGE;
+        map.Triangles_Set.assign(static_cast<std::size_t>(m), Geometry_Triangle());
+        for (auto& triangle : map.Triangles_Set) {
+            std::int64_t count = 0;
+            if (!read_int(in, 3, 3, count)) return DATA_INCOMPLETE;  // only triangles
+            for (int k = 0; k < 3; ++k) {
+                std::int64_t index = 0;
+                if (!read_int(in, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                              index))
+                    return DATA_INCOMPLETE;
+                if (index < 0 || index >= n) return INDEX_OUT_OF_RANGE;
+                triangle.Nodes[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(index);
+            }
+        }
+    }
+    return std::string();
+}
+
+// The new map as a refused import leaves it: no nodes, no triangles.
+void empty_geometry(Surface_Class& map) {
+    std::vector<Geometry_Vertex>().swap(map.Surface_Node_Set);
+    std::vector<Geometry_Triangle>().swap(map.Triangles_Set);
+}
+
+}  // namespace
+
+std::string Data_IO_Class::import_vtk_file(const std::string& path, STUDY_Class& study, User_Interaction& /*ui*/,
+                                           bool append) const {
+    try {
+        Surface_Class& map = begin_new_map(study, append, Utils.get_file_name_from_full_path(path));
+        if (!study.is_current_surface_in_range()) return GEO_PTR_NOT_IN_RANGE;
+        map.Data_Point_Set.emplace_back();
+
+        Text_Input in;
+        std::string_view word;
+        if (!in.open(path) || !in.read_word(word) || !in.read_word(word) || word != "vtk") return NOT_VTK;
+
+        std::string refusal;
+        try {
+            refusal = read_polydata(in, map);
+        } catch (const std::bad_alloc&) {
+            refusal = "Not enough memory to import the vtk file.";
+        }
+        if (!refusal.empty()) {
+            empty_geometry(map);
+            return refusal;
+        }
+        return IMPORT_COMPLETED;
+    } catch (const std::exception& e) {
+        return std::string("Vtk import failed: ") + e.what();
+    }
+}

@@ -1,0 +1,196 @@
+// The steps every importer shares: new map, value kinds, folder listing, sub-paths,
+// text input and numbers.
+
+#include "io/data_io.h"
+#include "io/import_support.h"
+#include "io_test_support.h"
+
+#include "model/value_description.h"
+#include "numerics/conversions.h"
+#include "support/scripted_user_interaction.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+STUDY_Class study_of(int maps) {
+    STUDY_Class s;
+    for (int i = 0; i < maps; ++i) s.add_empty_surface("map " + std::to_string(i));
+    s.Current_Surface = 0;
+    return s;
+}
+
+void touch(const fs::path& p) { write_file_bytes(p, "x"); }
+
+}  // namespace
+
+TEST(io_core, NewMapReplacesOrAppendsAndBecomesCurrent) {
+    Data_IO_Class io;
+    for (const bool append : {false, true}) {
+        STUDY_Class s = study_of(2);
+        Surface_Class& map = io.begin_new_map(s, append, "new");
+        const std::size_t expected = append ? 3 : 1;
+        ASSERT_EQ(s.Surfaces.size(), expected) << append;
+        EXPECT_EQ(s.Current_Surface, static_cast<int>(expected - 1));
+        EXPECT_EQ(&map, &s.Surfaces.back());
+        EXPECT_EQ(map.Surface_Name, "new");
+        EXPECT_TRUE(map.Surface_Node_Set.empty());
+        EXPECT_TRUE(map.Triangles_Set.empty());
+        EXPECT_EQ(map.Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_UNDEFINED);
+        if (append) {
+            EXPECT_EQ(s.Surfaces[0].Surface_Name, "map 0");
+        }
+    }
+}
+
+TEST(io_core, ImporterValueKinds) {
+    Data_IO_Class io;
+    Surface_Class map;
+    io.add_importer_value_kind(map, "LAT", "ms", true, false);
+    io.add_importer_value_kind(map, "Bipolar voltage", "mV", false, true);
+    io.add_importer_value_kind(map, "Impedance", "Ohm");
+    io.add_importer_value_kind(map, "LAT", "s", false, true);  // same name: skipped
+    const auto& table = map.Values_List.Values_Table;
+    ASSERT_EQ(table.size(), 3u);
+    const Value_Description_Class defaults;
+    for (const auto& kind : table) {
+        EXPECT_TRUE(kind.Defined_Flag) << kind.Name;
+        EXPECT_EQ(kind.Value_Type, 0) << kind.Name;
+        EXPECT_EQ(kind.Interpolation_Type, defaults.Interpolation_Type) << kind.Name;
+    }
+    EXPECT_EQ(table[0].Unit, "ms");
+    EXPECT_TRUE(table[0].LAT_Flag);
+    EXPECT_FALSE(table[0].Voltage_Amplitude_Flag);
+    EXPECT_TRUE(table[1].Voltage_Amplitude_Flag);
+    EXPECT_FALSE(table[1].LAT_Flag);
+    EXPECT_FALSE(table[2].LAT_Flag || table[2].Voltage_Amplitude_Flag);
+}
+
+TEST(io_core, ProgressLinesAndCounters) {
+    Scripted_User_Interaction ui;
+    Data_IO_Class::progress_line(ui, "Reading mesh");
+    Data_IO_Class::progress_counter(ui, "Importing electrogram file 1");
+    Data_IO_Class::progress_counter(ui, "Importing electrogram file 2");
+    EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing electrogram file 2"}));
+    EXPECT_TRUE(ui.progress_visible());
+    EXPECT_EQ(ui.pump_count(), 3);
+}
+
+TEST(io_core, FolderListingOrderAndFilter) {
+    Temp_Folder dir;
+    for (const char* name : {"b_car.txt", "B_car.txt", "a.mesh", "A.mesh", "c_CAR.TXT", "10.txt", "9.txt", ".hidden_car.txt"})
+        touch(dir / name);
+    fs::create_directory(dir / "folder_car.txt");
+    const Folder_Listing listing(dir.path());
+    EXPECT_EQ(listing.names(), (std::vector<std::string>{"10.txt", "9.txt", "A.mesh", "a.mesh", "B_car.txt",
+                                                         "b_car.txt", "c_CAR.TXT"}));
+    EXPECT_EQ(listing.names_containing("_car.txt"), (std::vector<std::string>{"B_car.txt", "b_car.txt"}));
+    EXPECT_EQ(listing.last_name_containing("_car.txt"), "b_car.txt");
+    EXPECT_EQ(listing.last_name_containing(".mesh"), "a.mesh");
+    EXPECT_EQ(listing.last_name_containing(".xml"), "");
+    EXPECT_EQ(listing.path_of("a.mesh"), dir.path() / "a.mesh");
+    EXPECT_TRUE(Folder_Listing(dir / "missing").names().empty());
+}
+
+TEST(io_core, FileNameIsTheLastPathComponent) {
+    const Utils_Tools utils;
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"C:\\data\\case 1\\mesh.vtk", "mesh.vtk"},
+        {"/home/user/case 1/mesh.vtk", "mesh.vtk"},
+        {"mesh.vtk", "mesh.vtk"},
+        {"C:\\data/mixed\\mesh.vtk", "mesh.vtk"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utils.get_file_name_from_full_path(c.path), c.name) << c.path;
+}
+
+TEST(io_core, ExportSubPathsResolveExactlyElseIgnoringCase) {
+    Temp_Folder dir;
+    fs::create_directories(dir / "visitagexport");
+    touch(dir / "visitagexport" / "SITES.TXT");
+    fs::create_directories(dir / "PaSoExport");
+    fs::create_directories(dir / "pasoexport");
+
+    const auto sites = resolve_export_sub_path(dir.path(), "VisiTagExport/Sites.txt");
+    ASSERT_TRUE(sites.has_value());
+    EXPECT_EQ(*sites, dir.path() / "visitagexport" / "SITES.TXT");
+    EXPECT_EQ(resolve_export_sub_path(dir.path(), "PaSoExport"), dir.path() / "PaSoExport");  // exact wins
+    EXPECT_EQ(resolve_export_sub_path(dir.path(), "PASOEXPORT"), dir.path() / "PaSoExport");  // first in order
+    EXPECT_FALSE(resolve_export_sub_path(dir.path(), "VisiTagExport/Other.txt").has_value());
+    EXPECT_FALSE(resolve_export_sub_path(dir / "missing", "PaSoExport").has_value());
+}
+
+TEST(io_core, TextLinesDropOneCrKeepTheLastLineAndHaveNoLengthLimit) {
+    Temp_Folder dir;
+    const std::string long_line(300000, 'x');  // several read buffers long
+    write_file_bytes(dir / "t.txt", "one\r\ntwo\n\r\n" + long_line + "\ncr\r\r\nlast without lf");
+    Text_Input in;
+    ASSERT_TRUE(in.open(dir / "t.txt"));
+    std::vector<std::string> lines;
+    std::string line;
+    while (in.read_line(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", long_line, "cr\r", "last without lf"}));
+    EXPECT_EQ(in.bytes_left(), 0);
+
+    write_file_bytes(dir / "empty.txt", "");
+    Text_Input empty;
+    ASSERT_TRUE(empty.open(dir / "empty.txt"));
+    EXPECT_FALSE(empty.read_line(line));
+    Text_Input missing;
+    EXPECT_FALSE(missing.open(dir / "missing.txt"));
+    EXPECT_FALSE(missing.open(dir.path()));  // a folder is not a text file
+}
+
+TEST(io_core, TextWordsAcrossBuffersAndBytesLeft) {
+    Temp_Folder dir;
+    const std::string long_word(200000, 'w');
+    write_file_bytes(dir / "w.txt", "  alpha\tbeta\r\n" + long_word + "\v\fgamma\n");
+    Text_Input in;
+    ASSERT_TRUE(in.open(dir / "w.txt"));
+    const std::int64_t total = in.bytes_left();
+    std::string_view word;
+    ASSERT_TRUE(in.read_word(word));
+    EXPECT_EQ(word, "alpha");
+    EXPECT_EQ(in.bytes_left(), total - 7);
+    ASSERT_TRUE(in.read_word(word));
+    EXPECT_EQ(word, "beta");
+    ASSERT_TRUE(in.read_word(word));
+    EXPECT_EQ(word, long_word);
+    ASSERT_TRUE(in.read_word(word));
+    EXPECT_EQ(word, "gamma");
+    EXPECT_EQ(in.bytes_left(), 1);
+    EXPECT_FALSE(in.read_word(word));
+    EXPECT_EQ(in.bytes_left(), 0);
+}
+
+// Numbers read from files keep '.' whatever the user's locale: the lenient conversion
+// takes the leading number, the strict ones the whole text or nothing.
+TEST(io_core, NumbersIgnoreACommaDecimalLocale) {
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    const Utils_Tools utils;
+    EXPECT_EQ(utils.get_number_from_string("  1.5abc"), 1.5);
+    EXPECT_EQ(utils.get_number_from_string("1,5"), 1.0);
+    EXPECT_EQ(utils.get_number_from_string("abc"), 0.0);
+    EXPECT_EQ(parse_double(" 1.5 "), 1.5);
+    EXPECT_FALSE(parse_double("1.5abc").has_value());
+    EXPECT_FALSE(parse_double("1,5").has_value());
+    EXPECT_EQ(parse_int("-42"), -42);
+    EXPECT_EQ(word_to_double("-1.25e+02"), -125.0);
+    EXPECT_EQ(word_to_double("+2.5"), 2.5);
+    EXPECT_FALSE(word_to_double("1,5").has_value());
+    EXPECT_FALSE(word_to_double("1.5x").has_value());
+    EXPECT_FALSE(word_to_double("++1").has_value());
+    EXPECT_EQ(word_to_int("+7"), 7);
+    EXPECT_FALSE(word_to_int("7.0").has_value());
+    std::setlocale(LC_NUMERIC, old.c_str());
+}
