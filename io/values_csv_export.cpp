@@ -2,7 +2,6 @@
 // distance to the earliest LAT site) and per data point of the current set.
 
 #include "io/data_io.h"
-#include "io/map_distances.h"
 #include "io/text_output.h"
 
 #include "model/record_stream.h"
@@ -51,7 +50,11 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
     // The earliest site: the node with the lowest valid LAT of the set. Without a LAT
     // kind there is no site (every distance empty).
     const int lat = map->Values_List.get_LAT_value_ptr();
-    const int site = lat >= 0 ? earliest_lat_site(*map, set, lat) : -1;
+    int site = -1;
+    if (lat >= 0) {
+        int latest = -1;
+        map->get_nodes_ptrs_with_minmax_value(set, lat, &site, &latest);
+    }
     const int kinds = map->Values_List.get_values_number();
 
     const auto writer = [&](std::ostream& stream) {
