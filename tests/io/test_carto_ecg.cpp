@@ -157,3 +157,32 @@ TEST(io_carto_ecg, SamplesAreAppendedAndCountersShown) {
     EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 2/4"));
     EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 5/4"));
 }
+
+// More files than are read side by side at once: the samples, names and progress
+// lines are those of reading the files one by one in list order.
+TEST(io_carto_ecg, ManyFilesKeepListOrder) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    for (const std::string& name : base_ecg_files()) fs::remove(tmp / name);
+    std::string car = "VERSION_5_0\n";
+    for (int id = 1; id <= 70; ++id) car += "P 0 " + std::to_string(id) + " 0 1 2 3 0 0 0 1 1 1 1 0\n";
+    write_file_bytes(tmp / "1-LA_car.txt", car);
+    const std::vector<std::string> header = ecg_header_lines();
+    for (int id = 1; id <= 70; ++id)
+        write_ecg_file(tmp / ("1-LA_P" + std::to_string(id) + "_ECG_Export.txt"), header, false, 3);
+    write_ecg_file(tmp / "1-LA_Z_P1_ECG_Export.txt", header, false, 5);  // last in the list: point 1 again
+    write_ecg_file(tmp / "1-LA_Y_P999_ECG_Export.txt", header, false, 5);
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    ASSERT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+    const std::vector<double>& p1 = point_with_id(s.Surfaces[0], 1)->Roving_Signal.Samples;
+    ASSERT_EQ(p1.size(), 8u);
+    EXPECT_DOUBLE_EQ(p1[2], sample(2, 2));
+    EXPECT_DOUBLE_EQ(p1[3], sample(2, 0));
+    EXPECT_DOUBLE_EQ(p1[7], sample(2, 4));
+    for (int id = 2; id <= 70; ++id) EXPECT_EQ(point_with_id(s.Surfaces[0], id)->ECG_Leads[11].Samples.size(), 3u);
+    const std::vector<std::string>& lines = ui.progress_lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[lines.size() - 4], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
+    EXPECT_EQ(lines[lines.size() - 3], "Importing electrogram file 72/71");
+}
