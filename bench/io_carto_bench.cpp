@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -42,9 +43,19 @@ void write(const fs::path& file, const std::string& text) {
     out << text;
 }
 
+// The generated folders, removed when the benchmark ends.
+struct Generated_Folders {
+    std::map<int, Folder> by_size;
+    ~Generated_Folders() {
+        std::error_code ignored;
+        for (const auto& entry : by_size) fs::remove_all(entry.second.path, ignored);
+    }
+};
+
 // The export folder of n points, generated once per size.
 const Folder& folder_of(int n) {
-    static std::map<int, Folder> folders;
+    static Generated_Folders generated;
+    std::map<int, Folder>& folders = generated.by_size;
     auto it = folders.find(n);
     if (it != folders.end()) return it->second;
     Folder f;
