@@ -1,0 +1,87 @@
+// CARTO point list ("_car.txt"): the map's one data point set with its points, the four
+// value kinds of a CARTO map and each point's annotation indices. Read in one pass: a
+// point is a line whose first word is exactly "P"; other lines carry nothing.
+
+#include "io/carto_import.h"
+#include "io/data_io.h"
+#include "io/import_support.h"
+
+#include "numerics/conversions.h"
+#include "numerics/user_interaction.h"
+#include "model/value_description.h"
+#include "surface/surface.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr double NO_VALUE = -10000.0;
+constexpr int REFERENCE_SAMPLE = 1250;  // the reference time: middle of the 2,500 samples
+
+// The C conversions of one word: its leading number, 0 when there is none.
+double c_real(const std::vector<std::string>& words, std::size_t i) {
+    return i < words.size() ? std::strtod(words[i].c_str(), nullptr) : 0.0;
+}
+long c_integer(const std::vector<std::string>& words, std::size_t i) {
+    return i < words.size() ? std::strtol(words[i].c_str(), nullptr, 10) : 0;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+namespace carto {
+
+std::string read_point_list(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui) {
+    Text_Input in;
+    std::string line;
+    const bool known = in.open(file) && in.read_line(line) &&
+                       (line.find("VERSION_4_0") != std::string::npos ||
+                        line.find("VERSION_5_0") != std::string::npos ||
+                        line.find("VERSION_6_0") != std::string::npos);
+    if (!known) {
+        ui.message(CAR_VERSION_UNSUPPORTED);
+        return CAR_VERSION_UNSUPPORTED;
+    }
+    map.Data_Point_Set.clear();
+    map.Data_Point_Set.emplace_back();
+    Data_Point_Set_Class& set = map.Data_Point_Set.back();
+    set.Name = BASE_SET_NAME;
+
+    map.Values_List.add_value(Data_IO_Class::importer_value_kind("Unipolar voltage", "mV"));
+    map.Values_List.add_value(Data_IO_Class::importer_value_kind("Bipolar voltage", "mV", false, true));
+    map.Values_List.add_value(Data_IO_Class::importer_value_kind("Local Activation Time", "ms", true, false));
+    map.Values_List.add_value(Data_IO_Class::importer_value_kind("Impedance", "Ohm"));
+    auto& table = map.Values_List.get_values_table_ref();
+
+    while (in.read_line(line)) {
+        if (first_word(line) != "P") continue;
+        const std::vector<std::string> words = split_words(line);
+        Data_Point point;
+        point.Channel_Signals.resize(3);
+        point.Identifier = static_cast<int>(c_integer(words, 2));
+        point.Position = {c_real(words, 4), c_real(words, 5), c_real(words, 6)};
+        point.Original_Position = point.Position;
+        const double lat = c_real(words, 12);
+        point.set_value("Unipolar voltage", c_real(words, 10), table, &ui);
+        point.set_value("Bipolar voltage", c_real(words, 11), table, &ui);
+        point.set_value("Local Activation Time", lat, table, &ui);
+        point.set_value("Impedance", c_real(words, 13), table, &ui);
+        point.Point_Type = static_cast<int>(c_integer(words, 14));
+        point.Reference_Annotation = REFERENCE_SAMPLE;
+        // CARTO writes -10000 for a point without LAT: no annotation then.
+        point.LAT_Annotation = lat == NO_VALUE ? static_cast<int>(NO_VALUE)
+                                               : trunc_to_int32(lat + static_cast<double>(REFERENCE_SAMPLE));
+        set.Data_Points.push_back(std::move(point));
+    }
+    return {};
+}
+
+}  // namespace carto

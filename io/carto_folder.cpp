@@ -1,0 +1,149 @@
+// CARTO export folder: the list of maps, the choice of map and the per-map sequence of
+// readers (mesh, point list, electrograms, VisiTag sites, pace mapping).
+
+#include "io/carto_import.h"
+#include "io/data_io.h"
+#include "io/import_support.h"
+
+#include "numerics/help_address.h"
+#include "numerics/user_interaction.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+
+#include <exception>
+
+namespace fs = std::filesystem;
+
+namespace carto {
+
+std::string map_name_of(const std::string& geometry_file) {
+    const auto at = geometry_file.find(".mesh");
+    return at == std::string::npos ? geometry_file : geometry_file.substr(0, at);
+}
+
+bool belongs_to_map(const std::string& file_name, const std::string& prefix) {
+    return file_name.size() >= prefix.size() && file_name.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string first_word(const std::string& line) {
+    constexpr const char* blanks = " \t\r\n\v\f";
+    const auto begin = line.find_first_not_of(blanks);
+    if (begin == std::string::npos) return {};
+    const auto end = line.find_first_of(blanks, begin);
+    return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::int64_t count_point_lines(const fs::path& file) {
+    Text_Input in;
+    if (!in.open(file)) return -1;
+    std::string line;
+    if (!in.read_line(line)) return 0;
+    std::int64_t count = 0;
+    while (in.read_line(line))
+        if (first_word(line) == "P") ++count;
+    return count;
+}
+
+}  // namespace carto
+
+namespace {
+
+// The entry of the map list for one geometry file.
+std::string map_list_entry(const Folder_Listing& folder, const std::string& geometry_file) {
+    std::string point_list = geometry_file;
+    const auto at = point_list.find(".mesh");
+    if (at != std::string::npos) point_list.replace(at, 5, "_car.txt");
+    const std::int64_t count = carto::count_point_lines(folder.path_of(point_list));
+    if (count < 0) return geometry_file + " car file not found!";
+    return geometry_file + "   (data points number: " + std::to_string(count) + ")";
+}
+
+}  // namespace
+
+std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STUDY_Class& study, User_Interaction& ui,
+                                               bool ecg_leads, bool pace_mapping, bool cs_reference, bool all_maps,
+                                               bool append, bool unused) {
+    try {
+        study.Import_Source_Path = Data_Folder_Path;
+        const std::vector<std::string>& names = folder.names();
+        progress_line(ui, std::to_string(names.size()) + " files in the folder");
+
+        const std::vector<std::string> geometry_files = folder.names_containing(".mesh");
+        if (geometry_files.empty()) {
+            const std::string address =
+                Help_Page_Address.empty() ? help_page_address(Program_Paths{}) : Help_Page_Address;
+            return "No .mesh files found. Terminating import. Go to " + address +
+                   " and find the problem in FAQ section.";
+        }
+        if (!append) {
+            study.Surfaces.clear();
+            study.Current_Surface = -1;
+        }
+        std::vector<std::string> map_list;
+        for (const std::string& file : geometry_files) map_list.push_back(map_list_entry(folder, file));
+
+        if (all_maps) {
+            study.Study_File_Name = study.Import_Source_Path + " ALL maps.zentrel";
+            for (const std::string& file : geometry_files) {
+                const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads,
+                                                                   pace_mapping, cs_reference, false, unused);
+                // A failed map would otherwise go unnoticed: its status joins the progress lines.
+                if (status != IMPORT_COMPLETED) progress_line(ui, status);
+            }
+            return IMPORT_COMPLETED;
+        }
+
+        const int chosen = ui.select_from_list("Select geometry to load", map_list);
+        if (chosen == -1) return "No geometry to import selected";
+        if (chosen < 0 || static_cast<std::size_t>(chosen) >= geometry_files.size())
+            return "Selected geometry pointer out of range";
+        const std::string& file = geometry_files[static_cast<std::size_t>(chosen)];
+        study.Study_File_Name = study.Import_Source_Path + " " + file + ".zentrel";
+        return import_single_CARTO_map(folder, file, names, study, ui, ecg_leads, pace_mapping, cs_reference, false,
+                                       unused);
+    } catch (const std::exception& e) {
+        return std::string("Import failed: ") + e.what();
+    }
+}
+
+std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder, const std::string& geometry_file,
+                                                   std::vector<std::string> names, STUDY_Class& study,
+                                                   User_Interaction& ui, bool ecg_leads, bool pace_mapping,
+                                                   bool cs_reference, bool /*unused_1*/, bool /*unused_2*/) const {
+    try {
+        const std::string map_name = carto::map_name_of(geometry_file);
+        const std::string prefix = map_name + "_";
+        progress_line(ui, "Importing map: " + map_name);
+        progress_line(ui, "Importing geometry...");
+
+        Surface_Class& map = begin_new_map(study, true, map_name);
+        map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
+
+        std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui);
+        if (!status.empty()) return status;
+
+        progress_line(ui, "Importing '*car.txt' file...");
+        std::string point_list;
+        for (const std::string& name : names)
+            if (carto::belongs_to_map(name, prefix) && name.find("_car.txt") != std::string::npos) point_list = name;
+        if (point_list.empty()) return carto::CAR_FILE_NOT_FOUND;
+        status = carto::read_point_list(folder.path_of(point_list), map, ui);
+        if (!status.empty()) return status;
+
+        progress_line(ui, "Importing files with electrograms...");
+        std::vector<std::string> ecg_files;
+        for (const std::string& name : names)
+            if (carto::belongs_to_map(name, prefix) && name.find("_ECG_Export.txt") != std::string::npos)
+                ecg_files.push_back(name);
+        status = carto::read_ecg_files(folder, ecg_files, prefix, map, ui, ecg_leads, cs_reference);
+        if (!status.empty()) return status;
+
+        const fs::path export_folder =
+            study.Import_Source_Path.empty() ? folder.folder() : fs::path(study.Import_Source_Path);
+        carto::read_visitag_sites(export_folder, map, ui);
+        if (pace_mapping) carto::read_pace_mapping(export_folder, map, ui);
+        return IMPORT_COMPLETED;
+    } catch (const std::exception& e) {
+        return std::string("Import failed: ") + e.what();
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The readers of the files of a CARTO export folder, one per file kind, called in turn by
+// the folder and single-map imports of Data_IO_Class. Each fills the given map and tells
+// the user through User_Interaction; none throws on bad input.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class Folder_Listing;
+class Surface_Class;
+class User_Interaction;
+
+namespace carto {
+
+// Texts the import returns or shows.
+inline constexpr const char* MESH_VERSION_UNSUPPORTED = "Unsupported version of the mesh file.";
+inline constexpr const char* MESH_INVALID_NODE_INDEX = "Invalid node index in the mesh file.";
+inline constexpr const char* CAR_FILE_NOT_FOUND = "'*car.txt' file not found. Terminating import.";
+inline constexpr const char* CAR_VERSION_UNSUPPORTED = "Unsupported '*car.txt' file version. Contact support.";
+inline constexpr const char* VISITAG_UNKNOWN_FORMAT = "Unknown file format or other error occurred. E155";
+inline constexpr const char* BASE_SET_NAME = "Base data points set";
+
+// The map name of a geometry file: its name before the first ".mesh".
+std::string map_name_of(const std::string& geometry_file);
+// A file belongs to the map of `prefix` (map name and "_") when its name begins with it.
+bool belongs_to_map(const std::string& file_name, const std::string& prefix);
+// The first word of a line (blanks, tabs, CR, VT and FF separate words).
+std::string first_word(const std::string& line);
+// The number of point lines (first word exactly "P") after the first line of a point
+// list; -1 when the file cannot be opened.
+std::int64_t count_point_lines(const std::filesystem::path& file);
+
+// Reads the geometry file into the map's nodes and triangles. "" when the import may go
+// on, else the status (the map keeps the nodes and no triangles on a bad node index).
+std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui);
+
+// Reads the point list: the map's one data point set "Base data points set", the four
+// value kinds and each point's identifier, position, values, type and annotations.
+// "" when the import may go on, else the status.
+std::string read_point_list(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui);
+
+// Reads the electrogram files (names of the folder, listing order) into the points of
+// the map's first set. "" when the import may go on, else the status of a file of
+// another version (the files after it are not read).
+std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files,
+                           const std::string& prefix, Surface_Class& map, User_Interaction& ui,
+                           bool ecg_leads, bool cs_reference);
+
+// Reads "VisiTagExport/Sites.txt" below the export folder into the map's ablation points.
+void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui);
+
+// Reads the "PaSoExport" folder below the export folder into the map's IS and PM sets.
+void read_pace_mapping(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui);
+
+}  // namespace carto

@@ -1,0 +1,196 @@
+// CARTO geometry file (".mesh"): the header word, the two counts and the vertex and
+// triangle sections, read word by word; everything else is skipped by keyword searches.
+
+#include "io/carto_import.h"
+#include "io/data_io.h"
+#include "io/import_support.h"
+
+#include "numerics/user_interaction.h"
+#include "surface/surface.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr std::int64_t DROPPED_GROUP = -1000000;
+// The fewest bytes a row of nine words can take ("0 = 0 0 0 0 0 0 0\n").
+constexpr std::int64_t MIN_ROW_BYTES = 18;
+
+// Reads words until one equals keyword (unless `last` already does). False at the end.
+bool find_keyword(Text_Input& in, std::string& last, std::string_view keyword) {
+    if (last == keyword) return true;
+    std::string_view w;
+    while (in.read_word(w))
+        if (w == keyword) {
+            last = w;
+            return true;
+        }
+    last.clear();
+    return false;
+}
+
+bool skip_words(Text_Input& in, int n) {
+    std::string_view w;
+    for (int i = 0; i < n; ++i)
+        if (!in.read_word(w)) return false;
+    return true;
+}
+
+// "NumVertex = n": the count after the keyword and one word; 0 when it cannot be read.
+std::int64_t read_count(Text_Input& in, std::string& last, std::string_view keyword) {
+    if (!find_keyword(in, last, keyword)) return 0;
+    std::string_view w;
+    last.clear();
+    if (!in.read_word(w) || !in.read_word(w)) return 0;
+    last = w;
+    const std::optional<std::int64_t> n = word_to_int(w);
+    return n && *n > 0 ? *n : 0;
+}
+
+std::optional<double> next_double(Text_Input& in) {
+    std::string_view w;
+    if (!in.read_word(w)) return std::nullopt;
+    return word_to_double(w);
+}
+
+std::optional<std::int64_t> next_int(Text_Input& in) {
+    std::string_view w;
+    if (!in.read_word(w)) return std::nullopt;
+    return word_to_int(w);
+}
+
+// One row "k = a b c nx ny nz group": three integers or reals, three normals, the group.
+struct Row {
+    std::int64_t number = 0;
+    double a[3]{};
+    float normal[3]{};
+    std::int64_t group = 0;
+};
+
+// A row ends the section where its first word is not a number; that word is kept in
+// `stop` for the keyword search that follows.
+std::optional<Row> read_row(Text_Input& in, bool integer_triple, std::string& stop) {
+    Row row;
+    std::string_view w;
+    if (!in.read_word(w)) return std::nullopt;
+    if (!integer_triple) {
+        const auto n = word_to_int(w);
+        if (!n) {
+            stop = w;
+            return std::nullopt;
+        }
+        row.number = *n;
+    } else if (!word_to_int(w)) {
+        stop = w;
+        return std::nullopt;
+    }
+    if (!in.read_word(w)) return std::nullopt;  // "="
+    for (double& v : row.a) {
+        if (integer_triple) {
+            const auto n = next_int(in);
+            if (!n) return std::nullopt;
+            v = static_cast<double>(*n);
+        } else {
+            const auto x = next_double(in);
+            if (!x) return std::nullopt;
+            v = *x;
+        }
+    }
+    for (float& v : row.normal) {
+        const auto x = next_double(in);
+        if (!x) return std::nullopt;
+        v = static_cast<float>(*x);
+    }
+    const auto g = next_int(in);
+    if (!g) return std::nullopt;
+    row.group = *g;
+    return row;
+}
+
+void report_short(User_Interaction& ui, std::int64_t read, std::int64_t count) {
+    if (read < count)
+        Data_IO_Class::progress_line(ui, "Mesh file ended early: " + std::to_string(read) + " of " +
+                                             std::to_string(count) + " rows read");
+}
+
+}  // namespace
+
+namespace carto {
+
+std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui) {
+    Text_Input in;
+    std::string_view word;
+    if (!in.open(file) || !in.read_word(word) || word != "#TriangulatedMeshVersion2.0") {
+        ui.message(MESH_VERSION_UNSUPPORTED);
+        return MESH_VERSION_UNSUPPORTED;
+    }
+    std::string last(word);
+    const std::int64_t node_count = read_count(in, last, "NumVertex");
+    const std::int64_t triangle_count = read_count(in, last, "NumTriangle");
+
+    // Node rows: row number in the file -> index in the node list (-1: row dropped).
+    std::vector<std::int32_t> row_to_index;
+    if (find_keyword(in, last, "[VerticesSection]") && skip_words(in, 8)) {
+        const auto bound = static_cast<std::size_t>(std::min(node_count, in.bytes_left() / MIN_ROW_BYTES + 1));
+        row_to_index.reserve(bound);
+        map.Surface_Node_Set.reserve(bound);
+        Geometry_Vertex node;
+        for (std::int64_t r = 0; r < node_count; ++r) {
+            const std::optional<Row> row = read_row(in, false, last);
+            if (!row) break;
+            if (row->group == DROPPED_GROUP) {
+                row_to_index.push_back(-1);
+                continue;
+            }
+            node.Source_Number = static_cast<std::int32_t>(row->number);
+            node.Position = {row->a[0], row->a[1], row->a[2]};
+            node.Original_Position = node.Position;
+            node.Normal = {row->normal[0], row->normal[1], row->normal[2]};
+            node.Group_Id = static_cast<std::int32_t>(row->group);
+            row_to_index.push_back(static_cast<std::int32_t>(map.Surface_Node_Set.size()));
+            map.Surface_Node_Set.push_back(node);
+        }
+        report_short(ui, static_cast<std::int64_t>(row_to_index.size()), node_count);
+    }
+
+    bool valid = true;
+    if (find_keyword(in, last, "[TrianglesSection]") && skip_words(in, 8)) {
+        const auto bound = static_cast<std::size_t>(std::min(triangle_count, in.bytes_left() / MIN_ROW_BYTES + 1));
+        map.Triangles_Set.reserve(bound);
+        Geometry_Triangle triangle;
+        std::int64_t rows = 0;
+        for (; rows < triangle_count; ++rows) {
+            const std::optional<Row> row = read_row(in, true, last);
+            if (!row) break;
+            if (row->group == DROPPED_GROUP) continue;
+            // Triangles name the rows of the file; a dropped node drops its triangles.
+            bool uses_dropped = false;
+            for (int k = 0; k < 3; ++k) {
+                const double n = row->a[k];
+                std::int32_t index = -1;
+                if (n >= 0 && n < static_cast<double>(row_to_index.size())) {
+                    index = row_to_index[static_cast<std::size_t>(n)];
+                    if (index < 0) uses_dropped = true;
+                } else {
+                    valid = false;
+                }
+                triangle.Nodes[static_cast<std::size_t>(k)] = index;
+            }
+            if (uses_dropped) continue;
+            triangle.Normal = {row->normal[0], row->normal[1], row->normal[2]};
+            triangle.Group_Id = static_cast<std::int32_t>(row->group);
+            map.Triangles_Set.push_back(triangle);
+        }
+        report_short(ui, rows, triangle_count);
+    }
+    if (!valid) {
+        map.Triangles_Set.clear();
+        ui.message(MESH_INVALID_NODE_INDEX);
+        return MESH_INVALID_NODE_INDEX;
+    }
+    return {};
+}
+
+}  // namespace carto

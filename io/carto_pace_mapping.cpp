@@ -1,0 +1,94 @@
+// CARTO pace-mapping export ("PaSoExport" folder): one file per paced beat with its
+// 12-lead surface ECG, the IS files into the map's IS point set and the PM files into
+// its PM point set.
+
+#include "io/carto_import.h"
+#include "io/data_io.h"
+#include "io/import_support.h"
+
+#include "numerics/user_interaction.h"
+#include "surface/surface.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr std::size_t MAX_ROWS = 833334;
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// One beat file as one point: word 2 the identifier, word 4 the roving signal's name,
+// the rows of 12 integers after "ECG:" and the 12 lead names the leads' samples.
+// Only whole rows add samples.
+Data_Point read_beat(const std::filesystem::path& file) {
+    Data_Point point;
+    Text_Input in;
+    if (!in.open(file)) return point;
+    std::string_view w;
+    if (!in.read_word(w) || !in.read_word(w)) return point;
+    point.Identifier = static_cast<int>(std::strtol(std::string(w).c_str(), nullptr, 10));
+    if (!in.read_word(w) || !in.read_word(w)) return point;
+    point.Roving_Signal.Name = std::string(w);
+    bool found = false;
+    while (in.read_word(w))
+        if (w == "ECG:") {
+            found = true;
+            break;
+        }
+    if (!found) return point;
+    for (int i = 0; i < 12; ++i)
+        if (!in.read_word(w)) return point;
+    std::array<double, 12> row{};
+    for (std::size_t rows = 0; rows < MAX_ROWS; ++rows) {
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (!in.read_word(w)) return point;
+            const std::optional<std::int64_t> n = word_to_int(w);
+            if (!n) return point;
+            row[k] = static_cast<double>(*n);
+        }
+        for (std::size_t k = 0; k < row.size(); ++k) point.ECG_Leads[k].Samples.push_back(row[k]);
+    }
+    return point;
+}
+
+// counter: "Importing IS file " or "Importing PM file ", followed by i/n.
+void read_beats(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& counter,
+                Data_Point_Set_Class& set, User_Interaction& ui) {
+    set.Data_Points.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Data_IO_Class::progress_counter(ui, counter + std::to_string(i + 1) + "/" +
+                                                std::to_string(files.size()));
+        set.Data_Points.push_back(read_beat(folder.path_of(files[i])));
+    }
+}
+
+}  // namespace
+
+namespace carto {
+
+void read_pace_mapping(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui) {
+    Data_IO_Class::progress_line(ui, "Searching for PASO folder...");
+    const auto path = resolve_export_sub_path(export_folder, "PaSoExport");
+    std::error_code error;
+    if (!path || !std::filesystem::is_directory(*path, error)) {
+        Data_IO_Class::progress_line(ui, "PASO folder not found.");
+        return;
+    }
+    const Folder_Listing folder(*path);
+    std::vector<std::string> is_files, pm_files;
+    for (const std::string& name : folder.names()) {
+        if (contains(name, "Corr")) continue;
+        if (contains(name, "IS")) is_files.push_back(name);
+        if (contains(name, "PM")) pm_files.push_back(name);
+    }
+    Data_IO_Class::progress_line(ui, std::to_string(pm_files.size()) + " PM files in the folder");
+    Data_IO_Class::progress_line(ui, std::to_string(is_files.size()) + " IS files in the folder");
+    Data_IO_Class::progress_line(ui, "Importing IS files ...");
+    read_beats(folder, is_files, "Importing IS file ", map.PaSo_IS_Data_Point_Set(), ui);
+    Data_IO_Class::progress_line(ui, "Importing PM files ...");
+    read_beats(folder, pm_files, "Importing PM file ", map.PaSo_PM_Data_Point_Set(), ui);
+}
+
+}  // namespace carto

@@ -1,0 +1,125 @@
+// CARTO geometry file: header, keyword searches, node and triangle rows, dropped rows,
+// node indices and counts larger than the file.
+
+#include "io/carto_import.h"
+#include "test_carto_support.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string HEAD = "#TriangulatedMeshVersion2.0\n[GeneralAttributes]\nNumVertex = 4\nNumTriangle = 2\n";
+const std::string VERTEX_HEAD = "[VerticesSection]\n; X Y Z NormalX NormalY NormalZ GroupID\n";
+const std::string TRIANGLE_HEAD = "[TrianglesSection]\n; Vertex0 Vertex1 Vertex2 NormalX NormalY NormalZ GroupID\n";
+
+std::string nodes(const std::string& group_of_node_1 = "0") {
+    return VERTEX_HEAD + "0 = 0 0 0 0 0 1 0\n1 = 1 0 0 0 0 1 " + group_of_node_1 +
+           "\n2 = 1 1 0 0 0 1 0\n3 = 0 1 0 0 0 1 0\n";
+}
+
+struct Mesh_Result {
+    std::string status;
+    Surface_Class map;
+    std::vector<std::string> messages;
+    std::vector<std::string> progress;
+};
+
+Mesh_Result read(const std::string& text, bool expect_message = false) {
+    Temp_Folder tmp;
+    write_file_bytes(tmp / "m.mesh", text);
+    Scripted_User_Interaction ui;
+    ui.allow_unexpected_messages(expect_message);
+    Mesh_Result r;
+    r.status = carto::read_mesh(tmp / "m.mesh", r.map, ui);
+    r.messages = ui.messages();
+    r.progress = ui.progress_lines();
+    return r;
+}
+
+}  // namespace
+
+TEST(io_carto_mesh, FixtureWithCommentsAndAttributeSections) {
+    Surface_Class map;
+    Scripted_User_Interaction ui;
+    ASSERT_EQ(carto::read_mesh(test_data("carto/base/1-LA.mesh"), map, ui), "");
+    ASSERT_EQ(map.Surface_Node_Set.size(), 4u);
+    ASSERT_EQ(map.Triangles_Set.size(), 2u);
+    const Geometry_Vertex& n3 = map.Surface_Node_Set[3];
+    EXPECT_EQ(n3.Position, (std::array<double, 3>{1.0, 12.0, 3.5}));
+    EXPECT_EQ(n3.Original_Position, n3.Position);
+    EXPECT_FLOAT_EQ(n3.Normal[1], 0.6f);
+    EXPECT_EQ(n3.Source_Number, 3);
+    EXPECT_EQ(map.Triangles_Set[1].Nodes, (std::array<std::int32_t, 3>{0, 2, 3}));
+    EXPECT_TRUE(ui.transcript().empty()) << ui.transcript_text();
+}
+
+TEST(io_carto_mesh, RowsAndRefusals) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string status;
+        std::size_t nodes, triangles;
+    };
+    const std::string tri2 = TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 2 3 0 0 1 5\n";
+    const std::vector<Case> cases = {
+        {"plain", HEAD + nodes() + tri2, "", 4, 2},
+        {"dropped triangle", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 -1000000\n1 = 0 2 3 0 0 1 0\n", "", 4,
+         1},
+        {"version 1.0", "#TriangulatedMeshVersion1.0\n" + nodes() + tri2, "Unsupported version of the mesh file.", 0,
+         0},
+        {"empty file", "", "Unsupported version of the mesh file.", 0, 0},
+        {"no counts", "#TriangulatedMeshVersion2.0\n" + nodes() + tri2, "", 0, 0},
+        {"index 7", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 7 0 0 1 0\n1 = 0 2 3 0 0 1 0\n",
+         "Invalid node index in the mesh file.", 4, 0},
+        {"negative index", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 -1 2 0 0 1 0\n1 = 0 2 3 0 0 1 0\n",
+         "Invalid node index in the mesh file.", 4, 0},
+        {"non-number ends the rows", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 x 3 0 0 1 0\n", "",
+         4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Mesh_Result r = read(c.text, true);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.map.Surface_Node_Set.size(), c.nodes);
+        EXPECT_EQ(r.map.Triangles_Set.size(), c.triangles);
+        if (!c.status.empty()) EXPECT_EQ(r.messages, std::vector<std::string>{c.status});
+        else EXPECT_TRUE(r.messages.empty());
+    }
+}
+
+TEST(io_carto_mesh, DroppedNodeRenumbersTriangles) {
+    const Mesh_Result r =
+        read(HEAD + nodes("-1000000") + TRIANGLE_HEAD + "0 = 0 2 3 0 0 1 0\n1 = 0 1 2 0 0 1 0\n");
+    ASSERT_EQ(r.status, "");
+    ASSERT_EQ(r.map.Surface_Node_Set.size(), 3u);
+    EXPECT_EQ(r.map.Surface_Node_Set[1].Position[0], 1.0);  // file row 2
+    EXPECT_EQ(r.map.Surface_Node_Set[1].Position[1], 1.0);
+    ASSERT_EQ(r.map.Triangles_Set.size(), 1u);  // the triangle using the dropped node goes too
+    EXPECT_EQ(r.map.Triangles_Set[0].Nodes, (std::array<std::int32_t, 3>{0, 1, 2}));
+}
+
+TEST(io_carto_mesh, CountsLargerThanTheFile) {
+    const Mesh_Result r = read("#TriangulatedMeshVersion2.0\nNumVertex = 999999999\nNumTriangle = 999999999\n" +
+                               nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n");
+    EXPECT_EQ(r.status, "");
+    EXPECT_EQ(r.map.Surface_Node_Set.size(), 4u);
+    EXPECT_EQ(r.map.Triangles_Set.size(), 1u);
+    EXPECT_LT(r.map.Surface_Node_Set.capacity(), 1000u);
+    EXPECT_EQ(r.progress, (std::vector<std::string>{"Mesh file ended early: 4 of 999999999 rows read",
+                                                    "Mesh file ended early: 1 of 999999999 rows read"}));
+}
+
+TEST(io_carto_mesh, RefusedMeshStopsTheImport) {
+    Temp_Folder tmp;
+    carto_fixture::build_base_folder(tmp.path());
+    carto_fixture::replace_line(tmp / "1-LA.mesh", 0, "#TriangulatedMeshVersion1.0");
+    Scripted_User_Interaction ui;
+    ui.expect_message("Unsupported version of the mesh file.");
+    STUDY_Class s;
+    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Unsupported version of the mesh file.");
+    ASSERT_EQ(s.Surfaces.size(), 1u);
+    EXPECT_TRUE(s.Surfaces[0].Surface_Node_Set.empty());
+    EXPECT_TRUE(s.Surfaces[0].Data_Point_Set.empty());
+}

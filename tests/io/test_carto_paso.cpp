@@ -1,0 +1,67 @@
+// CARTO pace-mapping export: IS and PM files into the map's own IS and PM sets.
+
+#include "io/carto_import.h"
+#include "test_carto_support.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(io_carto_paso, IsAndPmFilesCorrIgnored) {
+    Temp_Folder tmp;
+    carto_fixture::build_base_folder(tmp.path());
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    ASSERT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui, {.pace_mapping = true}), "Import completed");
+    const Surface_Class& map = s.Surfaces[0];
+    ASSERT_EQ(map.PaSo_IS_Data_Point_Set().Data_Points.size(), 1u);
+    ASSERT_EQ(map.PaSo_PM_Data_Point_Set().Data_Points.size(), 1u);
+    const Data_Point& is = map.PaSo_IS_Data_Point_Set().Data_Points[0];
+    EXPECT_EQ(is.Identifier, 7);
+    EXPECT_EQ(is.Roving_Signal.Name, "IS_pace1");
+    for (std::size_t k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        // 3 rows, no extra sample from the line break after the last.
+        const double c = 10.0 * static_cast<double>(k + 1);
+        EXPECT_EQ(is.ECG_Leads[k].Samples, (std::vector<double>{c, c + 1, c + 2}));
+    }
+    EXPECT_EQ(map.PaSo_PM_Data_Point_Set().Data_Points[0].Identifier, 8);
+    for (const char* line : {"Searching for PASO folder...", "1 PM files in the folder", "1 IS files in the folder",
+                             "Importing IS file 1/1", "Importing PM file 1/1"})
+        EXPECT_TRUE(has_line(ui, line)) << line;
+
+    // A second import fills the new map's sets; the first map's stay as they were.
+    fs::remove(tmp / "PaSoExport" / "PM_1.txt");
+    ASSERT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui, {.pace_mapping = true}), "Import completed");
+    EXPECT_EQ(s.Surfaces[0].PaSo_PM_Data_Point_Set().Data_Points.size(), 1u);
+    EXPECT_EQ(s.Surfaces[1].PaSo_IS_Data_Point_Set().Data_Points.size(), 1u);
+    EXPECT_TRUE(s.Surfaces[1].PaSo_PM_Data_Point_Set().Data_Points.empty());
+}
+
+TEST(io_carto_paso, MissingFolderAndFilesWithoutEcg) {
+    Temp_Folder tmp;
+    {
+        Surface_Class map;
+        map.PaSo_IS_Data_Point_Set().Data_Points.resize(2);
+        Scripted_User_Interaction ui;
+        carto::read_pace_mapping(tmp.path(), map, ui);
+        EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Searching for PASO folder...", "PASO folder not found."}));
+        EXPECT_EQ(map.PaSo_IS_Data_Point_Set().Data_Points.size(), 2u);
+    }
+    fs::create_directory(tmp / "PaSoExport");
+    write_file_bytes(tmp / "PaSoExport" / "IS_PM_2.txt", "Beat 9 x both y no leads here\n1 2 3\n");
+    write_file_bytes(tmp / "PaSoExport" / "IS_3.txt",
+                     "Beat 10 x short y ECG: I II III aVL aVR aVF V1 V2 V3 V4 V5 V6\n"
+                     "1 2 3 4 5 6 7 8 9 10 11 12\n1 2 3 4 5 6 7 x 9 10 11 12\n1 2 3\n");
+    Surface_Class map;
+    Scripted_User_Interaction ui;
+    carto::read_pace_mapping(tmp.path(), map, ui);
+    const auto& is = map.PaSo_IS_Data_Point_Set().Data_Points;
+    ASSERT_EQ(is.size(), 2u);
+    EXPECT_EQ(is[0].Identifier, 10);  // IS_3 before IS_PM_2 in the listing
+    for (const Electrogram& lead : is[0].ECG_Leads) EXPECT_EQ(lead.Samples.size(), 1u);  // a non-number ends the rows
+    EXPECT_EQ(is[1].Identifier, 9);  // no "ECG:": identifier and name, no samples
+    EXPECT_EQ(is[1].Roving_Signal.Name, "both");
+    for (const Electrogram& lead : is[1].ECG_Leads) EXPECT_TRUE(lead.Samples.empty());
+    EXPECT_EQ(map.PaSo_PM_Data_Point_Set().Data_Points.size(), 1u);
+}

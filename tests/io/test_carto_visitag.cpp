@@ -1,0 +1,105 @@
+// CARTO VisiTag ablation sites: both heading layouts, unknown headings, the last row
+// without a line break and a missing site list.
+
+#include "io/carto_import.h"
+#include "model/ablation_point.h"
+#include "test_carto_support.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string NAMES_14 =
+    "Session ChannelID SiteIndex X Y Z DurationTime AverageForce MaxTemperature MaxPower BaseImpedance "
+    "ImpedanceDrop FTI RFIndex";
+
+struct Sites_Result {
+    Surface_Class map;
+    std::vector<std::string> messages;
+    std::vector<std::string> progress;
+};
+
+Sites_Result read_sites(const std::string* text) {
+    Temp_Folder tmp;
+    if (text) {
+        fs::create_directory(tmp / "VisiTagExport");
+        write_file_bytes(tmp / "VisiTagExport" / "Sites.txt", *text);
+    }
+    Scripted_User_Interaction ui;
+    ui.allow_unexpected_messages();
+    Sites_Result r;
+    r.map.Ablation_Points.resize(2);  // sites of an earlier read are replaced
+    carto::read_visitag_sites(tmp.path(), r.map, ui);
+    r.messages = ui.messages();
+    r.progress = ui.progress_lines();
+    return r;
+}
+
+}  // namespace
+
+TEST(io_carto_visitag, FixtureFifteenColumns) {
+    Surface_Class map;
+    Scripted_User_Interaction ui;
+    carto::read_visitag_sites(test_data("carto/base"), map, ui);
+    ASSERT_EQ(map.Ablation_Points.size(), 3u);  // the last row has no line break and is kept
+    const Ablation_Point_Class& a = map.Ablation_Points[1];
+    EXPECT_EQ(a.Position, (std::array<double, 3>{11.5, 21.5, 31.5}));
+    EXPECT_EQ(a.Session, 1.0);
+    EXPECT_EQ(a.Channel_Id, 2.0);
+    EXPECT_EQ(a.Site_Index, 4.0);
+    EXPECT_EQ(a.Duration_Time, 26.0);
+    EXPECT_EQ(a.Average_Force, 13.0);
+    EXPECT_EQ(a.Max_Temperature, 41.0);
+    EXPECT_EQ(a.Max_Power, 36.0);
+    EXPECT_EQ(a.Base_Impedance, 111.0);
+    EXPECT_EQ(a.Impedance_Drop, 9.0);
+    EXPECT_EQ(a.FTI, 301.0);
+    EXPECT_EQ(a.RF_Index, -10000.0);
+    EXPECT_EQ(a.Site_Value_9, 2.0);
+    EXPECT_EQ(map.Ablation_Points[2].Site_Value_9, 3.0);
+    EXPECT_EQ(ui.progress_lines(),
+              (std::vector<std::string>{"Searching for ablation sites file 'VisiTagExport\\Sites.txt'...",
+                                        "3 ablation points loaded"}));
+}
+
+TEST(io_carto_visitag, Layouts) {
+    const std::string row14 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14";
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t sites;
+        bool e155;
+    } cases[] = {
+        {"14 names", NAMES_14 + "\n7 2 3 4 5 6 7 8 9 10 11 12 13 14\n" + row14 + "\n", 2, false},
+        {"13 matches", "Session ChannelID SiteIndex X Y Z Duration AverageForce MaxTemperature MaxPower "
+                       "BaseImpedance ImpedanceDrop FTI RFIdx TagIndexStatus\n" + row14 + " 1\n",
+         0, true},
+        {"empty file", "", 0, true},
+        {"non-number ends the rows", NAMES_14 + " TagIndexStatus\n" + row14 + " 1\n" + row14 + " x\n", 1, false},
+        {"last row without break", NAMES_14 + " TagIndexStatus\n" + row14 + " 1\n" + row14 + " 2", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sites_Result r = read_sites(&c.text);
+        EXPECT_EQ(r.map.Ablation_Points.size(), c.sites);
+        EXPECT_EQ(r.messages, c.e155 ? std::vector<std::string>{"Unknown file format or other error occurred. E155"}
+                                     : std::vector<std::string>{});
+        EXPECT_EQ(r.progress.back(), std::to_string(c.sites) + " ablation points loaded");
+    }
+    // 14 names: the first row begins with the word after the heading, TagIndexStatus stays 0.
+    const std::string text = NAMES_14 + "\n7 2 3 4 5 6 7 8 9 10 11 12 13 14\n";
+    const Sites_Result r = read_sites(&text);
+    ASSERT_EQ(r.map.Ablation_Points.size(), 1u);
+    EXPECT_EQ(r.map.Ablation_Points[0].Session, 7.0);
+    EXPECT_EQ(r.map.Ablation_Points[0].RF_Index, 14.0);
+    EXPECT_EQ(r.map.Ablation_Points[0].Site_Value_9, 0.0);
+}
+
+TEST(io_carto_visitag, MissingSiteList) {
+    const Sites_Result r = read_sites(nullptr);
+    EXPECT_EQ(r.map.Ablation_Points.size(), 2u);  // untouched
+    EXPECT_EQ(r.progress.back(), "'WiseTagExport\\Sites.txt' file not found.");
+    EXPECT_TRUE(r.messages.empty());
+}
