@@ -40,6 +40,9 @@ void note_allocation(void* p) {
 void reset_peak() { heap_peak = heap_in_use.load(); }
 }  // namespace
 
+// The replaced global new/delete pair counts the heap in use. GCC does not see that both
+// sides of the pair are these malloc-based replacements and warns about free().
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();

@@ -47,7 +47,14 @@ std::optional<double> cell_real(std::string_view cell) { return trimmed_real(nav
 
 std::optional<int> cell_int(std::string_view cell) { return parse_int(navx_trim(cell)); }
 
-std::string quoted(std::string_view label) { return "\"" + std::string(label) + "\""; }
+std::string quoted(std::string_view label) {
+    std::string text;
+    text.reserve(label.size() + 2);
+    text += '"';
+    text += label;
+    text += '"';
+    return text;
+}
 
 // What went wrong and where; the reader keeps the failure of the leftmost column.
 struct Dxl_Failure {
