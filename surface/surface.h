@@ -175,7 +175,62 @@ public:
 
     //==== Linking data points and nodes =========================================
 
+    // The link between the nodes and the points of one data point set, with linking
+    // radius R = Data_Points_Filling_Threshold_mm. A node's box is the cube of half-size
+    // R around it (strict on every axis, corners included). Node side: Linked_Data_Points
+    // (ascending) and their distances (float), Nearest_Data_Point (smallest distance,
+    // lower index on ties), Closest_Data_Point (the same when nearer than R, else -1),
+    // Has_Data, and Data_Point_Type reset to -1; only Normal points are linked. Point
+    // side: Closest_Node, the nearest non-removed node nearer than R, whatever the
+    // point's type. Removed nodes are never relinked nor chosen. R <= 0 or not finite
+    // links nothing. Invalid set, node or point indices make every operation do nothing.
 
+    // Relinks every non-removed node, then every point of the set. Progress lines
+    // "Finding closest data points to node:i/n" and "Finding closest node to data
+    // point:i/n" replace the last line at i mod 50 == 1 (when ui is given).
+    void calculate_closest_nodes_and_data_points_ALL(int set, User_Interaction* ui = nullptr);
+    // Relinks one node (node side).
+    void find_closest_data_point_to_node(int node, int set);
+    // Recomputes one point's Closest_Node.
+    void find_closest_node_to_data_point(int dp, int set);
+    // Relinks the non-removed nodes and the points of the set lying inside the box of
+    // half-size R around (x, y, z), with the progress lines of the whole-set relink.
+    void update_closest_nodes_and_dps_around_xyz(double x, double y, double z, int set,
+                                                 User_Interaction* ui = nullptr);
+    // After a point was taken out of the set (the later points moved up): relinks the
+    // whole set, so no index refers to the old positions; dp is not needed.
+    void update_closest_nodes_and_dps_after_dp_removal(int set, int dp, User_Interaction* ui = nullptr);
+    // After a point was put back at the end of the set (dp = its index): relinks around
+    // its position, and the point itself.
+    void update_closest_nodes_and_dps_after_dp_undeleted(int set, int dp, User_Interaction* ui = nullptr);
+    // Nearest non-removed node nearer than max_distance (box test first, lower index on
+    // ties); -1 when none.
+    int get_closest_node_to_xyz(double x, double y, double z, double max_distance) const;
+    // Node whose x, z offset from node 0 is nearest to (a, b), removed nodes included;
+    // 0 for a map without nodes.
+    int set_position(double a, double b) const;
+    // Every point of the set back at its Original_Position, then the set relinked. Returns 1.
+    int restore_original_data_points_locations(int set, User_Interaction* ui = nullptr);
+    // Every linked point of the set moved to its projection onto the plane of the
+    // triangle around its closest node whose barycentric weights are nearest to 0.33
+    // each; then the set relinked. Original_Position is kept. Returns 1.
+    int force_data_points_to_surface(int set, User_Interaction* ui = nullptr);
+    // Each point's Segment_Id: the segment of the first triangle of its closest node, -1
+    // when not linked or that node has no triangle.
+    void calculate_segments_of_data_points(int set);
+    // The same for one point, without storing it.
+    int get_data_point_segment_id(int set, int dp) const;
+    // True when any triangle around the point's closest node carries the segment id.
+    bool is_segment_present_at_data_point(int set, int dp, int segment) const;
+    // Points of the set whose value `value_name` (looked up in table) is not NO_VALUE
+    // and whose closest node's first triangle carries the segment id.
+    int get_number_of_data_points_in_segment(int set, int segment, const std::string& value_name,
+                                             const std::vector<Value_Description_Class>& table);
+    // Appends to Labels one label named `name` per point of the set of the given type,
+    // at the point, with its closest node's normal ((0, 0, 0) when not linked).
+    void create_labels_for_data_points_with_specified_type(int type, int set, const std::string& name);
+    // Sum of the points of all sets.
+    int get_data_point_total_number_in_all_sets() const;
 
     //==== end of linking =====================================================
 
@@ -183,7 +238,50 @@ public:
 
     //==== Projection and interpolation of values ================================
 
+    // Node values of (set, value kind) from the points of a set (projection) and spread
+    // between neighbouring nodes (interpolation). The set must have been linked last;
+    // nothing here relinks. A point counts when it is Normal and its value is not
+    // NO_VALUE. Projection_Weight (shared by every kind) fixes the nodes that are some
+    // counting point's closest node. Node values are read with the get_value rule (0.0
+    // beyond the table). A set index outside the sets or a value index outside the
+    // values list makes every operation do nothing.
 
+    // Maximum passes per kind of interpolate_all_values, and the safety cap of the
+    // passes of the single-value interpolations (a progress line when reached).
+    static constexpr int INTERPOLATION_PASSES_ALL_VALUES = 150;
+    static constexpr int INTERPOLATION_PASS_CAP = 100000;
+
+    // Projects every value kind of value type 0 (nothing for fewer than 2 nodes or an
+    // empty set).
+    void project_data_points(int set);
+    // Every node: Projection_Weight 0 and the plain mean of its counting linked points
+    // (NO_VALUE without one); then each counting point with a closest node makes that
+    // node the running mean of its points, fixes it and sets its Data_Point_Type.
+    void project_data_points_specific_value(int set, int value);
+    // One in-place pass in node order: every node that is not fixed, not removed and not
+    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours (0.0 without
+    // one). *changed becomes true (never false) when (new - old) / old exceeds
+    // Interpolation_Change_Threshold for a non-zero old value. Returns 1.
+    int interpolate_one_value_one_step(int value, bool* changed, int set);
+    // flag 0, a set of at least 3 points: "Projecting data points...", projection of all
+    // kinds, then for each interpolated kind "Interpolating value:<name>..." and passes
+    // until none changes, at most INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
+    void interpolate_all_values(int flag, int set, User_Interaction* ui = nullptr);
+    // flag 0, a set of at least 3 points: projects the kind (any value type), then passes
+    // until none changes. Hides the progress window in every case.
+    void interpolate_specific_value(int flag, int set, int value, User_Interaction* ui = nullptr);
+    // interpolate_specific_value for the LAT kind / the voltage amplitude kind; without
+    // such a kind only the progress window is hidden.
+    void interpolate_LAT_value(int flag, int set, User_Interaction* ui = nullptr);
+    void interpolate_Bipolar_amplitude_value(int flag, int set, User_Interaction* ui = nullptr);
+    // One in-place pass: every node with neighbours takes the mean of its neighbours'
+    // values that are not NO_VALUE (removed and fixed nodes included); without such a
+    // neighbour it keeps its value. Returns 1.
+    int smooth_map_value(int set, int value);
+    // The node's value of the current kind (or of `value`) in the current set is not
+    // NO_VALUE; false for an invalid current set or node index.
+    bool node_values_valid(int node) const;
+    bool node_values_valid_specific_value(int node, int value) const;
 
     //==== end of projection ==================================================
 
@@ -191,7 +289,64 @@ public:
 
     //==== Map statistics, percentiles and areas =================================
 
+    // Read-only summaries of node values and triangle areas (cm2). A segment argument of
+    // 0 selects every triangle, another number the triangles carrying that id. A triangle
+    // is selected for (set, value) when it matches the segment, is valid for the value
+    // in the CURRENT set (triangle_values_valid_specific_value) and none of its node
+    // values in the GIVEN set is NO_VALUE. Triangles naming a node outside the node
+    // range are left out everywhere.
 
+    // Not removed, the current set exists and no node holds NO_VALUE for the kind in it.
+    bool triangle_values_valid_specific_value(int triangle, int value) const;
+    // Area-weighted mean and SD of the triangle means m = (a + b + c) / 3, min and max
+    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 for
+    // fewer than 4), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
+    // triangles with a node value of exactly 0. All 0 when the total area is 0. Returns 1.
+    int calculate_statistics_for_Values(int segment, int value, double* mean, double* median, double* min,
+                                        double* max, double* SD, double* CoV, int set, bool exclude_zero);
+    // Percentile (0..100) of the means of the non-removed triangles whose node values in
+    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; -10000 for
+    // fewer than 3 bins.
+    double get_map_percentile(int value, int set, int percentile);
+    // area: selected triangles with all node values >= threshold (direction 1) or at
+    // least one below it (direction -1; any other direction: none); total: all selected.
+    // Returns 1.
+    int calculate_area_taken_by_Value(int segment, int value, double threshold, int direction, double* area,
+                                      double* total_area, int set);
+    // area: selected triangles with all node values in [low, high]. Returns 1.
+    int calculate_area_taken_by_Value_within_range(int segment, int value, double low, double high,
+                                                   double* area, double* total_area, int set);
+    // Sum of Area of the triangles whose Removed is not 1.
+    double get_total_area() const;
+    // Sum of Area of the triangles carrying the id, removed ones included.
+    double get_area_of_given_segment_cm2(int segment) const;
+    // Mean Area of all triangles; 0 without one.
+    double get_mean_triangle_area() const;
+    // Enclosed volume in ml (positive for outward-facing triangles), every triangle
+    // included; stores each triangle's Half_Cross_Product.
+    double get_volume();
+    // Extent (max - min) of the node coordinates on each axis; -2e208 without nodes.
+    void get_surface_dimensions(double* dx, double* dy, double* dz) const;
+    // Non-removed nodes with the smallest and largest value of the given set (first
+    // wins ties), among those not NO_VALUE in the current and the given set; -1 when none.
+    void get_nodes_ptrs_with_minmax_value(int set, int value, int* min_node, int* max_node) const;
+    // Segment ids of the selected triangles (any segment) with the smallest and largest
+    // mean; -1, -1 when none.
+    void get_segment_id_with_minmax_value(int set, int value, int* min_segment, int* max_segment) const;
+    // For each linked point of the set (with marker_filter: whose CHI_Group equals
+    // marker; segment > 0: whose closest node touches the segment), the range of the
+    // values `value_name` of the other points nearer than radius, when there are at
+    // least 4; the histogram (bin width SD / 8) of those ranges. min_value gets their
+    // minimum. Fewer than 2 ranges: the message "Emtpy values vec e3349" and no histogram.
+    std::vector<int> get_histogram_of_value_gradient(int set, int segment, double radius,
+                                                     const std::string& value_name, double* min_value,
+                                                     double* bin_width, bool marker_filter, int marker,
+                                                     User_Interaction* ui = nullptr);
+    // Smallest, middle and largest of three values; 0.0 when none passes its ordering
+    // tests (a NaN among them).
+    static double get_min(double a, double b, double c);
+    static double get_middle(double a, double b, double c);
+    static double get_max(double a, double b, double c);
 
     //==== end of statistics ==================================================
 
@@ -199,7 +354,14 @@ public:
 
     //==== Contours ==============================================================
 
-
+    // Appends to Contour_Lines the iso-line segments of the current value kind over the
+    // current data point set: levels display min, min + interval, ... up to the display
+    // max, one segment per level crossing a triangle, lifted 0.1 mm along the node
+    // normals. Does nothing without a current value kind, a valid current set or
+    // triangles, for an interval that is not above 0 and finite, or for a display range
+    // that is not finite. Contour_Points is the per-triangle scratch list. The caller
+    // empties Contour_Lines and keeps the number of levels small.
+    void generate_contours(double interval);
 
     //==== end of contours ====================================================
 
@@ -207,7 +369,36 @@ public:
 
     //==== Islands ===============================================================
 
+    // Islands: connected node regions whose value (set, value kind) lies strictly above
+    // (direction 1) or below (direction -1) a threshold; any other direction finds
+    // nothing. With data_only only nodes with Has_Data may join. Every operation here
+    // clears Visit_Mark and leaves 1 on the nodes taken into islands (dropped ones too).
+    // Island_on_3D_Map is declared in surface/islands.h.
 
+    // The islands in discovery order (the first holds the highest-index qualifying
+    // node), each with its centre, centre node, triangles and area; islands of area 0 or
+    // below min_area (strict) are dropped.
+    std::vector<class Island_on_3D_Map> get_islands(int value, int set, double threshold, int direction,
+                                                    bool data_only, double min_area);
+    // Grows island.Nodes in place over Neighbour_Nodes with the qualifying unmarked
+    // nodes, marking each as it joins, sweep after sweep until a sweep adds nothing.
+    void expand_seed(int value, int set, double threshold, int direction, Island_on_3D_Map& island,
+                     bool data_only);
+    // Number of islands, their summed area (cm2) and that sum divided by the area of the
+    // triangles not removed (0 when that area is 0). Returns 1.
+    int get_islands_statistics(int value, int set, double threshold, int direction, int& count,
+                               double& fraction, double& area, bool data_only, double min_area);
+    // The node values of the largest island (first of equal areas), in Nodes order;
+    // empty when there is no island.
+    std::vector<double> get_data_of_biggest_island(int value, int set, double threshold, int direction,
+                                                   bool data_only);
+    // The Nodes of the largest island; empty when there is none.
+    std::vector<std::int32_t> get_nodes_of_biggest_island(int value, int set, double threshold, int direction,
+                                                          bool data_only);
+    // The Nodes of the island holding the largest single node value (the earlier island
+    // on ties; values not above -1e8 are never chosen); empty when there is none.
+    std::vector<std::int32_t> get_nodes_of_island_with_max_value(int value, int set, double threshold,
+                                                                 int direction, bool data_only);
 
     //==== end of islands =====================================================
 
@@ -215,7 +406,41 @@ public:
 
     //==== Mesh segmentation =====================================================
 
-
+    // Sizes Segment_Present and the six Segment_Centers tables to count entries (a
+    // negative count as 0) and, for every id below count present on a non-removed
+    // triangle, stores as its centre the position and normal of the non-removed node
+    // nearest to the mean of the first nodes of the segment's triangles.
+    void compute_segments_centers(int count);
+    // Gives the segment id to every triangle sharing a node with a triangle of that id
+    // (with only_unassigned, only to triangles whose id is 0 or below). Recorded first,
+    // written afterwards: one ring per call. False (and nothing) for a negative id, else
+    // whether any triangle was recorded.
+    bool segmentation_expand_segment_one_step(int id, bool only_unassigned);
+    // Sets to -1 every triangle of the segment sharing a node with a triangle of another
+    // id (recorded first). Nothing for a negative id. The flag is not used.
+    void segmentation_shrink_segment_one_step(int id, bool unused = false);
+    // Appends every triangle's id to its Segment_History, keeping the latest 50 levels.
+    void save_segmentation_state();
+    // Pops one level of history back into the ids of the triangles not removed; nothing
+    // when the first triangle's history is empty.
+    void restore_previous_segmentation_state();
+    // Some triangle (removed ones included) carries the id.
+    bool is_segment_present(int id) const;
+    // A triangle using the node carries the id; false for a node outside the range.
+    bool is_node_part_of_segment(int node, int id) const;
+    // Numbers the connected parts of the mesh (triangles sharing a node) 1, 2, 3, ... in
+    // the order of their lowest triangle index, writing "Expanding triangle: " and the
+    // seed triangle to the progress window after every growth step (when ui is given).
+    void segment_disjonted_elements(User_Interaction* ui = nullptr);
+    // Keeps only the triangles of the segment and the nodes they use, merging nodes at
+    // exactly the same position. The caller rebuilds topology, areas and normals.
+    // Triangles naming a node outside the range are dropped.
+    void remove_surface_related_with_specific_segment(int id);
+    // Nodes whose value (set, value kind) is exactly 0 and that lie closer than radius to
+    // a node whose value is above 0 get new_value, and so does their closest data point
+    // of the set (under the kind's name). All nodes are decided first; those changed keep
+    // Visit_Mark 1, the others 0. Nothing for an invalid set or value index.
+    void expand_non_zero_regions(int value, int set, double radius, double new_value);
 
     //==== end of segmentation ================================================
 
@@ -223,7 +448,59 @@ public:
 
     //==== Paths and geodesic distances ==========================================
 
-
+    // Greedy walk from start towards end over Neighbour_Nodes: each step takes the
+    // unvisited neighbour nearest (straight line, under 1000 mm) to the end. Starts with
+    // start; ends with end when reached, else where it got stuck. Clears Visit_Mark and
+    // marks the nodes of the walk. Empty (nothing touched) for an invalid start or end.
+    std::vector<std::int32_t> get_shortest_path_between_nodes(int start, int end);
+    // Summed edge lengths of the greedy walk from a to b (0 for fewer than two nodes).
+    double get_path_length(int a, int b);
+    // Path_Nodes = walk(start, end), or walk(start, intermediate) followed by
+    // walk(intermediate, end) when the intermediate node is set.
+    void compute_paths_between_start_and_end();
+    // Rebuilds the six LV_Segmentation_Paths between the landmarks, through their
+    // intermediate landmarks when set; a path with an unset end is empty.
+    void compute_paths_for_4_point_LV_segmentation();
+    // Smallest straight-line distance from the node to a node of the path; entries
+    // outside the nodes are skipped; 1e6 when none is left or for an invalid node.
+    double get_distance_to_path(int node, const std::vector<std::int32_t>& path) const;
+    // Straight-line distance between two nodes; -1.0 when either index is invalid.
+    double get_euclidean_distance_between_nodes(int a, int b) const;
+    // Mean of the triangle's node positions; the outputs stay as they are for an
+    // invalid triangle.
+    void get_xyz_centre_of_triangle(int triangle, double& x, double& y, double& z) const;
+    // value(b) - value(a) of the current value kind in the current set; 0 when either is
+    // NO_VALUE or an index is invalid.
+    double get_path_value_difference(int a, int b) const;
+    // Step-wise region fill bounded by the LV paths: clears Visit_Mark, marks the path
+    // nodes as barriers, then takes the seed into Propagation_Front with Region_Id = id.
+    // An invalid seed is ignored.
+    void initiate_propagation(int id, int seed);
+    // One pass over the front present at the start (from its last entry down): every
+    // unmarked neighbour joins, is marked and gets Region_Id = id. Then every triangle
+    // with a node of Region_Id id gets Segment_Id id.
+    void propagate_region_one_step(int id);
+    // The whole fill: initiate_propagation and steps until one takes nothing, then the
+    // triangles. Returns 1.
+    int propagate_region(int id, int seed);
+    // Ring-by-ring wave from a: each newly met node gets the smallest (distance of an
+    // already marked neighbour + edge length), and Connectivity_Matrix (a, n) and (n, a)
+    // take it (when inside the matrix). Ends after the ring that reaches b; the result
+    // is b's Wave_Distance, 1e9 when b is not reached. Leaves Visit_Mark and
+    // Wave_Distance as the wave left them; 1e9 and nothing touched for invalid nodes.
+    double get_watershed_distance(int a, int b);
+    // Connectivity_Matrix becomes n x n: 0 on the diagonal, every other entry the wave
+    // distance, rows in order, each row one wave from its node continued until every
+    // entry still -1 at the row's start is reached (1e9 for those never reached). Writes
+    // "Calculating connectivity matrix..." and the row count to the progress window
+    // (when ui is given). Throws std::bad_alloc when the matrix cannot be had.
+    void compute_connectivity_matrix(User_Interaction* ui = nullptr);
+    // Data point set 0 holding one point per node: every point's Filtered_Value becomes
+    // 1.0 when Connectivity_Matrix (point, node) < radius, else 0.0; out gets, in index
+    // order, the flagged points with a neighbour node whose point is not flagged. Points
+    // without a node of the same index and neighbours without a point are skipped; the
+    // third argument is not used.
+    void compute_single_ring(int node, double radius, double unused, std::vector<std::int32_t>& out);
 
     //==== end of paths =======================================================
 

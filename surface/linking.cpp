@@ -1,0 +1,564 @@
+// Linking the points of a data point set and the mesh nodes, the nearest-node lookups,
+// moving points onto the surface and back, and the point queries through the link.
+//
+// The whole-set and local relinks find candidates on a uniform grid (cells at least R
+// wide), then apply exactly the tests of the direct double loop: the strict per-axis box
+// test in the order x, y, z, the distance in double, candidates in ascending index, and
+// strict comparisons from 1e8, so the results equal the direct loop member by member.
+
+#include "model/record_stream.h"
+#include "numerics/user_interaction.h"
+#include "surface/spatial_grid.h"
+#include "surface/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double BEST_START = 1e8;
+constexpr int PROGRESS_EVERY = 50;
+
+using Position = std::array<double, 3>;
+
+bool in_box(const Position& a, const Position& b, double r) {
+    return std::fabs(a[0] - b[0]) < r && std::fabs(a[1] - b[1]) < r && std::fabs(a[2] - b[2]) < r;
+}
+
+// A linking radius that can link anything.
+bool usable_radius(double r) { return r > 0.0 && std::isfinite(r); }
+
+// Empties a node's link (keeping the lists' memory): no point, no data, type -1.
+void clear_node_link(Geometry_Vertex& node) {
+    node.Linked_Data_Points.clear();
+    node.Linked_Data_Point_Distances.clear();
+    node.Nearest_Data_Point = -1;
+    node.Closest_Data_Point = -1;
+    node.Has_Data = false;
+    node.Data_Point_Type = -1;
+}
+
+// Links a node to the Normal points among `candidates` (ascending indices into points).
+// The node must have been cleared.
+template <class Candidates>
+void link_node(Geometry_Vertex& node, const std::vector<Data_Point>& points, const Candidates& candidates,
+               double r, int mapping_system) {
+    double best = BEST_START;
+    std::int32_t best_point = -1;
+    for (std::int32_t j : candidates) {
+        const Data_Point& p = points[static_cast<std::size_t>(j)];
+        if (!p.valid_for_mapping(mapping_system)) continue;
+        if (!in_box(node.Position, p.Position, r)) continue;
+        const double dx = node.Position[0] - p.Position[0];
+        const double dy = node.Position[1] - p.Position[1];
+        const double dz = node.Position[2] - p.Position[2];
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        node.Linked_Data_Points.push_back(j);
+        node.Linked_Data_Point_Distances.push_back(static_cast<float>(d));
+        if (d < best) {
+            best = d;
+            best_point = j;
+        }
+    }
+    node.Nearest_Data_Point = best_point;
+    if (best_point >= 0 && best < r) {
+        node.Closest_Data_Point = best_point;
+        node.Has_Data = true;
+    }
+}
+
+// The nearest non-removed node among `candidates` (ascending) nearer than r to p; -1
+// when none.
+template <class Candidates>
+std::int32_t closest_node(const std::vector<Geometry_Vertex>& nodes, const Position& p, const Candidates& candidates,
+                          double r) {
+    double best = BEST_START;
+    std::int32_t best_node = -1;
+    for (std::int32_t k : candidates) {
+        const Geometry_Vertex& node = nodes[static_cast<std::size_t>(k)];
+        if (node.Removed) continue;
+        if (!in_box(p, node.Position, r)) continue;
+        const double dx = p[0] - node.Position[0];
+        const double dy = p[1] - node.Position[1];
+        const double dz = p[2] - node.Position[2];
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < best) {
+            best = d2;
+            best_node = k;
+        }
+    }
+    if (best_node >= 0 && std::sqrt(best) < r) return best_node;
+    return -1;
+}
+
+// The indices 0 .. n - 1, as a candidate range for the direct loops.
+struct Index_Range {
+    std::int32_t n;
+    struct iterator {
+        std::int32_t i;
+        std::int32_t operator*() const { return i; }
+        iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i != o.i; }
+    };
+    iterator begin() const { return {0}; }
+    iterator end() const { return {n}; }
+};
+
+std::string progress_text(const char* label, std::size_t i, std::size_t n) {
+    return std::string(label) + std::to_string(i) + "/" + std::to_string(n);
+}
+
+// The progress lines of a relink pass over the ascending indices `done` out of n.
+void report_progress(User_Interaction* ui, const char* label, const std::vector<std::int32_t>& done, std::size_t n) {
+    if (!ui) return;
+    for (std::int32_t i : done) {
+        if (i % PROGRESS_EVERY != 1) continue;
+        ui->progress_replace_last(progress_text(label, static_cast<std::size_t>(i), n));
+        ui->progress_show();
+        ui->pump();
+    }
+}
+
+// Links a cleared node to the candidate points ids[k] at positions[k] (ascending ids,
+// all Normal): the loop of link_node over contiguous positions.
+void link_node_to_candidates(Geometry_Vertex& node, const std::vector<std::int32_t>& ids,
+                             const std::vector<Position>& positions, double r) {
+    double best = BEST_START;
+    std::int32_t best_point = -1;
+    const Position n = node.Position;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const Position& p = positions[k];
+        if (!in_box(n, p, r)) continue;
+        const double dx = n[0] - p[0];
+        const double dy = n[1] - p[1];
+        const double dz = n[2] - p[2];
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        node.Linked_Data_Points.push_back(ids[k]);
+        node.Linked_Data_Point_Distances.push_back(static_cast<float>(d));
+        if (d < best) {
+            best = d;
+            best_point = ids[k];
+        }
+    }
+    node.Nearest_Data_Point = best_point;
+    if (best_point >= 0 && best < r) {
+        node.Closest_Data_Point = best_point;
+        node.Has_Data = true;
+    }
+}
+
+// The closest_node loop over candidate nodes ids[k] at positions[k] (ascending ids, all
+// non-removed).
+std::int32_t closest_candidate(const Position& p, const std::vector<std::int32_t>& ids,
+                               const std::vector<Position>& positions, double r) {
+    double best = BEST_START;
+    std::int32_t best_node = -1;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const Position& q = positions[k];
+        if (!in_box(p, q, r)) continue;
+        const double dx = p[0] - q[0];
+        const double dy = p[1] - q[1];
+        const double dz = p[2] - q[2];
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < best) {
+            best = d2;
+            best_node = ids[k];
+        }
+    }
+    if (best_node >= 0 && std::sqrt(best) < r) return best_node;
+    return -1;
+}
+
+// Relinks the listed nodes (ascending, non-removed) against the Normal points of the
+// set, through a grid over those points. Positions are copied into contiguous arrays:
+// the records themselves are large and scattered.
+void relink_nodes(std::vector<Geometry_Vertex>& nodes, const std::vector<Data_Point>& points,
+                  const std::vector<std::int32_t>& node_list, double r, int mapping_system) {
+    for (std::int32_t i : node_list) clear_node_link(nodes[static_cast<std::size_t>(i)]);
+    if (!usable_radius(r) || points.empty() || node_list.empty()) return;
+    std::vector<Position> point_positions(points.size());
+    std::vector<Position> item_positions;
+    std::vector<std::int32_t> item_ids;
+    item_positions.reserve(points.size());
+    item_ids.reserve(points.size());
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        point_positions[j] = points[j].Position;
+        if (!points[j].valid_for_mapping(mapping_system)) continue;
+        item_positions.push_back(points[j].Position);
+        item_ids.push_back(static_cast<std::int32_t>(j));
+    }
+    Spatial_Grid grid;
+    grid.build(item_positions, item_ids, r);
+    std::vector<Position> query_positions;
+    query_positions.reserve(node_list.size());
+    for (std::int32_t i : node_list) query_positions.push_back(nodes[static_cast<std::size_t>(i)].Position);
+    std::vector<Position> candidate_positions;
+    grid.for_each_query_cell(query_positions, node_list,
+                             [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
+                                 candidate_positions.clear();
+                                 for (std::int32_t j : found)
+                                     candidate_positions.push_back(point_positions[static_cast<std::size_t>(j)]);
+                                 for (std::int32_t i : group)
+                                     link_node_to_candidates(nodes[static_cast<std::size_t>(i)], found,
+                                                             candidate_positions, r);
+                             });
+}
+
+// Recomputes Closest_Node of the listed points (ascending) through a grid over the
+// non-removed nodes.
+void relink_points(const std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>& points,
+                   const std::vector<std::int32_t>& point_list, double r) {
+    for (std::int32_t j : point_list) points[static_cast<std::size_t>(j)].Closest_Node = -1;
+    if (!usable_radius(r) || nodes.empty() || point_list.empty()) return;
+    std::vector<Position> node_positions(nodes.size());
+    std::vector<Position> item_positions;
+    std::vector<std::int32_t> item_ids;
+    item_positions.reserve(nodes.size());
+    item_ids.reserve(nodes.size());
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        node_positions[k] = nodes[k].Position;
+        if (nodes[k].Removed) continue;
+        item_positions.push_back(nodes[k].Position);
+        item_ids.push_back(static_cast<std::int32_t>(k));
+    }
+    Spatial_Grid grid;
+    grid.build(item_positions, item_ids, r);
+    std::vector<Position> query_positions;
+    query_positions.reserve(point_list.size());
+    for (std::int32_t j : point_list) query_positions.push_back(points[static_cast<std::size_t>(j)].Position);
+    std::vector<Position> candidate_positions;
+    grid.for_each_query_cell(query_positions, point_list,
+                             [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
+                                 candidate_positions.clear();
+                                 for (std::int32_t k : found)
+                                     candidate_positions.push_back(node_positions[static_cast<std::size_t>(k)]);
+                                 for (std::int32_t j : group) {
+                                     Data_Point& p = points[static_cast<std::size_t>(j)];
+                                     p.Closest_Node = closest_candidate(p.Position, found, candidate_positions, r);
+                                 }
+                             });
+}
+
+// Both sides of the whole set in one sweep: the box test is symmetric, so each node
+// meets, through a grid over all the set's points, every point whose box holds it.
+// The node side takes the Normal points in ascending order as link_node does; the
+// point side keeps the smallest squared distance with the lower node index on ties,
+// which is what the ascending strict search of closest_node gives.
+void link_whole_set(std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>& points,
+                    const std::vector<std::int32_t>& node_list, double r, int mapping_system) {
+    for (std::int32_t i : node_list) clear_node_link(nodes[static_cast<std::size_t>(i)]);
+    for (Data_Point& p : points) p.Closest_Node = -1;
+    if (!usable_radius(r) || points.empty() || node_list.empty()) return;
+    const std::size_t n = points.size();
+    std::vector<Position> point_positions(n);
+    std::vector<std::uint8_t> valid(n);
+    std::vector<std::int32_t> ids(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        point_positions[j] = points[j].Position;
+        valid[j] = points[j].valid_for_mapping(mapping_system);
+        ids[j] = static_cast<std::int32_t>(j);
+    }
+    std::vector<double> best_d2(n, BEST_START);
+    std::vector<std::int32_t> best_node(n, -1);
+    Spatial_Grid grid;
+    grid.build(point_positions, ids, r);
+    std::vector<Position> query_positions;
+    query_positions.reserve(node_list.size());
+    for (std::int32_t i : node_list) query_positions.push_back(nodes[static_cast<std::size_t>(i)].Position);
+    std::vector<Position> candidate_positions;
+    std::vector<std::uint8_t> candidate_valid;
+    grid.for_each_query_cell(
+        query_positions, node_list, [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
+            candidate_positions.clear();
+            candidate_valid.clear();
+            for (std::int32_t j : found) {
+                candidate_positions.push_back(point_positions[static_cast<std::size_t>(j)]);
+                candidate_valid.push_back(valid[static_cast<std::size_t>(j)]);
+            }
+            for (std::int32_t i : group) {
+                Geometry_Vertex& node = nodes[static_cast<std::size_t>(i)];
+                const Position q = node.Position;
+                double best = BEST_START;
+                std::int32_t best_point = -1;
+                for (std::size_t k = 0; k < found.size(); ++k) {
+                    const Position& p = candidate_positions[k];
+                    if (!in_box(q, p, r)) continue;
+                    const double dx = q[0] - p[0];
+                    const double dy = q[1] - p[1];
+                    const double dz = q[2] - p[2];
+                    const double d2 = dx * dx + dy * dy + dz * dz;
+                    const auto j = static_cast<std::size_t>(found[k]);
+                    if (d2 < best_d2[j] || (d2 == best_d2[j] && i < best_node[j])) {
+                        best_d2[j] = d2;
+                        best_node[j] = i;
+                    }
+                    if (!candidate_valid[k]) continue;
+                    const double d = std::sqrt(d2);
+                    node.Linked_Data_Points.push_back(found[k]);
+                    node.Linked_Data_Point_Distances.push_back(static_cast<float>(d));
+                    if (d < best) {
+                        best = d;
+                        best_point = found[k];
+                    }
+                }
+                node.Nearest_Data_Point = best_point;
+                if (best_point >= 0 && best < r) {
+                    node.Closest_Data_Point = best_point;
+                    node.Has_Data = true;
+                }
+            }
+        });
+    for (std::size_t j = 0; j < n; ++j)
+        if (best_node[j] >= 0 && std::sqrt(best_d2[j]) < r) points[j].Closest_Node = best_node[j];
+}
+
+const char* const NODE_PROGRESS = "Finding closest data points to node:";
+const char* const POINT_PROGRESS = "Finding closest node to data point:";
+
+}  // namespace
+
+//---- Whole set, one node, one point ------------------------------------------------------
+
+void Surface_Class::calculate_closest_nodes_and_data_points_ALL(int set, User_Interaction* ui) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    const double r = Data_Points_Filling_Threshold_mm;
+
+    std::vector<std::int32_t> node_list;
+    node_list.reserve(Surface_Node_Set.size());
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
+        if (!Surface_Node_Set[i].Removed) node_list.push_back(static_cast<std::int32_t>(i));
+    link_whole_set(Surface_Node_Set, points, node_list, r, Mapping_System_Source);
+    report_progress(ui, NODE_PROGRESS, node_list, Surface_Node_Set.size());
+
+    std::vector<std::int32_t> point_list(points.size());
+    for (std::size_t j = 0; j < points.size(); ++j) point_list[j] = static_cast<std::int32_t>(j);
+    report_progress(ui, POINT_PROGRESS, point_list, points.size());
+}
+
+void Surface_Class::find_closest_data_point_to_node(int node, int set) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return;
+    const std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    Geometry_Vertex& v = Surface_Node_Set[static_cast<std::size_t>(node)];
+    if (v.Removed) return;  // removed nodes keep out of the link
+    clear_node_link(v);
+    const double r = Data_Points_Filling_Threshold_mm;
+    if (!usable_radius(r)) return;
+    link_node(v, points, Index_Range{static_cast<std::int32_t>(points.size())}, r, Mapping_System_Source);
+}
+
+void Surface_Class::find_closest_node_to_data_point(int dp, int set) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return;
+    Data_Point& p = points[static_cast<std::size_t>(dp)];
+    const double r = Data_Points_Filling_Threshold_mm;
+    p.Closest_Node = usable_radius(r)
+                         ? closest_node(Surface_Node_Set, p.Position,
+                                        Index_Range{static_cast<std::int32_t>(Surface_Node_Set.size())}, r)
+                         : -1;
+}
+
+//---- Local refreshes ------------------------------------------------------------------------
+
+void Surface_Class::update_closest_nodes_and_dps_around_xyz(double x, double y, double z, int set,
+                                                             User_Interaction* ui) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    const double r = Data_Points_Filling_Threshold_mm;
+    const Position centre{x, y, z};
+
+    std::vector<std::int32_t> node_list;
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
+        if (!Surface_Node_Set[i].Removed && in_box(Surface_Node_Set[i].Position, centre, r))
+            node_list.push_back(static_cast<std::int32_t>(i));
+    relink_nodes(Surface_Node_Set, points, node_list, r, Mapping_System_Source);
+    report_progress(ui, NODE_PROGRESS, node_list, Surface_Node_Set.size());
+
+    std::vector<std::int32_t> point_list;
+    for (std::size_t j = 0; j < points.size(); ++j)
+        if (in_box(points[j].Position, centre, r)) point_list.push_back(static_cast<std::int32_t>(j));
+    relink_points(Surface_Node_Set, points, point_list, r);
+    report_progress(ui, POINT_PROGRESS, point_list, points.size());
+}
+
+void Surface_Class::update_closest_nodes_and_dps_after_dp_removal(int set, int, User_Interaction* ui) {
+    // The points after the removed one moved up by one: every stored index beyond it is
+    // stale, wherever its node lies, so the whole set is relinked.
+    calculate_closest_nodes_and_data_points_ALL(set, ui);
+}
+
+void Surface_Class::update_closest_nodes_and_dps_after_dp_undeleted(int set, int dp, User_Interaction* ui) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    const std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return;
+    // The point came back at the end, so no other index moved: only the nodes whose box
+    // holds it change. The point itself is linked also when its position matches no box.
+    const Position p = points[static_cast<std::size_t>(dp)].Position;
+    update_closest_nodes_and_dps_around_xyz(p[0], p[1], p[2], set, ui);
+    find_closest_node_to_data_point(dp, set);
+}
+
+//---- Nearest-node lookups -----------------------------------------------------------------
+
+int Surface_Class::get_closest_node_to_xyz(double x, double y, double z, double max_distance) const {
+    return closest_node(Surface_Node_Set, Position{x, y, z},
+                        Index_Range{static_cast<std::int32_t>(Surface_Node_Set.size())}, max_distance);
+}
+
+int Surface_Class::set_position(double a, double b) const {
+    if (Surface_Node_Set.empty()) return 0;
+    const double x0 = Surface_Node_Set[0].Position[0];
+    const double z0 = Surface_Node_Set[0].Position[2];
+    double best = 100000.0;
+    int best_node = 0;
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
+        const double u = Surface_Node_Set[i].Position[0] - x0 - a;
+        const double w = Surface_Node_Set[i].Position[2] - z0 - b;
+        const double d = std::sqrt(u * u + w * w);
+        if (d < best) {
+            best = d;
+            best_node = static_cast<int>(i);
+        }
+    }
+    return best_node;
+}
+
+//---- Moving points ---------------------------------------------------------------------------
+
+int Surface_Class::restore_original_data_points_locations(int set, User_Interaction* ui) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 1;
+    for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) p.Position = p.Original_Position;
+    calculate_closest_nodes_and_data_points_ALL(set, ui);
+    return 1;
+}
+
+int Surface_Class::force_data_points_to_surface(int set, User_Interaction* ui) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 1;
+    constexpr double CENTRE_WEIGHT = 0.33;
+    constexpr double SCORE_START = 1e6;
+    const std::size_t node_count = Surface_Node_Set.size();
+    for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
+        if (p.Closest_Node < 0 || static_cast<std::size_t>(p.Closest_Node) >= node_count) continue;
+        const Geometry_Vertex& node = Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)];
+        double best = SCORE_START;
+        std::array<double, 3> best_weights{0.0, 0.0, 0.0};
+        const Geometry_Triangle* best_triangle = nullptr;
+        for (std::int32_t t : node.Neighbour_Triangles) {
+            if (t < 0 || static_cast<std::size_t>(t) >= Triangles_Set.size()) continue;
+            const Geometry_Triangle& tri = Triangles_Set[static_cast<std::size_t>(t)];
+            bool nodes_valid = true;
+            for (std::int32_t k : tri.Nodes)
+                if (k < 0 || static_cast<std::size_t>(k) >= node_count) nodes_valid = false;
+            if (!nodes_valid) continue;
+            const auto& a = Surface_Node_Set[static_cast<std::size_t>(tri.Nodes[0])].Position;
+            const auto& b = Surface_Node_Set[static_cast<std::size_t>(tri.Nodes[1])].Position;
+            const auto& c = Surface_Node_Set[static_cast<std::size_t>(tri.Nodes[2])].Position;
+            double w1 = 0.0, w2 = 0.0, w3 = 0.0;
+            Numerical_Library.get_barycentric_coordinates_within_triangle_of_projected_3D_point(
+                p.Position[0], p.Position[1], p.Position[2], a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2],
+                &w1, &w2, &w3);
+            const double score = (w1 - CENTRE_WEIGHT) * (w1 - CENTRE_WEIGHT) + (w2 - CENTRE_WEIGHT) * (w2 - CENTRE_WEIGHT) +
+                                 (w3 - CENTRE_WEIGHT) * (w3 - CENTRE_WEIGHT);
+            if (score < best) {
+                best = score;
+                best_weights = {w1, w2, w3};
+                best_triangle = &tri;
+            }
+        }
+        if (!best_triangle) continue;
+        const auto& a = Surface_Node_Set[static_cast<std::size_t>(best_triangle->Nodes[0])].Position;
+        const auto& b = Surface_Node_Set[static_cast<std::size_t>(best_triangle->Nodes[1])].Position;
+        const auto& c = Surface_Node_Set[static_cast<std::size_t>(best_triangle->Nodes[2])].Position;
+        for (std::size_t k = 0; k < 3; ++k)
+            p.Position[k] = best_weights[0] * a[k] + best_weights[1] * b[k] + best_weights[2] * c[k];
+    }
+    calculate_closest_nodes_and_data_points_ALL(set, ui);
+    return 1;
+}
+
+//---- Queries through the link ------------------------------------------------------------------
+
+namespace {
+
+// Segment id of the first triangle of the node; -1 when the node index is not a node,
+// the node has no triangle or its first triangle index is not a triangle.
+int first_triangle_segment(const std::vector<Geometry_Vertex>& nodes, const std::vector<Geometry_Triangle>& triangles,
+                           int node) {
+    if (node < 0 || static_cast<std::size_t>(node) >= nodes.size()) return -1;
+    const auto& around = nodes[static_cast<std::size_t>(node)].Neighbour_Triangles;
+    if (around.empty()) return -1;
+    const std::int32_t t = around.front();
+    if (t < 0 || static_cast<std::size_t>(t) >= triangles.size()) return -1;
+    return triangles[static_cast<std::size_t>(t)].Segment_Id;
+}
+
+}  // namespace
+
+void Surface_Class::calculate_segments_of_data_points(int set) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points)
+        p.Segment_Id = first_triangle_segment(Surface_Node_Set, Triangles_Set, p.Closest_Node);
+}
+
+int Surface_Class::get_data_point_segment_id(int set, int dp) const {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return -1;
+    const auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return -1;
+    return first_triangle_segment(Surface_Node_Set, Triangles_Set, points[static_cast<std::size_t>(dp)].Closest_Node);
+}
+
+bool Surface_Class::is_segment_present_at_data_point(int set, int dp, int segment) const {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return false;
+    const auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return false;
+    const int node = points[static_cast<std::size_t>(dp)].Closest_Node;
+    if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return false;
+    for (std::int32_t t : Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles) {
+        if (t < 0 || static_cast<std::size_t>(t) >= Triangles_Set.size()) continue;
+        if (Triangles_Set[static_cast<std::size_t>(t)].Segment_Id == segment) return true;
+    }
+    return false;
+}
+
+int Surface_Class::get_number_of_data_points_in_segment(int set, int segment, const std::string& value_name,
+                                                        const std::vector<Value_Description_Class>& table) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 0;
+    int count = 0;
+    for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
+        if (p.get_value(value_name, table) == NO_VALUE) continue;
+        if (p.Closest_Node < 0 || static_cast<std::size_t>(p.Closest_Node) >= Surface_Node_Set.size()) continue;
+        const auto& around = Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)].Neighbour_Triangles;
+        if (around.empty()) continue;
+        const std::int32_t t = around.front();
+        if (t < 0 || static_cast<std::size_t>(t) >= Triangles_Set.size()) continue;
+        if (Triangles_Set[static_cast<std::size_t>(t)].Segment_Id == segment) ++count;
+    }
+    return count;
+}
+
+void Surface_Class::create_labels_for_data_points_with_specified_type(int type, int set, const std::string& name) {
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    for (const Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
+        if (p.Point_Type != type) continue;
+        Label_Class label;
+        label.Text = name;
+        label.Position = p.Position;
+        if (p.Closest_Node >= 0 && static_cast<std::size_t>(p.Closest_Node) < Surface_Node_Set.size()) {
+            const auto& n = Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)].Normal;
+            label.Normal = {static_cast<double>(n[0]), static_cast<double>(n[1]), static_cast<double>(n[2])};
+        }
+        Labels.push_back(std::move(label));
+    }
+}
+
+int Surface_Class::get_data_point_total_number_in_all_sets() const {
+    std::size_t total = 0;
+    for (const Data_Point_Set_Class& s : Data_Point_Set) total += s.Data_Points.size();
+    return static_cast<int>(std::min<std::size_t>(total, INT32_MAX));
+}
