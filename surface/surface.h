@@ -508,6 +508,17 @@ public:
 
     //==== Map initialisation ====================================================
 
+    // Builds the derived state of a map just read or imported, in a fixed order:
+    // "Initializing surface..." (replaces the last progress line), a default set when
+    // there is none, current set and point 0, neighbours, areas, paths, Acutus source
+    // (4) when set 0 holds one point per node, occurrence lists when the Focal list is
+    // empty, abnormal values, segment centres (500), image stack, links of every set
+    // (from the last set down to set 0, so the nodes keep set 0's links), the first
+    // value kind current, projection and interpolation of set 0, display range and
+    // normals. Returns 1 (the result of calculate_normals); 0 when a triangle names a
+    // node outside the node range: the message of find_neig_nodes_and_neig_triangles
+    // is shown and the map is left as it was.
+    int initialize_surface(User_Interaction* ui = nullptr);
 
 
     //==== end of initialisation ==============================================
@@ -524,6 +535,27 @@ public:
 
     //==== Pattern occurrence model and statistics ===============================
 
+    // AcQMap maps: for the pattern kinds "Focal", "LIA" and "LRA", every node holds one
+    // flag per sample (0 absent, 1 present) and the map one occurrence list per kind.
+    // An occurrence is a connected region of flagged cells (node, sample): two cells
+    // join when on the same node or on mesh neighbours and at most 4 samples apart.
+
+    // Rebuilds the Focal, then the LIA, then the LRA occurrence list.
+    void perform_acutus_patterns_segmentation();
+    // Rebuilds `list` from every node's Active_Pattern_Flags, in the order of the seed
+    // cells (sample first, then node). The list stays as it was when the map has no
+    // node, no valid current set or a node count other than the current set's points.
+    // The flags are 0 or 1 again afterwards.
+    void segment_acutus_pattern(std::vector<Phase_Singularity_Class>* list);
+    // Grows the occurrence from its cells over the cells flagged 1 of the active flags,
+    // giving each joining cell the flag `mark`. The two longs have no effect.
+    void expand_seed_in_dynamic_vectors(long unused_1, long unused_2, char mark,
+                                        Phase_Singularity_Class* occurrence);
+    // Non-removed node nearest to the mean position of the listed nodes (a node listed
+    // k times counts k times), the lower index on ties; -1 when none lies within 1000 mm.
+    int get_central_node(const std::vector<std::int32_t>* nodes) const;
+    // The same around the mean position of the cells whose active flag equals `flag`.
+    int get_central_node_from_flag(char flag, long unused) const;
 
 
     //==== end of pattern occurrences =========================================
