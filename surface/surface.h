@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -527,6 +528,60 @@ public:
 
     //==== Acutus and AqTrack file loaders =======================================
 
+    // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
+    // the locale; a line may end with CR LF. Parsing stops at a token that is not a
+    // number ("nan" and "inf" are not numbers). Messages go to ui when given.
+
+    // type 1: nodes ("x y z", or "x,y,z" with separated) replace Surface_Node_Set.
+    // type 2: triangles ("a b c" 0-based, or "a,b,c" 1-based with separated) replace
+    // Triangles_Set, then neighbours, areas and normals are rebuilt and every node's
+    // Original_Position := Position, Projection_Weight := 0. The entry read at the end
+    // of the file, or cut by a token that is not a number, is dropped. A triangle
+    // naming a missing node: "Critical error in parsing geometry section (find neigs)",
+    // result -2 and nothing changed. -1 when the file cannot be opened, else 1 (any
+    // other type reads nothing).
+    int load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
+                             User_Interaction* ui = nullptr);
+    // Dipole density signals: row after row, one value per node, each followed by one
+    // separator. Values in (-100, 100) are scaled by 1e8 and appended to the roving
+    // samples of data point j of the current set (every k-th row with downsample, k =
+    // trunc(factor)); others are dropped. At most 1,000,000 rows; a row cut by a bad
+    // token is dropped whole and the rows kept are logged. new_set: the sets are
+    // replaced by "Acutus data point set" with one point per node (Time_Step 0.32 ms,
+    // times factor with downsample). Without new_set, a current set with fewer points
+    // than nodes shows "Data points number and nodes number differs. surface" and
+    // nothing changes.
+    void load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor, bool new_set,
+                               User_Interaction* ui = nullptr);
+    // The same with a new set of Time_Step 1 ms, no downsampling, values scaled by
+    // 3.2e8 and truncated. -1 when the file cannot be opened, else 1.
+    int load_acutus_data_file(const std::string& path, User_Interaction* ui = nullptr);
+    // mode "1" only: reads two integers and the sample count S (divided by 3 with
+    // divide), returned in samples (NaN when unreadable). Without append, the flag
+    // vectors of every node are emptied, unless S was unreadable.
+    void load_acutus_counts_file_and_allocate_structures(const std::filesystem::path& path, const std::string& mode,
+                                                         bool divide, double unused, bool append,
+                                                         double& samples, User_Interaction* ui = nullptr);
+    // One value per node for the kind ("focal", "LIA", "LRA") stored (or, with
+    // accumulate, added) on the node (set 0) and on data point i of set 0 when it
+    // exists. Without accumulate the three "AcQmap" kinds are added first; with it a
+    // missing kind shows one message and nothing is read.
+    void load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind, bool accumulate,
+                                         User_Interaction* ui = nullptr);
+    // count = trunc(factor x samples) integers per node; every step-th (step =
+    // trunc(factor) with downsample) is appended, low 8 bits, to the node's flags of
+    // the kind (emptied first unless append). A count that is not finite, negative or
+    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing.
+    void load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
+                                          bool downsample, double factor, double samples, bool append,
+                                          User_Interaction* ui = nullptr);
+    // Adds "'movie map' LAT" (ms); column k of the rows (separator 1 comma, 2 blank,
+    // 3 tab, else none) goes to Movie_Map_Samples of node k (at most 100,000 rows);
+    // then each node's value is (index of its first maximum) / 3.2 ms, NO_VALUE when
+    // that index is below 1. A cell that is not a number shows a message naming the
+    // file, row and cell, and changes nothing more.
+    void load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool unused_1, double unused_2,
+                                            bool unused_3, int separator_mode, User_Interaction* ui = nullptr);
 
 
     //==== end of Acutus loaders ==============================================
