@@ -1,6 +1,8 @@
 // Pattern occurrences of AcQMap maps: segmentation of the per-sample flag grids into
 // connected space-time regions and their central nodes.
 
+#include "model/record_stream.h"
+#include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -171,4 +173,163 @@ int Surface_Class::get_central_node_from_flag(char flag, long) const {
     if (counted > 0)
         for (double& c : centre) c /= static_cast<double>(counted);
     return nearest_node_to(Surface_Node_Set, centre);
+}
+
+namespace {
+
+const char* const COHERENCE_KIND = "Inter-chamber coherence";
+
+std::vector<std::uint8_t>* kind_flags(Geometry_Vertex& v, const std::string& kind) {
+    if (kind == "Focal") return &v.Focal_Flags;
+    if (kind == "LIA") return &v.LIA_Flags;
+    if (kind == "LRA") return &v.LRA_Flags;
+    return nullptr;
+}
+
+void add_static_kind(Values_List_Class& list, const std::string& name) {
+    if (list.is_value_present(name)) return;
+    Value_Description_Class kind;
+    kind.Name = name;
+    kind.Value_Type = 0;
+    kind.Defined_Flag = true;
+    list.add_value(kind);
+}
+
+}  // namespace
+
+std::vector<Phase_Singularity_Class>* Surface_Class::occurrences_of_kind(const std::string& kind) {
+    if (kind == "LIA") return &LIA_Occurrences;
+    if (kind == "LRA") return &LRA_Occurrences;
+    if (kind == "Focal") return &Focal_Occurrences;
+    return nullptr;
+}
+
+void Surface_Class::reconstruct_static_acqmap_from_dynamic_vec(const std::string& kind, bool windowed, long start,
+                                                               long stop, User_Interaction* ui) {
+    if (Mapping_System_Source != MAPPING_SYSTEM_ORIGIN_ACUTUS) {
+        if (ui) ui->message(" Mapping_System_Source != MAPPING_SYSTEM_ORIGIN_ACUTUS ");
+        return;
+    }
+    if (Surface_Node_Set.empty() || !data_points_set_ptr_in_range() ||
+        Surface_Node_Set.size() != Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)].Data_Points.size()) {
+        if (ui) ui->message("Number od data points and nodes differs! (surafce)");
+        return;
+    }
+    add_static_kind(Values_List, "AcQmap Focal");
+    add_static_kind(Values_List, "AcQmap LRA");
+    add_static_kind(Values_List, "AcQmap LIA");
+    const std::string name = "AcQmap " + kind;
+    const int index = Values_List.get_value_ptr(name);
+    if (index < 0) return;
+    const int set = Current_Data_Points_Set_Ptr;
+    std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
+        Geometry_Vertex& node = Surface_Node_Set[i];
+        double onsets = 0.0;
+        if (const std::vector<std::uint8_t>* flags = kind_flags(node, kind))
+            for (std::size_t t = 1; t < flags->size(); ++t)
+                if ((*flags)[t - 1] == 0 && static_cast<std::int8_t>((*flags)[t]) > 0 &&
+                    (!windowed || (static_cast<long>(t) >= start && static_cast<long>(t) <= stop)))
+                    onsets += 1.0;
+        node.set_value(set, index, onsets);
+        points[i].set_value(name, onsets, Values_List.Values_Table);
+    }
+}
+
+void Surface_Class::mark_occurrences_as_deleted_based_on_absolute_cutoff(const std::string& kind, int cutoff,
+                                                                         bool use_coherence,
+                                                                         double coherence_percent,
+                                                                         User_Interaction* ui) {
+    if (coherence_percent > 0.0 && coherence_percent < 1.0 && ui)
+        ui->message("Possibly wrong channel threshold in surface, mark_occ...");
+    std::vector<Phase_Singularity_Class>* list = occurrences_of_kind(kind);
+    if (!list) return;
+    const int value = Values_List.get_value_ptr("AcQmap " + kind);
+    const int coherence = Values_List.get_value_ptr(COHERENCE_KIND);
+    const std::int32_t node_count = static_cast<std::int32_t>(Surface_Node_Set.size());
+    for (Phase_Singularity_Class& o : *list) {
+        if (o.Central_Node_Ptr < 0 || o.Central_Node_Ptr >= node_count) continue;
+        const Geometry_Vertex& node = Surface_Node_Set[static_cast<std::size_t>(o.Central_Node_Ptr)];
+        o.Deleted = cutoff >= node.get_value(0, value);
+        if (kind == "Focal" && use_coherence && node.get_value(0, coherence) > coherence_percent / 100.0)
+            o.Deleted = true;
+    }
+}
+
+void Surface_Class::perform_static_map_thresholding(const std::string& kind, int threshold, User_Interaction* ui) {
+    if (kind != "Focal" && kind != "LIA" && kind != "LRA") {
+        if (ui) ui->message("Pattern type missing surface E246");
+        return;
+    }
+    const bool counts_equal = !Data_Point_Set.empty() && Data_Point_Set[0].Data_Points.size() == Surface_Node_Set.size();
+    if (!counts_equal && ui) ui->message("E1023 - main_app_w nodes and dps number is different");
+    if (threshold <= 0) return;
+    const std::string name = "AcQmap " + kind;
+    const int index = Values_List.get_value_ptr(name);
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
+        Geometry_Vertex& node = Surface_Node_Set[i];
+        const double v = node.get_value(0, index);
+        if (!(v > 0.0 && v <= threshold)) continue;
+        if (index >= 0) node.set_value(0, index, NO_VALUE);
+        if (!Data_Point_Set.empty() && i < Data_Point_Set[0].Data_Points.size())
+            Data_Point_Set[0].Data_Points[i].set_value(name, NO_VALUE, Values_List.Values_Table);
+    }
+}
+
+void Surface_Class::undelete_occurrences(const std::string& kind) {
+    if (std::vector<Phase_Singularity_Class>* list = occurrences_of_kind(kind))
+        for (Phase_Singularity_Class& o : *list) o.Deleted = false;
+}
+
+void Surface_Class::undelete_all_occurrences() {
+    undelete_occurrences("LIA");
+    undelete_occurrences("LRA");
+    undelete_occurrences("Focal");
+}
+
+int Surface_Class::get_following_occurrence(long k, const std::vector<Phase_Singularity_Class>* list,
+                                            double max_distance, long max_gap) const {
+    if (!list || k < 0 || k >= static_cast<long>(list->size())) return -1;
+    const std::int32_t node_count = static_cast<std::int32_t>(Surface_Node_Set.size());
+    const Phase_Singularity_Class& base = (*list)[static_cast<std::size_t>(k)];
+    if (base.Central_Node_Ptr < 0 || base.Central_Node_Ptr >= node_count) return -1;
+    const auto& p = Surface_Node_Set[static_cast<std::size_t>(base.Central_Node_Ptr)].Position;
+    long best_gap = 0;
+    int best = -1;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (static_cast<long>(i) == k) continue;
+        const Phase_Singularity_Class& o = (*list)[i];
+        const long gap = static_cast<long>(o.Start_Ptr) - base.Start_Ptr;
+        if (gap < 0 || gap >= max_gap) continue;
+        if (o.Central_Node_Ptr < 0 || o.Central_Node_Ptr >= node_count) continue;
+        const auto& q = Surface_Node_Set[static_cast<std::size_t>(o.Central_Node_Ptr)].Position;
+        const double d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                   (p[2] - q[2]) * (p[2] - q[2]));
+        if (!(d < max_distance)) continue;
+        if (best < 0 || gap < best_gap) {
+            best = static_cast<int>(i);
+            best_gap = gap;
+        }
+    }
+    return best;
+}
+
+void Surface_Class::shorten_all_signals_acqstudy(long n) {
+    for (long step = 0; step < n; ++step) {
+        bool any = false;
+        for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
+            Geometry_Vertex& node = Surface_Node_Set[i];
+            if (node.LIA_Flags.empty()) continue;  // L = -1: no vector holds that index
+            const std::size_t last = node.LIA_Flags.size() - 1;
+            for (std::vector<std::uint8_t>* f : {&node.LIA_Flags, &node.LRA_Flags, &node.Focal_Flags})
+                if (f->size() > last) f->erase(f->begin() + static_cast<long>(last));
+            if (!Data_Point_Set.empty() && i < Data_Point_Set[0].Data_Points.size()) {
+                Electrogram& e = Data_Point_Set[0].Data_Points[i].Roving_Signal;
+                for (std::vector<double>* v : {&e.Samples, &e.Phase_Samples})
+                    if (v->size() > last) v->erase(v->begin() + static_cast<long>(last));
+            }
+            any = any || !node.LIA_Flags.empty();
+        }
+        if (!any) break;  // every LIA vector is empty: further steps change nothing
+    }
 }

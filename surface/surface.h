@@ -611,6 +611,42 @@ public:
     int get_central_node(const std::vector<std::int32_t>* nodes) const;
     // The same around the mean position of the cells whose active flag equals `flag`.
     int get_central_node_from_flag(char flag, long unused) const;
+    // The kind's static map ("AcQmap " + kind) on every node and data point of the
+    // current set: the number of onsets (flag 0 at t - 1, positive at t, 1 <= t), within
+    // [start, stop] when windowed. Needs source 4 (" Mapping_System_Source !=
+    // MAPPING_SYSTEM_ORIGIN_ACUTUS ") and one point per node ("Number od data points and
+    // nodes differs! (surafce)"); adds the three "AcQmap" kinds when missing.
+    void reconstruct_static_acqmap_from_dynamic_vec(const std::string& kind, bool windowed, long start, long stop,
+                                                    User_Interaction* ui = nullptr);
+    // Deleted := (cutoff >= static value at the central node, set 0) for every occurrence
+    // of the kind with a valid central node; for "Focal" with use_coherence also when the
+    // "Inter-chamber coherence" there exceeds coherence_percent / 100. 0 < percent < 1
+    // shows "Possibly wrong channel threshold in surface, mark_occ...".
+    void mark_occurrences_as_deleted_based_on_absolute_cutoff(const std::string& kind, int cutoff,
+                                                              bool use_coherence, double coherence_percent,
+                                                              User_Interaction* ui = nullptr);
+    // Static values v with 0 < v <= threshold (set 0) become NO_VALUE on nodes and on
+    // data point i of set 0. An unknown kind shows "Pattern type missing surface E246".
+    void perform_static_map_thresholding(const std::string& kind, int threshold, User_Interaction* ui = nullptr);
+    // Clears Deleted of every occurrence of the kind ("LIA", "LRA", "Focal").
+    void undelete_occurrences(const std::string& kind);
+    void undelete_all_occurrences();
+    // Index of the occurrence starting 0 <= gap < max_gap samples after occurrence k whose
+    // central node lies nearer than max_distance to k's (smallest gap, lowest index);
+    // -1 when none, for k outside the list or an invalid central node of k.
+    int get_following_occurrence(long k, const std::vector<Phase_Singularity_Class>* list, double max_distance,
+                                 long max_gap) const;
+    // Removes the last n samples of every node's flags and of the roving samples and
+    // phase of data point i of set 0 (where they have that sample).
+    void shorten_all_signals_acqstudy(long n);
+    // Declared members with no effect.
+    void compute_LIALRA_map() {}
+    long compute_Phase_Singularities_on_Surface_at_given_time_point(int a, long b, int c) const {
+        return static_cast<long>(a) * b * c;
+    }
+    // The occurrence list of a kind ("LIA", "LRA", "Focal"); nullptr otherwise.
+    std::vector<Phase_Singularity_Class>* occurrences_of_kind(const std::string& kind);
+
 
 
     //==== end of pattern occurrences =========================================

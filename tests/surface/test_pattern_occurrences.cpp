@@ -2,6 +2,8 @@
 
 #include "surface_test_support.h"
 
+#include "model/record_stream.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,4 +118,133 @@ TEST(PatternOccurrences, CentralNodeTiesAndRemovedNodes) {
     EXPECT_EQ(m.get_central_node(&none), -1);
     Surface_Class empty;
     EXPECT_EQ(empty.get_central_node(&none), -1);
+}
+
+TEST(PatternOccurrences, StaticMapFromOnsets) {
+    Surface_Class m = strip(3, 0);
+    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    m.Surface_Node_Set[0].LIA_Flags = {0, 1, 1, 0, 1};
+    m.Surface_Node_Set[1].LIA_Flags = {1, 1, 0};
+    m.Surface_Node_Set[2].LIA_Flags = {0, 0xFF, 0, 2};  // 0xFF reads as -1: no onset
+    m.reconstruct_static_acqmap_from_dynamic_vec("LIA", false, 0, 0);
+    EXPECT_EQ(m.Values_List.get_value_ptr("AcQmap Focal"), 0);
+    const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
+    ASSERT_EQ(lia, 2);
+    EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, lia), 2.0);
+    EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 0.0);
+    EXPECT_EQ(m.Surface_Node_Set[2].get_value(0, lia), 1.0);
+    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].get_value("AcQmap LIA", m.Values_List.Values_Table), 2.0);
+    m.reconstruct_static_acqmap_from_dynamic_vec("LIA", true, 4, 4);
+    EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, lia), 1.0);
+
+    Recording_UI ui;
+    Surface_Class carto = m;
+    carto.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
+    carto.reconstruct_static_acqmap_from_dynamic_vec("LIA", false, 0, 0, &ui);
+    m.Data_Point_Set[0].Data_Points.pop_back();
+    m.reconstruct_static_acqmap_from_dynamic_vec("LIA", false, 0, 0, &ui);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{" Mapping_System_Source != MAPPING_SYSTEM_ORIGIN_ACUTUS ",
+                                                     "Number od data points and nodes differs! (surafce)"}));
+}
+
+TEST(PatternOccurrences, CutoffDeletionCoherenceAndUndelete) {
+    Surface_Class m = strip(4, 1);
+    Value_Description_Class focal, coherence;
+    focal.Name = "AcQmap Focal";
+    coherence.Name = "Inter-chamber coherence";
+    m.Values_List.Values_Table = {focal, coherence};
+    const double statics[] = {0.0, 3.0, 5.0, -2.0};
+    const double coherences[] = {0.0, 0.9, 0.1, 0.0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        m.Surface_Node_Set[i].set_value(0, 0, statics[i]);
+        m.Surface_Node_Set[i].set_value(0, 1, coherences[i]);
+    }
+    m.Focal_Occurrences.resize(6);
+    const int centres[] = {0, 1, 2, 3, -1, 9};
+    for (std::size_t i = 0; i < 6; ++i) m.Focal_Occurrences[i].Central_Node_Ptr = centres[i];
+    m.Focal_Occurrences[4].Deleted = true;
+    const auto marks = [&] {
+        std::vector<bool> out;
+        for (const auto& o : m.Focal_Occurrences) out.push_back(o.Deleted);
+        return out;
+    };
+    m.mark_occurrences_as_deleted_based_on_absolute_cutoff("Focal", 3, false, 50.0);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, false, true, true, false}));
+    m.mark_occurrences_as_deleted_based_on_absolute_cutoff("Focal", 0, true, 50.0);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, false, true, true, false}));
+    m.mark_occurrences_as_deleted_based_on_absolute_cutoff("Focal", -5, true, 50.0);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false, true, false}));
+    Recording_UI ui;
+    m.mark_occurrences_as_deleted_based_on_absolute_cutoff("Focal", -5, false, 0.5, &ui);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Possibly wrong channel threshold in surface, mark_occ..."});
+    // Without the kind, every LIA occurrence with a valid centre goes for cutoff >= 0.
+    m.LIA_Occurrences = m.Focal_Occurrences;
+    m.mark_occurrences_as_deleted_based_on_absolute_cutoff("LIA", 0, false, 50.0);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(m.LIA_Occurrences[i].Deleted);
+    m.undelete_all_occurrences();
+    EXPECT_EQ(marks(), std::vector<bool>(6, false));
+    for (const auto& o : m.LIA_Occurrences) EXPECT_FALSE(o.Deleted);
+}
+
+TEST(PatternOccurrences, Thresholding) {
+    Surface_Class m = strip(6, 1);
+    Value_Description_Class lra;
+    lra.Name = "AcQmap LRA";
+    m.Values_List.Values_Table = {lra};
+    const double values[] = {1, 2, 3, 0, 4, NO_VALUE};
+    for (std::size_t i = 0; i < 6; ++i) {
+        m.Surface_Node_Set[i].set_value(0, 0, values[i]);
+        m.Data_Point_Set[0].Data_Points[i].set_value("AcQmap LRA", values[i], m.Values_List.Values_Table);
+    }
+    m.perform_static_map_thresholding("LRA", 3);
+    const std::vector<double> want{NO_VALUE, NO_VALUE, NO_VALUE, 0, 4, NO_VALUE};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(m.Surface_Node_Set[i].get_value(0, 0), want[i]);
+        EXPECT_EQ(m.Data_Point_Set[0].Data_Points[i].Values[0], want[i]);
+    }
+    Recording_UI ui;
+    m.perform_static_map_thresholding("Rot", 3, &ui);
+    m.Data_Point_Set[0].Data_Points.pop_back();
+    m.perform_static_map_thresholding("LRA", 0, &ui);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Pattern type missing surface E246",
+                                                     "E1023 - main_app_w nodes and dps number is different"}));
+}
+
+TEST(PatternOccurrences, FollowingOccurrenceAndShortening) {
+    Surface_Class m = strip(4, 0);
+    std::vector<Phase_Singularity_Class> list(5);
+    const int starts[] = {10, 15, 15, 12, 30};
+    const int centres[] = {0, 1, 1, 3, 0};
+    for (std::size_t i = 0; i < 5; ++i) {
+        list[i].Start_Ptr = starts[i];
+        list[i].Central_Node_Ptr = centres[i];
+    }
+    EXPECT_EQ(m.get_following_occurrence(0, &list, 15.0, 10), 1);   // 3 is too far
+    EXPECT_EQ(m.get_following_occurrence(0, &list, 50.0, 10), 3);
+    EXPECT_EQ(m.get_following_occurrence(0, &list, 15.0, 5), -1);   // gap must be below 5
+    EXPECT_EQ(m.get_following_occurrence(1, &list, 15.0, 10), 2);   // equal start, other index
+    EXPECT_EQ(m.get_following_occurrence(5, &list, 15.0, 10), -1);
+    EXPECT_EQ(m.get_following_occurrence(-1, &list, 15.0, 10), -1);
+    list[0].Central_Node_Ptr = -1;
+    EXPECT_EQ(m.get_following_occurrence(0, &list, 50.0, 10), -1);
+
+    m.Surface_Node_Set[0].LIA_Flags = {1, 2, 3, 4};
+    m.Surface_Node_Set[0].LRA_Flags = {1, 2};
+    m.Surface_Node_Set[0].Focal_Flags = {1, 2, 3, 4, 5};
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples = {1, 2, 3, 4, 5, 6};
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Phase_Samples = {1, 2, 3};
+    m.Surface_Node_Set[1].LIA_Flags = {7};
+    m.Data_Point_Set[0].Data_Points.resize(1);
+    m.shorten_all_signals_acqstudy(0);
+    EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags.size(), 4u);
+    m.shorten_all_signals_acqstudy(2);
+    EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(m.Surface_Node_Set[0].LRA_Flags, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 2, 5}));
+    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{1, 2, 5, 6}));
+    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Phase_Samples, (std::vector<double>{1, 2}));
+    EXPECT_TRUE(m.Surface_Node_Set[1].LIA_Flags.empty());
+    m.shorten_all_signals_acqstudy(1000000000L);
+    EXPECT_TRUE(m.Surface_Node_Set[0].LIA_Flags.empty());
+    EXPECT_EQ(m.compute_Phase_Singularities_on_Surface_at_given_time_point(2, 3, 4), 24);
 }
