@@ -647,6 +647,40 @@ public:
     // The occurrence list of a kind ("LIA", "LRA", "Focal"); nullptr otherwise.
     std::vector<Phase_Singularity_Class>* occurrences_of_kind(const std::string& kind);
 
+    //---- Pattern statistics: only occurrences whose Deleted is false count. A node's
+    // segment is the Segment_Id of its first triangle; an occurrence's, its central node's.
+    int get_number_of_occurrences(const std::string& kind);
+    int get_number_of_occurrences_in_segment(int segment, const std::string& kind);
+    // Start_Ptr or Stop_Ptr strictly inside (a, b).
+    int get_number_of_occurrences_in_time_window(const std::string& kind, long a, long b);
+    // Span overlapping [a, b], central node in the segment.
+    int get_number_of_occurrences_in_time_window_in_segment(const std::string& kind, long a, long b, int segment);
+    bool is_pattern_present_at_given_timeptr(const std::string& kind, long a, long b);
+    // Percentage of the samples (of node 0's Focal_Flags, or of [start, stop)) covered by
+    // an occurrence of the kind. Unknown kind: "Pattern type missing surface E247", 0.
+    // A sample outside the recording shows E452 once (the first), the others are logged.
+    double get_percentage_time_pattern_present(const std::string& kind, bool windowed, long start, long stop,
+                                               User_Interaction* ui = nullptr);
+    double get_percentage_time_pattern_present_in_segment(int segment, const std::string& kind, bool windowed,
+                                                          long start, long stop, User_Interaction* ui = nullptr);
+    void get_percentages_of_time_patterns_present_whole_chamber(double& lia, double& lra, double& focal,
+                                                                double* unused, bool windowed, long start, long stop,
+                                                                User_Interaction* ui = nullptr);
+    // Smallest cutoff c in 1..1000 whose deletion leaves at most (100 - drop) % of the
+    // starting %time (0 when nothing is to drop); the kind's marks are cleared at the end.
+    int get_cutoff_value_based_on_target_timepresent_percentage(const std::string& kind, double drop_percent,
+                                                                bool windowed, long start, long stop,
+                                                                User_Interaction* ui = nullptr);
+    // Cohen's kappa of the thresholded static maps of two windows (seconds) with its 95 %
+    // interval; -1000.0 (bounds unwritten) when undefined or when set 0 has no point 0
+    // with samples and a positive Time_Step.
+    double get_kappa_overlap(const std::string& kind, double drop_percent, double start_1, double stop_1,
+                             double start_2, double stop_2, double& ci_low, double& ci_high,
+                             User_Interaction* ui = nullptr);
+    // Kappa of the 2 x 2 table (a both, b first only, c second only, d neither) over
+    // node_count nodes; -1000.0 (bounds unwritten) when the table is empty or pe = 1.
+    static double kappa_of_table(int a, int b, int c, int d, int node_count, double& ci_low, double& ci_high);
+
 
 
     //==== end of pattern occurrences =========================================
