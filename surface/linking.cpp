@@ -1,10 +1,12 @@
 // Linking the points of a data point set and the mesh nodes, the nearest-node lookups,
 // moving points onto the surface and back, and the point queries through the link.
 //
-// The whole-set and local relinks find candidates on a uniform grid (cells at least R
-// wide), then apply exactly the tests of the direct double loop: the strict per-axis box
-// test in the order x, y, z, the distance in double, candidates in ascending index, and
-// strict comparisons from 1e8, so the results equal the direct loop member by member.
+// The whole-set and local relinks find candidates on a uniform grid (Spatial_Grid), then
+// apply exactly the tests of the direct double loop: the strict per-axis box test in the
+// order x, y, z, the distance in double, candidates in ascending index, and strict
+// comparisons from 1e8, so the results equal the direct loop member by member. The
+// single-node and single-point operations and the nearest-node lookup are the direct
+// loops themselves.
 
 #include "model/record_stream.h"
 #include "numerics/user_interaction.h"
