@@ -98,6 +98,11 @@ public:
 
     //==== Map initialisation ====================================================
 
+    // After a workspace load: map 0 current, the first map displayed, every map
+    // initialised (initialize_surface; a map refused for an invalid triangle is
+    // logged to the progress window and left as it is), then the study range
+    // recomputed. Without maps: Current_Surface 0 and the range +-1,000,000.
+    void post_study_load_processing(User_Interaction* ui = nullptr);
 
 
     //==== end of initialisation ==============================================

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -508,6 +509,17 @@ public:
 
     //==== Map initialisation ====================================================
 
+    // Builds the derived state of a map just read or imported, in a fixed order:
+    // "Initializing surface..." (replaces the last progress line), a default set when
+    // there is none, current set and point 0, neighbours, areas, paths, Acutus source
+    // (4) when set 0 holds one point per node, occurrence lists when the Focal list is
+    // empty, abnormal values, segment centres (500), image stack, links of every set
+    // (from the last set down to set 0, so the nodes keep set 0's links), the first
+    // value kind current, projection and interpolation of set 0, display range and
+    // normals. Returns 1 (the result of calculate_normals); 0 when a triangle names a
+    // node outside the node range: the message of find_neig_nodes_and_neig_triangles
+    // is shown and the map is left as it was.
+    int initialize_surface(User_Interaction* ui = nullptr);
 
 
     //==== end of initialisation ==============================================
@@ -516,6 +528,60 @@ public:
 
     //==== Acutus and AqTrack file loaders =======================================
 
+    // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
+    // the locale; a line may end with CR LF. Parsing stops at a token that is not a
+    // number ("nan" and "inf" are not numbers). Messages go to ui when given.
+
+    // type 1: nodes ("x y z", or "x,y,z" with separated) replace Surface_Node_Set.
+    // type 2: triangles ("a b c" 0-based, or "a,b,c" 1-based with separated) replace
+    // Triangles_Set, then neighbours, areas and normals are rebuilt and every node's
+    // Original_Position := Position, Projection_Weight := 0. The entry read at the end
+    // of the file, or cut by a token that is not a number, is dropped. A triangle
+    // naming a missing node: "Critical error in parsing geometry section (find neigs)",
+    // result -2 and nothing changed. -1 when the file cannot be opened, else 1 (any
+    // other type reads nothing).
+    int load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
+                             User_Interaction* ui = nullptr);
+    // Dipole density signals: row after row, one value per node, each followed by one
+    // separator. Values in (-100, 100) are scaled by 1e8 and appended to the roving
+    // samples of data point j of the current set (every k-th row with downsample, k =
+    // trunc(factor)); others are dropped. At most 1,000,000 rows; a row cut by a bad
+    // token is dropped whole and the rows kept are logged. new_set: the sets are
+    // replaced by "Acutus data point set" with one point per node (Time_Step 0.32 ms,
+    // times factor with downsample). Without new_set, a current set with fewer points
+    // than nodes shows "Data points number and nodes number differs. surface" and
+    // nothing changes.
+    void load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor, bool new_set,
+                               User_Interaction* ui = nullptr);
+    // The same with a new set of Time_Step 1 ms, no downsampling, values scaled by
+    // 3.2e8 and truncated. -1 when the file cannot be opened, else 1.
+    int load_acutus_data_file(const std::string& path, User_Interaction* ui = nullptr);
+    // mode "1" only: reads two integers and the sample count S (divided by 3 with
+    // divide), returned in samples (NaN when unreadable). Without append, the flag
+    // vectors of every node are emptied, unless S was unreadable.
+    void load_acutus_counts_file_and_allocate_structures(const std::filesystem::path& path, const std::string& mode,
+                                                         bool divide, double unused, bool append,
+                                                         double& samples, User_Interaction* ui = nullptr);
+    // One value per node for the kind ("focal", "LIA", "LRA") stored (or, with
+    // accumulate, added) on the node (set 0) and on data point i of set 0 when it
+    // exists. Without accumulate the three "AcQmap" kinds are added first; with it a
+    // missing kind shows one message and nothing is read.
+    void load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind, bool accumulate,
+                                         User_Interaction* ui = nullptr);
+    // count = trunc(factor x samples) integers per node; every step-th (step =
+    // trunc(factor) with downsample) is appended, low 8 bits, to the node's flags of
+    // the kind (emptied first unless append). A count that is not finite, negative or
+    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing.
+    void load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
+                                          bool downsample, double factor, double samples, bool append,
+                                          User_Interaction* ui = nullptr);
+    // Adds "'movie map' LAT" (ms); column k of the rows (separator 1 comma, 2 blank,
+    // 3 tab, else none) goes to Movie_Map_Samples of node k (at most 100,000 rows);
+    // then each node's value is (index of its first maximum) / 3.2 ms, NO_VALUE when
+    // that index is below 1. A cell that is not a number shows a message naming the
+    // file, row and cell, and changes nothing more.
+    void load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool unused_1, double unused_2,
+                                            bool unused_3, int separator_mode, User_Interaction* ui = nullptr);
 
 
     //==== end of Acutus loaders ==============================================
@@ -523,6 +589,97 @@ public:
 
 
     //==== Pattern occurrence model and statistics ===============================
+
+    // AcQMap maps: for the pattern kinds "Focal", "LIA" and "LRA", every node holds one
+    // flag per sample (0 absent, 1 present) and the map one occurrence list per kind.
+    // An occurrence is a connected region of flagged cells (node, sample): two cells
+    // join when on the same node or on mesh neighbours and at most 4 samples apart.
+
+    // Rebuilds the Focal, then the LIA, then the LRA occurrence list.
+    void perform_acutus_patterns_segmentation();
+    // Rebuilds `list` from every node's Active_Pattern_Flags, in the order of the seed
+    // cells (sample first, then node). The list stays as it was when the map has no
+    // node, no valid current set or a node count other than the current set's points.
+    // The flags are 0 or 1 again afterwards.
+    void segment_acutus_pattern(std::vector<Phase_Singularity_Class>* list);
+    // Grows the occurrence from its cells over the cells flagged 1 of the active flags,
+    // giving each joining cell the flag `mark`. The two longs have no effect.
+    void expand_seed_in_dynamic_vectors(long unused_1, long unused_2, char mark,
+                                        Phase_Singularity_Class* occurrence);
+    // Non-removed node nearest to the mean position of the listed nodes (a node listed
+    // k times counts k times), the lower index on ties; -1 when none lies within 1000 mm.
+    int get_central_node(const std::vector<std::int32_t>* nodes) const;
+    // The same around the mean position of the cells whose active flag equals `flag`.
+    int get_central_node_from_flag(char flag, long unused) const;
+    // The kind's static map ("AcQmap " + kind) on every node and data point of the
+    // current set: the number of onsets (flag 0 at t - 1, positive at t, 1 <= t), within
+    // [start, stop] when windowed. Needs source 4 (" Mapping_System_Source !=
+    // MAPPING_SYSTEM_ORIGIN_ACUTUS ") and one point per node ("Number od data points and
+    // nodes differs! (surafce)"); adds the three "AcQmap" kinds when missing.
+    void reconstruct_static_acqmap_from_dynamic_vec(const std::string& kind, bool windowed, long start, long stop,
+                                                    User_Interaction* ui = nullptr);
+    // Deleted := (cutoff >= static value at the central node, set 0) for every occurrence
+    // of the kind with a valid central node; for "Focal" with use_coherence also when the
+    // "Inter-chamber coherence" there exceeds coherence_percent / 100. 0 < percent < 1
+    // shows "Possibly wrong channel threshold in surface, mark_occ...".
+    void mark_occurrences_as_deleted_based_on_absolute_cutoff(const std::string& kind, int cutoff,
+                                                              bool use_coherence, double coherence_percent,
+                                                              User_Interaction* ui = nullptr);
+    // Static values v with 0 < v <= threshold (set 0) become NO_VALUE on nodes and on
+    // data point i of set 0. An unknown kind shows "Pattern type missing surface E246".
+    void perform_static_map_thresholding(const std::string& kind, int threshold, User_Interaction* ui = nullptr);
+    // Clears Deleted of every occurrence of the kind ("LIA", "LRA", "Focal").
+    void undelete_occurrences(const std::string& kind);
+    void undelete_all_occurrences();
+    // Index of the occurrence starting 0 <= gap < max_gap samples after occurrence k whose
+    // central node lies nearer than max_distance to k's (smallest gap, lowest index);
+    // -1 when none, for k outside the list or an invalid central node of k.
+    int get_following_occurrence(long k, const std::vector<Phase_Singularity_Class>* list, double max_distance,
+                                 long max_gap) const;
+    // Removes the last n samples of every node's flags and of the roving samples and
+    // phase of data point i of set 0 (where they have that sample).
+    void shorten_all_signals_acqstudy(long n);
+    // Declared members with no effect.
+    void compute_LIALRA_map() {}
+    long compute_Phase_Singularities_on_Surface_at_given_time_point(int a, long b, int c) const {
+        return static_cast<long>(a) * b * c;
+    }
+    // The occurrence list of a kind ("LIA", "LRA", "Focal"); nullptr otherwise.
+    std::vector<Phase_Singularity_Class>* occurrences_of_kind(const std::string& kind);
+
+    //---- Pattern statistics: only occurrences whose Deleted is false count. A node's
+    // segment is the Segment_Id of its first triangle; an occurrence's, its central node's.
+    int get_number_of_occurrences(const std::string& kind);
+    int get_number_of_occurrences_in_segment(int segment, const std::string& kind);
+    // Start_Ptr or Stop_Ptr strictly inside (a, b).
+    int get_number_of_occurrences_in_time_window(const std::string& kind, long a, long b);
+    // Span overlapping [a, b], central node in the segment.
+    int get_number_of_occurrences_in_time_window_in_segment(const std::string& kind, long a, long b, int segment);
+    bool is_pattern_present_at_given_timeptr(const std::string& kind, long a, long b);
+    // Percentage of the samples (of node 0's Focal_Flags, or of [start, stop)) covered by
+    // an occurrence of the kind. Unknown kind: "Pattern type missing surface E247", 0.
+    // A sample outside the recording shows E452 once (the first), the others are logged.
+    double get_percentage_time_pattern_present(const std::string& kind, bool windowed, long start, long stop,
+                                               User_Interaction* ui = nullptr);
+    double get_percentage_time_pattern_present_in_segment(int segment, const std::string& kind, bool windowed,
+                                                          long start, long stop, User_Interaction* ui = nullptr);
+    void get_percentages_of_time_patterns_present_whole_chamber(double& lia, double& lra, double& focal,
+                                                                double* unused, bool windowed, long start, long stop,
+                                                                User_Interaction* ui = nullptr);
+    // Smallest cutoff c in 1..1000 whose deletion leaves at most (100 - drop) % of the
+    // starting %time (0 when nothing is to drop); the kind's marks are cleared at the end.
+    int get_cutoff_value_based_on_target_timepresent_percentage(const std::string& kind, double drop_percent,
+                                                                bool windowed, long start, long stop,
+                                                                User_Interaction* ui = nullptr);
+    // Cohen's kappa of the thresholded static maps of two windows (seconds) with its 95 %
+    // interval; -1000.0 (bounds unwritten) when undefined or when set 0 has no point 0
+    // with samples and a positive Time_Step.
+    double get_kappa_overlap(const std::string& kind, double drop_percent, double start_1, double stop_1,
+                             double start_2, double stop_2, double& ci_low, double& ci_high,
+                             User_Interaction* ui = nullptr);
+    // Kappa of the 2 x 2 table (a both, b first only, c second only, d neither) over
+    // node_count nodes; -1000.0 (bounds unwritten) when the table is empty or pe = 1.
+    static double kappa_of_table(int a, int b, int c, int d, int node_count, double& ci_low, double& ci_high);
 
 
 

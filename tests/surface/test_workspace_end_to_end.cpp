@@ -1,5 +1,5 @@
-// A two-map study saved, loaded into a fresh study and initialised with the steps of
-// the map initialisation that exist so far, compared with the source prepared alike.
+// A two-map study saved, loaded into a fresh study and prepared by the post-load
+// processing, compared with the source prepared alike.
 
 #include "support/test_paths.h"
 #include "surface_test_support.h"
@@ -93,23 +93,8 @@ Surface_Class three_node_map() {
     return m;
 }
 
-// The steps of the map initialisation available here, in their order, then the study's
-// display range.
-void initialise(STUDY_Class& study) {
-    for (Surface_Class& m : study.Surfaces) {
-        if (m.Data_Point_Set.empty()) m.Data_Point_Set.emplace_back();
-        m.Current_Data_Points_Set_Ptr = 0;
-        m.Current_Data_Point_Ptr = 0;
-        ASSERT_EQ(m.find_neig_nodes_and_neig_triangles(), 1);
-        m.calculate_areas_of_triangles();
-        m.check_values_for_abnormal_values();
-        m.Images.update_data_set();
-        if (m.Values_List.get_values_number() > 0) m.Values_List.set_current_value_according_to_ptr(0);
-        m.compute_min_max_values_on_surface();
-        m.calculate_normals();
-    }
-    study.compute_min_max_values();
-}
+// The map initialisation of every map, then the study's display range.
+void initialise(STUDY_Class& study) { study.post_study_load_processing(); }
 
 }  // namespace
 
@@ -126,10 +111,9 @@ TEST(Workspace, EndToEndSaveLoadAndInitialise) {
 
     STUDY_Class loaded;
     ASSERT_EQ(loaded.load_study(path, ui), 1);
-    loaded.Current_Surface = 0;
     initialise(loaded);
-    source.Current_Surface = 0;
     initialise(source);
+    EXPECT_EQ(loaded.Current_Surface, 0);
 
     ASSERT_EQ(loaded.Surfaces.size(), 2u);
     EXPECT_EQ(loaded.Study_File_Name, path);

@@ -1,0 +1,407 @@
+// Loaders of the Acutus AcQMap, AqTrack and dipole density export files. Each reader
+// streams the file through a small buffer and parses numbers with '.' whatever the
+// locale; a token that is not a number ends the reading.
+
+#include "model/record_stream.h"
+#include "numerics/conversions.h"
+#include "numerics/numerical_library.h"
+#include "numerics/user_interaction.h"
+#include "surface/surface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int SIGNAL_ROWS_MAX = 1000000;
+constexpr int MOVIE_MAP_ROWS_MAX = 100000;
+constexpr double SIGNAL_LIMIT = 100.0;
+constexpr std::size_t TOKEN_MAX = 64;
+
+const char* const FOCAL_KIND = "AcQmap Focal";
+const char* const LIA_KIND = "AcQmap LIA";
+const char* const LRA_KIND = "AcQmap LRA";
+const char* const MOVIE_MAP_KIND = "'movie map' LAT";
+
+struct File_Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Buffered byte reader with the number syntax of stream extraction.
+class Text_Scanner {
+public:
+    explicit Text_Scanner(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(1 << 20) {}
+    bool is_open() const { return file_ != nullptr; }
+
+    int peek() {
+        if (pos_ == len_ && !fill()) return EOF;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+    int get() {
+        const int c = peek();
+        if (c != EOF) ++pos_;
+        return c;
+    }
+    bool at_end() { return peek() == EOF; }
+    void skip_blanks() {
+        for (int c = peek(); c != EOF && c <= ' '; c = peek()) ++pos_;
+    }
+    // Skips blanks and reads one number; nothing when no number is there.
+    std::optional<double> read_double() {
+        std::string_view token = read_token();
+        if (token.empty()) return std::nullopt;
+        return parse_double(token);
+    }
+    std::optional<long long> read_integer() {
+        std::string_view token = read_token();
+        if (token.empty()) return std::nullopt;
+        const auto v = parse_double(token);
+        if (!v || *v != std::trunc(*v) || std::fabs(*v) > 9.0e18) return std::nullopt;
+        return static_cast<long long>(*v);
+    }
+    // One line without its line break (and a CR before it); false at the end.
+    bool read_line(std::string& line) {
+        line.clear();
+        if (at_end()) return false;
+        for (int c = get(); c != EOF && c != '\n'; c = get()) line.push_back(static_cast<char>(c));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+
+private:
+    static bool number_char(int c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    }
+    // The characters of a number after the blanks; "nan", "inf" and hex give nothing.
+    std::string_view read_token() {
+        skip_blanks();
+        token_.clear();
+        for (int c = peek(); c != EOF && number_char(c) && token_.size() < TOKEN_MAX; c = peek()) {
+            token_.push_back(static_cast<char>(c));
+            ++pos_;
+        }
+        return token_;
+    }
+    bool fill() {
+        if (!file_) return false;
+        len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+        pos_ = 0;
+        return len_ > 0;
+    }
+
+    std::unique_ptr<std::FILE, File_Closer> file_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    std::string token_;
+};
+
+void show(User_Interaction* ui, const std::string& text) {
+    if (ui) ui->message(text);
+}
+
+void add_kind(Values_List_Class& list, const std::string& name, const std::string& unit) {
+    Value_Description_Class kind;
+    kind.Name = name;
+    kind.Unit = unit;
+    kind.Value_Type = 0;
+    kind.Defined_Flag = true;
+    list.add_value(kind);
+}
+
+const char* static_kind_name(const std::string& kind) {
+    if (kind == "focal") return FOCAL_KIND;
+    if (kind == "LIA") return LIA_KIND;
+    if (kind == "LRA") return LRA_KIND;
+    return nullptr;
+}
+
+std::vector<std::uint8_t>* flags_of(Geometry_Vertex& v, const std::string& kind) {
+    if (kind == "focal") return &v.Focal_Flags;
+    if (kind == "LIA") return &v.LIA_Flags;
+    if (kind == "LRA") return &v.LRA_Flags;
+    return nullptr;
+}
+
+// Writes value (or adds it) on node i for set 0 and on data point i of set 0 when it exists.
+void store_node_and_point(Surface_Class& m, std::size_t i, int kind, double value, bool add) {
+    Geometry_Vertex& node = m.Surface_Node_Set[i];
+    node.set_value(0, kind, add ? node.get_value(0, kind) + value : value);
+    if (m.Data_Point_Set.empty() || i >= m.Data_Point_Set[0].Data_Points.size()) return;
+    Data_Point& p = m.Data_Point_Set[0].Data_Points[i];
+    const std::string& name = m.Values_List.Values_Table[static_cast<std::size_t>(kind)].Name;
+    const double old = add ? p.get_value(name, m.Values_List.Values_Table) : 0.0;
+    p.set_value(name, old + value, m.Values_List.Values_Table);
+}
+
+}  // namespace
+
+int Surface_Class::load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
+                                        User_Interaction* ui) {
+    Text_Scanner in(path);
+    if (!in.is_open()) return -1;
+    if (type != 1 && type != 2) return 1;
+    // Reads one entry of three numbers; false (entry dropped) when a number is missing
+    // or the read reached the end of the file.
+    std::array<double, 3> entry{};
+    const auto read_entry = [&]() {
+        for (int k = 0; k < 3; ++k) {
+            const auto v = in.read_double();
+            if (!v) return false;
+            entry[static_cast<std::size_t>(k)] = *v;
+            if (separated && k < 2) in.get();
+        }
+        return !in.at_end();
+    };
+    if (type == 1) {
+        std::vector<Geometry_Vertex> nodes;
+        while (read_entry()) {
+            Geometry_Vertex v;
+            v.Position = entry;
+            nodes.push_back(std::move(v));
+        }
+        Surface_Node_Set = std::move(nodes);
+        return 1;
+    }
+    std::vector<Geometry_Triangle> triangles;
+    const double shift = separated ? 1.0 : 0.0;
+    bool valid = true;
+    while (read_entry()) {
+        Geometry_Triangle t;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double index = entry[k] - shift;
+            if (!(index >= 0.0 && index < static_cast<double>(Surface_Node_Set.size()))) valid = false;
+            t.Nodes[k] = trunc_to_int32(index);
+        }
+        t.Segment_Id = 0;
+        triangles.push_back(t);
+    }
+    if (!valid) {
+        show(ui, "Critical error in parsing geometry section (find neigs)");
+        return -2;
+    }
+    Triangles_Set = std::move(triangles);
+    find_neig_nodes_and_neig_triangles(ui);
+    calculate_areas_of_triangles();
+    calculate_normals();
+    for (Geometry_Vertex& v : Surface_Node_Set) {
+        v.Projection_Weight = 0.0;
+        v.Original_Position = v.Position;
+    }
+    return 1;
+}
+
+namespace {
+
+// Rows of one value per node (each followed by one separator) into per-node series.
+// scale and truncate give the stored value; every keep_every-th row is kept. Returns
+// the rows read whole.
+int read_signal_rows(Text_Scanner& in, std::size_t node_count, double scale, bool truncate, int keep_every,
+                     std::vector<std::vector<double>>& series) {
+    series.assign(node_count, {});
+    std::vector<double> row(node_count);
+    int rows = 0;
+    while (!in.at_end() && rows < SIGNAL_ROWS_MAX && node_count > 0) {
+        std::size_t j = 0;
+        for (; j < node_count; ++j) {
+            const auto v = in.read_double();
+            if (!v) break;
+            row[j] = *v;
+            in.get();
+        }
+        if (j < node_count) break;  // a partial row is dropped: every node keeps its rows
+        if (rows % keep_every == 0)
+            for (std::size_t n = 0; n < node_count; ++n) {
+                const double v = row[n];
+                if (v > -SIGNAL_LIMIT && v < SIGNAL_LIMIT) series[n].push_back(truncate ? std::trunc(v * scale) : v * scale);
+            }
+        ++rows;
+        in.skip_blanks();
+    }
+    return rows;
+}
+
+}  // namespace
+
+void Surface_Class::load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor,
+                                          bool new_set, User_Interaction* ui) {
+    Text_Scanner in(path);
+    if (!in.is_open()) return;
+    const std::size_t node_count = Surface_Node_Set.size();
+    if (!new_set && (!data_points_set_ptr_in_range() ||
+                     Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)].Data_Points.size() <
+                         node_count)) {
+        show(ui, "Data points number and nodes number differs. surface");
+        return;
+    }
+    int keep_every = downsample ? trunc_to_int32(factor) : 1;
+    if (keep_every < 1) keep_every = 1;
+    std::vector<std::vector<double>> series;
+    const int rows = read_signal_rows(in, node_count, 1e8, false, keep_every, series);
+    if (ui) ui->progress_add("Signal rows read: " + std::to_string(rows));
+    if (new_set) {
+        Data_Point_Set_Class set;
+        set.Name = "Acutus data point set";
+        for (const Geometry_Vertex& v : Surface_Node_Set) {
+            Data_Point p;
+            p.Position = v.Position;
+            p.Roving_Signal.Time_Step = downsample ? 0.32 * factor : 0.32;
+            set.Data_Points.push_back(std::move(p));
+        }
+        Data_Point_Set.clear();
+        Data_Point_Set.push_back(std::move(set));
+        Current_Data_Points_Set_Ptr = 0;
+    }
+    Data_Point_Set_Class& set = Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)];
+    for (std::size_t j = 0; j < node_count; ++j) {
+        std::vector<double>& samples = set.Data_Points[j].Roving_Signal.Samples;
+        samples.insert(samples.end(), series[j].begin(), series[j].end());
+    }
+}
+
+int Surface_Class::load_acutus_data_file(const std::string& path, User_Interaction* ui) {
+    Text_Scanner in{std::filesystem::path(path)};
+    if (!in.is_open()) return -1;
+    const std::size_t node_count = Surface_Node_Set.size();
+    std::vector<std::vector<double>> series;
+    const int rows = read_signal_rows(in, node_count, 3.2e8, true, 1, series);
+    if (ui) ui->progress_add("Signal rows read: " + std::to_string(rows));
+    Data_Point_Set_Class set;
+    set.Name = "Acutus data point set";
+    for (std::size_t j = 0; j < node_count; ++j) {
+        Data_Point p;
+        p.Position = Surface_Node_Set[j].Position;
+        p.Roving_Signal.Time_Step = 1.0;
+        p.Roving_Signal.Samples = std::move(series[j]);
+        set.Data_Points.push_back(std::move(p));
+    }
+    Data_Point_Set.clear();
+    Data_Point_Set.push_back(std::move(set));
+    Current_Data_Points_Set_Ptr = 0;
+    return 1;
+}
+
+void Surface_Class::load_acutus_counts_file_and_allocate_structures(const std::filesystem::path& path,
+                                                                    const std::string& mode, bool divide, double,
+                                                                    bool append, double& samples,
+                                                                    User_Interaction*) {
+    if (mode != "1") return;
+    Text_Scanner in(path);
+    if (!in.is_open()) return;
+    std::optional<double> s;
+    if (in.read_integer() && in.read_integer()) s = in.read_double();
+    samples = s ? *s : std::numeric_limits<double>::quiet_NaN();
+    if (divide) samples /= 3.0;
+    if (append || !s) return;
+    for (Geometry_Vertex& v : Surface_Node_Set) {
+        v.Focal_Flags.clear();
+        v.LIA_Flags.clear();
+        v.LRA_Flags.clear();
+    }
+}
+
+void Surface_Class::load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind,
+                                                    bool accumulate, User_Interaction* ui) {
+    const char* name = static_kind_name(kind);
+    if (!name) return;
+    Text_Scanner in(path);
+    if (!in.is_open()) return;
+    if (!accumulate) {
+        add_kind(Values_List, FOCAL_KIND, "");
+        add_kind(Values_List, LIA_KIND, "");
+        add_kind(Values_List, LRA_KIND, "");
+    }
+    const int index = Values_List.get_value_ptr(name);
+    if (index < 0) {
+        show(ui, "dpset or value ptr negative : Geometry_Vertex");
+        return;
+    }
+    std::vector<double> values;
+    values.reserve(Surface_Node_Set.size());
+    while (values.size() < Surface_Node_Set.size()) {
+        const auto v = in.read_double();
+        if (!v) break;
+        values.push_back(*v);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) store_node_and_point(*this, i, index, values[i], accumulate);
+}
+
+void Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
+                                                     bool downsample, double factor, double samples, bool append,
+                                                     User_Interaction* ui) {
+    if (!static_kind_name(kind)) return;
+    Text_Scanner in(path);
+    if (!in.is_open()) return;
+    const double count_real = std::trunc(factor * samples);
+    if (!std::isfinite(count_real) || count_real < 0.0 ||
+        count_real > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        show(ui, "Invalid sample count in counts file.");
+        return;
+    }
+    const std::int32_t count = trunc_to_int32(count_real);
+    std::int32_t step = downsample ? trunc_to_int32(factor) : 1;
+    if (step < 1) step = 1;
+    if (!append)
+        for (Geometry_Vertex& v : Surface_Node_Set) flags_of(v, kind)->clear();
+    // Flags are streamed into the nodes: a short file leaves later nodes with fewer.
+    for (Geometry_Vertex& v : Surface_Node_Set) {
+        std::vector<std::uint8_t>& flags = *flags_of(v, kind);
+        flags.reserve(flags.size() + static_cast<std::size_t>(count / step + 1));
+        for (std::int32_t j = 0; j < count; ++j) {
+            const auto f = in.read_integer();
+            if (!f) return;
+            if (j % step == 0) flags.push_back(static_cast<std::uint8_t>(static_cast<unsigned long long>(*f) & 0xFFu));
+        }
+    }
+}
+
+void Surface_Class::load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool, double, bool,
+                                                       int separator_mode, User_Interaction* ui) {
+    add_kind(Values_List, MOVIE_MAP_KIND, "ms");
+    Text_Scanner in(path);
+    if (!in.is_open()) return;
+    const char separator = separator_mode == 1 ? ',' : separator_mode == 2 ? ' ' : separator_mode == 3 ? '\t' : '\0';
+    const std::size_t node_count = Surface_Node_Set.size();
+    std::vector<std::vector<double>> columns(node_count);
+    std::string line;
+    for (int row = 0; row < MOVIE_MAP_ROWS_MAX && in.read_line(line); ++row) {
+        std::size_t start = 0;
+        for (std::size_t k = 0; start <= line.size() && k < node_count; ++k) {
+            std::size_t end = separator ? line.find(separator, start) : std::string::npos;
+            if (end == std::string::npos) end = line.size();
+            const std::string_view cell = std::string_view(line).substr(start, end - start);
+            start = end + 1;
+            std::size_t a = 0, b = cell.size();
+            while (a < b && static_cast<unsigned char>(cell[a]) <= ' ') ++a;
+            while (b > a && static_cast<unsigned char>(cell[b - 1]) <= ' ') --b;
+            if (a == b) continue;
+            const std::string_view text = cell.substr(a, b - a);
+            const auto v = text.find_first_not_of("+-.0123456789eE") == std::string_view::npos ? parse_double(text)
+                                                                                                  : std::nullopt;
+            if (!v) {
+                show(ui, "Not a number in " + path.string() + ", row " + std::to_string(row + 1) + ", cell " +
+                             std::to_string(k + 1) + ": " + std::string(text));
+                return;
+            }
+            columns[k].push_back(*v);
+        }
+    }
+    for (std::size_t i = 0; i < node_count; ++i) Surface_Node_Set[i].Movie_Map_Samples = std::move(columns[i]);
+    if (Data_Point_Set.empty() || node_count != Data_Point_Set[0].Data_Points.size())
+        show(ui, "Surface_Node_Set.size() != Data_Point_Set[0].Data_Points.size() in surface");
+    const int kind = Values_List.get_value_ptr(MOVIE_MAP_KIND);
+    for (std::size_t i = 0; i < node_count; ++i) {
+        const std::vector<double>& s = Surface_Node_Set[i].Movie_Map_Samples;
+        std::size_t m = 0;
+        for (std::size_t t = 1; t < s.size(); ++t)
+            if (s[t] > s[m]) m = t;
+        const double value = (s.empty() || m < 1) ? NO_VALUE : static_cast<double>(m) * 1000.0 / 3200.0;
+        store_node_and_point(*this, i, kind, value, false);
+    }
+}

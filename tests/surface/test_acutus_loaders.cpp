@@ -1,0 +1,264 @@
+// Loaders of the Acutus export files, on the 4-node square of tests/data/acutus.
+
+#include "support/test_paths.h"
+#include "surface_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+std::filesystem::path acutus(const std::string& name) { return test_data("acutus/" + name); }
+
+std::vector<std::array<double, 3>> positions(const Surface_Class& m) {
+    std::vector<std::array<double, 3>> out;
+    for (const Geometry_Vertex& v : m.Surface_Node_Set) out.push_back(v.Position);
+    return out;
+}
+
+std::vector<std::array<std::int32_t, 3>> triangles(const Surface_Class& m) {
+    std::vector<std::array<std::int32_t, 3>> out;
+    for (const Geometry_Triangle& t : m.Triangles_Set) out.push_back({t.Nodes[0], t.Nodes[1], t.Nodes[2]});
+    return out;
+}
+
+// The square with its geometry and one data point per node.
+Surface_Class square_geometry(const std::string& verts = "verts.txt", const std::string& faces = "faces.txt",
+                              bool separated = false) {
+    Surface_Class m;
+    EXPECT_EQ(m.load_acutus_geometry(acutus(verts), 1, separated), 1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus(faces), 2, separated), 1);
+    Data_Point_Set_Class set;
+    set.Name = "Acutus data point set";
+    for (const Geometry_Vertex& v : m.Surface_Node_Set) {
+        Data_Point p;
+        p.Position = v.Position;
+        set.Data_Points.push_back(p);
+    }
+    m.Data_Point_Set = {set};
+    m.Current_Data_Points_Set_Ptr = 0;
+    return m;
+}
+
+// The whole AqTrack import in its order.
+Surface_Class acutus_map() {
+    Surface_Class m = square_geometry();
+    double samples = 0.0;
+    m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "1", true, 3.0, false, samples);
+    m.load_acutus_aqtrack_static_file(acutus("staticFocalPercents.txt"), "focal", false);
+    m.load_acutus_aqtrack_static_file(acutus("staticLIAPercents.txt"), "LIA", false);
+    m.load_acutus_aqtrack_static_file(acutus("staticRot.txt"), "LRA", false);
+    m.load_acutus_aqtrack_dynamic_file(acutus("dynamicFocal.txt"), "focal", true, 3.0, samples, false);
+    m.load_acutus_aqtrack_dynamic_file(acutus("dynamicLIA.txt"), "LIA", true, 3.0, samples, false);
+    m.load_acutus_aqtrack_dynamic_file(acutus("dynamicRot.txt"), "LRA", true, 3.0, samples, false);
+    m.load_acutus_aqtrack_movie_map_file(acutus("movie_map.txt"), true, 3.0, false, 3);
+    return m;
+}
+
+}  // namespace
+
+TEST(AcutusLoaders, GeometryFilesLfCrlfAndSeparated) {
+    const std::vector<std::array<double, 3>> square{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}};
+    const std::vector<std::array<std::int32_t, 3>> faces{{0, 1, 2}, {1, 3, 2}};
+    struct Case {
+        const char* verts;
+        const char* faces;
+        bool separated;
+        std::size_t nodes;
+        std::size_t triangles;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"verts.txt", "faces.txt", false, 4, 2},
+             {"verts_crlf.txt", "faces_crlf.txt", false, 4, 2},
+             {"temp_heartverts.txt", "temp_heartpolys.txt", true, 4, 2},
+             {"temp_heartverts_crlf.txt", "temp_heartpolys_crlf.txt", true, 4, 2},
+             {"verts_no_final_lf.txt", "faces_no_final_lf.txt", false, 3, 1},
+             {"temp_heartverts_no_final_lf.txt", "temp_heartpolys_no_final_lf.txt", true, 3, 1},
+         }) {
+        SCOPED_TRACE(c.verts);
+        Surface_Class m;
+        ASSERT_EQ(m.load_acutus_geometry(acutus(c.verts), 1, c.separated), 1);
+        ASSERT_EQ(m.Surface_Node_Set.size(), c.nodes);
+        const std::vector<std::array<double, 3>> want_nodes(square.begin(), square.begin() + static_cast<long>(c.nodes));
+        EXPECT_EQ(positions(m), want_nodes);
+        ASSERT_EQ(m.load_acutus_geometry(acutus(c.faces), 2, c.separated), 1);
+        const std::vector<std::array<std::int32_t, 3>> want_faces(faces.begin(), faces.begin() + static_cast<long>(c.triangles));
+        EXPECT_EQ(triangles(m), want_faces);
+        for (const Geometry_Triangle& t : m.Triangles_Set) {
+            EXPECT_EQ(t.Segment_Id, 0);
+            EXPECT_DOUBLE_EQ(t.Area, 0.5);
+        }
+        EXPECT_FALSE(m.Surface_Node_Set[1].Neighbour_Nodes.empty());
+        EXPECT_EQ(m.Surface_Node_Set[1].Original_Position, m.Surface_Node_Set[1].Position);
+    }
+    Surface_Class m;
+    EXPECT_EQ(m.load_acutus_geometry(acutus("missing.txt"), 1, false), -1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus("verts.txt"), 3, false), 1);
+    EXPECT_TRUE(m.Surface_Node_Set.empty());
+}
+
+TEST(AcutusLoaders, BadFaceIndexAndLetterInGeometry) {
+    Surface_Class m = square_geometry();
+    const std::string before = surface_to_bytes(m);
+    Recording_UI ui;
+    EXPECT_EQ(m.load_acutus_geometry(acutus("faces_bad_index.txt"), 2, false, &ui), -2);
+    EXPECT_EQ(surface_to_bytes(m), before);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
+
+    Temp_Folder dir;
+    write_file_bytes(dir / "v.txt", "0 0 0\n1 0 0\n0 x 0\n0 1 0\n");
+    Surface_Class g;
+    EXPECT_EQ(g.load_acutus_geometry(dir / "v.txt", 1, false), 1);
+    EXPECT_EQ(g.Surface_Node_Set.size(), 2u);
+    write_file_bytes(dir / "n.txt", "0 0 nan\n");
+    EXPECT_EQ(g.load_acutus_geometry(dir / "n.txt", 1, false), 1);
+    EXPECT_TRUE(g.Surface_Node_Set.empty());
+}
+
+TEST(AcutusLoaders, FileRulesTable) {
+    Surface_Class m = acutus_map();
+    // Counts "5 7 18": S = 6, count 18, every third flag kept.
+    double samples = 0.0;
+    m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "1", true, 3.0, true, samples);
+    EXPECT_EQ(samples, 6.0);
+    EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(m.Surface_Node_Set[3].LIA_Flags, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(m.Surface_Node_Set[1].LRA_Flags, (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
+    double untouched = 5.0;
+    m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "2", true, 3.0, false, untouched);
+    EXPECT_EQ(untouched, 5.0);
+    EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), 6u);
+
+    // Static maps on nodes and points; each kind added once.
+    const int focal = m.Values_List.get_value_ptr("AcQmap Focal");
+    const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
+    const int lra = m.Values_List.get_value_ptr("AcQmap LRA");
+    ASSERT_GE(focal, 0);
+    EXPECT_EQ(m.Values_List.get_values_number(), 4);
+    EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, focal), 10.5);
+    EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 4.0);
+    EXPECT_EQ(m.Surface_Node_Set[2].get_value(0, lra), 0.75);
+    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[3].get_value("AcQmap Focal", m.Values_List.Values_Table), 80.0);
+    m.load_acutus_aqtrack_static_file(acutus("staticLIAPercents.txt"), "LIA", true);
+    EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 8.0);
+
+    // Movie map columns 5 9 9 2 -> 0.3125 ms and 9 5 2 -> NO_VALUE, tab and comma.
+    const int movie = m.Values_List.get_value_ptr("'movie map' LAT");
+    ASSERT_GE(movie, 0);
+    EXPECT_EQ(m.Values_List.Values_Table[static_cast<std::size_t>(movie)].Unit, "ms");
+    EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
+    EXPECT_EQ(m.Surface_Node_Set[1].Movie_Map_Samples, (std::vector<double>{9, 5, 2}));
+    EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, movie), 0.3125);
+    EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, movie), NO_VALUE);
+    Surface_Class csv = square_geometry();
+    csv.load_acutus_aqtrack_movie_map_file(acutus("DynamicIsoChronDipole.csv"), true, 3.0, false, 1);
+    EXPECT_EQ(csv.Surface_Node_Set[0].get_value(0, 0), 0.3125);
+    EXPECT_EQ(csv.Data_Point_Set[0].Data_Points[1].Values[0], NO_VALUE);
+
+    // Signals: -100, 100, 150 dropped, 0.5 -> 5e7; rows 0, 3, 6 kept, 0.96 ms.
+    Surface_Class d = square_geometry("temp_heartverts.txt", "temp_heartpolys.txt", true);
+    d.load_acutus_data_file(acutus("Dipoles.csv"), false, 3.0, true);
+    ASSERT_EQ(d.Data_Point_Set.size(), 1u);
+    EXPECT_EQ(d.Data_Point_Set[0].Name, "Acutus data point set");
+    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples,
+              (std::vector<double>{5e7, 1e8, 2e8, 3e8}));
+    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples.size(), 7u);
+    d.load_acutus_data_file(acutus("Dipoles.csv"), true, 3.0, true);
+    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{5e7, 3e8}));
+    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples, (std::vector<double>{5e7, 1e8, 4e8}));
+    EXPECT_DOUBLE_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Time_Step, 0.96);
+    Surface_Class e = square_geometry();
+    EXPECT_EQ(e.load_acutus_data_file(acutus("Dipoles.csv").string()), 1);
+    EXPECT_EQ(e.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples[0], 1.6e8);
+    EXPECT_EQ(e.load_acutus_data_file(acutus("none.csv").string()), -1);
+}
+
+TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
+    Temp_Folder dir;
+    Recording_UI ui;
+    // Counts: an unreadable S gives NaN and empties nothing; the dynamic loader refuses.
+    for (const char* counts : {"5 7 nan\n", "5 7 -6\n", "5 7 1e12\n", "5 x 18\n"}) {
+        SCOPED_TRACE(counts);
+        Surface_Class m = acutus_map();
+        write_file_bytes(dir / "c.txt", counts);
+        double s = 0.0;
+        m.load_acutus_counts_file_and_allocate_structures(dir / "c.txt", "1", true, 3.0, false, s);
+        const std::size_t kept = std::isnan(s) ? 6u : 0u;
+        EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
+        ui.messages.clear();
+        m.load_acutus_aqtrack_dynamic_file(acutus("dynamicFocal.txt"), "focal", true, 3.0, s, false, &ui);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Invalid sample count in counts file."});
+        EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
+    }
+    // A cut dynamic file: later nodes get fewer flags.
+    {
+        Surface_Class m = acutus_map();
+        write_file_bytes(dir / "d.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0 x");
+        m.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LIA", true, 3.0, 6.0, false);
+        EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags.size(), 6u);
+        EXPECT_EQ(m.Surface_Node_Set[1].LIA_Flags, (std::vector<std::uint8_t>{1, 1}));
+        EXPECT_TRUE(m.Surface_Node_Set[3].LIA_Flags.empty());
+    }
+    // A letter in a signal row: the complete rows stay, the partial one is dropped.
+    {
+        Surface_Class m = square_geometry();
+        write_file_bytes(dir / "s.csv", "1,2,3,4\n5,6,7,8\n9,x,1,1\n");
+        m.load_acutus_data_file(dir / "s.csv", false, 1.0, true, &ui);
+        for (const Data_Point& p : m.Data_Point_Set[0].Data_Points) EXPECT_EQ(p.Roving_Signal.Samples.size(), 2u);
+        EXPECT_EQ(ui.lines.back(), "Signal rows read: 2");
+    }
+    // A set smaller than the nodes without new_set: refused, nothing changed.
+    {
+        Surface_Class m = square_geometry();
+        m.Data_Point_Set[0].Data_Points.pop_back();
+        const std::string before = surface_to_bytes(m);
+        ui.messages.clear();
+        m.load_acutus_data_file(acutus("Dipoles.csv"), false, 1.0, false, &ui);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Data points number and nodes number differs. surface"});
+        EXPECT_EQ(surface_to_bytes(m), before);
+    }
+    // A letter in a static file: the values before it are stored.
+    {
+        Surface_Class m = square_geometry();
+        write_file_bytes(dir / "st.txt", "1\n2\nx\n4\n");
+        m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false);
+        const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
+        EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 2.0);
+        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 0.0);
+        // Accumulate with a missing kind: one message, nothing read.
+        Surface_Class fresh = square_geometry();
+        ui.messages.clear();
+        fresh.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", true, &ui);
+        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(fresh.Values_List.get_values_number(), 0);
+    }
+    // A letter in the movie map: a message naming the cell, samples and values unchanged.
+    {
+        Surface_Class m = acutus_map();
+        write_file_bytes(dir / "mm.txt", "1\t2\t3\t4\n5\tq\t7\t8\n");
+        ui.messages.clear();
+        m.load_acutus_aqtrack_movie_map_file(dir / "mm.txt", true, 3.0, false, 3, &ui);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find("row 2, cell 2"), std::string::npos);
+        EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
+    }
+}
+
+TEST(AcutusLoaders, CommaDecimalLocaleParsesTheSame) {
+    const Surface_Class c = acutus_map();
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    const Surface_Class l = acutus_map();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!switched) GTEST_SKIP() << "no comma-decimal locale installed";
+    EXPECT_EQ(surface_to_bytes(l), surface_to_bytes(c));
+}
