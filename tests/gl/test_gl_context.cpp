@@ -70,7 +70,9 @@ TEST(Gl, ContextSmoke) {
     widget.setFormat(format);
     widget.resize(64, 48);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    // A loaded machine (many tests at once, software rendering) can take a while to map
+    // the window: wait up to a minute rather than the default five seconds.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
 
     const QImage image = widget.grabFramebuffer();  // renders through paintGL
     keep_gl_driver_loaded();

@@ -131,7 +131,7 @@ TEST(MapInitialisation, ProgressLinesFirstValueCurrentAndProjection) {
     m.Values_List.Current_Value_Name = "Voltage";
     m.Data_Point_Set[0].Data_Points[1].set_value("LAT", 2e7, m.Values_List.Values_Table);
     Event_UI ui;
-    ui.lines = {"Loading"};
+    ui.Recording_UI::progress_add("Loading");  // a line already in the window
     EXPECT_EQ(m.initialize_surface(&ui), 1);
     EXPECT_EQ(ui.lines[0], "Initializing surface...");
     const auto at = [&](const std::string& event) {
