@@ -3,6 +3,7 @@
 // segment id, area and working members.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -13,6 +14,13 @@ class Record_Output;
 class Geometry_Triangle {
 public:
     std::array<std::int32_t, 3> Nodes{0, 0, 0};  // indices into the map's node vector
+
+    // True when the three node indices lie in [0, node_count).
+    bool nodes_in_range(std::size_t node_count) const {
+        for (std::int32_t n : Nodes)
+            if (n < 0 || static_cast<std::size_t>(n) >= node_count) return false;
+        return true;
+    }
     std::array<float, 3> Normal{0.0f, 0.0f, 0.0f};
     double Spare_Real = 0.0;        // kept and written back
     std::int32_t Removed = 0;       // 1 = removed from the mesh

@@ -48,10 +48,7 @@ void Surface_Class::generate_contours(double interval) {
     const std::size_t node_count = Surface_Node_Set.size();
 
     for (const Geometry_Triangle& t : Triangles_Set) {
-        bool valid = true;
-        for (std::int32_t n : t.Nodes)
-            if (n < 0 || static_cast<std::size_t>(n) >= node_count) valid = false;
-        if (!valid) continue;
+        if (!t.nodes_in_range(node_count)) continue;
         const Geometry_Vertex& n1 = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])];
         const Geometry_Vertex& n2 = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])];
         const Geometry_Vertex& n3 = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])];

@@ -15,12 +15,6 @@ namespace {
 constexpr double RANGE_START = 1e208;
 constexpr double EXTREME_START = 1e7;
 
-bool triangle_nodes_valid(const Geometry_Triangle& t, std::size_t node_count) {
-    for (std::int32_t n : t.Nodes)
-        if (n < 0 || static_cast<std::size_t>(n) >= node_count) return false;
-    return true;
-}
-
 // Ascending with NaN last, a strict weak order for any doubles.
 bool ascending_nan_last(double a, double b) {
     if (std::isnan(a)) return false;
@@ -35,7 +29,7 @@ bool Surface_Class::triangle_values_valid_specific_value(int triangle, int value
     const Geometry_Triangle& t = Triangles_Set[static_cast<std::size_t>(triangle)];
     if (t.Removed == 1) return false;
     if (!data_points_set_ptr_in_range()) return false;
-    if (!triangle_nodes_valid(t, Surface_Node_Set.size())) return false;
+    if (!t.nodes_in_range(Surface_Node_Set.size())) return false;
     for (std::int32_t n : t.Nodes)
         if (Surface_Node_Set[static_cast<std::size_t>(n)].get_value(Current_Data_Points_Set_Ptr, value) == NO_VALUE)
             return false;
@@ -116,7 +110,7 @@ double Surface_Class::get_map_percentile(int value, int set, int percentile) {
     std::vector<double> means;
     const std::size_t node_count = Surface_Node_Set.size();
     for (const Geometry_Triangle& t : Triangles_Set) {
-        if (t.Removed == 1 || !triangle_nodes_valid(t, node_count)) continue;
+        if (t.Removed == 1 || !t.nodes_in_range(node_count)) continue;
         const double a = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].get_value(set, value);
         const double b = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])].get_value(set, value);
         const double c = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].get_value(set, value);
@@ -183,7 +177,7 @@ double Surface_Class::get_volume() {
     double sum = 0.0;
     const std::size_t node_count = Surface_Node_Set.size();
     for (Geometry_Triangle& t : Triangles_Set) {
-        if (!triangle_nodes_valid(t, node_count)) continue;
+        if (!t.nodes_in_range(node_count)) continue;
         const auto& A = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position;
         const auto& B = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])].Position;
         const auto& C = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position;

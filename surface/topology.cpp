@@ -16,13 +16,6 @@ namespace {
 constexpr double ABNORMAL_VALUE_LIMIT = 1e7;
 constexpr double RANGE_START = 1e208;
 
-// True when the three node indices of t lie in [0, node_count).
-bool triangle_nodes_valid(const Geometry_Triangle& t, std::size_t node_count) {
-    for (std::int32_t n : t.Nodes)
-        if (n < 0 || static_cast<std::size_t>(n) >= node_count) return false;
-    return true;
-}
-
 void append_unique(std::vector<std::int32_t>& list, std::int32_t value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
@@ -32,7 +25,7 @@ void append_unique(std::vector<std::int32_t>& list, std::int32_t value) {
 int Surface_Class::find_neig_nodes_and_neig_triangles(User_Interaction* ui) {
     const std::size_t node_count = Surface_Node_Set.size();
     for (const Geometry_Triangle& t : Triangles_Set) {
-        if (!triangle_nodes_valid(t, node_count)) {
+        if (!t.nodes_in_range(node_count)) {
             if (ui) ui->message("Critical error in parsing geometry section (find neigs)");
             return -1;
         }
@@ -63,7 +56,7 @@ int Surface_Class::find_neig_nodes_and_neig_triangles(User_Interaction* ui) {
 void Surface_Class::calculate_areas_of_triangles() {
     const std::size_t node_count = Surface_Node_Set.size();
     for (Geometry_Triangle& t : Triangles_Set) {
-        if (!triangle_nodes_valid(t, node_count)) continue;
+        if (!t.nodes_in_range(node_count)) continue;
         const auto& A = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position;
         const auto& B = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])].Position;
         const auto& C = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position;
@@ -80,7 +73,7 @@ int Surface_Class::calculate_normals() {
     const std::size_t node_count = Surface_Node_Set.size();
     double orientation = 0.0;
     for (Geometry_Triangle& t : Triangles_Set) {
-        if (!triangle_nodes_valid(t, node_count)) continue;
+        if (!t.nodes_in_range(node_count)) continue;
         const auto& A = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position;
         const auto& B = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])].Position;
         const auto& C = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position;
@@ -102,7 +95,7 @@ int Surface_Class::calculate_normals() {
     }
     if (orientation < 0.0) {
         for (Geometry_Triangle& t : Triangles_Set)
-            if (triangle_nodes_valid(t, node_count))
+            if (t.nodes_in_range(node_count))
                 for (float& c : t.Normal) c = -c;
     }
     for (Geometry_Vertex& node : Surface_Node_Set) {
@@ -144,7 +137,7 @@ void store_smoothed_normals(std::vector<Geometry_Vertex>& nodes, std::vector<Geo
         nodes[i].Normal = {static_cast<float>(s.x / n), static_cast<float>(s.y / n), static_cast<float>(s.z / n)};
     }
     for (Geometry_Triangle& t : triangles) {
-        if (!triangle_nodes_valid(t, nodes.size())) continue;
+        if (!t.nodes_in_range(nodes.size())) continue;
         for (int c = 0; c < 3; ++c) {
             double sum = 0.0;
             for (std::int32_t k : t.Nodes) sum += nodes[static_cast<std::size_t>(k)].Normal[static_cast<std::size_t>(c)];
