@@ -1,6 +1,7 @@
 #pragma once
 // Small maps and file helpers shared by the importer and exporter tests.
 
+#include "support/file_size_limit.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
@@ -40,28 +41,6 @@ inline void make_strip(Surface_Class& map, int columns) {
     }
 }
 
-// Lowers the file size limit of this process for one scope, so that writes beyond it
-// fail with EFBIG as a full disk would.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~File_Size_Limit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    File_Size_Limit(const File_Size_Limit&) = delete;
-    File_Size_Limit& operator=(const File_Size_Limit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 // Names of the entries of a folder (to see that nothing, not even a temporary, was left).
 inline std::vector<std::string> folder_entries(const std::filesystem::path& folder) {

@@ -1,6 +1,7 @@
 // The workspace file: golden bytes, loads of every study version, refusals, appending,
 // the damage sweep, failed saves and the single-surface file.
 
+#include "support/file_size_limit.h"
 #include "support/test_paths.h"
 #include "surface/surface_file.h"
 #include "surface_test_support.h"
@@ -254,30 +255,6 @@ TEST(Workspace, DamageSweepLeavesTheStudyUnchanged) {
     EXPECT_EQ(load_bytes(s, written), 1);
 }
 
-namespace {
-
-// Lowers the file size limit of this process for one scope, so that writes beyond it
-// fail with EFBIG as a full disk would.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~File_Size_Limit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
-}  // namespace
 
 TEST(Workspace, FailedSaveKeepsTheOldFile) {
     Temp_Folder dir;
