@@ -337,12 +337,19 @@ TEST(GeometryEditing, CentringSeveralMapsRemovesTheirCommonNodeCentre) {
     study.center_geometries(0, 1);
     const Positions a_after = positions_of(study.Surfaces[0]);
     const Positions b_after = positions_of(study.Surfaces[1]);
-    const auto shifted = [&](const Position& p) { return Position{p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]}; };
-    for (std::size_t i = 0; i < a_before.nodes.size(); ++i) expect_near(a_after.nodes[i], shifted(a_before.nodes[i]), 1e-12);
-    for (std::size_t i = 0; i < b_before.nodes.size(); ++i) expect_near(b_after.nodes[i], shifted(b_before.nodes[i]), 1e-12);
-    for (std::size_t i = 0; i < a_before.points.size(); ++i) expect_near(a_after.points[i], shifted(a_before.points[i]), 1e-12);
-    for (std::size_t i = 0; i < a_before.markers.size(); ++i)
-        expect_near(a_after.markers[i], shifted(a_before.markers[i]), 1e-12);
+    const auto shifted = [&](const Position& p) {
+        return Position{p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+    };
+    const auto expect_all_shifted = [&](const std::vector<Position>& after, const std::vector<Position>& before,
+                                        const char* what) {
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) expect_near(after[i], shifted(before[i]), 1e-12, what);
+    };
+    expect_all_shifted(a_after.nodes, a_before.nodes, "nodes of map 0");
+    expect_all_shifted(b_after.nodes, b_before.nodes, "nodes of map 1");
+    expect_all_shifted(a_after.points, a_before.points, "points of map 0");
+    expect_all_shifted(a_after.markers, a_before.markers, "markers of map 0");
+    expect_all_shifted(b_after.markers, b_before.markers, "markers of map 1");
     expect_near(a_after.ablations[0], shifted(a_before.ablations[0]), 1e-12, "each ablation point once");
     expect_near(b_after.ablations[0], shifted(b_before.ablations[0]), 1e-12);
     expect_near(a_after.offset, shifted(a_before.offset), 1e-12);
