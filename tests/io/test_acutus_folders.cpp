@@ -319,6 +319,22 @@ TEST(io_acutus_aqtrack, MissingCountsFileLeavesTheDynamicFilesUnread) {
     EXPECT_DOUBLE_EQ(map.Surface_Node_Set[3].get_value(0, focal), fx::FOCAL_PERCENTS[3]);
 }
 
+// A counts.txt without a readable sample count: the dynamic reader is still called and
+// refuses with its own message.
+TEST(io_acutus_aqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    fx::write_files(folder.path(), {{"counts.txt", "5 7 many\n"}});
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, {LIA_LRA_MISSING[0], LIA_LRA_MISSING[1]});
+    ui.expect_message("Invalid sample count in counts file.");
+    expect_messages(ui, {LIA_LRA_MISSING[2], LIA_LRA_MISSING[3]});
+    EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    ui.verify();
+    for (const Geometry_Vertex& v : current_map(study).Surface_Node_Set) EXPECT_TRUE(v.Focal_Flags.empty());
+}
+
 // A row with two file texts takes the last listed name holding either text, whichever
 // of the two texts it holds.
 TEST(io_acutus_aqtrack, TwoTextsInOneRowTakeTheLastListedName) {
