@@ -284,7 +284,37 @@ public:
 
     //==== Acutus export folders =================================================
 
+    // Reads an Acutus AcQMap/AqTrack export folder into the study's current map (no map
+    // is created). `listing` is pointed at `folder` (listed anew) and every file is
+    // picked from it: the last listed name holding the file's text (of two texts,
+    // either). Unless skip_geometry, the nodes and then the triangles are read
+    // ("verts.txt" and "faces.txt", or with temp_heart_names the comma-separated,
+    // 1-based "temp_heartverts.txt" and "temp_heartpolys.txt"). Then every data point
+    // set is replaced by "Acutus data point set", the current set, with one point per
+    // node at the node's position (roving time step 0.96 ms). Then "counts.txt", the
+    // three static pattern files, the three dynamic pattern files (only when counts.txt
+    // gave their sample count; otherwise a progress line says they need it), every
+    // "DynamicIsoChronDipole.csv" and then every "movie_map.txt" in listing order, and
+    // last the triangle areas. Each step adds its progress line; an absent file skips
+    // its step and, with report_missing, shows its "... file not found!" message.
+    // Status IMPORT_COMPLETED; GEO_PTR_NOT_IN_RANGE without a current map (nothing
+    // changed); "Acutus folder import failed: ..." when the system fails under it.
+    std::string import_aqtrack_export_folder(STUDY_Class& study, const std::string& folder, bool skip_geometry,
+                                             User_Interaction& ui, Folder_Listing& listing,
+                                             bool temp_heart_names, bool report_missing) const;
 
+    // Reads an Acutus dipole density export folder into the study's current map.
+    // `listing` is pointed at `folder`. With load_geometry: "temp_heartverts.txt", then
+    // "temp_heartpolys.txt" (comma-separated, 1-based), then the triangle areas. Then
+    // "Dipoles.csv": its samples, scaled by 1e8 and every third row kept (0.96 ms), go
+    // to a new "Acutus data point set" with new_set, else to the points of the current
+    // set. A missing file shows "<name> file not found!" and ends the import with false;
+    // what was read before stays. False also without a current map (the message
+    // GEO_PTR_NOT_IN_RANGE, nothing changed), when Dipoles.csv cannot be opened, and
+    // without new_set when the current set is missing or holds fewer points than the
+    // map has nodes (the reader's message; nothing read). True when Dipoles.csv was read.
+    bool import_DD_export_folder(STUDY_Class& study, const std::string& folder, bool load_geometry, bool new_set,
+                                 Folder_Listing& listing, User_Interaction& ui) const;
 
     //==== end of Acutus export folders ==========================================
 
