@@ -4,6 +4,10 @@
 // The counters report MB/s, the peak heap beyond the samples stored, and what of that
 // peak the point records and the geometry themselves take (the reader's own share is
 // what remains: its one read buffer and the words it quotes).
+// Storing 240 MB of samples touches about 60,000 fresh pages per import; on machines
+// whose page faults are slow (virtual machines) that dominates. The warm-heap run keeps
+// freed memory mapped between imports (and imports once before timing), so it shows the
+// reading and conversion alone.
 
 #include "io/data_io.h"
 #include "io_bench_support.h"
@@ -62,7 +66,7 @@ constexpr int TRIANGLES = 20000;
 constexpr int POINTS = 5000;
 constexpr int SAMPLES = 2000;
 
-// The file of the header comment (written once). Samples are reals of 5 decimals in
+// The file of the header comment (written once). Samples are reals of 6 decimals in
 // [-10, 10), drawn from a table of texts so that writing stays quick.
 fs::path rhythmia_file() {
     const fs::path file = fs::temp_directory_path() / "zentrel_rhythmia_bench_v8.txt";
@@ -72,7 +76,7 @@ fs::path rhythmia_file() {
     for (auto& t : texts) {
         seed = seed * 1103515245u + 12345u;
         char buf[24];
-        std::snprintf(buf, sizeof buf, "%.5f", static_cast<int>((seed >> 8) % 2000000u) / 100000.0 - 10.0);
+        std::snprintf(buf, sizeof buf, "%.6f", static_cast<int>((seed >> 8) % 20000000u) / 1000000.0 - 10.0);
         t = buf;
     }
     std::ofstream out(file, std::ios::binary);
@@ -115,7 +119,7 @@ std::int64_t stored_samples_bytes(const Data_Point_Set_Class& set) {
     return bytes;
 }
 
-void BM_RhythmiaV8File(benchmark::State& state) {
+void run_import(benchmark::State& state) {
     const fs::path file = rhythmia_file();
     const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
     Data_IO_Class io;
@@ -146,6 +150,21 @@ void BM_RhythmiaV8File(benchmark::State& state) {
     state.counters["point_and_mesh_records_MB"] = static_cast<double>(records) / 1e6;
     state.counters["reader_own_MB"] = static_cast<double>(beyond - records) / 1e6;
 }
+void BM_RhythmiaV8File(benchmark::State& state) { run_import(state); }
 BENCHMARK(BM_RhythmiaV8File)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_RhythmiaV8File_WarmHeap(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 2000 * 1024 * 1024);
+    {
+        const fs::path file = rhythmia_file();
+        Data_IO_Class io;
+        Silent_IO_UI ui;
+        STUDY_Class warm_up;
+        io.import_rhythmia_file(file.parent_path().string(), file.filename().string(), warm_up, ui, false);
+    }
+    run_import(state);
+}
+BENCHMARK(BM_RhythmiaV8File_WarmHeap)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -244,6 +244,8 @@ TEST(io_rhythmia_v8, RefusedFilesLeaveTheNewMapWithWhatWasCompleteAndSayWhy) {
          "Data point section ended early: 2 of 2000000000 points read", 4, 2, section_lines},
         {"negative sample count", fixture_with(base, "CS_1 2", "CS_1 -2"),
          "Invalid number in data point section: '-2'", 4, 1, section_lines},
+        {"long word quoted in part", fixture_with(base, "nan", "n" + std::string(200, 'x')),
+         "Invalid number in data point section: 'n" + std::string(79, 'x') + "...'", 4, 1, section_lines},
     };
     Temp_Folder dir;
     for (const auto& c : cases) {
