@@ -258,9 +258,9 @@ std::string read_points(Section_Input& s, std::int64_t n, std::vector<Data_Point
     return std::string();
 }
 
-// The status of a header read that failed.
-std::string header_refusal(Read result, const Section_Input& s, std::int64_t announced) {
-    return result == Read::Ended ? ended_early(0, announced) : invalid_number(s.bad_word());
+// The status of a header read that failed: no count announced yet, or a bad word.
+std::string header_refusal(Read result, const Section_Input& s) {
+    return result == Read::Ended ? ended_early(0, 0) : invalid_number(s.bad_word());
 }
 
 void add_rhythmia_value_kinds(const Data_IO_Class& io, Surface_Class& map) {
@@ -306,7 +306,7 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
         if (!rate || !(*rate > 0.0) || !std::isfinite(*rate)) return invalid_number(std::string(word));
         section.rate = *rate;
         if (!in.read_word(word)) return ended_early(0, 0);
-        if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s, 0);
+        if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s);
 
         add_rhythmia_value_kinds(*this, map);
         map.Data_Point_Set.emplace_back();
@@ -347,7 +347,7 @@ std::string Data_IO_Class::import_octave_electrode_file(const std::string& path,
         Section_Input s(in);
         std::int64_t n = 0;
         if (!in.read_word(word)) return ended_early(0, 0);
-        if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s, 0);
+        if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s);
 
         add_rhythmia_value_kinds(*this, map);
         map.Data_Point_Set.emplace_back();
