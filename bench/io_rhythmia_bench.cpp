@@ -7,7 +7,9 @@
 // Storing 240 MB of samples touches about 60,000 fresh pages per import; on machines
 // whose page faults are slow (virtual machines) that dominates. The warm-heap run keeps
 // freed memory mapped between imports (and imports once before timing), so it shows the
-// reading and conversion alone.
+// reading and conversion alone. A heap backed by transparent huge pages
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=1) cuts the fault count of the cold run about
+// 500-fold.
 
 #include "io/data_io.h"
 #include "io_bench_support.h"
