@@ -1,7 +1,7 @@
 // Speed of the geometry operations that work on a whole map at once.
 //   BM_SeventeenSegment: the 17-segment polar layout of a left ventricle of 10,001 nodes
 //     (a hemisphere of 100 rings of 100 nodes and its apex) with its three walls painted:
-//     about 9,700 wall nodes, each with a walk to the apex, three path distances and a
+//     nearly every node a wall node, each with a walk to the apex, three path distances and a
 //     nearest search over the 10,000 wheel nodes (target: under 2 s).
 // Further benchmarks of this family go below, each with its target in this list.
 
@@ -38,7 +38,11 @@ Segments_List_Class lv_segment_names() {
     add("LV_Anterior", 51);
     add("LV_Lateral", 52);
     add("LV_Septal", 53);
-    for (int k = 1; k <= 17; ++k) add("S" + std::to_string(k), 60 + k);
+    for (int k = 1; k <= 17; ++k) {
+        std::string name = "S";  // built in place: "S" + a temporary warns wrongly in release
+        name += std::to_string(k);
+        add(name, 60 + k);
+    }
     return list;
 }
 

@@ -35,6 +35,14 @@ constexpr int POLAR_SEGMENTS = 17;
 
 using Position = std::array<double, 3>;
 
+// "S" followed by the segment number (built in place: GCC's string concatenation of a
+// literal and a temporary warns wrongly in release builds).
+std::string polar_segment_name(int k) {
+    std::string name = "S";
+    name += std::to_string(k);
+    return name;
+}
+
 bool valid_index(std::int32_t index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
 }
@@ -216,7 +224,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
     add_progress_line(ui, "Marking 17 segments on auxiliary...");
     std::array<int, POLAR_SEGMENTS + 1> polar_ids{};
     for (int k = 1; k <= POLAR_SEGMENTS; ++k)
-        polar_ids[static_cast<std::size_t>(k)] = segments.get_segment_id("S" + std::to_string(k));
+        polar_ids[static_cast<std::size_t>(k)] = segments.get_segment_id(polar_segment_name(k));
     for (std::size_t t = 0; t < wheel.Triangles_Set.size(); ++t) {
         double x = 0.0, y = 0.0, z = 0.0;
         wheel.get_xyz_centre_of_triangle(static_cast<int>(t), x, y, z);
