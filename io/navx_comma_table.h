@@ -88,44 +88,58 @@ private:
 // Blanks (characters <= 32) removed from both ends.
 std::string_view navx_trim(std::string_view text);
 
+// A plain decimal at p: an optional '-', digits, optionally '.' and more digits, 15 digits
+// at most. True with its value and p moved past it; false (p unchanged) otherwise.
+// Up to 15 digits fit the 53-bit mantissa exactly, as does 10^(digits after the point),
+// so one division gives the correctly rounded value, as from_chars does.
+inline bool navx_plain_decimal(const char*& p, const char* end, double& value) {
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    q += negative;
+    const char* const first = q;
+    std::uint64_t m = 0;
+    while (q < end && static_cast<unsigned>(*q - '0') < 10u) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    const auto whole_digits = static_cast<int>(q - first);
+    int fraction = 0;
+    if (q < end && *q == '.') {
+        const char* const f = ++q;
+        while (q < end && static_cast<unsigned>(*q - '0') < 10u) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+        fraction = static_cast<int>(q - f);
+        if (fraction == 0) return false;  // "5." is left to from_chars
+    }
+    if (whole_digits == 0 || whole_digits + fraction > 15) return false;
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = static_cast<double>(m) / powers[fraction];
+    value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
 // A real from a cell already trimmed: one leading '+' allowed, then what from_chars
-// reads in plain or scientific notation, the whole cell. The common short decimals
-// ("-12.345") are converted directly, with the same correctly rounded result.
+// reads in plain or scientific notation, the whole cell.
 inline bool navx_real(std::string_view cell, double& value) {
     if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
     const char* p = cell.data();
     const char* const end = p + cell.size();
+    if (navx_plain_decimal(p, end, value) && p == end) return true;
+    p = cell.data();
     if (p == end) return false;
-    const bool negative = *p == '-';
-    const char* q = p + negative;
-    std::uint64_t m = 0;
-    int digits = 0, fraction = 0;
-    while (q < end && static_cast<unsigned>(*q - '0') < 10u && digits < 15) {
-        m = m * 10 + static_cast<unsigned>(*q - '0');
-        ++q;
-        ++digits;
-    }
-    if (digits > 0 && q < end && *q == '.') {
-        const char* f = ++q;
-        while (q < end && static_cast<unsigned>(*q - '0') < 10u && digits < 15) {
-            m = m * 10 + static_cast<unsigned>(*q - '0');
-            ++q;
-            ++digits;
-        }
-        fraction = static_cast<int>(q - f);
-        if (fraction == 0) q = nullptr;  // "5." is left to from_chars
-    }
-    // Up to 15 digits fit the 53-bit mantissa exactly, as does 10^fraction (fraction <= 15),
-    // so one division rounds correctly.
-    if (q == end && digits > 0) {
-        static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double v = static_cast<double>(m) / powers[fraction];
-        value = negative ? -v : v;
-        return true;
-    }
     const auto [stop, ec] = std::from_chars(p, end, value);
     return ec == std::errc() && stop == end;
+}
+
+// The cell of a row that starts at p (the row ends at end): empty (blanks only), a
+// number as navx_real reads it, or bad. p is left on the comma after the cell or at end.
+enum class Navx_Cell { EMPTY, NUMBER, BAD };
+inline Navx_Cell navx_number_cell(const char*& p, const char* end, double& value) {
+    const char* const begin = p;
+    if (navx_plain_decimal(p, end, value) && (p == end || *p == ',')) return Navx_Cell::NUMBER;
+    p = begin;
+    while (p < end && *p != ',') ++p;
+    const std::string_view cell = navx_trim(std::string_view(begin, static_cast<std::size_t>(p - begin)));
+    if (cell.empty()) return Navx_Cell::EMPTY;
+    return navx_real(cell, value) ? Navx_Cell::NUMBER : Navx_Cell::BAD;
 }
 
 // Walks the cells of one row from the left.

@@ -67,17 +67,6 @@ std::string where(std::size_t row, std::size_t column) {
     return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
-// One cell of a sample row starting at p (past the comma before it): its value, if any,
-// with p left on the comma after it or at the row end.
-enum class Cell { EMPTY, NUMBER, BAD };
-inline Cell sample_cell(const char*& p, const char* end, double& value) {
-    const char* b = p;
-    while (p < end && *p != ',') ++p;
-    const std::string_view t = navx_trim(std::string_view(b, static_cast<std::size_t>(p - b)));
-    if (t.empty()) return Cell::EMPTY;
-    return navx_real(t, value) ? Cell::NUMBER : Cell::BAD;
-}
-
 // One sample block: rows first..first+count-1, taken into the signals of the kept
 // columns (targets[j], null for a column not kept). An empty cell repeats the signal's
 // previous sample (0.0 before the first). Stops reading a column at its first bad cell
@@ -103,12 +92,12 @@ bool read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t co
                 continue;
             }
             double v = 0.0;
-            const Cell cell = sample_cell(p, end, v);
-            if (cell == Cell::BAD) {
+            const Navx_Cell cell = navx_number_cell(p, end, v);
+            if (cell == Navx_Cell::BAD) {
                 failure.note(j + 1, where(r, j + 1) + " is not a number");
                 break;
             }
-            if (cell == Cell::NUMBER) last[j] = v;
+            if (cell == Navx_Cell::NUMBER) last[j] = v;
             target->push_back(last[j]);
         }
         return true;

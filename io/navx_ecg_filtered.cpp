@@ -67,10 +67,8 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
                     }
                     ++p;
                 }
-                const char* b = p;
-                while (p < end && *p != ',') ++p;
                 double v = 0.0;
-                if (!navx_real(navx_trim(std::string_view(b, static_cast<std::size_t>(p - b))), v)) {
+                if (navx_number_cell(p, end, v) != Navx_Cell::NUMBER) {
                     error = "row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) + " is not a number";
                     return false;
                 }
