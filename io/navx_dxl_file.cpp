@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -143,7 +142,9 @@ bool read_cell(const Navx_Comma_Table& table, std::size_t r, std::size_t c, std:
     return true;
 }
 
-std::size_t cell_count(std::string_view row) { return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1; }
+std::size_t cell_count(std::string_view row) {
+    return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1;
+}
 
 std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& set, STUDY_Class& study) {
     Navx_Comma_Table table;
@@ -194,7 +195,7 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     const std::int32_t s = trunc_to_int32(*seconds * r_hz);
 
     const auto& labels = ROW_LABELS;
-    std::array<std::int64_t, ROW_KINDS> rows{};
+    std::array<std::int64_t, ROW_KINDS> rows{};  // where each header row stands
     std::array<std::string, ROW_KINDS> header;  // the text of each header row
     for (int k = 0; k < ROW_KINDS; ++k) {
         const bool is_name = k >= ROV_NAME && k <= S3_NAME;

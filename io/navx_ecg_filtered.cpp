@@ -7,7 +7,7 @@
 #include "surface/study.h"
 
 #include <array>
-#include <charconv>
+#include <optional>
 
 namespace {
 
