@@ -1,10 +1,12 @@
 // NavX readers and the parsed-data export on export-sized files:
 //   - a DxL file of 256 columns, R = 2034.5 Hz, E = 8 s (S = 16,276), all five blocks,
-//     about 81,500 rows / 150 MB: target 200 MB/s, heap beyond the samples kept <= 32 MB;
-//   - an ECG_FILTERED file of 1,000,000 rows (5 above the samples) x 40 cells (about 300 MB): target 200 MB/s,
-//     heap beyond the 12 leads <= 32 MB;
+//     about 81,500 rows / 150 MB (136 MB with the 3-decimal samples written here): target
+//     200 MB/s, heap beyond the samples kept <= 32 MB;
+//   - an ECG_FILTERED file of 1,000,000 rows (5 above the samples) x 40 cells (about 300 MB;
+//     261 MB here): target 200 MB/s, heap beyond the 12 leads <= 32 MB;
 //   - the CARTO parsed export of 2,000 points x 19 signals x 2,500 samples: 120 MB/s.
-// The counters report MB/s and the peak heap beyond the samples stored.
+// The counters report MB/s (of the bytes actually read or written) and the peak heap
+// beyond the samples stored.
 //
 // Memory: a running workbench reuses the heap it freed after earlier work, so the main
 // figures keep freed memory in the process (malloc neither trims nor maps large blocks
