@@ -1,10 +1,19 @@
 // NavX readers and the parsed-data export on export-sized files:
 //   - a DxL file of 256 columns, R = 2034.5 Hz, E = 8 s (S = 16,276), all five blocks,
-//     about 81,500 rows / 150 MB: target 200 MB/s, heap beyond the samples kept <= 32 MB;
-//   - an ECG_FILTERED file of 1,000,000 rows (5 above the samples) x 40 cells (about 300 MB): target 200 MB/s,
-//     heap beyond the 12 leads <= 32 MB;
+//     about 81,500 rows / 150 MB (136 MB with the 3-decimal samples written here): target
+//     200 MB/s, heap beyond the samples kept <= 32 MB;
+//   - an ECG_FILTERED file of 1,000,000 rows (5 above the samples) x 40 cells (about 300 MB;
+//     261 MB here): target 200 MB/s, heap beyond the 12 leads <= 32 MB;
 //   - the CARTO parsed export of 2,000 points x 19 signals x 2,500 samples: 120 MB/s.
-// The counters report MB/s and the peak heap beyond the samples stored.
+// The counters report MB/s (of the bytes actually read or written) and the peak heap
+// beyond the samples stored.
+//
+// Memory: a running workbench reuses the heap it freed after earlier work, so the main
+// figures keep freed memory in the process (malloc neither trims nor maps large blocks
+// separately) and run one untimed read first. First touches of fresh pages are very
+// slow on some virtual machines (several microseconds per 4 KiB page, about 1 s for the
+// 200 MB of DxL samples); the "FreshMemory" runs hand the heap back to the system before
+// every iteration and show that cost too.
 
 #include "io/data_io.h"
 #include "io_bench_support.h"
@@ -20,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -28,6 +38,13 @@ namespace fs = std::filesystem;
 
 // Heap accounting of this executable: bytes in use and the peak since the last reset.
 namespace {
+// Freed memory stays with the process (see the header comment).
+const bool heap_kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    return true;
+}();
+
 std::atomic<std::int64_t> heap_in_use{0};
 std::atomic<std::int64_t> heap_peak{0};
 void note_allocation(void* p) {
@@ -137,53 +154,70 @@ std::int64_t stored_samples_bytes(const Data_Point_Set_Class& set) {
     return bytes;
 }
 
-void BM_DxlFile(benchmark::State& state) {
+// One DxL read into a fresh set; status "Ok" expected. The heap beyond the samples stored
+// is noted in beyond.
+void read_dxl(const fs::path& file, std::int64_t& beyond, benchmark::State* state) {
+    auto study = std::make_unique<STUDY_Class>();
+    study->add_empty_surface("LA");
+    study->Current_Surface = 0;
+    auto set = std::make_unique<Data_Point_Set_Class>();
+    if (state) state->ResumeTiming();
+    const std::int64_t before = heap_in_use.load();
+    reset_peak();
+    const std::string status = Data_IO_Class().read_navx_velocity_data_file(file.string(), *set, *study);
+    if (state) state->PauseTiming();  // the points are freed outside the timing
+    if (status != "Ok" && state) state->SkipWithError(status.c_str());
+    beyond = heap_peak.load() - before - stored_samples_bytes(*set);
+}
+
+// fresh_memory: the heap goes back to the system before each iteration.
+void dxl_benchmark(benchmark::State& state, bool fresh_memory) {
     const fs::path file = dxl_file();
     const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
-    Data_IO_Class io;
     std::int64_t beyond = 0;
+    if (!fresh_memory) read_dxl(file, beyond, nullptr);
     for (auto _ : state) {
-        state.PauseTiming();  // the previous iteration's points are freed outside the timing
-        auto study = std::make_unique<STUDY_Class>();
-        study->add_empty_surface("LA");
-        study->Current_Surface = 0;
-        auto set = std::make_unique<Data_Point_Set_Class>();
-        state.ResumeTiming();
-        const std::int64_t before = heap_in_use.load();
-        reset_peak();
-        const std::string status = io.read_navx_velocity_data_file(file.string(), *set, *study);
-        if (status != "Ok") state.SkipWithError(status.c_str());
-        beyond = heap_peak.load() - before - stored_samples_bytes(*set);
         state.PauseTiming();
-        set.reset();
-        study.reset();
+        if (fresh_memory) malloc_trim(0);
+        read_dxl(file, beyond, &state);
         state.ResumeTiming();
     }
     state.counters["MB/s"] = benchmark::Counter(mb * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["heap_beyond_samples_MB"] = static_cast<double>(beyond) / 1e6;
 }
-BENCHMARK(BM_DxlFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_DxlFile(benchmark::State& state) { dxl_benchmark(state, false); }
+void BM_DxlFile_FreshMemory(benchmark::State& state) { dxl_benchmark(state, true); }
+BENCHMARK(BM_DxlFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_DxlFile_FreshMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-void BM_EcgFiltered(benchmark::State& state) {
+void ecg_benchmark(benchmark::State& state, bool fresh_memory) {
     const fs::path file = ecg_file();
     const double mb = static_cast<double>(fs::file_size(file)) / 1e6;
     Data_IO_Class io;
     Silent_IO_UI ui;
     std::int64_t beyond = 0;
+    auto study = std::make_unique<STUDY_Class>();
+    if (!fresh_memory) io.import_NavX_ECG_FILTERED_csv_file(file.string(), *study, ui);
     for (auto _ : state) {
-        STUDY_Class study;
+        state.PauseTiming();
+        study = std::make_unique<STUDY_Class>();
+        if (fresh_memory) malloc_trim(0);
+        state.ResumeTiming();
         const std::int64_t before = heap_in_use.load();
         reset_peak();
-        const std::string status = io.import_NavX_ECG_FILTERED_csv_file(file.string(), study, ui);
+        const std::string status = io.import_NavX_ECG_FILTERED_csv_file(file.string(), *study, ui);
         if (status != IMPORT_COMPLETED) state.SkipWithError(status.c_str());
         std::int64_t leads = 0;
-        for (const Electrogram& e : study.ECG_Signals) leads += static_cast<std::int64_t>(e.Samples.capacity()) * 8;
+        for (const Electrogram& e : study->ECG_Signals) leads += static_cast<std::int64_t>(e.Samples.capacity()) * 8;
         beyond = heap_peak.load() - before - leads;
     }
     state.counters["MB/s"] = benchmark::Counter(mb * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["heap_beyond_leads_MB"] = static_cast<double>(beyond) / 1e6;
 }
-BENCHMARK(BM_EcgFiltered)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_EcgFiltered(benchmark::State& state) { ecg_benchmark(state, false); }
+void BM_EcgFiltered_FreshMemory(benchmark::State& state) { ecg_benchmark(state, true); }
+BENCHMARK(BM_EcgFiltered)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_EcgFiltered_FreshMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_CartoParsedExport(benchmark::State& state) {
     STUDY_Class study;

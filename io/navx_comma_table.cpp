@@ -1,13 +1,61 @@
 #include "io/navx_comma_table.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <limits>
+
+namespace {
+
+// Bytes read at a time: large enough for few system calls, small enough to stay in cache.
+constexpr std::size_t CHUNK_BYTES = std::size_t{256} << 10;
+
+// Reads up to n bytes at offset; the number read, or -1 on an error.
+std::int64_t read_at(int fd, char* data, std::size_t n, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, data + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+// The trimmed first cell of a row, gathered byte by byte across buffer ends. Only labels
+// up to `capacity` characters are kept whole; a longer one is marked and matches nothing.
+class Label_Gatherer {
+public:
+    explicit Label_Gatherer(std::size_t capacity) : capacity_(capacity) { text_.reserve(capacity); }
+    void restart() {
+        text_.clear();
+        leading_ = true;
+        too_long_ = false;
+    }
+    void add(char c) {
+        const bool blank = static_cast<unsigned char>(c) <= 32;
+        if (leading_) {
+            if (blank) return;
+            leading_ = false;
+        }
+        if (text_.size() < capacity_) text_.push_back(c);
+        else if (!blank) too_long_ = true;  // blanks past the end are trailing or lead to this
+    }
+    bool too_long() const { return too_long_; }
+    std::string_view label() const { return navx_trim(text_); }
+
+private:
+    std::size_t capacity_;
+    std::string text_;
+    bool leading_ = true;
+    bool too_long_ = false;
+};
+
+}  // namespace
 
 std::string_view navx_trim(std::string_view text) {
     std::size_t b = 0, e = text.size();
@@ -32,94 +80,163 @@ bool Navx_Cell_Cursor::next(std::string_view& cell) {
 Navx_Comma_Table::~Navx_Comma_Table() { close(); }
 
 void Navx_Comma_Table::close() {
-    if (mapping_ != nullptr) munmap(mapping_, size_);
-    mapping_ = nullptr;
-    data_ = "";
-    size_ = 0;
-    rows_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    starts_.clear();
+    last_row_has_lf_ = false;
+    labels_.clear();
 }
 
-bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows) {
+bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
+                            const std::vector<std::string_view>& labels) {
     close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
         return false;
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (size > 0) {
-        void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (m == MAP_FAILED) {
-            ::close(fd);
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::size_t longest = 0;
+    for (std::string_view label : labels) {
+        labels_.push_back({std::string(label), -1, -1});
+        longest = std::max(longest, label.size());
+    }
+    Label_Gatherer gatherer(longest);
+    auto label_done = [&]() {
+        if (gatherer.too_long()) return;
+        const std::string_view label = gatherer.label();
+        const auto r = static_cast<std::int64_t>(starts_.size() - 1);
+        for (Label_Rows& known : labels_)
+            if (known.label == label) {
+                if (known.first < 0) known.first = r;
+                known.last = r;
+            }
+    };
+
+    // One pass: row starts at each LF; the first cell of each row goes through the gatherer.
+    std::vector<char> buffer(CHUNK_BYTES);
+    std::uint64_t offset = 0;  // file offset of buffer[0]
+    bool in_row = false, in_label = false, full = false;
+    while (!full) {
+        const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            close();
             return false;
         }
-        madvise(m, size, MADV_SEQUENTIAL);
-        mapping_ = m;
-        data_ = static_cast<const char*>(m);
-        size_ = size;
+        if (got == 0) break;
+        const char* const data = buffer.data();
+        const auto n = static_cast<std::size_t>(got);
+        std::size_t i = 0;
+        while (i < n) {
+            if (!in_row) {
+                if (starts_.size() >= max_rows) {
+                    full = true;
+                    break;
+                }
+                starts_.push_back(offset + i);
+                in_row = in_label = true;
+                gatherer.restart();
+            }
+            if (in_label) {
+                while (i < n && data[i] != ',' && data[i] != '\n') gatherer.add(data[i++]);
+                if (i == n) break;
+                label_done();
+                in_label = false;
+                if (data[i] == '\n') {
+                    ++i;
+                    in_row = false;
+                    continue;
+                }
+                ++i;  // past the comma
+            }
+            const void* lf = std::memchr(data + i, '\n', n - i);
+            if (lf == nullptr) {
+                i = n;
+                break;
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            in_row = false;
+        }
+        offset += full ? i : n;
     }
-    ::close(fd);
-
-    // Rows longer than 4 GiB cannot be indexed; such a file is cut at that row (no real
-    // export comes near it).
-    constexpr std::size_t max_length = std::numeric_limits<std::uint32_t>::max();
-    std::size_t pos = 0;
-    while (pos < size_ && rows_.size() < max_rows) {
-        const void* lf = std::memchr(data_ + pos, '\n', size_ - pos);
-        const std::size_t line_end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_) : size_;
-        std::size_t end = line_end;
-        if (lf && end > pos && data_[end - 1] == '\r') --end;
-        if (end - pos > max_length) break;
-        Row row;
-        row.begin = pos;
-        row.length = static_cast<std::uint32_t>(end - pos);
-        const std::string_view text(data_ + pos, end - pos);
-        const std::string_view first = text.substr(0, std::min(text.find(','), text.size()));
-        const std::string_view trimmed = navx_trim(first);
-        row.label_begin = static_cast<std::uint32_t>(trimmed.data() - text.data());
-        row.label_length = static_cast<std::uint32_t>(trimmed.size());
-        rows_.push_back(row);
-        pos = lf ? line_end + 1 : size_;
+    if (in_row) {  // the last row has no line feed
+        if (in_label) label_done();
+        starts_.push_back(offset);
+        last_row_has_lf_ = false;
+    } else {
+        starts_.push_back(offset);
+        last_row_has_lf_ = true;
     }
     return true;
 }
 
-bool Navx_Comma_Table::cell(std::size_t r, std::size_t c, std::string_view& out) const {
-    if (r >= rows_.size()) return false;
-    Navx_Cell_Cursor cursor(row(r));
-    std::string_view cell;
-    for (std::size_t i = 0; i <= c; ++i)
-        if (!cursor.next(cell)) return false;
-    out = cell;
-    return true;
+const Navx_Comma_Table::Label_Rows* Navx_Comma_Table::find(std::string_view label) const {
+    for (const Label_Rows& known : labels_)
+        if (known.label == label) return &known;
+    return nullptr;
 }
 
-std::size_t Navx_Comma_Table::cell_count(std::size_t r) const {
-    const std::string_view text = row(r);
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+std::int64_t Navx_Comma_Table::last_match(std::string_view label) const {
+    const Label_Rows* known = find(label);
+    return known ? known->last : -1;
 }
-
-std::int64_t Navx_Comma_Table::last_match(std::string_view label) const { return block_row(label, -1); }
 
 std::int64_t Navx_Comma_Table::first_match(std::string_view label) const {
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        if (this->label(r) == label) return static_cast<std::int64_t>(r);
-    return -1;
+    const Label_Rows* known = find(label);
+    return known ? known->first : -1;
 }
 
 std::int64_t Navx_Comma_Table::name_row(std::string_view label) const {
-    const std::size_t end = std::min<std::size_t>(rows_.size(), 80);
-    for (std::size_t r = 0; r < end; ++r)
-        if (this->label(r) == label) return static_cast<std::int64_t>(r);
-    return -1;
+    const std::int64_t first = first_match(label);
+    return first < 80 ? first : -1;
 }
 
 std::int64_t Navx_Comma_Table::block_row(std::string_view label, std::int64_t after) const {
-    for (std::size_t r = rows_.size(); r-- > 0;) {
-        if (static_cast<std::int64_t>(r) <= after) break;
-        if (this->label(r) == label) return static_cast<std::int64_t>(r);
+    const std::int64_t last = last_match(label);
+    return last > after ? last : -1;
+}
+
+std::string_view Navx_Comma_Table::line_text(const char* line, std::size_t r) const {
+    auto length = static_cast<std::size_t>(starts_[r + 1] - starts_[r]);
+    if ((r + 1 < rows() || last_row_has_lf_) && length > 0) {
+        --length;  // the LF
+        if (length > 0 && line[length - 1] == '\r') --length;
     }
-    return -1;
+    return {line, length};
+}
+
+bool Navx_Comma_Table::read_row(std::size_t r, std::string& out) const {
+    if (r >= rows()) return false;
+    const auto length = static_cast<std::size_t>(starts_[r + 1] - starts_[r]);
+    out.resize(length);
+    if (read_at(fd_, out.data(), length, starts_[r]) != static_cast<std::int64_t>(length)) return false;
+    out.resize(line_text(out.data(), r).size());
+    return true;
+}
+
+Navx_Comma_Table::Run::Run(const Navx_Comma_Table& table, std::size_t first, std::size_t end)
+    : table_(table), buffer_(CHUNK_BYTES), buffer_offset_(table.starts_[first]), end_offset_(table.starts_[end]) {}
+
+bool Navx_Comma_Table::Run::next(std::size_t r, std::string_view& text) {
+    const std::uint64_t begin = table_.starts_[r];
+    const std::uint64_t end = table_.starts_[r + 1];
+    if (end > buffer_offset_ + held_) {
+        // Keep the part of row r already held, then fill the rest of the buffer.
+        const auto keep = static_cast<std::size_t>(buffer_offset_ + held_ - begin);
+        std::memmove(buffer_.data(), buffer_.data() + (begin - buffer_offset_), keep);
+        buffer_offset_ = begin;
+        held_ = keep;
+        if (end - begin > buffer_.size()) buffer_.resize(static_cast<std::size_t>(end - begin));
+        const auto want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(buffer_.size() - held_, end_offset_ - (buffer_offset_ + held_)));
+        const std::int64_t got = read_at(table_.fd_, buffer_.data() + held_, want, buffer_offset_ + held_);
+        if (got < 0) return false;
+        held_ += static_cast<std::size_t>(got);
+        if (end > buffer_offset_ + held_) return false;  // the file shrank since it was opened
+    }
+    text = table_.line_text(buffer_.data() + (begin - buffer_offset_), r);
+    return true;
 }

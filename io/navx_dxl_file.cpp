@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -32,18 +31,12 @@ std::optional<int> leading_integer(std::string_view text) {
     return static_cast<int>(v);
 }
 
-// A real from a trimmed cell: plain decimal notation as from_chars reads it.
-// A real from a cell already trimmed.
-std::optional<double> trimmed_real(std::string_view cell) {
-    if (cell.empty()) return std::nullopt;
-    if (cell.front() == '+') cell.remove_prefix(1);
+// A real from a cell (blanks around it allowed).
+std::optional<double> cell_real(std::string_view cell) {
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-    if (ec != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
+    if (!navx_real(navx_trim(cell), v)) return std::nullopt;
     return v;
 }
-
-std::optional<double> cell_real(std::string_view cell) { return trimmed_real(navx_trim(cell)); }
 
 std::optional<int> cell_int(std::string_view cell) { return parse_int(navx_trim(cell)); }
 
@@ -73,16 +66,15 @@ std::string where(std::size_t row, std::size_t column) {
     return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
-// One sample block: rows first..first+count-1, taken into the signals of every kept
-// column. An empty cell repeats the signal's previous sample (0.0 before the first).
-// Stops reading a column at its first bad cell (noted in failure).
-template <class Target>
-void read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t count, std::size_t n,
-                const std::vector<char>& kept, Dxl_Failure& failure, Target target) {
+// One sample block: rows first..first+count-1, taken into the signals of the kept
+// columns (targets[j], null for a column not kept). An empty cell repeats the signal's
+// previous sample (0.0 before the first). Stops reading a column at its first bad cell
+// (noted in failure). False when the rows could not be read.
+bool read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t count,
+                const std::vector<std::vector<double>*>& targets, Dxl_Failure& failure) {
+    const std::size_t n = targets.size();
     std::vector<double> last(n, 0.0);
-    for (std::size_t r = first; r < first + count; ++r) {
-        // A byte loop over the row: cells are short, so this beats a search per cell.
-        const std::string_view text = table.row(r);
+    return table.for_rows(first, count, [&](std::size_t r, std::string_view text) {
         const char* p = text.data();
         const char* const end = p + text.size();
         while (p < end && *p != ',') ++p;  // the label column
@@ -92,21 +84,23 @@ void read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t co
                 failure.note(j + 1, where(r, j + 1) + " is missing");
                 break;
             }
-            const char* b = ++p;  // past the comma
-            while (p < end && *p != ',') ++p;
-            if (!kept[j]) continue;
-            const std::string_view t = navx_trim(std::string_view(b, static_cast<std::size_t>(p - b)));
-            if (!t.empty()) {
-                const auto v = trimmed_real(t);
-                if (!v) {
-                    failure.note(j + 1, where(r, j + 1) + " is not a number");
-                    break;
-                }
-                last[j] = *v;
+            ++p;  // past the comma
+            std::vector<double>* const target = targets[j];
+            if (target == nullptr) {
+                while (p < end && *p != ',') ++p;
+                continue;
             }
-            target(j).push_back(last[j]);
+            double v = 0.0;
+            const Navx_Cell cell = navx_number_cell(p, end, v);
+            if (cell == Navx_Cell::BAD) {
+                failure.note(j + 1, where(r, j + 1) + " is not a number");
+                break;
+            }
+            if (cell == Navx_Cell::NUMBER) last[j] = v;
+            target->push_back(last[j]);
         }
-    }
+        return true;
+    });
 }
 
 }  // namespace
@@ -118,15 +112,50 @@ std::string Data_IO_Class::read_old_navx_data_file(const std::string& /*file_nam
 
 namespace {
 
+enum Row_Kind { PT, ROV_NAME, REF_NAME, S1_NAME, S2_NAME, S3_NAME, REF_LAT, ROV_LAT, P2P, PNEG, CFE_MEAN,
+                CFE_SD, X, Y, Z, DISPLAYED, UTILIZED, ROW_KINDS };
+constexpr std::array<const char*, ROW_KINDS> ROW_LABELS = {
+    "pt number:", "rov trace:", "ref trace:", "S 1 trace:", "S 2 trace:", "S 3 trace:",
+    "ref LAT:", "rov LAT:", "peak2peak:", "peak neg:", "CFE mean:", "CFE stddev:",
+    "surfPt x:", "surfPt y:", "surfPt z:", "displayed:", "utilized:"};
+constexpr const char* N_LABEL = "Total number of data points (columns):";
+constexpr const char* RATE_LABEL = "Sample rate:";
+constexpr const char* SECONDS_LABEL = "Exported seconds:";
+constexpr const char* END_LABEL = "FFT spectrum is available for FFT maps only";
+
+// Every label the reader looks up.
+std::vector<std::string_view> dxl_labels() {
+    std::vector<std::string_view> labels(ROW_LABELS.begin(), ROW_LABELS.end());
+    for (const char* label : {N_LABEL, RATE_LABEL, SECONDS_LABEL, "spare1 trace:", "spare2 trace:", "spare3 trace:",
+                              END_LABEL})
+        labels.push_back(label);
+    return labels;
+}
+
+// Cell c of row r, read into `text`; false when the row has no such cell or cannot be read.
+bool read_cell(const Navx_Comma_Table& table, std::size_t r, std::size_t c, std::string& text,
+               std::string_view& out) {
+    if (!table.read_row(r, text)) return false;
+    Navx_Cell_Cursor cursor(text);
+    for (std::size_t i = 0; i <= c; ++i)
+        if (!cursor.next(out)) return false;
+    return true;
+}
+
+std::size_t cell_count(std::string_view row) {
+    return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1;
+}
+
 std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& set, STUDY_Class& study) {
     Navx_Comma_Table table;
-    if (!table.open(file_name, DXL_MAX_ROWS)) return "Unable to open data file " + file_name;
+    if (!table.open(file_name, DXL_MAX_ROWS, dxl_labels())) return "Unable to open data file " + file_name;
     const std::string unreadable = "Unreadable DxL file " + file_name + ": ";
     if (table.rows() < 14) return unreadable + "fewer than 14 rows";
 
     // Version: the leading integer of the last word of row 0, cell 1.
     std::string_view cell;
-    if (!table.cell(0, 1, cell)) return unreadable + "row 1 has no version cell";
+    std::string version_row;
+    if (!read_cell(table, 0, 1, version_row, cell)) return unreadable + "row 1 has no version cell";
     std::string_view version_text = navx_trim(cell);
     const std::size_t blank = version_text.find_last_of(' ');
     if (blank != std::string_view::npos) version_text.remove_prefix(blank + 1);
@@ -140,19 +169,20 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
         return r;
     };
     std::string error;
-    const std::int64_t n_row = find_last("Total number of data points (columns):", error);
-    const std::int64_t rate_row = find_last("Sample rate:", error);
-    const std::int64_t seconds_row = find_last("Exported seconds:", error);
+    const std::int64_t n_row = find_last(N_LABEL, error);
+    const std::int64_t rate_row = find_last(RATE_LABEL, error);
+    const std::int64_t seconds_row = find_last(SECONDS_LABEL, error);
     if (!error.empty()) return unreadable + error;
-    auto header_cell = [&](std::int64_t r, std::string& out_error) -> std::string_view {
+    auto header_cell = [&](std::int64_t r, std::string& text, std::string& out_error) -> std::string_view {
         std::string_view c;
-        if (!table.cell(static_cast<std::size_t>(r), 1, c) && out_error.empty())
+        if (!read_cell(table, static_cast<std::size_t>(r), 1, text, c) && out_error.empty())
             out_error = "row " + std::to_string(r + 1) + " has no value";
         return c;
     };
-    const std::string_view n_cell = header_cell(n_row, error);
-    const std::string_view rate_cell = header_cell(rate_row, error);
-    const std::string_view seconds_cell = header_cell(seconds_row, error);
+    std::string n_text, rate_text, seconds_text;
+    const std::string_view n_cell = header_cell(n_row, n_text, error);
+    const std::string_view rate_cell = header_cell(rate_row, rate_text, error);
+    const std::string_view seconds_cell = header_cell(seconds_row, seconds_text, error);
     if (!error.empty()) return unreadable + error;
     const auto n_read = cell_int(n_cell);
     const auto rate = cell_real(rate_cell);
@@ -164,13 +194,9 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     const double r_hz = *rate;
     const std::int32_t s = trunc_to_int32(*seconds * r_hz);
 
-    enum Row_Kind { PT, ROV_NAME, REF_NAME, S1_NAME, S2_NAME, S3_NAME, REF_LAT, ROV_LAT, P2P, PNEG, CFE_MEAN,
-                    CFE_SD, X, Y, Z, DISPLAYED, UTILIZED, ROW_KINDS };
-    static constexpr std::array<const char*, ROW_KINDS> labels = {
-        "pt number:", "rov trace:", "ref trace:", "S 1 trace:", "S 2 trace:", "S 3 trace:",
-        "ref LAT:", "rov LAT:", "peak2peak:", "peak neg:", "CFE mean:", "CFE stddev:",
-        "surfPt x:", "surfPt y:", "surfPt z:", "displayed:", "utilized:"};
-    std::array<std::int64_t, ROW_KINDS> rows{};
+    const auto& labels = ROW_LABELS;
+    std::array<std::int64_t, ROW_KINDS> rows{};  // where each header row stands
+    std::array<std::string, ROW_KINDS> header;  // the text of each header row
     for (int k = 0; k < ROW_KINDS; ++k) {
         const bool is_name = k >= ROV_NAME && k <= S3_NAME;
         if (is_name) {
@@ -186,7 +212,9 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
             rows[k] = table.last_match(labels[k]);
             if (rows[k] < 0) return unreadable + "no row labelled " + quoted(labels[k]);
         }
-        const std::size_t cells = table.cell_count(static_cast<std::size_t>(rows[k]));
+        if (!table.read_row(static_cast<std::size_t>(rows[k]), header[k]))
+            return unreadable + "row " + std::to_string(rows[k] + 1) + " cannot be read";
+        const std::size_t cells = cell_count(header[k]);
         if (cells < n + 1)
             return unreadable + "row " + std::to_string(rows[k] + 1) + " has " + std::to_string(cells) +
                    " cells, fewer than " + std::to_string(n + 1);
@@ -198,7 +226,7 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     const std::int64_t s1_block = table.block_row("spare1 trace:", rows[S1_NAME]);
     const std::int64_t s2_block = table.block_row("spare2 trace:", rows[S2_NAME]);
     const std::int64_t s3_block = table.block_row("spare3 trace:", rows[S3_NAME]);
-    const std::int64_t end_row = table.block_row("FFT spectrum is available for FFT maps only", rows[S3_NAME]);
+    const std::int64_t end_row = table.block_row(END_LABEL, rows[S3_NAME]);
     std::size_t rov_count = 0;
     if (s >= 3 && rov_block >= 21) {
         rov_count = static_cast<std::size_t>(s) - 2;
@@ -210,8 +238,9 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
         if (row < 0 || next < 0) return 0;
         const std::int64_t count = next - row - less;
         if (row <= 70 || count <= 99) return 0;
+        std::string text;
         std::string_view c;
-        if (table.cell(static_cast<std::size_t>(row), 1, c) && navx_trim(c) == "..") return 0;
+        if (read_cell(table, static_cast<std::size_t>(row), 1, text, c) && navx_trim(c) == "..") return 0;
         return static_cast<std::size_t>(count);
     };
     const std::size_t ref_count = block_count(ref_block, s1_block, 3);
@@ -220,8 +249,9 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     const std::size_t s3_count = block_count(s3_block, end_row, 2);
 
     // The header is sound: the set takes its name and the points are read.
+    std::string name_row_text;
     std::string_view set_name;
-    table.cell(13, 1, set_name);
+    read_cell(table, 13, 1, name_row_text, set_name);
     set.Name = std::string(set_name);
     if (n == 0) return "Ok";
 
@@ -236,7 +266,7 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     // One cursor per header row, advanced column by column.
     std::vector<Navx_Cell_Cursor> cursors;
     for (int k = 0; k < ROW_KINDS; ++k) {
-        cursors.emplace_back(table.row(static_cast<std::size_t>(rows[k])));
+        cursors.emplace_back(header[k]);
         cursors.back().next(cell);
     }
     // Kept points only, in column order; column_of[i] is the column of points[i].
@@ -244,8 +274,8 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     std::vector<std::size_t> column_of;
     {   // As many places as columns that may be kept, so that growing never copies a point.
         std::size_t candidates = 0;
-        Navx_Cell_Cursor rov(table.row(static_cast<std::size_t>(rows[ROV_NAME])));
-        Navx_Cell_Cursor utilized(table.row(static_cast<std::size_t>(rows[UTILIZED])));
+        Navx_Cell_Cursor rov(header[ROV_NAME]);
+        Navx_Cell_Cursor utilized(header[UTILIZED]);
         std::string_view a, b;
         rov.next(a);
         utilized.next(b);
@@ -315,15 +345,21 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
         }
     }
 
-    auto block = [&](std::int64_t row, std::size_t count, auto target) {
-        if (count > 0)
-            read_block(table, static_cast<std::size_t>(row) + 1, count, n, kept, failure, target);
+    // Each block's rows into one signal of every kept point.
+    std::vector<std::vector<double>*> targets(n, nullptr);
+    auto block = [&](std::int64_t row, std::size_t count, auto signal_of) {
+        if (count == 0) return true;
+        for (std::size_t j = 0; j < n; ++j)
+            if (kept[j]) targets[j] = &signal_of(points[slot[j]]).Samples;
+        return read_block(table, static_cast<std::size_t>(row) + 1, count, targets, failure);
     };
-    block(rov_block, rov_count, [&](std::size_t j) -> std::vector<double>& { return points[slot[j]].Roving_Signal.Samples; });
-    block(ref_block, ref_count, [&](std::size_t j) -> std::vector<double>& { return points[slot[j]].Reference_Signal.Samples; });
-    block(s1_block, s1_count, [&](std::size_t j) -> std::vector<double>& { return points[slot[j]].Channel_Signals[0].Samples; });
-    block(s2_block, s2_count, [&](std::size_t j) -> std::vector<double>& { return points[slot[j]].Channel_Signals[1].Samples; });
-    block(s3_block, s3_count, [&](std::size_t j) -> std::vector<double>& { return points[slot[j]].Channel_Signals[2].Samples; });
+    const bool read =
+        block(rov_block, rov_count, [](Data_Point& p) -> Electrogram& { return p.Roving_Signal; }) &&
+        block(ref_block, ref_count, [](Data_Point& p) -> Electrogram& { return p.Reference_Signal; }) &&
+        block(s1_block, s1_count, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[0]; }) &&
+        block(s2_block, s2_count, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[1]; }) &&
+        block(s3_block, s3_count, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[2]; });
+    if (!read) return unreadable + "the sample rows cannot be read";
 
     const std::size_t good = failure.any() ? failure.column - 1 : n;
     // Reserved up front: a point moved into a grown vector would otherwise be copied.

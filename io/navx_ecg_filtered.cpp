@@ -7,7 +7,7 @@
 #include "surface/study.h"
 
 #include <array>
-#include <charconv>
+#include <optional>
 
 namespace {
 
@@ -18,15 +18,7 @@ constexpr double NAVX_ECG_RATE = 2034.5;
 // Column of lead k.
 constexpr std::size_t lead_column(std::size_t k) { return 3 * k + 4; }
 
-std::optional<double> ecg_real(std::string_view cell) {
-    cell = navx_trim(cell);
-    if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
-    if (cell.empty()) return std::nullopt;
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-    if (ec != std::errc() || end != cell.data() + cell.size()) return std::nullopt;
-    return v;
-}
+constexpr const char* COUNT_LABEL = "Number of samples (rows):";
 
 }  // namespace
 
@@ -35,14 +27,18 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
     try {
         progress_line(ui, "Importing data to structure...");
         Navx_Comma_Table table;
-        if (!table.open(path, ECG_MAX_ROWS)) return "Unable to open data file " + path;
+        if (!table.open(path, ECG_MAX_ROWS, {COUNT_LABEL})) return "Unable to open data file " + path;
         const std::string unreadable = "Unreadable ECG_FILTERED file " + path + ": ";
 
-        const std::int64_t label = table.last_match("Number of samples (rows):");
+        const std::int64_t label = table.last_match(COUNT_LABEL);
         if (label < 0) return unreadable + "no row labelled \"Number of samples (rows):\"";
+        std::string label_row;
         std::string_view cell;
         std::optional<int> count;
-        if (table.cell(static_cast<std::size_t>(label), 1, cell)) count = parse_int(navx_trim(cell));
+        if (table.read_row(static_cast<std::size_t>(label), label_row)) {
+            Navx_Cell_Cursor cursor(label_row);
+            if (cursor.next(cell) && cursor.next(cell)) count = parse_int(navx_trim(cell));
+        }
         if (!count || *count < 0)
             return unreadable + "row " + std::to_string(label + 1) + " has no sample count";
         const auto n = static_cast<std::size_t>(*count);
@@ -56,23 +52,32 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
 
         std::array<std::vector<double>, LEADS> leads;
         for (auto& lead : leads) lead.reserve(n);
-        for (std::size_t r = first; r < first + n; ++r) {
-            Navx_Cell_Cursor cursor(table.row(r));
-            std::size_t c = 0, k = 0;
-            while (k < LEADS && cursor.next(cell)) {
-                if (c == lead_column(k)) {
-                    const auto v = ecg_real(cell);
-                    if (!v)
-                        return unreadable + "row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
-                               " is not a number";
-                    leads[k].push_back(*v);
-                    ++k;
+        // Each row: cells 0..37, the lead columns converted, the others passed over.
+        std::string error;
+        const bool read = table.for_rows(first, n, [&](std::size_t r, std::string_view text) {
+            const char* p = text.data();
+            const char* const end = p + text.size();
+            std::size_t c = 0;
+            for (std::size_t k = 0; k < LEADS; ++k) {
+                for (; c < lead_column(k); ++c) {
+                    while (p < end && *p != ',') ++p;
+                    if (p == end) {
+                        error = "row " + std::to_string(r + 1) + " has fewer than 38 cells";
+                        return false;
+                    }
+                    ++p;
                 }
-                ++c;
+                double v = 0.0;
+                if (navx_number_cell(p, end, v) != Navx_Cell::NUMBER) {
+                    error = "row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) + " is not a number";
+                    return false;
+                }
+                leads[k].push_back(v);
             }
-            if (k < LEADS)
-                return unreadable + "row " + std::to_string(r + 1) + " has fewer than 38 cells";
-        }
+            return true;
+        });
+        if (!read) return unreadable + "the sample rows cannot be read";
+        if (!error.empty()) return unreadable + error;
 
         for (std::size_t k = 0; k < LEADS; ++k) study.ECG_Signals[k].Samples = std::move(leads[k]);
         study.ECG_Sampling_Rate = NAVX_ECG_RATE;

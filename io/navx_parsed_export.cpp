@@ -50,7 +50,7 @@ bool write_parsed_file(User_Interaction& ui, const std::filesystem::path& folder
 }
 
 void write_samples(Text_Output& out, const Electrogram& signal) {
-    for (double s : signal.Samples) out.real(s).text(",");
+    for (double s : signal.Samples) out.real(s).character(',');
 }
 
 // The three geometry files of both forms.

@@ -1,6 +1,7 @@
 // DxL data point files: version, header rows, keep rules, resets, blocks and damage.
 
 #include "io/data_io.h"
+#include "io/navx_comma_table.h"
 #include "model/data_point_set.h"
 #include "support/navx_fixtures.h"
 #include "surface/study.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -250,6 +253,95 @@ TEST(io_navx_dxl, DamagedFilesGiveAStatusAndChangeNothing) {
         EXPECT_EQ(run.set().Data_Points.size(), k.points_kept);
         if (k.points_kept == 0) {
             EXPECT_EQ(run.set().Name, "NavX Dataset");
+        }
+    }
+}
+
+// The comma table on a file larger than its read buffer: rows, labels and long rows that
+// cross buffer ends, a row longer than the buffer, CR LF and LF ends, a last row without LF.
+TEST(io_navx_dxl, CommaTableAcrossBufferEnds) {
+    Temp_Folder temp;
+    std::vector<std::string> rows;
+    std::string bytes;
+    unsigned seed = 11;
+    for (int r = 0; r < 6000; ++r) {
+        seed = seed * 1103515245u + 12345u;
+        std::string row;
+        if (r % 7 == 3) row = "  Sample rate:\t ";
+        else if (r % 11 == 5) row = "Sample rate:x";
+        else if (r == 4000) row = std::string(700000, 'y');  // longer than the buffer
+        else row = std::to_string(r);
+        row += std::string(seed % 300, ',') + "z";
+        rows.push_back(row);
+        bytes += row + (r % 2 ? "\r\n" : "\n");
+    }
+    rows.push_back(" Sample rate: ,last\r");  // no LF: the CR stays
+    bytes += rows.back();
+    write_file_bytes(temp / "t.csv", bytes);
+
+    Navx_Comma_Table table;
+    ASSERT_TRUE(table.open((temp / "t.csv").string(), 100000, {"Sample rate:", "z"}));
+    ASSERT_EQ(table.rows(), rows.size());
+    EXPECT_EQ(table.first_match("Sample rate:"), 3);
+    EXPECT_EQ(table.last_match("Sample rate:"), 6000);
+    EXPECT_EQ(table.block_row("Sample rate:", 5999), 6000);
+    EXPECT_EQ(table.block_row("Sample rate:", 6000), -1);
+    EXPECT_EQ(table.name_row("Sample rate:"), 3);
+    EXPECT_EQ(table.last_match("z"), -1);
+    EXPECT_EQ(table.last_match("not asked for"), -1);
+    std::string text;
+    for (std::size_t r : {0, 1, 3, 4000, 5999, 6000}) {
+        ASSERT_TRUE(table.read_row(r, text));
+        EXPECT_EQ(text, rows[r]) << r;
+    }
+    std::size_t seen = 0;
+    EXPECT_TRUE(table.for_rows(0, rows.size(), [&](std::size_t r, std::string_view row) {
+        EXPECT_EQ(row, rows[r]) << r;
+        ++seen;
+        return true;
+    }));
+    EXPECT_EQ(seen, rows.size());
+    EXPECT_FALSE(table.for_rows(5990, 12, [](std::size_t, std::string_view) { return true; }));
+
+    // At most max_rows rows; the rest is ignored.
+    ASSERT_TRUE(table.open((temp / "t.csv").string(), 10, {"Sample rate:"}));
+    EXPECT_EQ(table.rows(), 10u);
+    EXPECT_EQ(table.last_match("Sample rate:"), 3);
+    ASSERT_TRUE(table.read_row(9, text));
+    EXPECT_EQ(text, rows[9]);
+}
+
+// Cell reals: the direct conversion agrees with from_chars, bit for bit.
+TEST(io_navx_dxl, CellRealsAsFromChars) {
+    std::vector<std::string> cells = {"0", "-0", "-0.000", "+1.5", "+-2", "1.", ".5", "-.5", "5.e1", "1e3",
+                                      "-", "+", ".", "1.2.3", "12a", "0x10", "inf", "nan", "1,5", "007.250",
+                                      "123456789012345", "1234567890123456", "0.1234567890123456789",
+                                      "999999999999999.9", "-9.999999999999999", "2.2250738585072014e-308"};
+    unsigned seed = 5;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned whole = seed >> 8, fraction_digits = seed % 17;
+        seed = seed * 1103515245u + 12345u;
+        std::string cell = (seed & 1 ? "-" : "") + std::to_string(whole % (i % 2 ? 1000u : 100000000u));
+        if (fraction_digits > 0) {
+            cell += '.';
+            for (unsigned d = 0; d < fraction_digits; ++d) {
+                seed = seed * 1103515245u + 12345u;
+                cell += static_cast<char>('0' + (seed >> 16) % 10);
+            }
+        }
+        cells.push_back(cell);
+    }
+    for (const std::string& cell : cells) {
+        std::string_view plain = cell;
+        if (!plain.empty() && plain.front() == '+') plain.remove_prefix(1);
+        double expected = 0.0;
+        const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        const bool expected_ok = ec == std::errc() && end == plain.data() + plain.size();
+        double got = 0.0;
+        ASSERT_EQ(navx_real(cell, got), expected_ok) << cell;
+        if (expected_ok) {
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << cell;
         }
     }
 }

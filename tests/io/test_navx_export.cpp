@@ -1,6 +1,7 @@
 // Parsed-data CSV folders of CARTO and NavX maps.
 
 #include "io/data_io.h"
+#include "io/text_output.h"
 #include "model/data_point_set.h"
 #include "support/scripted_user_interaction.h"
 #include "surface/study.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -177,5 +181,37 @@ TEST(io_navx_export, FolderNamesAndFailures) {
         EXPECT_FALSE(io.export_master_NavX_files_Brenit_v1(study, ui, temp.path().string()));
         STUDY_Class empty;
         EXPECT_FALSE(io.export_master_CARTO_files_Brenit_v1(empty, ui, temp.path().string()));
+    }
+}
+
+// Reals as the export prints them: the direct rounding agrees with
+// std::to_chars(general, 6), ties and special values included.
+TEST(io_navx_export, RealsAsToCharsGeneral6) {
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 100.0, 0.1, 0.0001, 0.00009999995, 0.000099999949,
+                                  1e-4, 9.999995, 9.9999949, 99999.95, 999999.0, 999999.4, 999999.5,
+                                  1234567.891, 12.3456789, 0.125, 2.5, 1.0000005, 1.0000015, 0.30000005,
+                                  123456.5, 123457.5, 5e-324, 1.7976931348623157e308,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int e = -6; e <= 7; ++e)
+        for (double base : {1.0, 9.999995, 9.9999950000001, 5.0000005, 1.0000005})
+            values.push_back(base * std::pow(10.0, e));
+    unsigned seed = 9;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double mantissa = (seed >> 4) / static_cast<double>(1u << 28);
+        seed = seed * 1103515245u + 12345u;
+        const int exponent = static_cast<int>(seed % 16) - 7;
+        values.push_back((seed & 64 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+        values.push_back(static_cast<int>(seed % 20001) / 1000.0 - 10.0);  // samples in mV, 3 decimals
+        values.push_back(static_cast<int>(seed % 2000001) / 1e7);           // ties of the 6th digit
+    }
+    for (double x : values) {
+        char expected[40], got[40];
+        const char* const e_end = std::to_chars(expected, expected + sizeof expected, x, std::chars_format::general, 6).ptr;
+        const char* const g_end = format_real_general6(got, x);
+        ASSERT_EQ(std::string_view(got, static_cast<std::size_t>(g_end - got)),
+                  std::string_view(expected, static_cast<std::size_t>(e_end - expected)))
+            << std::hexfloat << x;
     }
 }
