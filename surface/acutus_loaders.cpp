@@ -251,6 +251,7 @@ void Surface_Class::load_acutus_data_file(const std::filesystem::path& path, boo
         for (const Geometry_Vertex& v : Surface_Node_Set) {
             Data_Point p;
             p.Position = v.Position;
+            p.Original_Position = v.Position;
             p.Roving_Signal.Time_Step = downsample ? 0.32 * factor : 0.32;
             set.Data_Points.push_back(std::move(p));
         }
@@ -277,6 +278,7 @@ int Surface_Class::load_acutus_data_file(const std::string& path, User_Interacti
     for (std::size_t j = 0; j < node_count; ++j) {
         Data_Point p;
         p.Position = Surface_Node_Set[j].Position;
+        p.Original_Position = p.Position;
         p.Roving_Signal.Time_Step = 1.0;
         p.Roving_Signal.Samples = std::move(series[j]);
         set.Data_Points.push_back(std::move(p));

@@ -163,6 +163,8 @@ TEST(AcutusLoaders, FileRulesTable) {
     d.load_acutus_data_file(acutus("Dipoles.csv"), false, 3.0, true);
     ASSERT_EQ(d.Data_Point_Set.size(), 1u);
     EXPECT_EQ(d.Data_Point_Set[0].Name, "Acutus data point set");
+    // The new points start at their nodes, and so does their restore position.
+    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[2].Original_Position, d.Surface_Node_Set[2].Position);
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples,
               (std::vector<double>{5e7, 1e8, 2e8, 3e8}));
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples.size(), 7u);
@@ -173,6 +175,7 @@ TEST(AcutusLoaders, FileRulesTable) {
     Surface_Class e = square_geometry();
     EXPECT_EQ(e.load_acutus_data_file(acutus("Dipoles.csv").string()), 1);
     EXPECT_EQ(e.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples[0], 1.6e8);
+    EXPECT_EQ(e.Data_Point_Set[0].Data_Points[1].Original_Position, e.Surface_Node_Set[1].Position);
     EXPECT_EQ(e.load_acutus_data_file(acutus("none.csv").string()), -1);
 }
 
