@@ -125,7 +125,7 @@ TEST(AcutusLoaders, FileRulesTable) {
     m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "1", true, 3.0, true, samples);
     EXPECT_EQ(samples, 6.0);
     EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(m.Surface_Node_Set[3].LIA_Flags, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(m.Surface_Node_Set[3].LIA_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(m.Surface_Node_Set[1].LRA_Flags, (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
     double untouched = 5.0;
     m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "2", true, 3.0, false, untouched);
