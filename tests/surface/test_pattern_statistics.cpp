@@ -167,6 +167,18 @@ TEST(PatternStatistics, FastCutoffEqualsLiteralSearch) {
     }
 }
 
+TEST(PatternStatistics, CutoffSearchThatNeverReachesTheTarget) {
+    Surface_Class m = recording(2, 20);
+    Value_Description_Class kind;
+    kind.Name = "AcQmap Focal";
+    m.Values_List.Values_Table = {kind};
+    m.Surface_Node_Set[1].set_value(0, 0, 1000.5);
+    m.Focal_Occurrences = {occurrence({1, 2, 3}, 1), occurrence({8}, 1, true)};
+    EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("Focal", 30.0, false, 0, 0), 1000);
+    for (const auto& o : m.Focal_Occurrences) EXPECT_FALSE(o.Deleted);
+    EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("Focal", 0.0, false, 0, 0), 0);
+}
+
 TEST(PatternStatistics, KappaOfTableAndGuards) {
     double lo = 7.0, hi = 7.0;
     EXPECT_NEAR(Surface_Class::kappa_of_table(20, 5, 10, 15, 50, lo, hi), 0.4, 1e-12);
