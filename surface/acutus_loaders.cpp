@@ -380,7 +380,8 @@ void Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path
     for (Geometry_Vertex& v : Surface_Node_Set) {
         std::vector<std::uint8_t>& flags = *flags_of(v, kind);
         // The count comes from the counts file: room for at most 1 MiB flags ahead.
-        flags.reserve(flags.size() + std::min<std::size_t>(static_cast<std::size_t>(count / step + 1), FLAGS_AHEAD_MAX));
+        const auto ahead = static_cast<std::size_t>(count / step + 1);
+        flags.reserve(flags.size() + std::min(ahead, FLAGS_AHEAD_MAX));
         for (std::int32_t j = 0; j < count; ++j) {
             const auto f = in.read_integer();
             if (!f) return;

@@ -34,7 +34,8 @@ struct Flag_Grid {
         for (std::size_t n = 0; n < nodes.size(); ++n)
             if (std::vector<std::uint8_t>* f = nodes[n].active_pattern_flags()) {
                 data[n] = f->data();
-                length[n] = static_cast<std::int32_t>(std::min<std::size_t>(f->size(), std::numeric_limits<std::int32_t>::max()));
+                length[n] = static_cast<std::int32_t>(
+                    std::min<std::size_t>(f->size(), std::numeric_limits<std::int32_t>::max()));
             }
     }
 };
