@@ -8,6 +8,8 @@
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -23,6 +25,7 @@ constexpr int SIGNAL_ROWS_MAX = 1000000;
 constexpr int MOVIE_MAP_ROWS_MAX = 100000;
 constexpr double SIGNAL_LIMIT = 100.0;
 constexpr std::size_t TOKEN_MAX = 64;
+constexpr std::size_t FLAGS_AHEAD_MAX = std::size_t{1} << 20;
 
 const char* const FOCAL_KIND = "AcQmap Focal";
 const char* const LIA_KIND = "AcQmap LIA";
@@ -56,11 +59,15 @@ public:
     std::optional<double> read_double() {
         std::string_view token = read_token();
         if (token.empty()) return std::nullopt;
+        double v = 0.0;
+        if (whole_token(token, v)) return v;
         return parse_double(token);
     }
     std::optional<long long> read_integer() {
         std::string_view token = read_token();
         if (token.empty()) return std::nullopt;
+        long long i = 0;
+        if (whole_token(token, i)) return i;
         const auto v = parse_double(token);
         if (!v || *v != std::trunc(*v) || std::fabs(*v) > 9.0e18) return std::nullopt;
         return static_cast<long long>(*v);
@@ -75,13 +82,33 @@ public:
     }
 
 private:
+    // The fast path of the number readers: the whole token read by from_chars (which
+    // ignores the locale), after one leading '+' as stream extraction accepts it. False
+    // sends the token to the general parser.
+    template <typename T>
+    static bool whole_token(std::string_view token, T& value) {
+        const char* first = token.data();
+        const char* last = first + token.size();
+        if (*first == '+' && last - first > 1 && first[1] != '-' && first[1] != '+') ++first;
+        const auto [ptr, ec] = std::from_chars(first, last, value);
+        return ec == std::errc() && ptr == last;
+    }
     static bool number_char(int c) {
         return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
     }
     // The characters of a number after the blanks; "nan", "inf" and hex give nothing.
     std::string_view read_token() {
         skip_blanks();
-        token_.clear();
+        // Most tokens end inside the buffer: they are used where they lie.
+        std::size_t end = pos_;
+        while (end < len_ && end - pos_ < TOKEN_MAX && number_char(static_cast<unsigned char>(buffer_[end]))) ++end;
+        if (end < len_ || end - pos_ == TOKEN_MAX) {
+            const std::string_view token(buffer_.data() + pos_, end - pos_);
+            pos_ = end;
+            return token;
+        }
+        token_.assign(buffer_.data() + pos_, end - pos_);
+        pos_ = end;
         for (int c = peek(); c != EOF && number_char(c) && token_.size() < TOKEN_MAX; c = peek()) {
             token_.push_back(static_cast<char>(c));
             ++pos_;
@@ -354,7 +381,9 @@ void Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path
     // Flags are streamed into the nodes: a short file leaves later nodes with fewer.
     for (Geometry_Vertex& v : Surface_Node_Set) {
         std::vector<std::uint8_t>& flags = *flags_of(v, kind);
-        flags.reserve(flags.size() + static_cast<std::size_t>(count / step + 1));
+        // The count comes from the counts file: room for at most 1 MiB flags ahead.
+        const auto ahead = static_cast<std::size_t>(count / step + 1);
+        flags.reserve(flags.size() + std::min(ahead, FLAGS_AHEAD_MAX));
         for (std::int32_t j = 0; j < count; ++j) {
             const auto f = in.read_integer();
             if (!f) return;

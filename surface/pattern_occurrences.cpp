@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -18,16 +20,58 @@ constexpr std::uint8_t FLAG_GROWING = 2;
 constexpr std::uint8_t FLAG_BUILT = 3;
 constexpr double CENTRAL_NODE_REACH = 1000.0;  // mm, per axis and in distance
 constexpr double NEAREST_START = 1e8;          // squared mm
+constexpr std::int32_t SEED_BLOCK = 256;       // samples gathered per pass of the seed scan
 
 using Selector = Geometry_Vertex::Pattern_Flags_Selector;
 
-// Joins cell (node, t) to the occurrence when its flag is 1.
-inline void join_if_flagged(std::vector<std::uint8_t>& flags, std::int32_t node, std::int32_t t,
-                            std::uint8_t mark, Phase_Singularity_Class& occurrence) {
-    if (flags[static_cast<std::size_t>(t)] != FLAG_PRESENT) return;
-    flags[static_cast<std::size_t>(t)] = mark;
-    occurrence.Node_Ptrs.push_back(node);
-    occurrence.Sample_Ptrs.push_back(t);
+// The active flag vector of every node, looked up once: data and length per node
+// (nullptr and 0 for a node without one). The vectors are changed in place only.
+struct Flag_Grid {
+    std::vector<std::uint8_t*> data;
+    std::vector<std::int32_t> length;
+
+    explicit Flag_Grid(std::vector<Geometry_Vertex>& nodes) : data(nodes.size(), nullptr), length(nodes.size(), 0) {
+        for (std::size_t n = 0; n < nodes.size(); ++n)
+            if (std::vector<std::uint8_t>* f = nodes[n].active_pattern_flags()) {
+                data[n] = f->data();
+                length[n] = static_cast<std::int32_t>(
+                    std::min<std::size_t>(f->size(), std::numeric_limits<std::int32_t>::max()));
+            }
+    }
+};
+
+// Joins to the occurrence every cell of node n in [t0 - reach, t0 + reach] (t0 itself
+// only when with_t0) whose flag is 1, in ascending time, giving it the flag mark.
+inline void join_window(Flag_Grid& grid, std::int32_t n, std::int32_t t0, bool with_t0, std::uint8_t mark,
+                        Phase_Singularity_Class& occurrence) {
+    std::uint8_t* f = grid.data[static_cast<std::size_t>(n)];
+    if (!f) return;
+    const std::int32_t lo = std::max(0, t0 - TIME_REACH);
+    const std::int32_t hi =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{t0} + TIME_REACH,
+                                                         std::int64_t{grid.length[static_cast<std::size_t>(n)]} - 1));
+    for (std::int32_t t = lo; t <= hi; ++t) {
+        if (f[t] != FLAG_PRESENT || (t == t0 && !with_t0)) continue;
+        f[t] = mark;
+        occurrence.Node_Ptrs.push_back(n);
+        occurrence.Sample_Ptrs.push_back(t);
+    }
+}
+
+// Grows the occurrence over the flagged cells reachable from its cells. Cells added
+// during the sweep are visited in the same sweep, so one sweep reaches every cell a
+// repeated sweep would; the sweep that would add nothing is skipped.
+void grow(Flag_Grid& grid, const std::vector<Geometry_Vertex>& nodes, std::uint8_t mark,
+          Phase_Singularity_Class& occurrence) {
+    const auto node_count = static_cast<std::int32_t>(nodes.size());
+    for (std::size_t c = 0; c < occurrence.Node_Ptrs.size(); ++c) {
+        const std::int32_t n = occurrence.Node_Ptrs[c];
+        const std::int32_t t0 = occurrence.Sample_Ptrs[c];
+        if (n < 0 || n >= node_count) continue;
+        join_window(grid, n, t0, false, mark, occurrence);
+        for (const std::int32_t nb : nodes[static_cast<std::size_t>(n)].Neighbour_Nodes)
+            if (nb >= 0 && nb < node_count) join_window(grid, nb, t0, true, mark, occurrence);
+    }
 }
 
 }  // namespace
@@ -52,64 +96,58 @@ void Surface_Class::segment_acutus_pattern(std::vector<Phase_Singularity_Class>*
         return;
     list->clear();
 
-    const std::int32_t node_count = static_cast<std::int32_t>(Surface_Node_Set.size());
-    std::vector<std::uint8_t>* first = Surface_Node_Set[0].active_pattern_flags();
-    const std::int32_t length = first ? static_cast<std::int32_t>(first->size()) : 0;
-    for (std::int32_t t = 0; t < length; ++t) {
+    Flag_Grid grid(Surface_Node_Set);
+    const auto node_count = static_cast<std::int32_t>(Surface_Node_Set.size());
+    const std::int32_t length = grid.length[0];
+    // Seeds in the order sample, then node. A block of samples is gathered node by node
+    // (cache friendly) into per-sample lists of nodes; a gathered cell is still a seed
+    // when its flag is 1 when its turn comes. Growth only turns flags 1 into 2 or 3, and
+    // every cell of an earlier sample, or of a lower node at the same sample, is already
+    // taken, so this visits exactly the seeds of the plain scan, in the same order.
+    std::vector<std::vector<std::int32_t>> at_sample(static_cast<std::size_t>(SEED_BLOCK));
+    for (std::int32_t b0 = 0; b0 < length; b0 += SEED_BLOCK) {
+        const std::int32_t b1 = std::min(length, b0 + SEED_BLOCK);
+        for (auto& nodes : at_sample) nodes.clear();
         for (std::int32_t n = 0; n < node_count; ++n) {
-            std::vector<std::uint8_t>* flags = Surface_Node_Set[static_cast<std::size_t>(n)].active_pattern_flags();
-            if (!flags || static_cast<std::size_t>(t) >= flags->size() ||
-                (*flags)[static_cast<std::size_t>(t)] != FLAG_PRESENT)
-                continue;
-            Phase_Singularity_Class occurrence;
-            (*flags)[static_cast<std::size_t>(t)] = FLAG_GROWING;
-            occurrence.Node_Ptrs.push_back(n);
-            occurrence.Sample_Ptrs.push_back(t);
-            expand_seed_in_dynamic_vectors(0, 0, static_cast<char>(FLAG_GROWING), &occurrence);
-            occurrence.Central_Node_Ptr = get_central_node(&occurrence.Node_Ptrs);
-            const auto [lo, hi] = std::minmax_element(occurrence.Sample_Ptrs.begin(), occurrence.Sample_Ptrs.end());
-            occurrence.Start_Ptr = *lo;
-            occurrence.Stop_Ptr = *hi;
-            for (std::size_t c = 0; c < occurrence.Node_Ptrs.size(); ++c)
-                (*Surface_Node_Set[static_cast<std::size_t>(occurrence.Node_Ptrs[c])].active_pattern_flags())
-                    [static_cast<std::size_t>(occurrence.Sample_Ptrs[c])] = FLAG_BUILT;
-            list->push_back(std::move(occurrence));
+            const std::uint8_t* f = grid.data[static_cast<std::size_t>(n)];
+            const std::int32_t stop = std::min(b1, grid.length[static_cast<std::size_t>(n)]);
+            for (std::int32_t t = b0; t < stop;) {
+                const void* hit = std::memchr(f + t, FLAG_PRESENT, static_cast<std::size_t>(stop - t));
+                if (!hit) break;
+                t = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - f);
+                at_sample[static_cast<std::size_t>(t - b0)].push_back(n);
+                ++t;
+            }
         }
+        for (std::int32_t t = b0; t < b1; ++t)
+            for (const std::int32_t n : at_sample[static_cast<std::size_t>(t - b0)]) {
+                std::uint8_t* f = grid.data[static_cast<std::size_t>(n)];
+                if (f[t] != FLAG_PRESENT) continue;  // taken by an occurrence grown since
+                Phase_Singularity_Class occurrence;
+                f[t] = FLAG_GROWING;
+                occurrence.Node_Ptrs.push_back(n);
+                occurrence.Sample_Ptrs.push_back(t);
+                grow(grid, Surface_Node_Set, FLAG_GROWING, occurrence);
+                occurrence.Central_Node_Ptr = get_central_node(&occurrence.Node_Ptrs);
+                const auto [lo, hi] =
+                    std::minmax_element(occurrence.Sample_Ptrs.begin(), occurrence.Sample_Ptrs.end());
+                occurrence.Start_Ptr = *lo;
+                occurrence.Stop_Ptr = *hi;
+                for (std::size_t c = 0; c < occurrence.Node_Ptrs.size(); ++c)
+                    grid.data[static_cast<std::size_t>(occurrence.Node_Ptrs[c])][occurrence.Sample_Ptrs[c]] =
+                        FLAG_BUILT;
+                list->push_back(std::move(occurrence));
+            }
     }
     for (Geometry_Vertex& node : Surface_Node_Set)
         if (std::vector<std::uint8_t>* flags = node.active_pattern_flags())
-            for (std::uint8_t& f : *flags)
-                if (f != 0) f = FLAG_PRESENT;
+            for (std::uint8_t& f : *flags) f = static_cast<std::uint8_t>(f != 0);
 }
 
 void Surface_Class::expand_seed_in_dynamic_vectors(long, long, char mark, Phase_Singularity_Class* occurrence) {
     if (!occurrence) return;
-    const std::uint8_t m = static_cast<std::uint8_t>(mark);
-    const std::int32_t node_count = static_cast<std::int32_t>(Surface_Node_Set.size());
-    // Cells added during the sweep are visited in the same sweep, so one sweep reaches
-    // every cell a repeated sweep would; the sweep that would add nothing is skipped.
-    for (std::size_t c = 0; c < occurrence->Node_Ptrs.size(); ++c) {
-        const std::int32_t n = occurrence->Node_Ptrs[c];
-        const std::int32_t t0 = occurrence->Sample_Ptrs[c];
-        if (n < 0 || n >= node_count) continue;
-        Geometry_Vertex& node = Surface_Node_Set[static_cast<std::size_t>(n)];
-        if (std::vector<std::uint8_t>* flags = node.active_pattern_flags()) {
-            const std::int32_t stop = std::min<std::int64_t>(static_cast<std::int64_t>(t0) + TIME_REACH,
-                                                             static_cast<std::int64_t>(flags->size()) - 1);
-            for (std::int32_t t = std::max(0, t0 - TIME_REACH); t <= stop; ++t)
-                if (t != t0) join_if_flagged(*flags, n, t, m, *occurrence);
-        }
-        for (std::size_t k = 0; k < node.Neighbour_Nodes.size(); ++k) {
-            const std::int32_t nb = node.Neighbour_Nodes[k];
-            if (nb < 0 || nb >= node_count) continue;
-            std::vector<std::uint8_t>* flags = Surface_Node_Set[static_cast<std::size_t>(nb)].active_pattern_flags();
-            if (!flags) continue;
-            const std::int32_t stop = std::min<std::int64_t>(static_cast<std::int64_t>(t0) + TIME_REACH,
-                                                             static_cast<std::int64_t>(flags->size()) - 1);
-            for (std::int32_t t = std::max(0, t0 - TIME_REACH); t <= stop; ++t)
-                join_if_flagged(*flags, nb, t, m, *occurrence);
-        }
-    }
+    Flag_Grid grid(Surface_Node_Set);
+    grow(grid, Surface_Node_Set, static_cast<std::uint8_t>(mark), *occurrence);
 }
 
 namespace {

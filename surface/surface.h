@@ -650,15 +650,19 @@ public:
     //---- Pattern statistics: only occurrences whose Deleted is false count. A node's
     // segment is the Segment_Id of its first triangle; an occurrence's, its central node's.
     int get_number_of_occurrences(const std::string& kind);
-    int get_number_of_occurrences_in_segment(int segment, const std::string& kind);
+    // Central node in the segment (node 0 counts like any other). An unknown kind shows
+    // "Pattern type missing surface E2471" and gives 0.
+    int get_number_of_occurrences_in_segment(int segment, const std::string& kind, User_Interaction* ui = nullptr);
     // Start_Ptr or Stop_Ptr strictly inside (a, b).
     int get_number_of_occurrences_in_time_window(const std::string& kind, long a, long b);
-    // Span overlapping [a, b], central node in the segment.
-    int get_number_of_occurrences_in_time_window_in_segment(const std::string& kind, long a, long b, int segment);
+    // Span overlapping [a, b], central node in the segment; unknown kind as above.
+    int get_number_of_occurrences_in_time_window_in_segment(const std::string& kind, long a, long b, int segment,
+                                                            User_Interaction* ui = nullptr);
     bool is_pattern_present_at_given_timeptr(const std::string& kind, long a, long b);
     // Percentage of the samples (of node 0's Focal_Flags, or of [start, stop)) covered by
     // an occurrence of the kind. Unknown kind: "Pattern type missing surface E247", 0.
-    // A sample outside the recording shows E452 once (the first), the others are logged.
+    // Samples outside the recording: E452 is shown once per call (these, the whole-
+    // chamber values, the cutoff search and kappa) for the first, the others are logged.
     double get_percentage_time_pattern_present(const std::string& kind, bool windowed, long start, long stop,
                                                User_Interaction* ui = nullptr);
     double get_percentage_time_pattern_present_in_segment(int segment, const std::string& kind, bool windowed,
@@ -668,6 +672,7 @@ public:
                                                                 User_Interaction* ui = nullptr);
     // Smallest cutoff c in 1..1000 whose deletion leaves at most (100 - drop) % of the
     // starting %time (0 when nothing is to drop); the kind's marks are cleared at the end.
+    // Another kind text starts from the Focal %time and finds no occurrence to delete.
     int get_cutoff_value_based_on_target_timepresent_percentage(const std::string& kind, double drop_percent,
                                                                 bool windowed, long start, long stop,
                                                                 User_Interaction* ui = nullptr);

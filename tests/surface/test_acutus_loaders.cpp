@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <fstream>
@@ -125,7 +126,7 @@ TEST(AcutusLoaders, FileRulesTable) {
     m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "1", true, 3.0, true, samples);
     EXPECT_EQ(samples, 6.0);
     EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(m.Surface_Node_Set[3].LIA_Flags, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(m.Surface_Node_Set[3].LIA_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(m.Surface_Node_Set[1].LRA_Flags, (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
     double untouched = 5.0;
     m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "2", true, 3.0, false, untouched);
@@ -264,4 +265,36 @@ TEST(AcutusLoaders, CommaDecimalLocaleParsesTheSame) {
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!switched) GTEST_SKIP() << "no comma-decimal locale installed";
     EXPECT_EQ(surface_to_bytes(l), surface_to_bytes(c));
+}
+
+TEST(AcutusLoaders, NumbersAcrossTheReadBufferAndLargeCounts) {
+    // More than 1 MiB of signal rows, so that numbers straddle the reader's buffer; a
+    // leading '+' and a subnormal value read as stream extraction reads them.
+    Temp_Folder dir;
+    std::string text;
+    std::vector<std::vector<double>> want(4);
+    char cell[40];
+    for (int r = 0; text.size() < (std::size_t{1} << 20) + 4096; ++r) {
+        const double v[4] = {r * 1.0e-5 + 1.0 / 3.0, -0.5 - r * 1.0e-7, r % 1000 == 7 ? 1e-320 : 12.25, 0.03};
+        for (int j = 0; j < 4; ++j) {
+            std::string token = j == 3 ? "+3e-2" : std::string(cell, std::to_chars(cell, cell + sizeof cell, v[j]).ptr);
+            text += token;
+            text += j < 3 ? "," : "\n";
+            want[static_cast<std::size_t>(j)].push_back(v[j] * 1e8);
+        }
+    }
+    write_file_bytes(dir / "big.csv", text);
+    Surface_Class m = square_geometry();
+    m.load_acutus_data_file(dir / "big.csv", false, 1.0, true);
+    for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples, want[j]);
+
+    // A count of 2e9 flags per node (the counts file "5 7 2e9") with a file of 10: node 0
+    // keeps the 4 flags there are and the reading stops.
+    write_file_bytes(dir / "c.txt", "5 7 2e9\n");
+    write_file_bytes(dir / "d.txt", "1 0 0 1 0 0 1 0 0 1\n");
+    double s = 0.0;
+    m.load_acutus_counts_file_and_allocate_structures(dir / "c.txt", "1", true, 3.0, false, s);
+    m.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LRA", true, 3.0, s, false);
+    EXPECT_EQ(m.Surface_Node_Set[0].LRA_Flags, (std::vector<std::uint8_t>{1, 1, 1, 1}));
+    EXPECT_TRUE(m.Surface_Node_Set[1].LRA_Flags.empty());
 }

@@ -1,10 +1,13 @@
 // Segmentation of the AcQMap pattern flags into occurrences, and central nodes.
 
+#include "acutus_fixture.h"
 #include "surface_test_support.h"
 
 #include "model/record_stream.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -247,4 +250,126 @@ TEST(PatternOccurrences, FollowingOccurrenceAndShortening) {
     m.shorten_all_signals_acqstudy(1000000000L);
     EXPECT_TRUE(m.Surface_Node_Set[0].LIA_Flags.empty());
     EXPECT_EQ(m.compute_Phase_Singularities_on_Surface_at_given_time_point(2, 3, 4), 24);
+}
+
+TEST(PatternOccurrences, FixtureFlagsFormTheKnownOccurrences) {
+    Surface_Class m = load_acutus_fixture_map();
+    ASSERT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), 6u);
+    m.perform_acutus_patterns_segmentation();
+    EXPECT_EQ(cells_of(m.Focal_Occurrences), fixture_focal());  // joined across a 4-sample gap
+    EXPECT_EQ(cells_of(m.LIA_Occurrences), fixture_lia());      // split at a 5-sample gap
+    EXPECT_EQ(cells_of(m.LRA_Occurrences), fixture_lra());      // two neighbour nodes
+    EXPECT_EQ(m.LIA_Occurrences[1].Start_Ptr, 5);
+    EXPECT_EQ(m.LRA_Occurrences[0].Start_Ptr, 2);
+    EXPECT_EQ(m.LRA_Occurrences[0].Stop_Ptr, 3);
+}
+
+namespace {
+
+// The segmentation written plainly: seeds by sample then node up to node 0's length,
+// growth by whole sweeps over the cell list until a sweep adds nothing.
+std::vector<Phase_Singularity_Class> plain_segmentation(Surface_Class& m, std::vector<std::uint8_t> Geometry_Vertex::*kind) {
+    std::vector<Phase_Singularity_Class> list;
+    auto& nodes = m.Surface_Node_Set;
+    const auto flag = [&](std::int32_t n, std::int32_t t) -> std::uint8_t* {
+        auto& f = nodes[static_cast<std::size_t>(n)].*kind;
+        return t >= 0 && static_cast<std::size_t>(t) < f.size() ? &f[static_cast<std::size_t>(t)] : nullptr;
+    };
+    const auto length = static_cast<std::int32_t>((nodes[0].*kind).size());
+    for (std::int32_t t = 0; t < length; ++t)
+        for (std::int32_t n = 0; n < static_cast<std::int32_t>(nodes.size()); ++n) {
+            if (!flag(n, t) || *flag(n, t) != 1) continue;
+            Phase_Singularity_Class o;
+            *flag(n, t) = 2;
+            o.Node_Ptrs = {n};
+            o.Sample_Ptrs = {t};
+            for (bool added = true; added;) {
+                added = false;
+                for (std::size_t c = 0; c < o.Node_Ptrs.size(); ++c) {
+                    const std::int32_t cn = o.Node_Ptrs[c], ct = o.Sample_Ptrs[c];
+                    const auto visit = [&](std::int32_t vn, std::int32_t vt) {
+                        std::uint8_t* f = flag(vn, vt);
+                        if (!f || *f != 1) return;
+                        *f = 2;
+                        o.Node_Ptrs.push_back(vn);
+                        o.Sample_Ptrs.push_back(vt);
+                        added = true;
+                    };
+                    for (std::int32_t u = ct - 4; u <= ct + 4; ++u)
+                        if (u != ct) visit(cn, u);
+                    for (std::int32_t nb : nodes[static_cast<std::size_t>(cn)].Neighbour_Nodes)
+                        for (std::int32_t u = ct - 4; u <= ct + 4; ++u) visit(nb, u);
+                }
+            }
+            o.Central_Node_Ptr = m.get_central_node(&o.Node_Ptrs);
+            o.Start_Ptr = *std::min_element(o.Sample_Ptrs.begin(), o.Sample_Ptrs.end());
+            o.Stop_Ptr = *std::max_element(o.Sample_Ptrs.begin(), o.Sample_Ptrs.end());
+            for (std::size_t c = 0; c < o.Node_Ptrs.size(); ++c) *flag(o.Node_Ptrs[c], o.Sample_Ptrs[c]) = 3;
+            list.push_back(o);
+        }
+    for (auto& v : nodes)
+        for (auto& f : v.*kind)
+            if (f != 0) f = 1;
+    return list;
+}
+
+}  // namespace
+
+TEST(PatternOccurrences, SegmentationEqualsPlainScanOnRandomGrids) {
+    // A 6 x 5 grid of triangles; flag series of 500 to 700 samples (longer and shorter
+    // than node 0's), flags in small blobs and single cells, other values kept as read.
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        Surface_Class m;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) {
+                Geometry_Vertex v;
+                v.Position = {3.0 * x, 3.0 * y, 0.0};
+                const std::size_t length = 500 + rng() % 201;
+                v.Focal_Flags.assign(length, 0);
+                v.LIA_Flags.assign(length / 2, 0);
+                m.Surface_Node_Set.push_back(v);
+            }
+        for (std::int32_t y = 0; y + 1 < 5; ++y)
+            for (std::int32_t x = 0; x + 1 < 6; ++x) {
+                Geometry_Triangle a, b;
+                a.Nodes = {y * 6 + x, y * 6 + x + 1, y * 6 + x + 7};
+                b.Nodes = {y * 6 + x, y * 6 + x + 7, y * 6 + x + 6};
+                m.Triangles_Set.push_back(a);
+                m.Triangles_Set.push_back(b);
+            }
+        ASSERT_EQ(m.find_neig_nodes_and_neig_triangles(), 1);
+        m.Data_Point_Set.resize(1);
+        m.Data_Point_Set[0].Data_Points.resize(m.Surface_Node_Set.size());
+        m.Current_Data_Points_Set_Ptr = 0;
+        for (int blob = 0; blob < 60; ++blob) {
+            const std::size_t n = rng() % m.Surface_Node_Set.size();
+            const std::size_t t0 = rng() % 720;
+            for (std::size_t k = 0; k < 1 + rng() % 8; ++k) {
+                const std::size_t nn = rng() % 3 == 0 && !m.Surface_Node_Set[n].Neighbour_Nodes.empty()
+                                           ? static_cast<std::size_t>(m.Surface_Node_Set[n].Neighbour_Nodes[0])
+                                           : n;
+                for (auto* f : {&m.Surface_Node_Set[nn].Focal_Flags, &m.Surface_Node_Set[nn].LIA_Flags}) {
+                    const std::size_t t = t0 + rng() % 12;
+                    if (t < f->size()) (*f)[t] = rng() % 10 == 0 ? 5 : 1;
+                }
+            }
+        }
+        Surface_Class plain = m;
+        const auto focal = plain_segmentation(plain, &Geometry_Vertex::Focal_Flags);
+        const auto lia = plain_segmentation(plain, &Geometry_Vertex::LIA_Flags);
+        m.perform_acutus_patterns_segmentation();
+        EXPECT_FALSE(focal.empty());
+        EXPECT_EQ(cells_of(m.Focal_Occurrences), cells_of(focal));
+        EXPECT_EQ(cells_of(m.LIA_Occurrences), cells_of(lia));
+        for (std::size_t i = 0; i < focal.size() && i < m.Focal_Occurrences.size(); ++i) {
+            EXPECT_EQ(m.Focal_Occurrences[i].Start_Ptr, focal[i].Start_Ptr);
+            EXPECT_EQ(m.Focal_Occurrences[i].Stop_Ptr, focal[i].Stop_Ptr);
+        }
+        for (std::size_t n = 0; n < m.Surface_Node_Set.size(); ++n) {
+            EXPECT_EQ(m.Surface_Node_Set[n].Focal_Flags, plain.Surface_Node_Set[n].Focal_Flags);
+            EXPECT_EQ(m.Surface_Node_Set[n].LIA_Flags, plain.Surface_Node_Set[n].LIA_Flags);
+        }
+    }
 }

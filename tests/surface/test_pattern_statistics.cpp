@@ -89,6 +89,45 @@ TEST(PatternStatistics, CountsWindowsAndSegmentsNodeZeroCounts) {
     EXPECT_TRUE(m.is_pattern_present_at_given_timeptr("Focal", 10, 12));
     EXPECT_FALSE(m.is_pattern_present_at_given_timeptr("Focal", 11, 12));
     EXPECT_DOUBLE_EQ(m.get_percentage_time_pattern_present_in_segment(7, "Focal", false, 0, 0), 100.0 * 2 / 30);
+    // Unknown kinds: 0, with the segment counts' own message.
+    Recording_UI ui;
+    EXPECT_EQ(m.get_number_of_occurrences_in_segment(7, "focal", &ui), 0);
+    EXPECT_EQ(m.get_number_of_occurrences_in_time_window_in_segment("Rot", 10, 15, 7, &ui), 0);
+    EXPECT_EQ(m.get_percentage_time_pattern_present_in_segment(7, "Rot", false, 0, 0, &ui), 0.0);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Pattern type missing surface E2471",
+                                                     "Pattern type missing surface E2471",
+                                                     "Pattern type missing surface E2475"}));
+}
+
+TEST(PatternStatistics, SamplesOutsideTheRecordingShownOncePerCall) {
+    Surface_Class m = recording(2, 10);
+    Value_Description_Class kind;
+    kind.Name = "AcQmap LIA";
+    m.Values_List.Values_Table = {kind};
+    m.Surface_Node_Set[0].set_value(0, 0, 5.0);
+    m.LIA_Occurrences = {occurrence({2, 3, 11}), occurrence({-4, 5, 6, 12})};
+    m.LRA_Occurrences = {occurrence({20})};
+    const std::string e452 = "time points ptr outside of range. surface E452 11 max: 10";
+    Recording_UI ui;
+    double lia = 0, lra = 0, focal = 0;
+    m.get_percentages_of_time_patterns_present_whole_chamber(lia, lra, focal, nullptr, false, 0, 0, &ui);
+    EXPECT_DOUBLE_EQ(lia, 40.0);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{e452});
+    EXPECT_EQ(ui.lines.back(), "E452: 3 more samples outside the recording");
+    // The cutoff search computes the %time up to 1,000 times: still one message.
+    ui.messages.clear();
+    EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("LIA", 50.0, false, 0, 0, &ui), 5);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{e452});
+    ui.messages.clear();
+    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    m.Data_Point_Set.resize(1);
+    m.Data_Point_Set[0].Data_Points.resize(2);
+    m.Current_Data_Points_Set_Ptr = 0;
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(10, 0.0);
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 1.0;
+    double lo = 0, hi = 0;
+    m.get_kappa_overlap("LIA", 50.0, 0.0, 0.005, 0.005, 0.01, lo, hi, &ui);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{e452});
 }
 
 TEST(PatternStatistics, FastCutoffEqualsLiteralSearch) {
@@ -115,12 +154,29 @@ TEST(PatternStatistics, FastCutoffEqualsLiteralSearch) {
             const int centre = static_cast<int>(rng() % 8) - 1;  // -1 and 6 are invalid
             m.LRA_Occurrences.push_back(occurrence(samples, centre, rng() % 4 == 0));
         }
+        m.Focal_Occurrences = m.LRA_Occurrences;  // the starting %time of another kind text
         const bool windowed = rng() % 2 == 0;
-        const double drop = static_cast<double>(rng() % 100);
-        const int expected = literal_cutoff(m, "LRA", drop, windowed, 10, 50);
-        EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("LRA", drop, windowed, 10, 50), expected);
-        for (const auto& o : m.LRA_Occurrences) EXPECT_FALSE(o.Deleted);
+        const double drop = static_cast<double>(rng() % 110);
+        const std::string kind_text = round % 8 == 7 ? "Rot" : "LRA";
+        const int expected = literal_cutoff(m, kind_text, drop, windowed, 10, 50);
+        std::vector<bool> marks;
+        for (const auto& o : m.LRA_Occurrences) marks.push_back(o.Deleted && kind_text != "LRA");
+        EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage(kind_text, drop, windowed, 10, 50),
+                  expected);
+        for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(m.LRA_Occurrences[i].Deleted, marks[i]);
     }
+}
+
+TEST(PatternStatistics, CutoffSearchThatNeverReachesTheTarget) {
+    Surface_Class m = recording(2, 20);
+    Value_Description_Class kind;
+    kind.Name = "AcQmap Focal";
+    m.Values_List.Values_Table = {kind};
+    m.Surface_Node_Set[1].set_value(0, 0, 1000.5);
+    m.Focal_Occurrences = {occurrence({1, 2, 3}, 1), occurrence({8}, 1, true)};
+    EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("Focal", 30.0, false, 0, 0), 1000);
+    for (const auto& o : m.Focal_Occurrences) EXPECT_FALSE(o.Deleted);
+    EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("Focal", 0.0, false, 0, 0), 0);
 }
 
 TEST(PatternStatistics, KappaOfTableAndGuards) {
