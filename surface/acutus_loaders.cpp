@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int SIGNAL_ROWS_MAX = 1000000;
@@ -39,7 +41,11 @@ struct File_Closer {
 // Buffered byte reader with the number syntax of stream extraction.
 class Text_Scanner {
 public:
-    explicit Text_Scanner(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(1 << 20) {}
+    // A path that is not a regular file (a folder opens on Linux) counts as not opened.
+    explicit Text_Scanner(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(1 << 20) {
+        struct stat st {};
+        if (file_ && (fstat(fileno(file_.get()), &st) != 0 || !S_ISREG(st.st_mode))) file_.reset();
+    }
     bool is_open() const { return file_ != nullptr; }
 
     int peek() {

@@ -107,6 +107,9 @@ TEST(AcutusLoaders, BadFaceIndexAndLetterInGeometry) {
     Recording_UI ui;
     EXPECT_EQ(m.load_acutus_geometry(acutus("faces_bad_index.txt"), 2, false, &ui), -2);
     EXPECT_EQ(surface_to_bytes(m), before);
+    // A folder in place of the file is not opened: nothing is replaced.
+    EXPECT_EQ(m.load_acutus_geometry(acutus(""), 1, false, &ui), -1);
+    EXPECT_EQ(surface_to_bytes(m), before);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
 
     Temp_Folder dir;
