@@ -14,18 +14,19 @@
 #include "surface/surface.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <cstring>
-#include <limits>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -313,9 +314,8 @@ struct Link_Scratch {
     std::vector<double> valid;          // 1 for a Normal point, 0 otherwise
     std::vector<double> cell_best_d2;   // per candidate, over this cell's nodes so far
     std::vector<double> cell_best_node; // -1 for none
-    std::vector<double> linked_d2;      // per candidate, for the current node: d2, or -1 when not linked
     std::vector<std::int32_t> hit;      // the current node's linked points
-    std::vector<double> hit_d2;
+    std::vector<double> hit_d2;         // their squared distances, then distances
     std::vector<double> best_d2;        // per point of the set, over this worker's nodes
     std::vector<std::int32_t> best_node;
 };
@@ -402,8 +402,8 @@ std::size_t test_candidates(double qx, double qy, double qz, double qi, double r
 // Links the cleared nodes of one cell to the points around it (s.found, ascending) and
 // folds the point side of these pairs into s.best_d2 / s.best_node.
 void link_cell(std::vector<Geometry_Vertex>& nodes, const std::int32_t* group, const Position* group_positions,
-               std::size_t group_size, const std::vector<Position>& point_positions, const std::vector<std::uint8_t>& point_valid, double r,
-               Link_Scratch& s) {
+               std::size_t group_size, const std::vector<Position>& point_positions,
+               const std::vector<std::uint8_t>& point_valid, double r, Link_Scratch& s) {
     const std::size_t m = s.found.size();
     // Padded to whole vectors with candidates that fail every box test.
     const std::size_t padded = (m + LANES - 1) / LANES * LANES;
@@ -428,13 +428,10 @@ void link_cell(std::vector<Geometry_Vertex>& nodes, const std::int32_t* group, c
     double* hit_d2 = s.hit_d2.data();
     for (std::size_t g = 0; g < group_size; ++g) {
         const std::int32_t i = group[g];
-        // The node records are large and met out of order: fetch the next one early.
-        if (g + 1 < group_size) __builtin_prefetch(&nodes[static_cast<std::size_t>(group[g + 1])]);
         const Position& q = group_positions[g];
-        const std::size_t hits =
-            test_candidates(q[0], q[1], q[2], static_cast<double>(i), r, padded,
-                            s.x.data(), s.y.data(), s.z.data(), s.valid.data(), s.found.data(),
-                            s.cell_best_d2.data(), s.cell_best_node.data(), hit, hit_d2);
+        const std::size_t hits = test_candidates(q[0], q[1], q[2], static_cast<double>(i), r, padded, s.x.data(),
+                                                 s.y.data(), s.z.data(), s.valid.data(), s.found.data(),
+                                                 s.cell_best_d2.data(), s.cell_best_node.data(), hit, hit_d2);
         Geometry_Vertex& node = nodes[static_cast<std::size_t>(i)];
         node.Linked_Data_Points.assign(hit, hit + hits);
         node.Linked_Data_Point_Distances.resize(hits);
@@ -503,7 +500,8 @@ void link_whole_set(std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>
         s.best_node.assign(n, -1);
     }
     // Tasks of a few cells each, so that threads share the work evenly.
-    const std::size_t per_task = std::max<std::size_t>(1, workers == 1 ? groups.size() : groups.size() / (16 * workers));
+    const std::size_t per_task =
+        std::max<std::size_t>(1, workers == 1 ? groups.size() : groups.size() / (16 * workers));
     const std::size_t tasks = (groups.size() + per_task - 1) / per_task;
     run_tasks(tasks, workers, [&](std::size_t w, std::size_t t) {
         Link_Scratch& s = scratch[w];
@@ -512,8 +510,7 @@ void link_whole_set(std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>
             grid.gather_sorted(groups.cells[g], s.found, s.gather);
             if (s.found.empty()) continue;
             link_cell(nodes, groups.ids.data() + groups.starts[g], groups.positions.data() + groups.starts[g],
-                      groups.starts[g + 1] - groups.starts[g],
-                      point_positions, valid, r, s);
+                      groups.starts[g + 1] - groups.starts[g], point_positions, valid, r, s);
         }
     });
 
