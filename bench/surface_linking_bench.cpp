@@ -6,13 +6,13 @@
 // under 300 ms; BM_InterpolationPass under 0.5 ms; BM_GradientHistogram under 100 ms.
 
 #include "sphere_mesh.h"
+#include "surface/spatial_grid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -91,8 +91,8 @@ void BM_LinkWholeSet(benchmark::State& state) {
         benchmark::DoNotOptimize(map.Surface_Node_Set.data());
     }
     // The relink shares its nodes among the cores: the label says how many there were.
-    state.SetLabel(std::string(state.range(0) == 0 ? "R = 10, 5000 points" : "R = 0.1, one point per node") + ", " +
-                   std::to_string(std::thread::hardware_concurrency()) + " cores");
+    state.SetLabel(std::string(state.range(0) == 0 ? "R = 10, 5000 points" : "R = 0.1, one point per node") +
+                   ", cores: " + std::to_string(Spatial_Grid::available_cores()));
 }
 BENCHMARK(BM_LinkWholeSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
