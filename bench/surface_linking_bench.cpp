@@ -1,11 +1,12 @@
 // Linking, projection, interpolation and the gradient histogram on a closed sphere of
 // radius 25 mm (10,242 nodes, 20,480 triangles) with 5,000 points spread over it with a
 // radial jitter of +-3 mm (90 % Normal, the rest LO and Scar) and 10 value kinds.
-// Targets: BM_LinkWholeSet under 50 ms at R = 10 and under 20 ms at R = 0.1 with one
-// point per node; BM_DeleteRows under 5 s; BM_InterpolateAllValues under 300 ms;
-// BM_InterpolationPass under 0.5 ms; BM_GradientHistogram under 100 ms.
+// Targets (for two cores): BM_LinkWholeSet under 50 ms at R = 10 and under 20 ms at
+// R = 0.1 with one point per node; BM_DeleteRows under 5 s; BM_InterpolateAllValues
+// under 300 ms; BM_InterpolationPass under 0.5 ms; BM_GradientHistogram under 100 ms.
 
 #include "sphere_mesh.h"
+#include "surface/spatial_grid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +90,9 @@ void BM_LinkWholeSet(benchmark::State& state) {
         map.calculate_closest_nodes_and_data_points_ALL(0);
         benchmark::DoNotOptimize(map.Surface_Node_Set.data());
     }
-    state.SetLabel(state.range(0) == 0 ? "R = 10, 5000 points" : "R = 0.1, one point per node");
+    // The relink shares its nodes among the cores: the label says how many there were.
+    state.SetLabel(std::string(state.range(0) == 0 ? "R = 10, 5000 points" : "R = 0.1, one point per node") +
+                   ", cores: " + std::to_string(Spatial_Grid::available_cores()));
 }
 BENCHMARK(BM_LinkWholeSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -143,7 +146,8 @@ void BM_LinkWholeSetBruteForce(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkWholeSetBruteForce)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 100 single-row deletes from the middle of the table, each followed by the refresh.
+// 100 single-row deletes from the middle of the table, each followed by the refresh (a
+// relink of the whole set).
 void BM_DeleteRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

@@ -14,8 +14,19 @@
 #include "surface/surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -245,11 +256,220 @@ void relink_points(const std::vector<Geometry_Vertex>& nodes, std::vector<Data_P
                              });
 }
 
+// Runs work(worker, task) for the tasks 0 .. tasks - 1 on `workers` threads (the
+// calling thread is worker 0); every task runs once, in no particular order. The first
+// exception thrown by a task is rethrown once all threads have stopped.
+void run_tasks(std::size_t tasks, std::size_t workers, const std::function<void(std::size_t, std::size_t)>& work) {
+    if (workers <= 1 || tasks <= 1) {
+        for (std::size_t t = 0; t < tasks; ++t) work(0, t);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex error_mutex;
+    auto worker = [&](std::size_t w) {
+        try {
+            for (;;) {
+                if (failed.load(std::memory_order_relaxed)) return;
+                const std::size_t t = next.fetch_add(1, std::memory_order_relaxed);
+                if (t >= tasks) return;
+                work(w, t);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(error_mutex);
+            if (!error) error = std::current_exception();
+            failed.store(true);
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(workers - 1);
+    try {
+        for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(worker, w);
+    } catch (...) {
+        // No thread to spare: the threads started so far and this one do the work.
+    }
+    worker(0);
+    for (std::thread& t : pool) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+// Threads for a relink: all cores up to a few, one when the work is small.
+std::size_t relink_workers(std::size_t groups, std::size_t queries) {
+    constexpr std::size_t MAX_WORKERS = 8;
+    constexpr std::size_t MIN_QUERIES = 512;  // fewer nodes link faster than threads start
+    if (queries < MIN_QUERIES || groups < 2) return 1;
+    return std::min({Spatial_Grid::available_cores(), MAX_WORKERS, groups});
+}
+
+// One worker's memory for link_whole_set: the candidates of one cell in contiguous
+// arrays, the hits of one node, and the point side's best node per point so far.
+// The per-candidate arrays are all doubles (node indices and flags included, exact in
+// a double), so that the compiler turns the candidate loop into vector code.
+struct Link_Scratch {
+    Spatial_Grid::Gather_Scratch gather;
+    std::vector<std::int32_t> found;    // the candidates, ascending (padded with -1)
+    std::vector<double> x, y, z;
+    std::vector<double> valid;          // 1 for a Normal point, 0 otherwise
+    std::vector<double> cell_best_d2;   // per candidate, over this cell's nodes so far
+    std::vector<double> cell_best_node; // -1 for none
+    std::vector<std::int32_t> hit;      // the current node's linked points
+    std::vector<double> hit_d2;         // their squared distances, then distances
+    std::vector<double> best_d2;        // per point of the set, over this worker's nodes
+    std::vector<std::int32_t> best_node;
+};
+
+// (d2, node) before (best_d2, best_node): the smaller squared distance, the lower node
+// index on ties; what the ascending strict search from BEST_START keeps.
+bool better_node(double d2, std::int32_t node, double best_d2, std::int32_t best_node) {
+    return d2 < best_d2 || (d2 == best_d2 && best_node >= 0 && node < best_node);
+}
+
+// Two doubles and the masks of their comparisons (GCC and Clang vector types, one SSE2
+// register).
+using Vec2 = double __attribute__((vector_size(16)));
+using Mask2 = std::int64_t __attribute__((vector_size(16)));
+constexpr std::size_t LANES = 2;
+
+inline Vec2 load2(const double* p) {
+    Vec2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store2(double* p, Vec2 v) { std::memcpy(p, &v, sizeof v); }
+
+// a where mask is set, else b.
+inline Vec2 select2(Mask2 mask, Vec2 a, Vec2 b) {
+    Mask2 ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const Mask2 r = (mask & ia) | (~mask & ib);
+    Vec2 v;
+    std::memcpy(&v, &r, sizeof v);
+    return v;
+}
+
+// Square roots of d[0 .. n - 1] in place; correctly rounded like std::sqrt, two at a
+// time where SSE2 is there.
+void sqrt_in_place(double* d, std::size_t n) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= n; k += 2) _mm_storeu_pd(d + k, _mm_sqrt_pd(_mm_loadu_pd(d + k)));
+#endif
+    for (; k < n; ++k) d[k] = std::sqrt(d[k]);
+}
+
+// The candidate loop of one node (at qx, qy, qz, index qi) over the m candidates of a
+// cell (m a multiple of LANES; padding candidates have NaN positions): the strict box
+// test, the squared distance, the point side's best node per candidate (the nodes of a
+// cell come in ascending order, so strict keeps the lower index), and the node side's
+// linked points (inside and Normal) with their squared distances, appended in candidate
+// order to hit_ids / hit_d2 (room for m). Returns the number of linked points.
+// |d| < r is tested as -r < d < r, which is the same test (negation is exact); NaN
+// fails both.
+std::size_t test_candidates(double qx, double qy, double qz, double qi, double r, std::size_t m, const double* px,
+                            const double* py, const double* pz, const double* valid, const std::int32_t* ids,
+                            double* cell_best_d2, double* cell_best_node, std::int32_t* hit_ids, double* hit_d2) {
+    const Vec2 zero = {0.0, 0.0};
+    const Vec2 node = {qi, qi};
+    const Vec2 x = {qx, qx}, y = {qy, qy}, z = {qz, qz};
+    const Vec2 hi = {r, r}, lo = {-r, -r};
+    std::size_t hits = 0;
+    for (std::size_t k = 0; k < m; k += LANES) {
+        const Vec2 dx = x - load2(px + k);
+        const Vec2 dy = y - load2(py + k);
+        const Vec2 dz = z - load2(pz + k);
+        const Mask2 inside = (dx < hi) & (dx > lo) & (dy < hi) & (dy > lo) & (dz < hi) & (dz > lo);
+        const Vec2 d2 = dx * dx + dy * dy + dz * dz;
+        const Vec2 best = load2(cell_best_d2 + k);
+        const Mask2 better = inside & (d2 < best);
+        store2(cell_best_d2 + k, select2(better, d2, best));
+        store2(cell_best_node + k, select2(better, node, load2(cell_best_node + k)));
+        // Written always, kept (counted) only when linked.
+        const Mask2 linked = inside & (load2(valid + k) != zero);
+        hit_ids[hits] = ids[k];
+        hit_d2[hits] = d2[0];
+        hits += static_cast<std::size_t>(linked[0] & 1);
+        hit_ids[hits] = ids[k + 1];
+        hit_d2[hits] = d2[1];
+        hits += static_cast<std::size_t>(linked[1] & 1);
+    }
+    return hits;
+}
+
+// Links the cleared nodes of one cell to the points around it (s.found, ascending) and
+// folds the point side of these pairs into s.best_d2 / s.best_node.
+void link_cell(std::vector<Geometry_Vertex>& nodes, const std::int32_t* group, const Position* group_positions,
+               std::size_t group_size, const std::vector<Position>& point_positions,
+               const std::vector<std::uint8_t>& point_valid, double r, Link_Scratch& s) {
+    const std::size_t m = s.found.size();
+    // Padded to whole vectors with candidates that fail every box test.
+    const std::size_t padded = (m + LANES - 1) / LANES * LANES;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    s.x.assign(padded, nan);
+    s.y.assign(padded, nan);
+    s.z.assign(padded, nan);
+    s.valid.assign(padded, 0.0);
+    s.cell_best_d2.assign(padded, BEST_START);
+    s.cell_best_node.assign(padded, -1.0);
+    s.found.resize(padded, -1);
+    s.hit.resize(padded + 1);
+    s.hit_d2.resize(padded + 1);
+    for (std::size_t k = 0; k < m; ++k) {
+        const auto j = static_cast<std::size_t>(s.found[k]);
+        s.x[k] = point_positions[j][0];
+        s.y[k] = point_positions[j][1];
+        s.z[k] = point_positions[j][2];
+        s.valid[k] = point_valid[j] ? 1.0 : 0.0;
+    }
+    std::int32_t* hit = s.hit.data();
+    double* hit_d2 = s.hit_d2.data();
+    for (std::size_t g = 0; g < group_size; ++g) {
+        const std::int32_t i = group[g];
+        const Position& q = group_positions[g];
+        const std::size_t hits = test_candidates(q[0], q[1], q[2], static_cast<double>(i), r, padded, s.x.data(),
+                                                 s.y.data(), s.z.data(), s.valid.data(), s.found.data(),
+                                                 s.cell_best_d2.data(), s.cell_best_node.data(), hit, hit_d2);
+        Geometry_Vertex& node = nodes[static_cast<std::size_t>(i)];
+        node.Linked_Data_Points.assign(hit, hit + hits);
+        node.Linked_Data_Point_Distances.resize(hits);
+        float* distances = node.Linked_Data_Point_Distances.data();
+        sqrt_in_place(hit_d2, hits);
+        double best = BEST_START;
+        std::int32_t best_point = -1;
+        for (std::size_t h = 0; h < hits; ++h) {
+            const double d = hit_d2[h];
+            distances[h] = static_cast<float>(d);
+            if (d < best) {
+                best = d;
+                best_point = hit[h];
+            }
+        }
+        node.Nearest_Data_Point = best_point;
+        if (best_point >= 0 && best < r) {
+            node.Closest_Data_Point = best_point;
+            node.Has_Data = true;
+        }
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        if (s.cell_best_node[k] < 0.0) continue;
+        const auto j = static_cast<std::size_t>(s.found[k]);
+        const auto node = static_cast<std::int32_t>(s.cell_best_node[k]);
+        if (better_node(s.cell_best_d2[k], node, s.best_d2[j], s.best_node[j])) {
+            s.best_d2[j] = s.cell_best_d2[k];
+            s.best_node[j] = node;
+        }
+    }
+}
+
 // Both sides of the whole set in one sweep: the box test is symmetric, so each node
 // meets, through a grid over all the set's points, every point whose box holds it.
 // The node side takes the Normal points in ascending order as link_node does; the
 // point side keeps the smallest squared distance with the lower node index on ties,
-// which is what the ascending strict search of closest_node gives.
+// which is what the ascending strict search of closest_node gives. The cells of nodes
+// are shared among threads; each node is written by one thread and the point sides of
+// the threads are merged by the same rule, so the result does not depend on the split.
 void link_whole_set(std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>& points,
                     const std::vector<std::int32_t>& node_list, double r, int mapping_system) {
     for (std::int32_t i : node_list) clear_node_link(nodes[static_cast<std::size_t>(i)]);
@@ -264,58 +484,46 @@ void link_whole_set(std::vector<Geometry_Vertex>& nodes, std::vector<Data_Point>
         valid[j] = points[j].valid_for_mapping(mapping_system);
         ids[j] = static_cast<std::int32_t>(j);
     }
-    std::vector<double> best_d2(n, BEST_START);
-    std::vector<std::int32_t> best_node(n, -1);
     Spatial_Grid grid;
     grid.build(point_positions, ids, r);
     std::vector<Position> query_positions;
     query_positions.reserve(node_list.size());
     for (std::int32_t i : node_list) query_positions.push_back(nodes[static_cast<std::size_t>(i)].Position);
-    std::vector<Position> candidate_positions;
-    std::vector<std::uint8_t> candidate_valid;
-    grid.for_each_query_cell(
-        query_positions, node_list, [&](const std::vector<std::int32_t>& group, const std::vector<std::int32_t>& found) {
-            candidate_positions.clear();
-            candidate_valid.clear();
-            for (std::int32_t j : found) {
-                candidate_positions.push_back(point_positions[static_cast<std::size_t>(j)]);
-                candidate_valid.push_back(valid[static_cast<std::size_t>(j)]);
+    Spatial_Grid::Query_Groups groups;
+    grid.group_queries(query_positions, node_list, groups);
+
+    const std::size_t workers = relink_workers(groups.size(), node_list.size());
+    std::vector<Link_Scratch> scratch(workers);
+    for (Link_Scratch& s : scratch) {
+        s.best_d2.assign(n, BEST_START);
+        s.best_node.assign(n, -1);
+    }
+    // Tasks of a few cells each, so that threads share the work evenly.
+    const std::size_t per_task =
+        std::max<std::size_t>(1, workers == 1 ? groups.size() : groups.size() / (16 * workers));
+    const std::size_t tasks = (groups.size() + per_task - 1) / per_task;
+    run_tasks(tasks, workers, [&](std::size_t w, std::size_t t) {
+        Link_Scratch& s = scratch[w];
+        const std::size_t last = std::min(groups.size(), (t + 1) * per_task);
+        for (std::size_t g = t * per_task; g < last; ++g) {
+            grid.gather_sorted(groups.cells[g], s.found, s.gather);
+            if (s.found.empty()) continue;
+            link_cell(nodes, groups.ids.data() + groups.starts[g], groups.positions.data() + groups.starts[g],
+                      groups.starts[g + 1] - groups.starts[g], point_positions, valid, r, s);
+        }
+    });
+
+    for (std::size_t j = 0; j < n; ++j) {
+        double best = scratch[0].best_d2[j];
+        std::int32_t best_node = scratch[0].best_node[j];
+        for (std::size_t w = 1; w < workers; ++w)
+            if (scratch[w].best_node[j] >= 0 &&
+                better_node(scratch[w].best_d2[j], scratch[w].best_node[j], best, best_node)) {
+                best = scratch[w].best_d2[j];
+                best_node = scratch[w].best_node[j];
             }
-            for (std::int32_t i : group) {
-                Geometry_Vertex& node = nodes[static_cast<std::size_t>(i)];
-                const Position q = node.Position;
-                double best = BEST_START;
-                std::int32_t best_point = -1;
-                for (std::size_t k = 0; k < found.size(); ++k) {
-                    const Position& p = candidate_positions[k];
-                    if (!in_box(q, p, r)) continue;
-                    const double dx = q[0] - p[0];
-                    const double dy = q[1] - p[1];
-                    const double dz = q[2] - p[2];
-                    const double d2 = dx * dx + dy * dy + dz * dz;
-                    const auto j = static_cast<std::size_t>(found[k]);
-                    if (d2 < best_d2[j] || (d2 == best_d2[j] && i < best_node[j])) {
-                        best_d2[j] = d2;
-                        best_node[j] = i;
-                    }
-                    if (!candidate_valid[k]) continue;
-                    const double d = std::sqrt(d2);
-                    node.Linked_Data_Points.push_back(found[k]);
-                    node.Linked_Data_Point_Distances.push_back(static_cast<float>(d));
-                    if (d < best) {
-                        best = d;
-                        best_point = found[k];
-                    }
-                }
-                node.Nearest_Data_Point = best_point;
-                if (best_point >= 0 && best < r) {
-                    node.Closest_Data_Point = best_point;
-                    node.Has_Data = true;
-                }
-            }
-        });
-    for (std::size_t j = 0; j < n; ++j)
-        if (best_node[j] >= 0 && std::sqrt(best_d2[j]) < r) points[j].Closest_Node = best_node[j];
+        if (best_node >= 0 && std::sqrt(best) < r) points[j].Closest_Node = best_node;
+    }
 }
 
 const char* const NODE_PROGRESS = "Finding closest data points to node:";

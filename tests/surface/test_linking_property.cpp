@@ -1,7 +1,9 @@
 // The grid linking equals the direct double loops on every link member, for random
-// small maps (sets large enough for the grid's half cells too): positions on a half-millimetre lattice (duplicates, points exactly R away
-// on an axis, equal distances), far from the origin, continuous, with coordinates that
-// are NaN or infinite, removed nodes, every point type, and radii from 0.1 to 20.
+// maps, small ones (sets large enough for the grid's finer cells too) and ones large
+// enough for the relink to run on several threads: positions on a half-millimetre
+// lattice (duplicates, points exactly R away on an axis, equal distances), far from the
+// origin, continuous, with coordinates that are NaN or infinite, removed nodes, every
+// point type, and radii from 0.1 to 20.
 
 #include "linking_test_support.h"
 #include "surface/spatial_grid.h"
@@ -39,11 +41,12 @@ struct Random_Map_Maker {
         return {coordinate(style, offset), coordinate(style, -offset), coordinate(style, 0.0)};
     }
 
-    Surface_Class make(double* radius) {
+    // A map of min_nodes to max_nodes nodes and two sets of up to max_points points.
+    Surface_Class make(double* radius, int min_nodes = 0, int max_nodes = 60, int max_points = 100) {
         Surface_Class map;
         const int style = integer(0, 2);
         const double offset = chance(0.2) ? 10000.0 : 0.0;
-        const int nodes = integer(0, 60);
+        const int nodes = integer(min_nodes, max_nodes);
         for (int i = 0; i < nodes; ++i) {
             Geometry_Vertex v;
             v.Position = position(style, offset);
@@ -59,7 +62,7 @@ struct Random_Map_Maker {
         }
         map.Data_Point_Set.resize(2);
         for (Data_Point_Set_Class& set : map.Data_Point_Set) {
-            const int points = integer(0, 100);
+            const int points = integer(0, max_points);
             set.Data_Points.reserve(static_cast<std::size_t>(points));
             for (int j = 0; j < points; ++j) {
                 Data_Point p;
@@ -96,50 +99,66 @@ void expect_links_equal_reference(const Surface_Class& map, int set, const Node_
             << context << " point " << j;
 }
 
+// The whole-set relink, the local refresh and the nearest-node lookup of one random map
+// against the direct loops.
+void check_random_map(Random_Map_Maker& maker, Surface_Class& map, double radius, const std::string& context) {
+    const Node_Link stale{{77}, {7.0f}, 77, 77, true, 3};
+    // Whole sets, the second one linked after the first.
+    map.calculate_closest_nodes_and_data_points_ALL(0);
+    expect_links_equal_reference(map, 0, stale, context + " set 0");
+    map.calculate_closest_nodes_and_data_points_ALL(1);
+    expect_links_equal_reference(map, 1, stale, context + " set 1");
+
+    // Move some points without relinking, then refresh around a position: the nodes
+    // and points in its box are relinked, the others keep their link.
+    auto& points = map.Data_Point_Set[1].Data_Points;
+    for (Data_Point& p : points)
+        if (maker.chance(0.3)) p.Position = maker.position(maker.integer(0, 2), 0.0);
+    std::vector<Node_Link> before;
+    for (const Geometry_Vertex& v : map.Surface_Node_Set) before.push_back(node_link_of(v));
+    std::vector<int> closest_before;
+    for (const Data_Point& p : points) closest_before.push_back(p.Closest_Node);
+    const std::array<double, 3> centre = maker.position(0, 0.0);
+    map.update_closest_nodes_and_dps_around_xyz(centre[0], centre[1], centre[2], 1);
+    for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i) {
+        const Geometry_Vertex& v = map.Surface_Node_Set[i];
+        const bool inside = !v.Removed && reference_in_box(v.Position, centre, radius);
+        expect_node_link(v, inside ? reference_node_link(map, i, 1) : before[i], true,
+                         context + " local node " + std::to_string(i));
+    }
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        const bool inside = reference_in_box(points[j].Position, centre, radius);
+        EXPECT_EQ(points[j].Closest_Node,
+                  inside ? reference_closest_node(map, points[j].Position, radius) : closest_before[j])
+            << context << " local point " << j;
+    }
+
+    // The nearest-node lookup on the same positions.
+    for (const Data_Point& p : points)
+        EXPECT_EQ(map.get_closest_node_to_xyz(p.Position[0], p.Position[1], p.Position[2], radius),
+                  reference_closest_node(map, p.Position, radius))
+            << context;
+}
+
 TEST(Linking, GridEqualsBruteForceOnRandomMaps) {
     Random_Map_Maker maker(20240611u);
-    const Node_Link stale{{77}, {7.0f}, 77, 77, true, 3};
     for (int c = 0; c < 300; ++c) {
         double radius = 0.0;
         Surface_Class map = maker.make(&radius);
-        const std::string context = "case " + std::to_string(c) + " R " + std::to_string(radius);
-
-        // Whole sets, the second one linked after the first.
-        map.calculate_closest_nodes_and_data_points_ALL(0);
-        expect_links_equal_reference(map, 0, stale, context + " set 0");
-        map.calculate_closest_nodes_and_data_points_ALL(1);
-        expect_links_equal_reference(map, 1, stale, context + " set 1");
-
-        // Move some points without relinking, then refresh around a position: the nodes
-        // and points in its box are relinked, the others keep their link.
-        auto& points = map.Data_Point_Set[1].Data_Points;
-        for (Data_Point& p : points)
-            if (maker.chance(0.3)) p.Position = maker.position(maker.integer(0, 2), 0.0);
-        std::vector<Node_Link> before;
-        for (const Geometry_Vertex& v : map.Surface_Node_Set) before.push_back(node_link_of(v));
-        std::vector<int> closest_before;
-        for (const Data_Point& p : points) closest_before.push_back(p.Closest_Node);
-        const std::array<double, 3> centre = maker.position(0, 0.0);
-        map.update_closest_nodes_and_dps_around_xyz(centre[0], centre[1], centre[2], 1);
-        for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i) {
-            const Geometry_Vertex& v = map.Surface_Node_Set[i];
-            const bool inside = !v.Removed && reference_in_box(v.Position, centre, radius);
-            expect_node_link(v, inside ? reference_node_link(map, i, 1) : before[i], true,
-                             context + " local node " + std::to_string(i));
-        }
-        for (std::size_t j = 0; j < points.size(); ++j) {
-            const bool inside = reference_in_box(points[j].Position, centre, radius);
-            EXPECT_EQ(points[j].Closest_Node,
-                      inside ? reference_closest_node(map, points[j].Position, radius) : closest_before[j])
-                << context << " local point " << j;
-        }
-
-        // The nearest-node lookup on the same positions.
-        for (const Data_Point& p : points)
-            EXPECT_EQ(map.get_closest_node_to_xyz(p.Position[0], p.Position[1], p.Position[2], radius),
-                      reference_closest_node(map, p.Position, radius))
-                << context;
+        check_random_map(maker, map, radius, "case " + std::to_string(c) + " R " + std::to_string(radius));
         if (::testing::Test::HasFailure()) break;  // one failing case tells enough
+    }
+}
+
+// Maps large enough for the relink to share the nodes among threads (the same rules,
+// the point side merged across threads, ties included).
+TEST(Linking, GridEqualsBruteForceOnLargeRandomMaps) {
+    Random_Map_Maker maker(5150u);
+    for (int c = 0; c < 5; ++c) {
+        double radius = 0.0;
+        Surface_Class map = maker.make(&radius, 600, 1200, 800);
+        check_random_map(maker, map, radius, "large case " + std::to_string(c) + " R " + std::to_string(radius));
+        if (::testing::Test::HasFailure()) break;
     }
 }
 
