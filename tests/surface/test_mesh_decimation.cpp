@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <clocale>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -222,9 +223,17 @@ TEST(MeshDecimation, MeshWithoutTrianglesComesBackAsNodesOnly) {
         map.Surface_Node_Set.push_back(v);
     }
     Recording_User_Interaction ui;
-    ASSERT_EQ(map.downsample_mesh(program.folder(), 0.25, &ui), 1);
+    {
+        // Under a decimal-comma locale the numbers keep their '.'.
+        const std::string old_locale = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+        EXPECT_EQ(map.downsample_mesh(program.folder(), 0.25, &ui), 1);
+        std::setlocale(LC_ALL, old_locale.c_str());
+    }
     EXPECT_EQ(ui.messages, std::vector<std::string>{});
     EXPECT_EQ(read_file_bytes(program.file("input.txt")), "v 1 0 0 \nv 2 0 0 \nv 3 0 0 \n");
+    const std::string argv = read_file_bytes(program.file("argv.txt"));
+    EXPECT_EQ(argv.substr(argv.rfind('\n', argv.size() - 2)), "\n0.25\n") << argv;
     ASSERT_EQ(map.Surface_Node_Set.size(), 3u);
     EXPECT_TRUE(map.Triangles_Set.empty());
     EXPECT_EQ(map.Surface_Node_Set[2].Position, (std::array<double, 3>{3, 0, 0}));
@@ -387,6 +396,18 @@ TEST(MeshDecimation, RealProgramHalvesTheIcosphere) {
     ASSERT_EQ(ui.lines.size(), 2u);
     EXPECT_EQ(ui.lines[1], "Geometry nodes number decreased from 642 to " +
                                std::to_string(map.Surface_Node_Set.size()) + "...");
+
+    // A triangle naming a node the map does not have is refused by the program.
+    Surface_Class broken = small_map();
+    broken.Triangles_Set[1].Nodes[1] = 7;
+    const std::string before = record_of(broken);
+    Recording_User_Interaction broken_ui;
+    EXPECT_EQ(broken.downsample_mesh(fs::path(SIMPLIFY_MESH_PROGRAM).parent_path(), 0.5, &broken_ui), -1);
+    EXPECT_EQ(record_of(broken), before);
+    ASSERT_EQ(broken_ui.messages.size(), 1u);
+    EXPECT_EQ(broken_ui.messages[0].rfind("Mesh decimation failed (surface): exit code 2: simplify_mesh: face index "
+                                          "outside the nodes at line 7 of ", 0), 0u)
+        << broken_ui.messages[0];
     // Every node has neighbours and a normal pointing outwards after the rebuild.
     for (const Geometry_Vertex& v : map.Surface_Node_Set) {
         EXPECT_GE(v.Neighbour_Nodes.size(), 3u);
