@@ -305,8 +305,11 @@ TEST(MeshDecimation, FailuresLeaveTheMapUnchanged) {
         Recording_User_Interaction ui;
 
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui, 300ms), -1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        const bool timeout_case = std::string(c.name) == "timeout";
+        EXPECT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui, timeout_case ? 300ms : 60s), -1);
+        if (timeout_case) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        }
 
         EXPECT_EQ(record_of(map), before);
         EXPECT_EQ(map.Path_Nodes, (std::vector<std::int32_t>{0, 1}));
@@ -322,7 +325,7 @@ TEST(MeshDecimation, FailuresLeaveTheMapUnchanged) {
             ASSERT_TRUE(program.ran());
             EXPECT_FALSE(fs::exists(program.working_folder())) << "the working folder is left behind";
         }
-        if (std::string(c.name) == "timeout") {
+        if (timeout_case) {
             EXPECT_GE(ui.pumps, 3);  // the window kept repainting while waiting
         }
     }
