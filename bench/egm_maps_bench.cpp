@@ -8,6 +8,7 @@
 // writes.
 
 #include "surface/surface.h"
+#include "tests/support/grid_surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,23 +24,7 @@ constexpr double kTimeStep = 0.96;
 constexpr int kThreads = 2;
 
 Surface_Class make_map() {
-    Surface_Class m;
-    for (int y = 0; y < kNy; ++y)
-        for (int x = 0; x < kNx; ++x) {
-            Geometry_Vertex v;
-            v.Position = {2.0 * x, 2.0 * y, 0.0};
-            m.Surface_Node_Set.push_back(v);
-        }
-    for (int y = 0; y + 1 < kNy; ++y)
-        for (int x = 0; x + 1 < kNx; ++x) {
-            const int a = y * kNx + x, b = a + 1, c = a + kNx, d = c + 1;
-            Geometry_Triangle t1, t2;
-            t1.Nodes = {a, b, d};
-            t2.Nodes = {a, d, c};
-            m.Triangles_Set.push_back(t1);
-            m.Triangles_Set.push_back(t2);
-        }
-    m.find_neig_nodes_and_neig_triangles();
+    Surface_Class m = grid_surface(kNx, kNy, 2.0);
     const std::int32_t n = kNx * kNy;
     m.Connectivity_Matrix.create_matrix(n, n);
     for (std::int32_t a = 0; a < n; ++a)

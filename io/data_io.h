@@ -275,8 +275,50 @@ public:
 
 
     //==== Rhythmia intermediate files ===========================================
+    //
+    // Plain-text files of the Matlab/Octave export script, read as whitespace-separated
+    // words. A point record is x y z, the identifier, the value words, three signal blocks
+    // (roving, reference, third: "label flag", and with flag 1 "name count samples...")
+    // and the reference sample index. Value words are 32-bit reals ("NaN" and "Inf"
+    // exactly give 0; "nan" is a number). Points are appended as their records complete;
+    // a count read from the file never sizes an allocation beyond the bytes left. A data
+    // section that stops inside a record gives "Data point section ended early: k of n
+    // points read", a word that is not the number it must be "Invalid number in data point
+    // section: '<word>'"; the complete points stay in their set in both cases. Both
+    // imports add the value kinds "bipolar_voltage" mV (voltage), "unipolar_voltage" mV,
+    // "LAT_bipolar_voltage" ms (LAT), "LAT_unipolar_voltage" ms, in this order, and set
+    // the map's source to MAPPING_SYSTEM_ORIGIN_RHYTHMIA.
 
+    // Reads a version-8 file (folder/file_name): a VTK polydata geometry section, the word
+    // "Rhythmia_Electrograms_Matlab_Export_file_v_8", the header "set-name rate unused n"
+    // and n records "x y z id uni bip lat_uni lat_bip" + blocks + reference index, into a
+    // new current map named after the file (all maps destroyed first unless append) with
+    // one set of the header's name. Roving and reference signals get the time step
+    // 1.0485763478924663 ms, the third 1000/rate; an absent block keeps the previous
+    // point's name and time step of that signal ("empty" and 1000/rate for the first).
+    // Reference_Annotation = trunc(index), LAT_Annotation = trunc(index + rate/1000 x
+    // LAT_bipolar_voltage). The study's Import_Source_Path (folder) and Study_File_Name
+    // (folder/file_name + ".zentrel") are set first and stay on failure.
+    // Status IMPORT_COMPLETED; "Not proper vtk file format or intermediary file not found.
+    // E136" (no file or not a vtk section: the map left without nodes, triangles or set);
+    // the VTK reader's refusal (the map left as after E136); "Invalid data point export
+    // section version. E135" (geometry kept, no set); a refused header (rate not a positive
+    // number, count not a count: geometry kept, no set) or the data section statuses above.
+    std::string import_rhythmia_file(const std::string& folder, const std::string& file_name, STUDY_Class& study,
+                                     User_Interaction& ui, bool append) const;
 
+    // Reads a version-7 electrodes file: "Rhythmia_Electrograms_Matlab_Export_file_v_7",
+    // "unused n", and n records "x y z id uni bip" + blocks + reference index. The current
+    // map gets the value kinds and an empty set "DPset" appended; then the points of its
+    // set 0 (that is "DPset" itself when the map had no set before) are replaced by the
+    // records read. Samples are divided by 32000.0, every signal read gets the time step
+    // 1.0485763478924663 ms, an absent block leaves the default signal ("empty", 1.0 ms);
+    // LAT_Annotation is not set. Import_Source_Path := path, Study_File_Name := path +
+    // ".zentrel", set first. Status IMPORT_COMPLETED; GEO_PTR_NOT_IN_RANGE without a
+    // current map; "Unsupported version or not proper file format. E234" (no file or a
+    // wrong first word: nothing added); or the data section statuses above.
+    std::string import_octave_electrode_file(const std::string& path, STUDY_Class& study,
+                                             User_Interaction& ui) const;
 
     //==== end of Rhythmia intermediate files ====================================
 
@@ -284,7 +326,37 @@ public:
 
     //==== Acutus export folders =================================================
 
+    // Reads an Acutus AcQMap/AqTrack export folder into the study's current map (no map
+    // is created). `listing` is pointed at `folder` (listed anew) and every file is
+    // picked from it: the last listed name holding the file's text (of two texts,
+    // either). Unless skip_geometry, the nodes and then the triangles are read
+    // ("verts.txt" and "faces.txt", or with temp_heart_names the comma-separated,
+    // 1-based "temp_heartverts.txt" and "temp_heartpolys.txt"). Then every data point
+    // set is replaced by "Acutus data point set", the current set, with one point per
+    // node at the node's position (roving time step 0.96 ms). Then "counts.txt", the
+    // three static pattern files, the three dynamic pattern files (only when counts.txt
+    // gave their sample count; otherwise a progress line says they need it), every
+    // "DynamicIsoChronDipole.csv" and then every "movie_map.txt" in listing order, and
+    // last the triangle areas. Each step adds its progress line; an absent file skips
+    // its step and, with report_missing, shows its "... file not found!" message.
+    // Status IMPORT_COMPLETED; GEO_PTR_NOT_IN_RANGE without a current map (nothing
+    // changed); "Acutus folder import failed: ..." when the system fails under it.
+    std::string import_aqtrack_export_folder(STUDY_Class& study, const std::string& folder, bool skip_geometry,
+                                             User_Interaction& ui, Folder_Listing& listing,
+                                             bool temp_heart_names, bool report_missing) const;
 
+    // Reads an Acutus dipole density export folder into the study's current map.
+    // `listing` is pointed at `folder`. With load_geometry: "temp_heartverts.txt", then
+    // "temp_heartpolys.txt" (comma-separated, 1-based), then the triangle areas. Then
+    // "Dipoles.csv": its samples, scaled by 1e8 and every third row kept (0.96 ms), go
+    // to a new "Acutus data point set" with new_set, else to the points of the current
+    // set. A missing file shows "<name> file not found!" and ends the import with false;
+    // what was read before stays. False also without a current map (the message
+    // GEO_PTR_NOT_IN_RANGE, nothing changed), when Dipoles.csv cannot be opened, and
+    // without new_set when the current set is missing or holds fewer points than the
+    // map has nodes (the reader's message; nothing read). True when Dipoles.csv was read.
+    bool import_DD_export_folder(STUDY_Class& study, const std::string& folder, bool load_geometry, bool new_set,
+                                 Folder_Listing& listing, User_Interaction& ui) const;
 
     //==== end of Acutus export folders ==========================================
 

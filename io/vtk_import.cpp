@@ -2,6 +2,7 @@
 
 #include "io/data_io.h"
 #include "io/import_support.h"
+#include "io/vtk_polydata.h"
 
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -99,6 +100,17 @@ void empty_geometry(Surface_Class& map) {
 
 }  // namespace
 
+std::string read_vtk_polydata(Text_Input& in, Surface_Class& map) {
+    std::string refusal;
+    try {
+        refusal = read_polydata(in, map);
+    } catch (const std::bad_alloc&) {
+        refusal = "Not enough memory to import the vtk file.";
+    }
+    if (!refusal.empty()) empty_geometry(map);
+    return refusal;
+}
+
 std::string Data_IO_Class::import_vtk_file(const std::string& path, STUDY_Class& study, User_Interaction& /*ui*/,
                                            bool append) const {
     try {
@@ -110,17 +122,8 @@ std::string Data_IO_Class::import_vtk_file(const std::string& path, STUDY_Class&
         std::string_view word;
         if (!in.open(path) || !in.read_word(word) || !in.read_word(word) || word != "vtk") return NOT_VTK;
 
-        std::string refusal;
-        try {
-            refusal = read_polydata(in, map);
-        } catch (const std::bad_alloc&) {
-            refusal = "Not enough memory to import the vtk file.";
-        }
-        if (!refusal.empty()) {
-            empty_geometry(map);
-            return refusal;
-        }
-        return IMPORT_COMPLETED;
+        const std::string refusal = read_vtk_polydata(in, map);
+        return refusal.empty() ? std::string(IMPORT_COMPLETED) : refusal;
     } catch (const std::exception& e) {
         return std::string("Vtk import failed: ") + e.what();
     }

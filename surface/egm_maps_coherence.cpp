@@ -230,9 +230,7 @@ std::string Surface_Class::calculate_sourcing_map(int set, Computational_Module_
                                                static_cast<double>(point.Closest_Nodes.size()))
                                       : 0.0;
             },
-            [&](int i) {
-                if (i % 30 == 1) progress_replace(ui, point_progress("Processing dp: ", i, n_progress));
-            },
+            progress_every(ui, "Processing dp: ", n_progress, 30),
             ui);
         store_values(*this, current, name, values);
     }

@@ -114,9 +114,7 @@ std::string Surface_Class::calculate_AFCL_map(int set, double base_cycle_length_
                 stop = i;
                 break;
             }
-        auto report = [&](int i) {
-            if (i % 15 == 1) progress_replace(ui, point_progress("Calculating AFCL Processing dp: ", i, n));
-        };
+        const auto report = progress_every(ui, "Calculating AFCL Processing dp: ", n, 15);
         std::vector<double> values(static_cast<std::size_t>(stop), kNoValue);
         for_each_point(
             stop, worker_threads(*this),

@@ -77,6 +77,12 @@ std::string point_progress(const std::string& prefix, int i, int n) {
     return prefix + std::to_string(i) + "/" + std::to_string(n);
 }
 
+std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix, int n, int every) {
+    return [ui, prefix = std::move(prefix), n, every](int i) {
+        if (every <= 1 || i % every == 1) progress_replace(ui, point_progress(prefix, i, n));
+    };
+}
+
 int worker_threads(const Surface_Class& map) {
     int t = map.Egm_Maps_Threads;
     if (t <= 0) t = static_cast<int>(std::thread::hardware_concurrency());

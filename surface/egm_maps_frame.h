@@ -44,6 +44,10 @@ void progress_add(User_Interaction* ui, const std::string& text);
 // "<prefix><i>/<n>"
 std::string point_progress(const std::string& prefix, int i, int n);
 
+// A report for for_each_point: "<prefix><i>/<n>" replaces the last progress line at the
+// points with i mod every == 1 (every <= 1: at every point).
+std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix, int n, int every = 1);
+
 // Worker threads for the map (Egm_Maps_Threads, 0 = one per core), at least 1.
 int worker_threads(const Surface_Class& map);
 

@@ -258,7 +258,7 @@ std::string Surface_Class::calculate_TE_map(int set, Computational_Module_Class*
                 results[static_cast<std::size_t>(o)] = {sgn * dx / q, sgn * dy / q, sgn * dz / q, B * 1000.0};
                 found[static_cast<std::size_t>(o)] = 1;
             },
-            [&](int i) { progress_replace(ui, point_progress("Processing dp: ", i, n)); }, ui);
+            progress_every(ui, "Processing dp: ", n), ui);
         auto& table = Values_List.get_values_table_ref();
         for (int o = 0; o < n; ++o) {
             if (!found[static_cast<std::size_t>(o)]) continue;
@@ -369,7 +369,7 @@ std::string Surface_Class::calculate_sourcing_TE_map(int set, Computational_Modu
             }
             values[I] = count > 0 ? sum / static_cast<double>(count) : 0.0;
         },
-        [&](int i) { progress_replace(ui, point_progress("Processing dp: ", i, n)); }, ui);
+        progress_every(ui, "Processing dp: ", n), ui);
     store_values(*this, set, name, values);
     complete_value(*this, set, kind, ui);
     return name;

@@ -87,9 +87,7 @@ std::string Surface_Class::calculate_voltage_amplitude_map(int set, Computationa
                 values[static_cast<std::size_t>(i)] =
                     mean_segment_amplitude(points[static_cast<std::size_t>(i)].Roving_Signal, segment_ms, library);
             },
-            [&](int i) {
-                if (i % 30 == 1) progress_replace(ui, point_progress("Processing dp: ", i, n));
-            },
+            progress_every(ui, "Processing dp: ", n, 30),
             ui);
         store_values(*this, set, name, values);
     }
@@ -118,9 +116,7 @@ std::string Surface_Class::calculate_egm_duration_map(int set, Computational_Mod
                 values[static_cast<std::size_t>(i)] =
                     egm_duration(points[static_cast<std::size_t>(i)], onset_parameters, offset_parameters);
             },
-            [&](int i) {
-                if (i % 30 == 1) progress_replace(ui, point_progress("Processing dp: ", i, n));
-            },
+            progress_every(ui, "Processing dp: ", n, 30),
             ui);
         store_values(*this, set, name, values);
     }
@@ -149,10 +145,7 @@ std::string Surface_Class::calculate_microfractionation_map(int set, Computation
                         ? library.get_micro_fractionation(egm.Samples, measure, percentile, *window)
                         : kNoValue;
             },
-            [&](int i) {
-                if (i % 10 == 1)
-                    progress_replace(ui, point_progress("Calculating microfractionation, processing dp: ", i, n));
-            },
+            progress_every(ui, "Calculating microfractionation, processing dp: ", n, 10),
             ui);
         store_values(*this, set, name, values);
     }

@@ -804,7 +804,58 @@ public:
 
     //==== Geometry editing and registration markers =============================
 
+    // Move, scale, turn, smooth and centre the geometry with what lies on it. "Data
+    // points" are those of every set in Data_Point_Set; the markers are the positions of
+    // A, B and C in ABC_Registration_Markers (their flags and normals never change).
+    // Nothing here relinks the points to the nodes, except delete_floating_data_points.
 
+    // Translates by (dx, dy, dz), then scales x, y, z by sx, sy, sz: the nodes taking
+    // part (all for segment 0; else those touching a triangle of that segment), every
+    // data point, ablation point, label and marker. Then, when angle (radians) is not 0,
+    // turns the taking-part nodes and every data point by angle in the plane through the
+    // z axis and the point, away from +z for a positive angle, keeping the distance from
+    // the origin (a point on the z axis turns towards +y). Ablation points, labels and
+    // markers are not turned. The fifth argument has no effect.
+    void make_geometrical_transformation(double dx, double dy, double dz, double angle, double unused, double sx,
+                                         double sy, double sz, int segment);
+    // Every node position times factor; nothing else moves.
+    void rescale_geometry(double factor);
+    // One linear step towards the enclosed volume target_ml: the volumes at scales 0.95
+    // and 1.05 (node Saved_Position keeps the positions meanwhile) give the scale that
+    // reaches the target on their line, and the nodes are scaled by it. Only the nodes
+    // move. When the volume does not change with the scale (no enclosed volume) or the
+    // scale is not finite, the nodes stay as they were.
+    void rescale_geometry_to_reach_specified_volume(double target_ml);
+    // Subtracts (dx, dy, dz) from markers A, B and C, set or not.
+    void translate_ABC_spatial_registration_markers(double dx, double dy, double dz);
+    // Multiplies the markers' x, y, z by sx, sy, sz.
+    void scale_ABC_spatial_registration_markers(double sx, double sy, double sz);
+    // With at least one node: nodes and data points back at their Original_Position and
+    // Centering_Offset zero. Ablation points, labels and markers stay.
+    void restore_original_xyz_coordinates_from_import();
+    // Subtracts the centroid of the nodes and the data points (one count each) from the
+    // nodes, data points, ablation points, markers and Centering_Offset (labels stay);
+    // then recomputes the segment centres (500). Without nodes only the centres.
+    void center_geometry_and_data_points();
+    // One step of fitting markers A, B, C towards the targets: a small turn about an axis
+    // through the origin (the mean torque of the pulls) and a translation by 0.025 x the
+    // summed pulls, applied to the nodes, data points, ablation points, labels and
+    // markers. Targets equal to the markers move nothing.
+    void perform_one_step_of_triangles_ABC_fitting(Point_3D target_a, Point_3D target_b, Point_3D target_c);
+    // One in-place pass in node order: a node with neighbours takes the mean position of
+    // its neighbours (lower-indexed ones already moved). Returns 1.
+    int smooth_map_geometry();
+    // Erases for good (not to the removed points) every point of the set with no
+    // non-removed node nearer than max_distance (strict box test on each axis, nearest
+    // node within 10,000 mm), keeping the order of the others; then relinks the set when
+    // any was erased (progress lines to ui). Returns the number erased. hard false shows
+    // "Soft delete not implemented yet" and gives 0; an invalid set or a max_distance
+    // that is not a number erases nothing.
+    int delete_floating_data_points(int set, double max_distance, bool hard, User_Interaction* ui = nullptr);
+    // Declared members with no effect.
+    void remove_smaller_disjointed_surface_parts() {}
+    int compute_Oriented_Neig_Nodes_Ptrs_Pairs() { return 1; }
+    int update_data_points_quadruplets(int n) { return n; }
 
     //==== end of geometry editing ============================================
 

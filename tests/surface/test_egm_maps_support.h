@@ -3,6 +3,7 @@
 // data point on each node (point k at node k, linked both ways), and synthetic signals.
 
 #include "model/computational_module.h"
+#include "support/grid_surface.h"
 #include "support/scripted_user_interaction.h"
 #include "surface/surface.h"
 
@@ -19,23 +20,7 @@ constexpr double kNoValue = -10000.0;
 // nx x ny nodes at (x, y, 0) mm, two triangles per cell, one data point per node in set 0
 // (current set 0), neighbour lists built and the links set point k <-> node k.
 inline Surface_Class grid_map(int nx, int ny) {
-    Surface_Class m;
-    for (int y = 0; y < ny; ++y)
-        for (int x = 0; x < nx; ++x) {
-            Geometry_Vertex v;
-            v.Position = {static_cast<double>(x), static_cast<double>(y), 0.0};
-            m.Surface_Node_Set.push_back(v);
-        }
-    for (int y = 0; y + 1 < ny; ++y)
-        for (int x = 0; x + 1 < nx; ++x) {
-            const int a = y * nx + x, b = a + 1, c = a + nx, d = c + 1;
-            Geometry_Triangle t1, t2;
-            t1.Nodes = {a, b, d};
-            t2.Nodes = {a, d, c};
-            m.Triangles_Set.push_back(t1);
-            m.Triangles_Set.push_back(t2);
-        }
-    m.find_neig_nodes_and_neig_triangles();
+    Surface_Class m = grid_surface(nx, ny, 1.0);
     Data_Point_Set_Class set;
     set.Name = "Base";
     for (std::size_t k = 0; k < m.Surface_Node_Set.size(); ++k) {

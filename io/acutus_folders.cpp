@@ -1,0 +1,218 @@
+// The Acutus export folders: an AcQMap/AqTrack export (geometry, counts, static and
+// dynamic pattern files, movie maps) and a dipole density export (geometry and
+// "Dipoles.csv"). The files are found here and parsed by the map's Acutus loaders.
+
+#include "io/data_io.h"
+#include "io/import_support.h"
+#include "model/data_point_set.h"
+#include "numerics/user_interaction.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+
+#include <array>
+#include <exception>
+#include <fstream>
+
+namespace {
+
+// Roving time step of the AqTrack points: 0.32 ms per sample, every third sample kept.
+constexpr double AQTRACK_TIME_STEP_MS = 0.96;
+// The loaders' downsampling factor used by both imports.
+constexpr double DOWNSAMPLING_FACTOR = 3.0;
+
+const char* const ACUTUS_SET_NAME = "Acutus data point set";
+
+// One static pattern file: progress line, file text, loader kind.
+struct Static_File {
+    const char* progress;
+    const char* text;
+    const char* kind;
+};
+constexpr std::array<Static_File, 3> STATIC_FILES{{
+    {"Loading focal count file", "staticFocalPercents.txt", "focal"},
+    {"Loading LIA count file", "staticLIAPercents.txt", "LIA"},
+    {"Loading LRA count file", "staticRot.txt", "LRA"},
+}};
+
+// One dynamic pattern file: progress line, the two texts its name may hold, loader
+// kind, and the message when neither is listed.
+struct Dynamic_File {
+    const char* progress;
+    const char* text_1;
+    const char* text_2;
+    const char* kind;
+    const char* missing;
+};
+constexpr std::array<Dynamic_File, 3> DYNAMIC_FILES{{
+    {"Loading Focal dynamic file", "movieMapFocal.txt", "dynamicFocal.txt", "focal",
+     "dynamicFocal.txt or movieMapFocal.txt file not found!"},
+    {"Loading LIA dynamic file", "movieMapLIA.txt", "dynamicLIA.txt", "LIA",
+     "dynamicLIA.txt or movieMapLIA.txt file not found!"},
+    {"Loading LRA dynamic file", "movieMapRot.txt", "dynamicRot.txt", "LRA",
+     "dynamicRot.txt ot movieMapRot.txt file not found!"},
+}};
+
+// The last listed name holding either text; "" when none does.
+std::string last_name_containing_either(const Folder_Listing& listing, const std::string& text_1,
+                                        const std::string& text_2) {
+    std::string found;
+    for (const std::string& name : listing.names())
+        if (name.find(text_1) != std::string::npos || name.find(text_2) != std::string::npos) found = name;
+    return found;
+}
+
+// Replaces the map's sets by the AqTrack set: one default point per node, in node
+// order, at the node's position (also kept as its original position), roving time step
+// 0.96 ms; it becomes the current set.
+void make_aqtrack_data_point_set(Surface_Class& map) {
+    Data_Point_Set_Class set;
+    set.Name = ACUTUS_SET_NAME;
+    set.Data_Points.reserve(map.Surface_Node_Set.size());
+    for (const Geometry_Vertex& node : map.Surface_Node_Set) {
+        Data_Point point;
+        point.Position = node.Position;
+        point.Original_Position = node.Position;
+        point.Roving_Signal.Time_Step = AQTRACK_TIME_STEP_MS;
+        set.Data_Points.push_back(std::move(point));
+    }
+    map.Data_Point_Set.clear();
+    map.Data_Point_Set.push_back(std::move(set));
+    map.Current_Data_Points_Set_Ptr = 0;
+}
+
+// True when the dipole reader, asked to fill the current set, will accept the map: a
+// current set with at least one point per node.
+bool current_set_takes_dipole_samples(const Surface_Class& map) {
+    if (!map.data_points_set_ptr_in_range()) return false;
+    const auto& set = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)];
+    return set.Data_Points.size() >= map.Surface_Node_Set.size();
+}
+
+bool can_be_opened(const std::filesystem::path& path) { return std::ifstream(path).is_open(); }
+
+}  // namespace
+
+std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, const std::string& folder,
+                                                        bool skip_geometry, User_Interaction& ui,
+                                                        Folder_Listing& listing, bool temp_heart_names,
+                                                        bool report_missing) const {
+    try {
+        if (!study.is_current_surface_in_range()) return GEO_PTR_NOT_IN_RANGE;
+        Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
+        listing = Folder_Listing(folder);
+
+        const auto report = [&](const std::string& text) {
+            if (report_missing) ui.message(text);
+        };
+        // Progress line, then the file's loader when the file is listed, else its message.
+        const auto step = [&](const char* progress, const std::string& name, const std::string& missing,
+                              const auto& load) {
+            progress_line(ui, progress);
+            if (name.empty()) {
+                report(missing);
+                return;
+            }
+            load(listing.path_of(name));
+            ui.pump();
+        };
+
+        if (!skip_geometry) {
+            const std::string verts = temp_heart_names ? "temp_heartverts.txt" : "verts.txt";
+            const std::string faces = temp_heart_names ? "temp_heartpolys.txt" : "faces.txt";
+            step("Loading verts file", listing.last_name_containing(verts), verts + " file not found!",
+                 [&](const std::filesystem::path& path) { map.load_acutus_geometry(path, 1, temp_heart_names, &ui); });
+            step("Loading triangles file", listing.last_name_containing(faces), faces + " file not found!",
+                 [&](const std::filesystem::path& path) { map.load_acutus_geometry(path, 2, temp_heart_names, &ui); });
+        }
+
+        make_aqtrack_data_point_set(map);
+
+        // The dynamic files hold trunc(3 x samples) flags per node, samples being what
+        // the counts reader gives; without counts.txt there is no such number.
+        bool have_samples = false;
+        double samples = 0.0;
+        step("Loading counts file", listing.last_name_containing("counts.txt"), "counts.txt file not found!",
+             [&](const std::filesystem::path& path) {
+                 map.load_acutus_counts_file_and_allocate_structures(path, "1", true, DOWNSAMPLING_FACTOR, false,
+                                                                     samples, &ui);
+                 have_samples = true;
+             });
+
+        for (const Static_File& file : STATIC_FILES)
+            step(file.progress, listing.last_name_containing(file.text), std::string(file.text) + " file not found!",
+                 [&](const std::filesystem::path& path) {
+                     map.load_acutus_aqtrack_static_file(path, file.kind, false, &ui);
+                 });
+
+        for (const Dynamic_File& file : DYNAMIC_FILES) {
+            const std::string name = last_name_containing_either(listing, file.text_1, file.text_2);
+            step(file.progress, name, file.missing, [&](const std::filesystem::path& path) {
+                if (!have_samples) {
+                    progress_line(ui, name + " not loaded: it needs counts.txt");
+                    return;
+                }
+                map.load_acutus_aqtrack_dynamic_file(path, file.kind, true, DOWNSAMPLING_FACTOR, samples, false, &ui);
+            });
+        }
+
+        progress_line(ui, "Loading movie map file");
+        for (const std::string& name : listing.names_containing("DynamicIsoChronDipole.csv")) {
+            map.load_acutus_aqtrack_movie_map_file(listing.path_of(name), true, DOWNSAMPLING_FACTOR, false, 1, &ui);
+            ui.pump();
+        }
+        for (const std::string& name : listing.names_containing("movie_map.txt")) {
+            map.load_acutus_aqtrack_movie_map_file(listing.path_of(name), true, DOWNSAMPLING_FACTOR, false, 3, &ui);
+            ui.pump();
+        }
+
+        map.calculate_areas_of_triangles();
+        return IMPORT_COMPLETED;
+    } catch (const std::exception& e) {
+        return std::string("Acutus folder import failed: ") + e.what();
+    }
+}
+
+bool Data_IO_Class::import_DD_export_folder(STUDY_Class& study, const std::string& folder, bool load_geometry,
+                                            bool new_set, Folder_Listing& listing, User_Interaction& ui) const {
+    try {
+        if (!study.is_current_surface_in_range()) {
+            ui.message(GEO_PTR_NOT_IN_RANGE);
+            return false;
+        }
+        Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
+        listing = Folder_Listing(folder);
+
+        // The listed file holding text, or "" after its message.
+        const auto find = [&](const std::string& text) {
+            std::string name = listing.last_name_containing(text);
+            if (name.empty()) ui.message(text + " file not found!");
+            return name;
+        };
+
+        if (load_geometry) {
+            const std::string verts = find("temp_heartverts.txt");
+            if (verts.empty()) return false;
+            map.load_acutus_geometry(listing.path_of(verts), 1, true, &ui);
+            ui.pump();
+            const std::string polys = find("temp_heartpolys.txt");
+            if (polys.empty()) return false;
+            map.load_acutus_geometry(listing.path_of(polys), 2, true, &ui);
+            map.calculate_areas_of_triangles();
+            ui.pump();
+        }
+
+        const std::string dipoles = find("Dipoles.csv");
+        if (dipoles.empty()) return false;
+        const std::filesystem::path path = listing.path_of(dipoles);
+        if (!can_be_opened(path)) return false;
+        // Without a new set the reader refuses (with its message) a map whose current set
+        // cannot hold one sample series per node.
+        const bool accepted = new_set || current_set_takes_dipole_samples(map);
+        map.load_acutus_data_file(path, true, DOWNSAMPLING_FACTOR, new_set, &ui);
+        ui.pump();
+        return accepted;
+    } catch (const std::exception& e) {
+        ui.message(std::string("Dipole density import failed: ") + e.what());
+        return false;
+    }
+}

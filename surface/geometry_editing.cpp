@@ -1,0 +1,306 @@
+// Geometry editing of a map: the transformation (translate, scale, turn), the rescalings,
+// the registration markers, the restore of the imported positions, the centring of one
+// map, the smoothing of the node positions and the erasing of data points lying off the
+// surface. The marker fitting step is in geometry_fitting.cpp.
+
+#include "numerics/user_interaction.h"
+#include "surface/spatial_grid.h"
+#include "surface/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+using Position = std::array<double, 3>;
+
+void translate(Position& p, double dx, double dy, double dz) {
+    p[0] += dx;
+    p[1] += dy;
+    p[2] += dz;
+}
+
+void translate(Point_3D& p, double dx, double dy, double dz) {
+    p.x += dx;
+    p.y += dy;
+    p.z += dz;
+}
+
+void scale(Position& p, double sx, double sy, double sz) {
+    p[0] *= sx;
+    p[1] *= sy;
+    p[2] *= sz;
+}
+
+void scale(Point_3D& p, double sx, double sy, double sz) {
+    p.x *= sx;
+    p.y *= sy;
+    p.z *= sz;
+}
+
+// Turns p by angle in the plane through the z axis and p, away from +z for a positive
+// angle, keeping its distance from the origin. A point on the z axis turns in the y-z
+// plane (towards +y for a positive angle from +z).
+void turn_from_z_axis(Position& p, double angle) {
+    const double x = p[0], y = p[1], z = p[2];
+    const double rho = std::sqrt(x * x + y * y);
+    const double theta = std::atan2(rho, z);
+    const double r = std::sqrt(x * x + y * y + z * z);
+    double cos_phi = 0.0;
+    double sin_phi = 1.0;
+    if (rho != 0.0) {
+        cos_phi = x / rho;
+        sin_phi = y / rho;
+    }
+    const double s = std::sin(theta + angle);
+    p[0] = r * s * cos_phi;
+    p[1] = r * s * sin_phi;
+    p[2] = r * std::cos(theta + angle);
+}
+
+// Whether a node takes part in a transformation restricted to `segment` (0: all).
+bool node_in_segment(const Geometry_Vertex& v, const std::vector<Geometry_Triangle>& triangles, int segment) {
+    if (segment == 0) return true;
+    for (std::int32_t t : v.Neighbour_Triangles) {
+        if (t < 0 || static_cast<std::size_t>(t) >= triangles.size()) continue;
+        if (triangles[static_cast<std::size_t>(t)].Segment_Id == segment) return true;
+    }
+    return false;
+}
+
+// Applies f to the position of every data point of every set.
+template <class F>
+void for_each_data_point_position(std::vector<Data_Point_Set_Class>& sets, F f) {
+    for (Data_Point_Set_Class& set : sets)
+        for (Data_Point& p : set.Data_Points) f(p.Position);
+}
+
+constexpr double BEST_START = 1e8;  // squared distance: nearest node within 10,000 mm
+
+bool in_box(const Position& a, const Position& b, double r) {
+    return std::fabs(a[0] - b[0]) < r && std::fabs(a[1] - b[1]) < r && std::fabs(a[2] - b[2]) < r;
+}
+
+// Whether some non-removed node among `candidates` (ascending) passes the box test of
+// half-size r around p and the nearest of them (from BEST_START) lies nearer than r.
+template <class Candidates>
+bool has_node_within(const std::vector<Geometry_Vertex>& nodes, const Position& p, const Candidates& candidates,
+                     double r) {
+    double best = BEST_START;
+    bool found = false;
+    for (std::int32_t k : candidates) {
+        const Geometry_Vertex& node = nodes[static_cast<std::size_t>(k)];
+        if (node.Removed) continue;
+        if (!in_box(p, node.Position, r)) continue;
+        const double dx = p[0] - node.Position[0];
+        const double dy = p[1] - node.Position[1];
+        const double dz = p[2] - node.Position[2];
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < best) {
+            best = d2;
+            found = true;
+        }
+    }
+    return found && std::sqrt(best) < r;
+}
+
+}  // namespace
+
+//---- Transformation and rescaling -----------------------------------------------------
+
+void Surface_Class::make_geometrical_transformation(double dx, double dy, double dz, double angle, double,
+                                                    double sx, double sy, double sz, int segment) {
+    std::vector<bool> taking_part(Surface_Node_Set.size());
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
+        taking_part[i] = node_in_segment(Surface_Node_Set[i], Triangles_Set, segment);
+
+    // Translation, then scaling.
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
+        if (!taking_part[i]) continue;
+        translate(Surface_Node_Set[i].Position, dx, dy, dz);
+        scale(Surface_Node_Set[i].Position, sx, sy, sz);
+    }
+    for_each_data_point_position(Data_Point_Set, [&](Position& p) {
+        translate(p, dx, dy, dz);
+        scale(p, sx, sy, sz);
+    });
+    for (Ablation_Point_Class& a : Ablation_Points) {
+        translate(a.Position, dx, dy, dz);
+        scale(a.Position, sx, sy, sz);
+    }
+    for (Label_Class& l : Labels) {
+        translate(l.Position, dx, dy, dz);
+        scale(l.Position, sx, sy, sz);
+    }
+    for (Point_3D& m : ABC_Registration_Markers.Points) {
+        translate(m, dx, dy, dz);
+        scale(m, sx, sy, sz);
+    }
+
+    // Turn: with angle 0 everything keeps its exact position (the round trip through
+    // spherical coordinates would change the last bits).
+    if (angle == 0.0) return;
+    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
+        if (taking_part[i]) turn_from_z_axis(Surface_Node_Set[i].Position, angle);
+    for_each_data_point_position(Data_Point_Set, [&](Position& p) { turn_from_z_axis(p, angle); });
+}
+
+void Surface_Class::rescale_geometry(double factor) {
+    for (Geometry_Vertex& v : Surface_Node_Set) scale(v.Position, factor, factor, factor);
+}
+
+void Surface_Class::rescale_geometry_to_reach_specified_volume(double target_ml) {
+    for (Geometry_Vertex& v : Surface_Node_Set) v.Saved_Position = v.Position;
+    const auto volume_at_scale = [this](double s) {
+        for (Geometry_Vertex& v : Surface_Node_Set) {
+            v.Position = v.Saved_Position;
+            scale(v.Position, s, s, s);
+        }
+        return get_volume();
+    };
+    const double v1 = volume_at_scale(0.95);
+    const double v2 = volume_at_scale(1.05);
+    const double slope = (v2 - v1) / 0.1;
+    // A volume that does not change with the scale (an open flat sheet, no triangle)
+    // cannot be steered: the nodes keep their positions rather than being scaled by the
+    // target itself.
+    double s = 1.0;
+    if (slope != 0.0) {
+        const double candidate = (target_ml - (v1 - 0.95 * slope)) / slope;
+        if (std::isfinite(candidate)) s = candidate;
+    }
+    for (Geometry_Vertex& v : Surface_Node_Set) {
+        v.Position = v.Saved_Position;
+        if (s != 1.0) scale(v.Position, s, s, s);
+    }
+}
+
+//---- Markers ------------------------------------------------------------------------------
+
+void Surface_Class::translate_ABC_spatial_registration_markers(double dx, double dy, double dz) {
+    for (Point_3D& m : ABC_Registration_Markers.Points) {
+        m.x -= dx;
+        m.y -= dy;
+        m.z -= dz;
+    }
+}
+
+void Surface_Class::scale_ABC_spatial_registration_markers(double sx, double sy, double sz) {
+    for (Point_3D& m : ABC_Registration_Markers.Points) scale(m, sx, sy, sz);
+}
+
+//---- Restore and centring -----------------------------------------------------------------
+
+void Surface_Class::restore_original_xyz_coordinates_from_import() {
+    if (Surface_Node_Set.empty()) return;
+    for (Geometry_Vertex& v : Surface_Node_Set) v.Position = v.Original_Position;
+    for (Data_Point_Set_Class& set : Data_Point_Set)
+        for (Data_Point& p : set.Data_Points) p.Position = p.Original_Position;
+    Centering_Offset = Point_3D{};
+}
+
+void Surface_Class::center_geometry_and_data_points() {
+    if (!Surface_Node_Set.empty()) {
+        double sx = 0.0, sy = 0.0, sz = 0.0;
+        std::size_t count = 0;
+        for (const Data_Point_Set_Class& set : Data_Point_Set)
+            for (const Data_Point& p : set.Data_Points) {
+                sx += p.Position[0];
+                sy += p.Position[1];
+                sz += p.Position[2];
+                ++count;
+            }
+        for (const Geometry_Vertex& v : Surface_Node_Set) {
+            sx += v.Position[0];
+            sy += v.Position[1];
+            sz += v.Position[2];
+            ++count;
+        }
+        const double n = static_cast<double>(count);
+        const double cx = sx / n, cy = sy / n, cz = sz / n;
+
+        translate(Centering_Offset, -cx, -cy, -cz);
+        for (Geometry_Vertex& v : Surface_Node_Set) translate(v.Position, -cx, -cy, -cz);
+        for_each_data_point_position(Data_Point_Set, [&](Position& p) { translate(p, -cx, -cy, -cz); });
+        for (Ablation_Point_Class& a : Ablation_Points) translate(a.Position, -cx, -cy, -cz);
+        translate_ABC_spatial_registration_markers(cx, cy, cz);
+    }
+    compute_segments_centers(500);
+}
+
+//---- Smoothing ------------------------------------------------------------------------------
+
+int Surface_Class::smooth_map_geometry() {
+    const std::size_t n = Surface_Node_Set.size();
+    for (Geometry_Vertex& v : Surface_Node_Set) {
+        double sx = 0.0, sy = 0.0, sz = 0.0;
+        std::size_t count = 0;
+        for (std::int32_t k : v.Neighbour_Nodes) {
+            if (k < 0 || static_cast<std::size_t>(k) >= n) continue;
+            const Position& q = Surface_Node_Set[static_cast<std::size_t>(k)].Position;
+            sx += q[0];
+            sy += q[1];
+            sz += q[2];
+            ++count;
+        }
+        if (count == 0) continue;
+        const double c = static_cast<double>(count);
+        v.Position = {sx / c, sy / c, sz / c};
+    }
+    return 1;
+}
+
+//---- Floating data points -----------------------------------------------------------------
+
+int Surface_Class::delete_floating_data_points(int set, double max_distance, bool hard, User_Interaction* ui) {
+    if (!hard) {
+        if (ui) ui->message("Soft delete not implemented yet");
+        return 0;
+    }
+    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 0;
+    // A distance that is not a number would erase every point for good.
+    if (std::isnan(max_distance)) return 0;
+    std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
+
+    // Which points keep a node: the nearest-node search depends only on the nodes, so
+    // all points are decided first. The candidates come from a grid over the
+    // non-removed nodes (in ascending index, with the same tests as the direct loop);
+    // a distance the grid cannot take (0 or below, infinite) uses the direct loop.
+    std::vector<char> keep(points.size(), 0);
+    std::vector<Position> node_positions;
+    std::vector<std::int32_t> node_ids;
+    for (std::size_t k = 0; k < Surface_Node_Set.size(); ++k) {
+        if (Surface_Node_Set[k].Removed) continue;
+        node_positions.push_back(Surface_Node_Set[k].Position);
+        node_ids.push_back(static_cast<std::int32_t>(k));
+    }
+    Spatial_Grid grid;
+    if (!node_ids.empty() && grid.build(node_positions, node_ids, max_distance)) {
+        std::vector<std::int32_t> candidates;
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            candidates.clear();
+            grid.candidates(points[j].Position, candidates);
+            keep[j] = has_node_within(Surface_Node_Set, points[j].Position, candidates, max_distance);
+        }
+    } else {
+        for (std::size_t j = 0; j < points.size(); ++j)
+            keep[j] = has_node_within(Surface_Node_Set, points[j].Position, node_ids, max_distance);
+    }
+
+    // One stable compaction.
+    std::size_t out = 0;
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        if (!keep[j]) continue;
+        if (out != j) points[out] = std::move(points[j]);
+        ++out;
+    }
+    const int erased = static_cast<int>(points.size() - out);
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(out), points.end());
+
+    // The node links name points by index: after an erase they would name wrong or
+    // missing points.
+    if (erased > 0) calculate_closest_nodes_and_data_points_ALL(set, ui);
+    return erased;
+}

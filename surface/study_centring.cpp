@@ -1,0 +1,52 @@
+// Centring several maps of a study together, so that maps of one patient keep their
+// relative placement.
+
+#include "surface/study.h"
+
+#include <cstddef>
+
+void STUDY_Class::center_geometries(int first, int last) {
+    if (first < 0 || first > last || static_cast<std::size_t>(last) >= Surfaces.size()) return;
+    const std::size_t begin = static_cast<std::size_t>(first);
+    const std::size_t end = static_cast<std::size_t>(last) + 1;
+
+    // The common centre: the mean of all nodes of the maps (data points do not count).
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    std::size_t count = 0;
+    for (std::size_t m = begin; m < end; ++m)
+        for (const Geometry_Vertex& v : Surfaces[m].Surface_Node_Set) {
+            sx += v.Position[0];
+            sy += v.Position[1];
+            sz += v.Position[2];
+            ++count;
+        }
+    // Maps without nodes have no centre: nothing moves.
+    if (count == 0) return;
+    const double n = static_cast<double>(count);
+    const double cx = sx / n, cy = sy / n, cz = sz / n;
+
+    for (std::size_t m = begin; m < end; ++m) {
+        Surface_Class& map = Surfaces[m];
+        map.Centering_Offset.x -= cx;
+        map.Centering_Offset.y -= cy;
+        map.Centering_Offset.z -= cz;
+        for (Geometry_Vertex& v : map.Surface_Node_Set) {
+            v.Position[0] -= cx;
+            v.Position[1] -= cy;
+            v.Position[2] -= cz;
+        }
+        for (Data_Point_Set_Class& set : map.Data_Point_Set)
+            for (Data_Point& p : set.Data_Points) {
+                p.Position[0] -= cx;
+                p.Position[1] -= cy;
+                p.Position[2] -= cz;
+            }
+        for (Ablation_Point_Class& a : map.Ablation_Points) {
+            a.Position[0] -= cx;
+            a.Position[1] -= cy;
+            a.Position[2] -= cz;
+        }
+        map.translate_ABC_spatial_registration_markers(cx, cy, cz);
+        map.compute_segments_centers(500);
+    }
+}

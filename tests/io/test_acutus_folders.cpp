@@ -1,0 +1,540 @@
+// The Acutus AqTrack and dipole density folder imports on generated export folders.
+
+#include "io/data_io.h"
+#include "io/import_support.h"
+#include "model/data_point_set.h"
+#include "support/acutus_folder_builder.h"
+#include "support/scripted_user_interaction.h"
+#include "support/test_paths.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fx = acutus_fixture;
+
+namespace {
+
+const std::vector<std::string> ALL_PROGRESS_LINES{
+    "Loading verts file",         "Loading triangles file",   "Loading counts file",
+    "Loading focal count file",   "Loading LIA count file",   "Loading LRA count file",
+    "Loading Focal dynamic file", "Loading LIA dynamic file", "Loading LRA dynamic file",
+    "Loading movie map file"};
+
+// The messages of the acceptance folder, which lacks the LIA and LRA files.
+const std::vector<std::string> LIA_LRA_MISSING{"staticLIAPercents.txt file not found!", "staticRot.txt file not found!",
+                                               "dynamicLIA.txt or movieMapLIA.txt file not found!",
+                                               "dynamicRot.txt ot movieMapRot.txt file not found!"};
+
+// A study of one new, empty map, current.
+STUDY_Class study_with_new_map() {
+    STUDY_Class study;
+    study.add_empty_surface("AqTrack");
+    study.Current_Surface = 0;
+    return study;
+}
+
+void expect_messages(Scripted_User_Interaction& ui, const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) ui.expect_message(t);
+}
+
+std::string import_aqtrack(const Temp_Folder& folder, STUDY_Class& study, Scripted_User_Interaction& ui,
+                           bool skip_geometry = false, bool temp_heart_names = false, bool report = true) {
+    Data_IO_Class io;
+    Folder_Listing listing;
+    return io.import_aqtrack_export_folder(study, folder.path().string(), skip_geometry, ui, listing,
+                                           temp_heart_names, report);
+}
+
+bool import_dipoles(const Temp_Folder& folder, STUDY_Class& study, Scripted_User_Interaction& ui,
+                    bool load_geometry, bool new_set) {
+    Data_IO_Class io;
+    Folder_Listing listing;
+    return io.import_DD_export_folder(study, folder.path().string(), load_geometry, new_set, listing, ui);
+}
+
+Surface_Class& current_map(STUDY_Class& study) {
+    return study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
+}
+
+std::vector<std::array<double, 3>> positions(const Surface_Class& map) {
+    std::vector<std::array<double, 3>> out;
+    for (const Geometry_Vertex& v : map.Surface_Node_Set) out.push_back(v.Position);
+    return out;
+}
+
+std::vector<std::array<std::int32_t, 3>> triangles(const Surface_Class& map) {
+    std::vector<std::array<std::int32_t, 3>> out;
+    for (const Geometry_Triangle& t : map.Triangles_Set) out.push_back(t.Nodes);
+    return out;
+}
+
+template <typename T, std::size_t N>
+std::vector<T> as_vector(const std::array<T, N>& a) {
+    return std::vector<T>(a.begin(), a.end());
+}
+
+std::vector<std::vector<std::uint8_t>> focal_flags(const Surface_Class& map) {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const Geometry_Vertex& v : map.Surface_Node_Set) out.push_back(v.Focal_Flags);
+    return out;
+}
+
+std::vector<std::vector<std::uint8_t>> expected_focal_flags() {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const auto& kept : fx::DYNAMIC_FOCAL_KEPT) out.emplace_back(kept.begin(), kept.end());
+    return out;
+}
+
+}  // namespace
+
+//==== AqTrack export folder ===============================================================
+
+TEST(io_acutus_aqtrack, AcceptanceFolderIntoNewCurrentMap) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, LIA_LRA_MISSING);
+
+    Data_IO_Class io;
+    Folder_Listing listing;
+    ASSERT_EQ(io.import_aqtrack_export_folder(study, folder.path().string(), false, ui, listing, false, true),
+              "Import completed");
+    ui.verify();
+    EXPECT_EQ(ui.progress_lines(), ALL_PROGRESS_LINES);
+    // The listing given in was pointed at the folder.
+    EXPECT_EQ(listing.folder(), folder.path());
+    EXPECT_EQ(listing.names().size(), fx::aqtrack_files().size());
+
+    ASSERT_EQ(study.Surfaces.size(), 1u);
+    Surface_Class& map = current_map(study);
+    EXPECT_EQ(positions(map), as_vector(fx::NODES));
+    EXPECT_EQ(triangles(map), as_vector(fx::TRIANGLES));
+    for (std::size_t t = 0; t < map.Triangles_Set.size(); ++t)
+        EXPECT_NEAR(map.Triangles_Set[t].Area, fx::AREAS_CM2[t], 1e-12) << "triangle " << t;
+
+    ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+    EXPECT_EQ(map.Current_Data_Points_Set_Ptr, 0);
+    Data_Point_Set_Class& set = map.Data_Point_Set[0];
+    EXPECT_EQ(set.Name, "Acutus data point set");
+    ASSERT_EQ(set.Data_Points.size(), 4u);
+
+    const auto& table = map.Values_List.Values_Table;
+    const int focal = map.Values_List.get_value_ptr("AcQmap Focal");
+    const int movie = map.Values_List.get_value_ptr("'movie map' LAT");
+    ASSERT_GE(focal, 0);
+    ASSERT_GE(movie, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("node " + std::to_string(i));
+        Data_Point& p = set.Data_Points[i];
+        EXPECT_EQ(p.Position, fx::NODES[i]);
+        EXPECT_DOUBLE_EQ(p.Roving_Signal.Time_Step, 0.96);
+        EXPECT_TRUE(p.Roving_Signal.Samples.empty());
+        EXPECT_DOUBLE_EQ(map.Surface_Node_Set[i].get_value(0, focal), fx::FOCAL_PERCENTS[i]);
+        EXPECT_DOUBLE_EQ(p.get_value("AcQmap Focal", table), fx::FOCAL_PERCENTS[i]);
+        EXPECT_DOUBLE_EQ(map.Surface_Node_Set[i].get_value(0, movie), fx::MOVIE_MAP_LAT[i]);
+        EXPECT_DOUBLE_EQ(p.get_value("'movie map' LAT", table), fx::MOVIE_MAP_LAT[i]);
+        EXPECT_TRUE(map.Surface_Node_Set[i].LIA_Flags.empty());
+        EXPECT_TRUE(map.Surface_Node_Set[i].LRA_Flags.empty());
+    }
+    // counts.txt: 6 / 3 = 2 samples, so 6 integers per node read with step 3.
+    EXPECT_EQ(focal_flags(map), expected_focal_flags());
+}
+
+// With nothing to find, every row reports its file in table order when reporting is on,
+// and nothing at all when it is off; the import completes either way.
+TEST(io_acutus_aqtrack, EmptyFolderMessagesFollowTheTable) {
+    for (const bool report : {true, false}) {
+        SCOPED_TRACE(report ? "reporting on" : "reporting off");
+        Temp_Folder folder;
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        if (report)
+            expect_messages(ui, {"verts.txt file not found!", "faces.txt file not found!", "counts.txt file not found!",
+                                 "staticFocalPercents.txt file not found!", "staticLIAPercents.txt file not found!",
+                                 "staticRot.txt file not found!",
+                                 "dynamicFocal.txt or movieMapFocal.txt file not found!",
+                                 "dynamicLIA.txt or movieMapLIA.txt file not found!",
+                                 "dynamicRot.txt ot movieMapRot.txt file not found!"});
+        EXPECT_EQ(import_aqtrack(folder, study, ui, false, false, report), "Import completed");
+        ui.verify();
+        EXPECT_EQ(ui.progress_lines(), ALL_PROGRESS_LINES);
+        ASSERT_EQ(current_map(study).Data_Point_Set.size(), 1u);
+        EXPECT_TRUE(current_map(study).Data_Point_Set[0].Data_Points.empty());
+    }
+}
+
+TEST(io_acutus_aqtrack, TempHeartMessagesNameTheTempHeartFiles) {
+    Temp_Folder folder;
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    ui.allow_unexpected_messages();
+    EXPECT_EQ(import_aqtrack(folder, study, ui, false, true, true), "Import completed");
+    ASSERT_GE(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[0], "temp_heartverts.txt file not found!");
+    EXPECT_EQ(ui.messages()[1], "temp_heartpolys.txt file not found!");
+}
+
+// verts.txt and temp_heartverts.txt side by side: without the names flag both names hold
+// "verts.txt" and the one listed last (verts.txt) is read; with it the comma-separated,
+// 1-based temp_heart files are read.
+TEST(io_acutus_aqtrack, GeometryFilesFollowTheNamesFlag) {
+    for (const bool temp_heart : {false, true}) {
+        SCOPED_TRACE(temp_heart ? "temp_heart names" : "plain names");
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::aqtrack_files());
+        fx::write_files(folder.path(), {{"temp_heartverts.txt", fx::temp_heart_verts_text()},
+                                        {"temp_heartpolys.txt", fx::temp_heart_polys_text()}});
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        EXPECT_EQ(import_aqtrack(folder, study, ui, false, temp_heart), "Import completed");
+        const Surface_Class& map = current_map(study);
+        EXPECT_EQ(positions(map), as_vector(temp_heart ? fx::TEMP_HEART_NODES : fx::NODES));
+        EXPECT_EQ(triangles(map), as_vector(fx::TRIANGLES));
+        ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+        ASSERT_EQ(map.Data_Point_Set[0].Data_Points.size(), 4u);
+        EXPECT_EQ(map.Data_Point_Set[0].Data_Points[1].Position, temp_heart ? fx::TEMP_HEART_NODES[1] : fx::NODES[1]);
+        EXPECT_NEAR(map.Triangles_Set[0].Area, temp_heart ? 2.0 : 0.5, 1e-12);
+    }
+}
+
+// Skipping the geometry builds the set on the nodes the map has: none for a new map.
+TEST(io_acutus_aqtrack, SkipGeometryKeepsTheMapsNodes) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    {
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        EXPECT_EQ(import_aqtrack(folder, study, ui, true), "Import completed");
+        ui.verify();
+        std::vector<std::string> expected(ALL_PROGRESS_LINES.begin() + 2, ALL_PROGRESS_LINES.end());
+        EXPECT_EQ(ui.progress_lines(), expected);
+        const Surface_Class& map = current_map(study);
+        EXPECT_TRUE(map.Surface_Node_Set.empty());
+        ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+        EXPECT_EQ(map.Data_Point_Set[0].Name, "Acutus data point set");
+        EXPECT_TRUE(map.Data_Point_Set[0].Data_Points.empty());
+    }
+    {
+        // A map holding the temp_heart geometry keeps it; its two sets become one.
+        STUDY_Class study = study_with_new_map();
+        Surface_Class& map = current_map(study);
+        for (const auto& n : fx::TEMP_HEART_NODES) {
+            Geometry_Vertex v;
+            v.Position = n;
+            map.Surface_Node_Set.push_back(v);
+        }
+        map.Data_Point_Set.emplace_back();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        EXPECT_EQ(import_aqtrack(folder, study, ui, true), "Import completed");
+        EXPECT_EQ(positions(map), as_vector(fx::TEMP_HEART_NODES));
+        ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+        ASSERT_EQ(map.Data_Point_Set[0].Data_Points.size(), 4u);
+        EXPECT_EQ(map.Data_Point_Set[0].Data_Points[3].Position, fx::TEMP_HEART_NODES[3]);
+        EXPECT_EQ(focal_flags(map), expected_focal_flags());
+    }
+}
+
+// Every movie map file is read, the "DynamicIsoChronDipole.csv" ones (comma cells)
+// before the "movie_map.txt" ones (tab cells), each kind in listing order. Every file
+// here holds a bad cell, so the reader's messages show which file was read when.
+TEST(io_acutus_aqtrack, EveryMovieMapFileInOrder) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::without(fx::aqtrack_files(), {"movie_map.txt"}));
+    fx::write_files(folder.path(), {{"z_DynamicIsoChronDipole.csv", "1,2,x,4\n"},
+                                    {"a_movie_map.txt", "1\ty\n"},
+                                    {"movie_map.txt", "z\t1\n"}});
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, LIA_LRA_MISSING);
+    ui.expect_message(Regex("Not a number in .*/z_DynamicIsoChronDipole\\.csv, row 1, cell 3: x"));
+    ui.expect_message(Regex("Not a number in .*/a_movie_map\\.txt, row 1, cell 2: y"));
+    ui.expect_message(Regex("Not a number in .*/movie_map\\.txt, row 1, cell 1: z"));
+    EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    ui.verify();
+}
+
+// Of two valid movie maps the one read last, movie_map.txt, gives the LAT.
+TEST(io_acutus_aqtrack, LastMovieMapFileGivesTheLat) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    fx::write_files(folder.path(), {{"a_movie_map.txt", "1\t1\t1\t1\n2\t2\t2\t2\n"}});
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, LIA_LRA_MISSING);
+    EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    Surface_Class& map = current_map(study);
+    const int movie = map.Values_List.get_value_ptr("'movie map' LAT");
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(map.Surface_Node_Set[i].get_value(0, movie), fx::MOVIE_MAP_LAT[i]) << "node " << i;
+}
+
+// Of two counts files only the one listed last is read: "5 7 6" gives 2 flags per node,
+// "1 1 3" gives 1.
+TEST(io_acutus_aqtrack, LastCountsFileGivesTheSampleCount) {
+    struct Case {
+        const char* other_name;
+        std::size_t flags_per_node;
+    };
+    for (const Case& c : {Case{"a_counts.txt", 2}, Case{"z_counts.txt", 1}}) {
+        SCOPED_TRACE(c.other_name);
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::aqtrack_files());
+        fx::write_files(folder.path(), {{c.other_name, "1 1 3\n"}});
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+        for (const Geometry_Vertex& v : current_map(study).Surface_Node_Set)
+            EXPECT_EQ(v.Focal_Flags.size(), c.flags_per_node);
+    }
+}
+
+// Without counts.txt the dynamic files have no sample count: a listed one is not read
+// and a progress line says why; absent ones still report in table order.
+TEST(io_acutus_aqtrack, MissingCountsFileLeavesTheDynamicFilesUnread) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::without(fx::aqtrack_files(), {"counts.txt"}));
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    ui.expect_message("counts.txt file not found!");
+    expect_messages(ui, LIA_LRA_MISSING);
+    EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    ui.verify();
+    std::vector<std::string> expected = ALL_PROGRESS_LINES;
+    expected.insert(expected.begin() + 7, "dynamicFocal.txt not loaded: it needs counts.txt");
+    EXPECT_EQ(ui.progress_lines(), expected);
+    Surface_Class& map = current_map(study);
+    for (const Geometry_Vertex& v : map.Surface_Node_Set) EXPECT_TRUE(v.Focal_Flags.empty());
+    // The other files are read as usual.
+    const int focal = map.Values_List.get_value_ptr("AcQmap Focal");
+    ASSERT_GE(focal, 0);
+    EXPECT_DOUBLE_EQ(map.Surface_Node_Set[3].get_value(0, focal), fx::FOCAL_PERCENTS[3]);
+}
+
+// A counts.txt without a readable sample count: the dynamic reader is still called and
+// refuses with its own message.
+TEST(io_acutus_aqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    fx::write_files(folder.path(), {{"counts.txt", "5 7 many\n"}});
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, {LIA_LRA_MISSING[0], LIA_LRA_MISSING[1]});
+    ui.expect_message("Invalid sample count in counts file.");
+    expect_messages(ui, {LIA_LRA_MISSING[2], LIA_LRA_MISSING[3]});
+    EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    ui.verify();
+    for (const Geometry_Vertex& v : current_map(study).Surface_Node_Set) EXPECT_TRUE(v.Focal_Flags.empty());
+}
+
+// A row with two file texts takes the last listed name holding either text, whichever
+// of the two texts it holds.
+TEST(io_acutus_aqtrack, TwoTextsInOneRowTakeTheLastListedName) {
+    const std::string sevens = "7 7 7 7 7 7\n7 7 7 7 7 7\n7 7 7 7 7 7\n7 7 7 7 7 7\n";
+    struct Case {
+        const char* dynamic_name;  // holds dynamic_focal_text()
+        bool movie_map_file_wins;  // movieMapFocal.txt holds the sevens
+    };
+    for (const Case& c : {Case{"dynamicFocal.txt", true}, Case{"x_dynamicFocal.txt", false}}) {
+        SCOPED_TRACE(c.dynamic_name);
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::without(fx::aqtrack_files(), {"dynamicFocal.txt"}));
+        fx::write_files(folder.path(), {{c.dynamic_name, fx::dynamic_focal_text()}, {"movieMapFocal.txt", sevens}});
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+        const std::vector<std::vector<std::uint8_t>> all_sevens(4, std::vector<std::uint8_t>{7, 7});
+        EXPECT_EQ(focal_flags(current_map(study)), c.movie_map_file_wins ? all_sevens : expected_focal_flags());
+    }
+}
+
+// Without a current map nothing is read and nothing changes.
+TEST(io_acutus_aqtrack, NoCurrentMap) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    {
+        STUDY_Class study;
+        Scripted_User_Interaction ui;
+        EXPECT_EQ(import_aqtrack(folder, study, ui), "Geo ptr not in range");
+        EXPECT_TRUE(study.Surfaces.empty());
+        EXPECT_TRUE(ui.transcript().empty());
+    }
+    {
+        STUDY_Class study = study_with_new_map();
+        study.Current_Surface = -1;
+        Scripted_User_Interaction ui;
+        EXPECT_EQ(import_aqtrack(folder, study, ui), "Geo ptr not in range");
+        const Surface_Class& map = study.Surfaces[0];
+        EXPECT_TRUE(map.Surface_Node_Set.empty());
+        ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+        EXPECT_EQ(map.Data_Point_Set[0].Name, "Base data points set");
+        EXPECT_TRUE(ui.transcript().empty());
+    }
+}
+
+// The map filled is the current one; earlier maps stay as they were.
+TEST(io_acutus_aqtrack, FillsTheCurrentMapOnly) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    STUDY_Class study = study_with_new_map();
+    study.add_empty_surface("second");
+    study.Current_Surface = 1;
+    Scripted_User_Interaction ui;
+    expect_messages(ui, LIA_LRA_MISSING);
+    EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    EXPECT_TRUE(study.Surfaces[0].Surface_Node_Set.empty());
+    EXPECT_EQ(study.Surfaces[0].Data_Point_Set[0].Name, "Base data points set");
+    EXPECT_EQ(positions(study.Surfaces[1]), as_vector(fx::NODES));
+    EXPECT_EQ(study.Surfaces[1].Data_Point_Set[0].Name, "Acutus data point set");
+}
+
+//==== Dipole density export folder =========================================================
+
+namespace {
+
+void expect_dipole_samples(Surface_Class& map, int rounds) {
+    const Data_Point_Set_Class& set = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)];
+    ASSERT_EQ(set.Data_Points.size(), 4u);
+    for (int j = 0; j < 4; ++j) {
+        std::vector<double> expected;
+        for (int r = 0; r < rounds; ++r) {
+            const std::vector<double> once = fx::dipole_samples(j);
+            expected.insert(expected.end(), once.begin(), once.end());
+        }
+        EXPECT_EQ(set.Data_Points[static_cast<std::size_t>(j)].Roving_Signal.Samples, expected) << "node " << j;
+        EXPECT_DOUBLE_EQ(set.Data_Points[static_cast<std::size_t>(j)].Roving_Signal.Time_Step, 0.96);
+    }
+}
+
+}  // namespace
+
+TEST(io_acutus_dipole, GeometryAndSamplesInANewSet) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::dipole_files());
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    Data_IO_Class io;
+    Folder_Listing listing;
+    EXPECT_TRUE(io.import_DD_export_folder(study, folder.path().string(), true, true, listing, ui));
+    ui.verify();
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(listing.folder(), folder.path());
+
+    Surface_Class& map = current_map(study);
+    EXPECT_EQ(positions(map), as_vector(fx::TEMP_HEART_NODES));
+    EXPECT_EQ(triangles(map), as_vector(fx::TRIANGLES));  // 1-based in the file
+    for (std::size_t t = 0; t < 4; ++t)
+        EXPECT_NEAR(map.Triangles_Set[t].Area, 4.0 * fx::AREAS_CM2[t], 1e-12) << "triangle " << t;
+    ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+    EXPECT_EQ(map.Current_Data_Points_Set_Ptr, 0);
+    EXPECT_EQ(map.Data_Point_Set[0].Name, "Acutus data point set");
+    EXPECT_EQ(map.Data_Point_Set[0].Data_Points[2].Position, fx::TEMP_HEART_NODES[2]);
+    // Rows 0, 3 and 6 times 1e8; node 2 has one sample fewer (150 in row 3).
+    expect_dipole_samples(map, 1);
+}
+
+// The batch: an AqTrack import, then the dipoles without geometry and without a new set.
+// The temp_heart files are not read and the samples go to the AqTrack points; a second
+// import appends again.
+TEST(io_acutus_dipole, WithoutFlagsSamplesJoinTheExistingSet) {
+    Temp_Folder aqtrack;
+    fx::write_files(aqtrack.path(), fx::aqtrack_files());
+    Temp_Folder dipoles;
+    fx::write_files(dipoles.path(), fx::dipole_files());
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, LIA_LRA_MISSING);
+    ASSERT_EQ(import_aqtrack(aqtrack, study, ui), "Import completed");
+
+    EXPECT_TRUE(import_dipoles(dipoles, study, ui, false, false));
+    Surface_Class& map = current_map(study);
+    EXPECT_EQ(positions(map), as_vector(fx::NODES));
+    ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+    EXPECT_EQ(map.Data_Point_Set[0].Name, "Acutus data point set");
+    expect_dipole_samples(map, 1);
+    // What the AqTrack import stored on the points stays.
+    EXPECT_DOUBLE_EQ(map.Data_Point_Set[0].Data_Points[0].get_value("AcQmap Focal", map.Values_List.Values_Table),
+                     fx::FOCAL_PERCENTS[0]);
+
+    EXPECT_TRUE(import_dipoles(dipoles, study, ui, false, false));
+    expect_dipole_samples(map, 2);
+    ui.verify();
+}
+
+// Without a new set the reader needs a current set of one point per node; otherwise it
+// refuses with its message, nothing is read and the import gives false.
+TEST(io_acutus_dipole, RefusedWhenTheCurrentSetCannotTakeTheSamples) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::dipole_files());
+    struct Case {
+        const char* what;
+        std::size_t sets;
+        std::size_t points;
+    };
+    for (const Case& c : {Case{"no set", 0, 0}, Case{"fewer points than nodes", 1, 3}}) {
+        SCOPED_TRACE(c.what);
+        STUDY_Class study = study_with_new_map();
+        Surface_Class& map = current_map(study);
+        map.Data_Point_Set.assign(c.sets, Data_Point_Set_Class{});
+        map.Current_Data_Points_Set_Ptr = c.sets ? 0 : -1;
+        if (c.sets) map.Data_Point_Set[0].Data_Points.resize(c.points);
+        Scripted_User_Interaction ui;
+        ui.expect_message("Data points number and nodes number differs. surface");
+        EXPECT_FALSE(import_dipoles(folder, study, ui, true, false));
+        ui.verify();
+        EXPECT_EQ(map.Surface_Node_Set.size(), 4u);  // the geometry was read before
+        EXPECT_EQ(map.Data_Point_Set.size(), c.sets);
+        if (c.sets) {
+            for (const Data_Point& p : map.Data_Point_Set[0].Data_Points) EXPECT_TRUE(p.Roving_Signal.Samples.empty());
+        }
+    }
+}
+
+// A missing file ends the import with its message and false; what was read stays.
+TEST(io_acutus_dipole, MissingFileStopsWithItsMessage) {
+    struct Case {
+        const char* missing;
+        std::size_t nodes, triangles;
+    };
+    for (const Case& c : {Case{"temp_heartverts.txt", 0, 0}, Case{"temp_heartpolys.txt", 4, 0},
+                          Case{"Dipoles.csv", 4, 4}}) {
+        SCOPED_TRACE(c.missing);
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::without(fx::dipole_files(), {c.missing}));
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        ui.expect_message(std::string(c.missing) + " file not found!");
+        EXPECT_FALSE(import_dipoles(folder, study, ui, true, true));
+        ui.verify();
+        const Surface_Class& map = current_map(study);
+        EXPECT_EQ(map.Surface_Node_Set.size(), c.nodes);
+        EXPECT_EQ(map.Triangles_Set.size(), c.triangles);
+        if (c.triangles) {
+            EXPECT_NEAR(map.Triangles_Set[3].Area, 4.0 * fx::AREAS_CM2[3], 1e-12);
+        }
+        ASSERT_EQ(map.Data_Point_Set.size(), 1u);
+        EXPECT_EQ(map.Data_Point_Set[0].Name, "Base data points set");
+    }
+}
+
+TEST(io_acutus_dipole, NoCurrentMap) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::dipole_files());
+    STUDY_Class study = study_with_new_map();
+    study.Current_Surface = 5;
+    Scripted_User_Interaction ui;
+    ui.expect_message("Geo ptr not in range");
+    EXPECT_FALSE(import_dipoles(folder, study, ui, true, true));
+    ui.verify();
+    EXPECT_TRUE(study.Surfaces[0].Surface_Node_Set.empty());
+    EXPECT_EQ(study.Surfaces[0].Data_Point_Set[0].Name, "Base data points set");
+}
