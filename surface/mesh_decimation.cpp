@@ -74,29 +74,13 @@ bool write_input_mesh(const fs::path& file, const std::vector<Geometry_Vertex>& 
     return !out.fail();
 }
 
-// The result of the program as a mesh of this map, when it can be used: nodes at the
-// positions read (Original_Position the same), triangles with segment id -1.
+// Whether the program's result may replace the mesh: read to its end, at least one node,
+// every coordinate finite, and a triangle within the nodes when the mesh had triangles.
 bool usable_output(const VF_Read_Result& r, bool input_had_triangles) {
     if (!r.opened || !r.read_ok) return false;
     if (r.mesh.nodes.empty() || r.non_finite_nodes > 0) return false;
     if (input_had_triangles && r.mesh.triangles.empty()) return false;
     return true;
-}
-
-// One in-place pass in node order: a node with neighbours takes the mean position of
-// its neighbour nodes (itself not included), seeing the new positions of the nodes
-// already moved; nodes without neighbours stay.
-void smooth_geometry_one_pass(std::vector<Geometry_Vertex>& nodes) {
-    for (Geometry_Vertex& node : nodes) {
-        if (node.Neighbour_Nodes.empty()) continue;
-        std::array<double, 3> sum{0.0, 0.0, 0.0};
-        for (std::int32_t n : node.Neighbour_Nodes) {
-            const auto& p = nodes[static_cast<std::size_t>(n)].Position;
-            for (int k = 0; k < 3; ++k) sum[k] += p[k];
-        }
-        const double count = static_cast<double>(node.Neighbour_Nodes.size());
-        for (int k = 0; k < 3; ++k) node.Position[k] = sum[k] / count;
-    }
 }
 
 }  // namespace
@@ -178,7 +162,7 @@ int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio,
     show_progress(ui, "Geometry nodes number decreased from " + std::to_string(old_node_count) + " to " +
                           std::to_string(Surface_Node_Set.size()) + "...");
     find_neig_nodes_and_neig_triangles(ui);  // every triangle lies within the nodes read
-    smooth_geometry_one_pass(Surface_Node_Set);
+    smooth_map_geometry();
     calculate_normals();
     return 1;
 }
