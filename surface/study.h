@@ -119,6 +119,29 @@ public:
 
 
 
+    // The 17-segment polar layout of a left-ventricle map. The walls painted with the
+    // segments "LV_Anterior", "LV_Lateral" and "LV_Septal" (bounded by the LV landmark
+    // paths, which must be computed) are laid onto a flat wheel of radius 50 divided into
+    // "S1" to "S17": a wall node's radius is its walk length to the apex over that plus
+    // its distance to the wall's base path, its angle its share of the distances to the
+    // wall's two side paths within the wall's third of the wheel. Every node gets the
+    // wheel's segment in Polar_Segment_Id, every triangle its first node's (or -1 when
+    // none of its nodes has a positive one), the result is smoothed, segment centres are
+    // recomputed and "Segmented areas" becomes current. Segment ids come from `segments`
+    // (a missing name is added there). The wheel is a local map: the study's maps are
+    // never added to. Nothing happens for an invalid map index. Progress goes to ui, and
+    // "Apex_Dist+dp_to_base == 0 in 17segments marking." is shown for a wall node at the
+    // apex and on the base path.
+    void perform_17_nuclear_segmentation(User_Interaction* ui, int map, class Segments_List_Class& segments);
+    // The wheel's segment number (1 to 17) of a triangle centred at (x, 0, z); -1 on a
+    // ring or sector boundary.
+    static int polar_segment_number(double x, double z);
+    // Segment name / id of the first triangle around a node of the current map (the map
+    // argument is not used). "" / -1 without a valid current map, for a node outside it
+    // or one without a triangle; an id the list lacks is named "Not_Recognized".
+    std::string get_segment_name_at_given_node(int map, int node, const class Segments_List_Class& segments) const;
+    int get_segment_id_at_given_node(int map, int node) const;
+
     //==== end of centring ====================================================
 
 

@@ -863,7 +863,42 @@ public:
 
     //==== Synthetic geometries and mesh refinement ==============================
 
+    // Largest side of a synthetic grid, in nodes (so a wheel's n is at most half of it).
+    static constexpr int SYNTHETIC_GRID_MAX_SIDE = 1000;
 
+    // A flat nx x ny grid of nodes with the given spacing in the plane y = 0, centred on
+    // the origin, named "Rectangular Geometry". Node P(i, j) = j nx + i (column i, row j);
+    // each cell gives the triangles (P(i,j), P(i+1,j), P(i+1,j+1)) with Spare_Real -1.0
+    // and (P(i,j), P(i+1,j+1), P(i,j+1)) with Spare_Real 1.0. The nodes and triangles
+    // are replaced (Original_Position = the built position), the value kind "Segmented
+    // areas" is added and made current, then the map is initialised. A side of 0 or
+    // less gives a map without nodes. Returns 1; a side above SYNTHETIC_GRID_MAX_SIDE
+    // shows "Requested geometry is too large." and returns -1 with the map unchanged.
+    int generate_square_sample(User_Interaction* ui, int nx, int ny, double spacing);
+    // A disc "Wheel Geometry": the 2n x 2n grid, then every node farther than n mm from
+    // the centre (and every triangle touching one) marked removed. Returns the grid's
+    // result (-1, map unchanged, for n above half the largest side).
+    int generate_wheel_sample(User_Interaction* ui, int n, double spacing);
+    // Nodes farther than radius from the origin get Removed; so do the triangles using
+    // such a node. Nothing is deleted or unmarked.
+    void cut_geometry_to_confine_to_radius(double radius);
+    // Splits every triangle whose area is above half the mean area into three around a
+    // new node at its centroid (a copy of its first node, with Original_Position the mean
+    // of the three corners'); the new triangles keep the orientation and carry the
+    // defaults of a new triangle. Then neighbours, normals and areas are rebuilt.
+    // Triangles naming a node outside the node range are kept as they are.
+    void upsample_mesh();
+    // Every node within radius of (cx, cy, cz) moves by depth along its normal: inward
+    // for mode 1, outward for mode 2 (other modes move nothing); normals recomputed.
+    void create_deflection_in_surface(double cx, double cy, double cz, double radius, double depth, int mode);
+    // Every node with Visit_Mark 0 whose value of the named kind in the set is not
+    // NO_VALUE and lies above (direction 1) or below (direction -1) the threshold moves
+    // by height along its normal and gets Visit_Mark 1, so a second run moves nothing.
+    // Normals are not recomputed. Nothing for an unknown kind or an invalid set.
+    void create_value_based_elevation_in_surface(int set, const std::string& value_name, double threshold,
+                                                 int direction, double height);
+    // Index of the last node of *nodes at exactly (x, y, z); -1 when none (or no vector).
+    static int node_xyz_present(const std::vector<Geometry_Vertex>* nodes, double x, double y, double z);
 
     //==== end of synthetic geometries ========================================
 

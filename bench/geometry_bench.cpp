@@ -1,0 +1,110 @@
+// Speed of the geometry operations that work on a whole map at once.
+//   BM_SeventeenSegment: the 17-segment polar layout of a left ventricle of 10,001 nodes
+//     (a hemisphere of 100 rings of 100 nodes and its apex) with its three walls painted:
+//     nearly every node a wall node, each with a walk to the apex, three path distances and a
+//     nearest search over the 10,000 wheel nodes (target: under 2 s).
+// Further benchmarks of this family go below, each with its target in this list.
+
+#include "bench/silent_user_interaction.h"
+#include "model/segments_list.h"
+#include "surface/study.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <string>
+
+namespace {
+
+//---- 17-segment layout -----------------------------------------------------------------
+
+// Segment names with the shipped ids, held in memory only (all needed names present, so
+// nothing is ever written).
+Segments_List_Class lv_segment_names() {
+    Segments_List_Class list;
+    list.File_Writer = [](const std::filesystem::path&, const std::function<bool(std::ostream&)>&) {
+        return std::string("not written");
+    };
+    auto add = [&list](const std::string& name, int id) {
+        Segment s;
+        s.Name = name;
+        s.Id = id;
+        list.Segments.push_back(s);
+    };
+    add("LV_Anterior", 51);
+    add("LV_Lateral", 52);
+    add("LV_Septal", 53);
+    for (int k = 1; k <= 17; ++k) {
+        std::string name = "S";  // built in place: "S" + a temporary warns wrongly in release
+        name += std::to_string(k);
+        add(name, 60 + k);
+    }
+    return list;
+}
+
+// A hemisphere of radius 40 mm, apex (node 0) at the bottom, `rings` rings of
+// `per_ring` nodes up to the open base; junctions on the base at 0, 120 and 240
+// degrees, the three walls filled from seeds half-way up.
+STUDY_Class left_ventricle_study(int rings, int per_ring) {
+    constexpr double pi = std::numbers::pi;
+    Surface_Class map;
+    auto node = [per_ring](int ring, int j) { return 1 + (ring - 1) * per_ring + (j % per_ring); };
+    Geometry_Vertex apex;
+    apex.Position = {0.0, 0.0, -40.0};
+    map.Surface_Node_Set.push_back(apex);
+    for (int k = 1; k <= rings; ++k)
+        for (int j = 0; j < per_ring; ++j) {
+            const double polar = pi / 2 * k / rings, azimuth = 2 * pi * j / per_ring;
+            Geometry_Vertex v;
+            v.Position = {40.0 * std::sin(polar) * std::cos(azimuth), 40.0 * std::sin(polar) * std::sin(azimuth),
+                          -40.0 * std::cos(polar)};
+            map.Surface_Node_Set.push_back(v);
+        }
+    auto add = [&map](int a, int b, int c) {
+        Geometry_Triangle t;
+        t.Nodes = {a, b, c};
+        map.Triangles_Set.push_back(t);
+    };
+    for (int j = 0; j < per_ring; ++j) add(0, node(1, j + 1), node(1, j));
+    for (int k = 1; k < rings; ++k)
+        for (int j = 0; j < per_ring; ++j) {
+            add(node(k, j), node(k, j + 1), node(k + 1, j + 1));
+            add(node(k, j), node(k + 1, j + 1), node(k + 1, j));
+        }
+    map.LV_Landmark_Node_Ptrs[0] = 0;
+    map.LV_Landmark_Node_Ptrs[1] = node(rings, 0);
+    map.LV_Landmark_Node_Ptrs[3] = node(rings, per_ring / 3);
+    map.LV_Landmark_Node_Ptrs[2] = node(rings, 2 * per_ring / 3);
+    Value_Description_Class segments;
+    segments.Name = "Segmented areas";
+    map.Values_List.add_value(segments);
+    map.initialize_surface();
+    map.propagate_region(51, node(rings / 2, per_ring / 6));
+    map.propagate_region(52, node(rings / 2, per_ring / 2));
+    map.propagate_region(53, node(rings / 2, 5 * per_ring / 6));
+    STUDY_Class study;
+    study.Surfaces.push_back(std::move(map));
+    return study;
+}
+
+void BM_SeventeenSegment(benchmark::State& state) {
+    const STUDY_Class painted = left_ventricle_study(100, 100);
+    Segments_List_Class names = lv_segment_names();
+    Silent_User_Interaction ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        STUDY_Class study = painted;
+        state.ResumeTiming();
+        study.perform_17_nuclear_segmentation(&ui, 0, names);
+        benchmark::DoNotOptimize(study.Surfaces[0].Triangles_Set.data());
+    }
+}
+BENCHMARK(BM_SeventeenSegment)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+//---- Further benchmarks ----------------------------------------------------------------
+
+}  // namespace
