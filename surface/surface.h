@@ -21,6 +21,7 @@
 #include "numerics/numerical_library.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -910,7 +911,33 @@ public:
 
     //==== Mesh decimation =======================================================
 
+    // Longest wait for the decimation program before it is stopped.
+    static constexpr std::chrono::milliseconds MESH_DECIMATION_TIMEOUT = std::chrono::minutes(5);
 
+    // Reduces the mesh with the program "simplify_mesh" of program_folder, which keeps
+    // about `ratio` of the triangles. The mesh goes to the program as "v x y z " / "f a b c "
+    // text in a private temporary folder (every node and every triangle, removed ones
+    // included), the program runs there without a shell, with the arguments {input,
+    // output, ratio}, while ui is pumped, and is stopped after `timeout`; the folder is
+    // removed in every case. The result replaces the mesh only when it is usable: nodes
+    // with finite coordinates, and at least one triangle within them when the mesh had
+    // triangles (out-of-range triangles and lines over 1,000 characters are skipped).
+    // Then every node's Original_Position := Position, neighbours, one in-place smoothing
+    // pass, normals; the members that index old nodes or triangles (path markers and
+    // Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
+    // occurrence lists, Connectivity_Matrix back to 2 x 2 zeros) are reset. Data points,
+    // sets and value kinds are not touched: the caller initialises the map afterwards.
+    // Progress lines "Max geo nodes number exceeded, simplifying mesh..." and "Geometry
+    // nodes number decreased from <old> to <new>...". Failures leave the map unchanged,
+    // show a message (when ui is given) and return -1:
+    //   "Mesh decimation ratio must be above 0." (ratio not finite or <= 0)
+    //   "cant create mesh geo file (surface)"
+    //   "Mesh decimation failed (surface): <reason>[: <first error line of the program>]"
+    //   "Output file mesh decimation not found! (surface)"
+    //   "Mesh decimation output not usable (surface)"
+    // Returns 1 when the mesh was replaced.
+    int downsample_mesh(const std::filesystem::path& program_folder, double ratio, User_Interaction* ui = nullptr,
+                        std::chrono::milliseconds timeout = MESH_DECIMATION_TIMEOUT);
 
     //==== end of mesh decimation =============================================
 
