@@ -10,6 +10,7 @@
 
 #include "model/record_stream.h"
 #include "numerics/user_interaction.h"
+#include "surface/parallel_tasks.h"
 #include "surface/spatial_grid.h"
 #include "surface/surface.h"
 
@@ -254,44 +255,6 @@ void relink_points(const std::vector<Geometry_Vertex>& nodes, std::vector<Data_P
                                      p.Closest_Node = closest_candidate(p.Position, found, candidate_positions, r);
                                  }
                              });
-}
-
-// Runs work(worker, task) for the tasks 0 .. tasks - 1 on `workers` threads (the
-// calling thread is worker 0); every task runs once, in no particular order. The first
-// exception thrown by a task is rethrown once all threads have stopped.
-void run_tasks(std::size_t tasks, std::size_t workers, const std::function<void(std::size_t, std::size_t)>& work) {
-    if (workers <= 1 || tasks <= 1) {
-        for (std::size_t t = 0; t < tasks; ++t) work(0, t);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex error_mutex;
-    auto worker = [&](std::size_t w) {
-        try {
-            for (;;) {
-                if (failed.load(std::memory_order_relaxed)) return;
-                const std::size_t t = next.fetch_add(1, std::memory_order_relaxed);
-                if (t >= tasks) return;
-                work(w, t);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(error_mutex);
-            if (!error) error = std::current_exception();
-            failed.store(true);
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    try {
-        for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(worker, w);
-    } catch (...) {
-        // No thread to spare: the threads started so far and this one do the work.
-    }
-    worker(0);
-    for (std::thread& t : pool) t.join();
-    if (error) std::rethrow_exception(error);
 }
 
 // Threads for a relink: all cores up to a few, one when the work is small.
