@@ -12,6 +12,7 @@
 #include "bench/sphere_mesh.h"
 #include "model/segments_list.h"
 #include "surface/study.h"
+#include "tests/support/hemisphere_ventricle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,35 +55,8 @@ Segments_List_Class lv_segment_names() {
 // `per_ring` nodes up to the open base; junctions on the base at 0, 120 and 240
 // degrees, the three walls filled from seeds half-way up.
 STUDY_Class left_ventricle_study(int rings, int per_ring) {
-    constexpr double pi = std::numbers::pi;
-    Surface_Class map;
-    auto node = [per_ring](int ring, int j) { return 1 + (ring - 1) * per_ring + (j % per_ring); };
-    Geometry_Vertex apex;
-    apex.Position = {0.0, 0.0, -40.0};
-    map.Surface_Node_Set.push_back(apex);
-    for (int k = 1; k <= rings; ++k)
-        for (int j = 0; j < per_ring; ++j) {
-            const double polar = pi / 2 * k / rings, azimuth = 2 * pi * j / per_ring;
-            Geometry_Vertex v;
-            v.Position = {40.0 * std::sin(polar) * std::cos(azimuth), 40.0 * std::sin(polar) * std::sin(azimuth),
-                          -40.0 * std::cos(polar)};
-            map.Surface_Node_Set.push_back(v);
-        }
-    auto add = [&map](int a, int b, int c) {
-        Geometry_Triangle t;
-        t.Nodes = {a, b, c};
-        map.Triangles_Set.push_back(t);
-    };
-    for (int j = 0; j < per_ring; ++j) add(0, node(1, j + 1), node(1, j));
-    for (int k = 1; k < rings; ++k)
-        for (int j = 0; j < per_ring; ++j) {
-            add(node(k, j), node(k, j + 1), node(k + 1, j + 1));
-            add(node(k, j), node(k + 1, j + 1), node(k + 1, j));
-        }
-    map.LV_Landmark_Node_Ptrs[0] = 0;
-    map.LV_Landmark_Node_Ptrs[1] = node(rings, 0);
-    map.LV_Landmark_Node_Ptrs[3] = node(rings, per_ring / 3);
-    map.LV_Landmark_Node_Ptrs[2] = node(rings, 2 * per_ring / 3);
+    Surface_Class map = hemisphere_ventricle(rings, per_ring);
+    auto node = [per_ring](int ring, int j) { return hemisphere_ventricle_node(per_ring, ring, j); };
     Value_Description_Class segments;
     segments.Name = "Segmented areas";
     map.Values_List.add_value(segments);

@@ -15,6 +15,7 @@
 // 200 MB of DxL samples); the "FreshMemory" runs hand the heap back to the system before
 // every iteration and show that cost too.
 
+#include "bench/heap_accounting.h"
 #include "io/data_io.h"
 #include "io_bench_support.h"
 #include "model/data_point_set.h"
@@ -36,43 +37,14 @@
 
 namespace fs = std::filesystem;
 
-// Heap accounting of this executable: bytes in use and the peak since the last reset.
 namespace {
+
 // Freed memory stays with the process (see the header comment).
 const bool heap_kept = [] {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     return true;
 }();
-
-std::atomic<std::int64_t> heap_in_use{0};
-std::atomic<std::int64_t> heap_peak{0};
-void note_allocation(void* p) {
-    if (!p) return;
-    const auto now = heap_in_use.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
-                     static_cast<std::int64_t>(malloc_usable_size(p));
-    std::int64_t peak = heap_peak.load();
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {}
-}
-void reset_peak() { heap_peak = heap_in_use.load(); }
-}  // namespace
-
-// The replaced global new/delete pair counts the heap in use. GCC does not see that both
-// sides of the pair are these malloc-based replacements and warns about free().
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    note_allocation(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) heap_in_use -= static_cast<std::int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace {
 
 std::string sample_text(unsigned& seed) {
     seed = seed * 1103515245u + 12345u;
@@ -162,12 +134,12 @@ void read_dxl(const fs::path& file, std::int64_t& beyond, benchmark::State* stat
     study->Current_Surface = 0;
     auto set = std::make_unique<Data_Point_Set_Class>();
     if (state) state->ResumeTiming();
-    const std::int64_t before = heap_in_use.load();
-    reset_peak();
+    const std::int64_t before = heap_accounting::in_use.load();
+    heap_accounting::reset_peak();
     const std::string status = Data_IO_Class().read_navx_velocity_data_file(file.string(), *set, *study);
     if (state) state->PauseTiming();  // the points are freed outside the timing
     if (status != "Ok" && state) state->SkipWithError(status.c_str());
-    beyond = heap_peak.load() - before - stored_samples_bytes(*set);
+    beyond = heap_accounting::peak.load() - before - stored_samples_bytes(*set);
 }
 
 // fresh_memory: the heap goes back to the system before each iteration.
@@ -203,13 +175,13 @@ void ecg_benchmark(benchmark::State& state, bool fresh_memory) {
         study = std::make_unique<STUDY_Class>();
         if (fresh_memory) malloc_trim(0);
         state.ResumeTiming();
-        const std::int64_t before = heap_in_use.load();
-        reset_peak();
+        const std::int64_t before = heap_accounting::in_use.load();
+        heap_accounting::reset_peak();
         const std::string status = io.import_NavX_ECG_FILTERED_csv_file(file.string(), *study, ui);
         if (status != IMPORT_COMPLETED) state.SkipWithError(status.c_str());
         std::int64_t leads = 0;
         for (const Electrogram& e : study->ECG_Signals) leads += static_cast<std::int64_t>(e.Samples.capacity()) * 8;
-        beyond = heap_peak.load() - before - leads;
+        beyond = heap_accounting::peak.load() - before - leads;
     }
     state.counters["MB/s"] = benchmark::Counter(mb * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["heap_beyond_leads_MB"] = static_cast<double>(beyond) / 1e6;

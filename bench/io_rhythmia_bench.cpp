@@ -11,6 +11,7 @@
 // (GLIBC_TUNABLES=glibc.malloc.hugetlb=1) cuts the fault count of the cold run about
 // 500-fold.
 
+#include "bench/heap_accounting.h"
 #include "io/data_io.h"
 #include "io_bench_support.h"
 #include "model/data_point_set.h"
@@ -31,35 +32,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-// Heap accounting of this executable: bytes in use and the peak since the last reset.
-namespace {
-std::atomic<std::int64_t> heap_in_use{0};
-std::atomic<std::int64_t> heap_peak{0};
-void note_allocation(void* p) {
-    if (!p) return;
-    const auto now = heap_in_use.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p))) +
-                     static_cast<std::int64_t>(malloc_usable_size(p));
-    std::int64_t peak = heap_peak.load();
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {}
-}
-void reset_peak() { heap_peak = heap_in_use.load(); }
-}  // namespace
-
-// The replaced global new/delete pair counts the heap in use. GCC does not see that both
-// sides of the pair are these malloc-based replacements and warns about free().
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    note_allocation(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) heap_in_use -= static_cast<std::int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -131,8 +103,8 @@ void run_import(benchmark::State& state) {
         state.PauseTiming();  // the previous iteration's map is freed outside the timing
         auto study = std::make_unique<STUDY_Class>();
         state.ResumeTiming();
-        const std::int64_t before = heap_in_use.load();
-        reset_peak();
+        const std::int64_t before = heap_accounting::in_use.load();
+        heap_accounting::reset_peak();
         const std::string status =
             io.import_rhythmia_file(file.parent_path().string(), file.filename().string(), *study, ui, false);
         if (status != IMPORT_COMPLETED) state.SkipWithError(status.c_str());
@@ -140,7 +112,7 @@ void run_import(benchmark::State& state) {
         const Surface_Class& map = study->Surfaces.at(0);
         const Data_Point_Set_Class& set = map.Data_Point_Set.at(0);
         if (set.Data_Points.size() != POINTS) state.SkipWithError("points missing");
-        beyond = heap_peak.load() - before - stored_samples_bytes(set);
+        beyond = heap_accounting::peak.load() - before - stored_samples_bytes(set);
         records = static_cast<std::int64_t>(set.Data_Points.capacity() * sizeof(Data_Point) +
                                             map.Surface_Node_Set.capacity() * sizeof(Geometry_Vertex) +
                                             map.Triangles_Set.capacity() * sizeof(Geometry_Triangle));

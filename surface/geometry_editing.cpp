@@ -5,6 +5,7 @@
 
 #include "numerics/user_interaction.h"
 #include "surface/spatial_grid.h"
+#include "surface/nearest_node.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -77,33 +78,11 @@ void for_each_data_point_position(std::vector<Data_Point_Set_Class>& sets, F f) 
         for (Data_Point& p : set.Data_Points) f(p.Position);
 }
 
-constexpr double BEST_START = 1e8;  // squared distance: nearest node within 10,000 mm
-
-bool in_box(const Position& a, const Position& b, double r) {
-    return std::fabs(a[0] - b[0]) < r && std::fabs(a[1] - b[1]) < r && std::fabs(a[2] - b[2]) < r;
-}
-
-// Whether some non-removed node among `candidates` (ascending) passes the box test of
-// half-size r around p and the nearest of them (from BEST_START) lies nearer than r.
+// Whether some non-removed node among `candidates` (ascending) lies nearer than r to p.
 template <class Candidates>
 bool has_node_within(const std::vector<Geometry_Vertex>& nodes, const Position& p, const Candidates& candidates,
                      double r) {
-    double best = BEST_START;
-    bool found = false;
-    for (std::int32_t k : candidates) {
-        const Geometry_Vertex& node = nodes[static_cast<std::size_t>(k)];
-        if (node.Removed) continue;
-        if (!in_box(p, node.Position, r)) continue;
-        const double dx = p[0] - node.Position[0];
-        const double dy = p[1] - node.Position[1];
-        const double dz = p[2] - node.Position[2];
-        const double d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 < best) {
-            best = d2;
-            found = true;
-        }
-    }
-    return found && std::sqrt(best) < r;
+    return nearest_node_search::closest_node(nodes, p, candidates, r) >= 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "model/record_stream.h"
 #include "numerics/user_interaction.h"
+#include "surface/nearest_node.h"
 #include "surface/parallel_tasks.h"
 #include "surface/spatial_grid.h"
 #include "surface/surface.h"
@@ -31,14 +32,12 @@
 
 namespace {
 
-constexpr double BEST_START = 1e8;
+using nearest_node_search::BEST_START;
+using nearest_node_search::closest_node;
+using nearest_node_search::in_box;
+using nearest_node_search::Position;
+
 constexpr int PROGRESS_EVERY = 50;
-
-using Position = std::array<double, 3>;
-
-bool in_box(const Position& a, const Position& b, double r) {
-    return std::fabs(a[0] - b[0]) < r && std::fabs(a[1] - b[1]) < r && std::fabs(a[2] - b[2]) < r;
-}
 
 // A linking radius that can link anything.
 bool usable_radius(double r) { return r > 0.0 && std::isfinite(r); }
@@ -82,29 +81,6 @@ void link_node(Geometry_Vertex& node, const std::vector<Data_Point>& points, con
     }
 }
 
-// The nearest non-removed node among `candidates` (ascending) nearer than r to p; -1
-// when none.
-template <class Candidates>
-std::int32_t closest_node(const std::vector<Geometry_Vertex>& nodes, const Position& p, const Candidates& candidates,
-                          double r) {
-    double best = BEST_START;
-    std::int32_t best_node = -1;
-    for (std::int32_t k : candidates) {
-        const Geometry_Vertex& node = nodes[static_cast<std::size_t>(k)];
-        if (node.Removed) continue;
-        if (!in_box(p, node.Position, r)) continue;
-        const double dx = p[0] - node.Position[0];
-        const double dy = p[1] - node.Position[1];
-        const double dz = p[2] - node.Position[2];
-        const double d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 < best) {
-            best = d2;
-            best_node = k;
-        }
-    }
-    if (best_node >= 0 && std::sqrt(best) < r) return best_node;
-    return -1;
-}
 
 // The indices 0 .. n - 1, as a candidate range for the direct loops.
 struct Index_Range {

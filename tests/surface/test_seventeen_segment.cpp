@@ -5,6 +5,7 @@
 
 #include "model/segments_list.h"
 #include "numerics/program_paths.h"
+#include "support/hemisphere_ventricle.h"
 #include "support/recording_user_interaction.h"
 #include "support/test_paths.h"
 #include "surface/study.h"
@@ -54,35 +55,9 @@ struct Segment_Names {
 // septal-anterior at 0 degrees, anterior-lateral at 120, septal-lateral at 240; the walls
 // painted by region fills seeded half-way up at 60, 180 and 300 degrees.
 Surface_Class left_ventricle(const Segment_Names& names, int rings, int per_ring) {
-    Surface_Class map;
+    Surface_Class map = hemisphere_ventricle(rings, per_ring);
     map.Surface_Name = "LV";
-    auto node = [per_ring](int ring, int j) { return 1 + (ring - 1) * per_ring + (j % per_ring); };
-    Geometry_Vertex apex;
-    apex.Position = {0.0, 0.0, -40.0};
-    map.Surface_Node_Set.push_back(apex);
-    for (int k = 1; k <= rings; ++k)
-        for (int j = 0; j < per_ring; ++j) {
-            const double polar = PI / 2 * k / rings, azimuth = 2 * PI * j / per_ring;
-            Geometry_Vertex v;
-            v.Position = {40.0 * std::sin(polar) * std::cos(azimuth), 40.0 * std::sin(polar) * std::sin(azimuth),
-                          -40.0 * std::cos(polar)};
-            map.Surface_Node_Set.push_back(v);
-        }
-    auto add = [&map](int a, int b, int c) {
-        Geometry_Triangle t;
-        t.Nodes = {a, b, c};
-        map.Triangles_Set.push_back(t);
-    };
-    for (int j = 0; j < per_ring; ++j) add(0, node(1, j + 1), node(1, j));
-    for (int k = 1; k < rings; ++k)
-        for (int j = 0; j < per_ring; ++j) {
-            add(node(k, j), node(k, j + 1), node(k + 1, j + 1));
-            add(node(k, j), node(k + 1, j + 1), node(k + 1, j));
-        }
-    map.LV_Landmark_Node_Ptrs[0] = 0;
-    map.LV_Landmark_Node_Ptrs[1] = node(rings, 0);
-    map.LV_Landmark_Node_Ptrs[3] = node(rings, per_ring / 3);
-    map.LV_Landmark_Node_Ptrs[2] = node(rings, 2 * per_ring / 3);
+    auto node = [per_ring](int ring, int j) { return hemisphere_ventricle_node(per_ring, ring, j); };
     for (const char* kind : {"Voltage", "Segmented areas"}) {
         Value_Description_Class v;
         v.Name = kind;
