@@ -1,4 +1,5 @@
 #include "surface/egm_maps_frame.h"
+#include "surface/spatial_grid.h"
 
 #include "numerics/user_interaction.h"
 
@@ -85,7 +86,7 @@ std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix
 
 int worker_threads(const Surface_Class& map) {
     int t = map.Egm_Maps_Threads;
-    if (t <= 0) t = static_cast<int>(std::thread::hardware_concurrency());
+    if (t <= 0) t = static_cast<int>(Spatial_Grid::available_cores());
     return t < 1 ? 1 : t;
 }
 

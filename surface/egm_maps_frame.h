@@ -48,7 +48,8 @@ std::string point_progress(const std::string& prefix, int i, int n);
 // points with i mod every == 1 (every <= 1: at every point).
 std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix, int n, int every = 1);
 
-// Worker threads for the map (Egm_Maps_Threads, 0 = one per core), at least 1.
+// Worker threads for the map (Egm_Maps_Threads, 0 = one per core this process may run
+// on), at least 1.
 int worker_threads(const Surface_Class& map);
 
 // Runs work(i, library) for every i in [0, n) on `threads` workers, each with its own
