@@ -22,17 +22,32 @@ constexpr double DOWNSAMPLING_FACTOR = 3.0;
 
 const char* const ACUTUS_SET_NAME = "Acutus data point set";
 
-// One static pattern file: progress line, file text, loader kind.
+// One static pattern file: progress line, file text, loader kind, and the message when
+// it is not listed.
 struct Static_File {
     const char* progress;
     const char* text;
     const char* kind;
+    const char* missing;
 };
 constexpr std::array<Static_File, 3> STATIC_FILES{{
-    {"Loading focal count file", "staticFocalPercents.txt", "focal"},
-    {"Loading LIA count file", "staticLIAPercents.txt", "LIA"},
-    {"Loading LRA count file", "staticRot.txt", "LRA"},
+    {"Loading focal count file", "staticFocalPercents.txt", "focal", "staticFocalPercents.txt file not found!"},
+    {"Loading LIA count file", "staticLIAPercents.txt", "LIA", "staticLIAPercents.txt file not found!"},
+    {"Loading LRA count file", "staticRot.txt", "LRA", "staticRot.txt file not found!"},
 }};
+
+// The geometry files of an AqTrack folder (plain or "temp_heart" names): file text and
+// the message when it is not listed.
+struct Geometry_File {
+    const char* text;
+    const char* missing;
+};
+constexpr Geometry_File PLAIN_VERTS{"verts.txt", "verts.txt file not found!"};
+constexpr Geometry_File PLAIN_FACES{"faces.txt", "faces.txt file not found!"};
+constexpr Geometry_File TEMP_HEART_VERTS{"temp_heartverts.txt", "temp_heartverts.txt file not found!"};
+constexpr Geometry_File TEMP_HEART_POLYS{"temp_heartpolys.txt", "temp_heartpolys.txt file not found!"};
+constexpr const char* DIPOLES_FILE = "Dipoles.csv";
+constexpr const char* DIPOLES_MISSING = "Dipoles.csv file not found!";
 
 // One dynamic pattern file: progress line, the two texts its name may hold, loader
 // kind, and the message when neither is listed.
@@ -117,11 +132,11 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
         };
 
         if (!skip_geometry) {
-            const std::string verts = temp_heart_names ? "temp_heartverts.txt" : "verts.txt";
-            const std::string faces = temp_heart_names ? "temp_heartpolys.txt" : "faces.txt";
-            step("Loading verts file", listing.last_name_containing(verts), verts + " file not found!",
+            const Geometry_File& verts = temp_heart_names ? TEMP_HEART_VERTS : PLAIN_VERTS;
+            const Geometry_File& faces = temp_heart_names ? TEMP_HEART_POLYS : PLAIN_FACES;
+            step("Loading verts file", listing.last_name_containing(verts.text), verts.missing,
                  [&](const std::filesystem::path& path) { map.load_acutus_geometry(path, 1, temp_heart_names, &ui); });
-            step("Loading triangles file", listing.last_name_containing(faces), faces + " file not found!",
+            step("Loading triangles file", listing.last_name_containing(faces.text), faces.missing,
                  [&](const std::filesystem::path& path) { map.load_acutus_geometry(path, 2, temp_heart_names, &ui); });
         }
 
@@ -139,7 +154,7 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
              });
 
         for (const Static_File& file : STATIC_FILES)
-            step(file.progress, listing.last_name_containing(file.text), std::string(file.text) + " file not found!",
+            step(file.progress, listing.last_name_containing(file.text), file.missing,
                  [&](const std::filesystem::path& path) {
                      map.load_acutus_aqtrack_static_file(path, file.kind, false, &ui);
                  });
@@ -182,26 +197,26 @@ bool Data_IO_Class::import_DD_export_folder(STUDY_Class& study, const std::strin
         Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
         listing = Folder_Listing(folder);
 
-        // The listed file holding text, or "" after its message.
-        const auto find = [&](const std::string& text) {
+        // The listed file holding text, or "" after the message missing.
+        const auto find = [&](const std::string& text, const std::string& missing) {
             std::string name = listing.last_name_containing(text);
-            if (name.empty()) ui.message(text + " file not found!");
+            if (name.empty()) ui.message(missing);
             return name;
         };
 
         if (load_geometry) {
-            const std::string verts = find("temp_heartverts.txt");
+            const std::string verts = find(TEMP_HEART_VERTS.text, TEMP_HEART_VERTS.missing);
             if (verts.empty()) return false;
             map.load_acutus_geometry(listing.path_of(verts), 1, true, &ui);
             ui.pump();
-            const std::string polys = find("temp_heartpolys.txt");
+            const std::string polys = find(TEMP_HEART_POLYS.text, TEMP_HEART_POLYS.missing);
             if (polys.empty()) return false;
             map.load_acutus_geometry(listing.path_of(polys), 2, true, &ui);
             map.calculate_areas_of_triangles();
             ui.pump();
         }
 
-        const std::string dipoles = find("Dipoles.csv");
+        const std::string dipoles = find(DIPOLES_FILE, DIPOLES_MISSING);
         if (dipoles.empty()) return false;
         const std::filesystem::path path = listing.path_of(dipoles);
         if (!can_be_opened(path)) return false;

@@ -419,6 +419,8 @@ TEST(io_rhythmia_v7, RefusalsLeaveThePathStringsSetAndTheMapAsFarAsItWasRead) {
         EXPECT_EQ(study.Import_Source_Path, file.string()) << c.name;
         EXPECT_EQ(study.Study_File_Name, file.string() + ".zentrel") << c.name;
         const Surface_Class& map = study.Surfaces[0];
+        // The source is set before the file is opened, and stays.
+        EXPECT_EQ(map.Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_RHYTHMIA) << c.name;
         if (c.points < 0) {
             EXPECT_EQ(map.Values_List.get_values_number(), 0) << c.name;
             ASSERT_EQ(map.Data_Point_Set.size(), 1u) << c.name;
