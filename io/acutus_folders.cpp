@@ -12,6 +12,7 @@
 #include <array>
 #include <exception>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -145,7 +146,9 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
         // The dynamic files hold trunc(3 x samples) flags per node, samples being what
         // the counts reader gives; without counts.txt there is no such number.
         bool have_samples = false;
-        double samples = 0.0;
+        // NaN until the counts reader gives a count: a counts.txt that cannot be opened makes
+        // the dynamic readers refuse rather than read with a count of 0.
+        double samples = std::numeric_limits<double>::quiet_NaN();
         step("Loading counts file", listing.last_name_containing("counts.txt"), "counts.txt file not found!",
              [&](const std::filesystem::path& path) {
                  map.load_acutus_counts_file_and_allocate_structures(path, "1", true, DOWNSAMPLING_FACTOR, false,
