@@ -17,10 +17,13 @@
 
 inline std::filesystem::path acutus_file(const std::string& name) { return test_data("acutus/" + name); }
 
-inline Surface_Class load_acutus_fixture_map() {
+// The square's geometry from the given files and the "Acutus data point set" with one
+// point per node (current set 0).
+inline Surface_Class acutus_square_geometry(const std::string& verts = "verts.txt",
+                                            const std::string& faces = "faces.txt", bool separated = false) {
     Surface_Class m;
-    EXPECT_EQ(m.load_acutus_geometry(acutus_file("verts.txt"), 1, false), 1);
-    EXPECT_EQ(m.load_acutus_geometry(acutus_file("faces.txt"), 2, false), 1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus_file(verts), 1, separated), 1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus_file(faces), 2, separated), 1);
     Data_Point_Set_Class set;
     set.Name = "Acutus data point set";
     for (const Geometry_Vertex& v : m.Surface_Node_Set) {
@@ -30,6 +33,11 @@ inline Surface_Class load_acutus_fixture_map() {
     }
     m.Data_Point_Set = {set};
     m.Current_Data_Points_Set_Ptr = 0;
+    return m;
+}
+
+inline Surface_Class load_acutus_fixture_map() {
+    Surface_Class m = acutus_square_geometry();
     double samples = 0.0;
     m.load_acutus_counts_file_and_allocate_structures(acutus_file("counts.txt"), "1", true, 3.0, false, samples);
     m.load_acutus_aqtrack_static_file(acutus_file("staticFocalPercents.txt"), "focal", false);

@@ -1,5 +1,6 @@
 // Loaders of the Acutus export files, on the 4-node square of tests/data/acutus.
 
+#include "acutus_fixture.h"
 #include "support/test_paths.h"
 #include "surface_test_support.h"
 
@@ -11,8 +12,6 @@
 #include <fstream>
 
 namespace {
-
-std::filesystem::path acutus(const std::string& name) { return test_data("acutus/" + name); }
 
 std::vector<std::array<double, 3>> positions(const Surface_Class& m) {
     std::vector<std::array<double, 3>> out;
@@ -26,36 +25,18 @@ std::vector<std::array<std::int32_t, 3>> triangles(const Surface_Class& m) {
     return out;
 }
 
-// The square with its geometry and one data point per node.
-Surface_Class square_geometry(const std::string& verts = "verts.txt", const std::string& faces = "faces.txt",
-                              bool separated = false) {
-    Surface_Class m;
-    EXPECT_EQ(m.load_acutus_geometry(acutus(verts), 1, separated), 1);
-    EXPECT_EQ(m.load_acutus_geometry(acutus(faces), 2, separated), 1);
-    Data_Point_Set_Class set;
-    set.Name = "Acutus data point set";
-    for (const Geometry_Vertex& v : m.Surface_Node_Set) {
-        Data_Point p;
-        p.Position = v.Position;
-        set.Data_Points.push_back(p);
-    }
-    m.Data_Point_Set = {set};
-    m.Current_Data_Points_Set_Ptr = 0;
-    return m;
-}
-
 // The whole AqTrack import in its order.
 Surface_Class acutus_map() {
-    Surface_Class m = square_geometry();
+    Surface_Class m = acutus_square_geometry();
     double samples = 0.0;
-    m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "1", true, 3.0, false, samples);
-    m.load_acutus_aqtrack_static_file(acutus("staticFocalPercents.txt"), "focal", false);
-    m.load_acutus_aqtrack_static_file(acutus("staticLIAPercents.txt"), "LIA", false);
-    m.load_acutus_aqtrack_static_file(acutus("staticRot.txt"), "LRA", false);
-    m.load_acutus_aqtrack_dynamic_file(acutus("dynamicFocal.txt"), "focal", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_dynamic_file(acutus("dynamicLIA.txt"), "LIA", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_dynamic_file(acutus("dynamicRot.txt"), "LRA", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_movie_map_file(acutus("movie_map.txt"), true, 3.0, false, 3);
+    m.load_acutus_counts_file_and_allocate_structures(acutus_file("counts.txt"), "1", true, 3.0, false, samples);
+    m.load_acutus_aqtrack_static_file(acutus_file("staticFocalPercents.txt"), "focal", false);
+    m.load_acutus_aqtrack_static_file(acutus_file("staticLIAPercents.txt"), "LIA", false);
+    m.load_acutus_aqtrack_static_file(acutus_file("staticRot.txt"), "LRA", false);
+    m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicFocal.txt"), "focal", true, 3.0, samples, false);
+    m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicLIA.txt"), "LIA", true, 3.0, samples, false);
+    m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicRot.txt"), "LRA", true, 3.0, samples, false);
+    m.load_acutus_aqtrack_movie_map_file(acutus_file("movie_map.txt"), true, 3.0, false, 3);
     return m;
 }
 
@@ -81,11 +62,11 @@ TEST(AcutusLoaders, GeometryFilesLfCrlfAndSeparated) {
          }) {
         SCOPED_TRACE(c.verts);
         Surface_Class m;
-        ASSERT_EQ(m.load_acutus_geometry(acutus(c.verts), 1, c.separated), 1);
+        ASSERT_EQ(m.load_acutus_geometry(acutus_file(c.verts), 1, c.separated), 1);
         ASSERT_EQ(m.Surface_Node_Set.size(), c.nodes);
         const std::vector<std::array<double, 3>> want_nodes(square.begin(), square.begin() + static_cast<long>(c.nodes));
         EXPECT_EQ(positions(m), want_nodes);
-        ASSERT_EQ(m.load_acutus_geometry(acutus(c.faces), 2, c.separated), 1);
+        ASSERT_EQ(m.load_acutus_geometry(acutus_file(c.faces), 2, c.separated), 1);
         const std::vector<std::array<std::int32_t, 3>> want_faces(faces.begin(), faces.begin() + static_cast<long>(c.triangles));
         EXPECT_EQ(triangles(m), want_faces);
         for (const Geometry_Triangle& t : m.Triangles_Set) {
@@ -96,19 +77,19 @@ TEST(AcutusLoaders, GeometryFilesLfCrlfAndSeparated) {
         EXPECT_EQ(m.Surface_Node_Set[1].Original_Position, m.Surface_Node_Set[1].Position);
     }
     Surface_Class m;
-    EXPECT_EQ(m.load_acutus_geometry(acutus("missing.txt"), 1, false), -1);
-    EXPECT_EQ(m.load_acutus_geometry(acutus("verts.txt"), 3, false), 1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus_file("missing.txt"), 1, false), -1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus_file("verts.txt"), 3, false), 1);
     EXPECT_TRUE(m.Surface_Node_Set.empty());
 }
 
 TEST(AcutusLoaders, BadFaceIndexAndLetterInGeometry) {
-    Surface_Class m = square_geometry();
+    Surface_Class m = acutus_square_geometry();
     const std::string before = surface_to_bytes(m);
     Recording_UI ui;
-    EXPECT_EQ(m.load_acutus_geometry(acutus("faces_bad_index.txt"), 2, false, &ui), -2);
+    EXPECT_EQ(m.load_acutus_geometry(acutus_file("faces_bad_index.txt"), 2, false, &ui), -2);
     EXPECT_EQ(surface_to_bytes(m), before);
     // A folder in place of the file is not opened: nothing is replaced.
-    EXPECT_EQ(m.load_acutus_geometry(acutus(""), 1, false, &ui), -1);
+    EXPECT_EQ(m.load_acutus_geometry(acutus_file(""), 1, false, &ui), -1);
     EXPECT_EQ(surface_to_bytes(m), before);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
 
@@ -126,13 +107,13 @@ TEST(AcutusLoaders, FileRulesTable) {
     Surface_Class m = acutus_map();
     // Counts "5 7 18": S = 6, count 18, every third flag kept.
     double samples = 0.0;
-    m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "1", true, 3.0, true, samples);
+    m.load_acutus_counts_file_and_allocate_structures(acutus_file("counts.txt"), "1", true, 3.0, true, samples);
     EXPECT_EQ(samples, 6.0);
     EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0}));
     EXPECT_EQ(m.Surface_Node_Set[3].LIA_Flags, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(m.Surface_Node_Set[1].LRA_Flags, (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
     double untouched = 5.0;
-    m.load_acutus_counts_file_and_allocate_structures(acutus("counts.txt"), "2", true, 3.0, false, untouched);
+    m.load_acutus_counts_file_and_allocate_structures(acutus_file("counts.txt"), "2", true, 3.0, false, untouched);
     EXPECT_EQ(untouched, 5.0);
     EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), 6u);
 
@@ -146,7 +127,7 @@ TEST(AcutusLoaders, FileRulesTable) {
     EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 4.0);
     EXPECT_EQ(m.Surface_Node_Set[2].get_value(0, lra), 0.75);
     EXPECT_EQ(m.Data_Point_Set[0].Data_Points[3].get_value("AcQmap Focal", m.Values_List.Values_Table), 80.0);
-    m.load_acutus_aqtrack_static_file(acutus("staticLIAPercents.txt"), "LIA", true);
+    m.load_acutus_aqtrack_static_file(acutus_file("staticLIAPercents.txt"), "LIA", true);
     EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 8.0);
 
     // Movie map columns 5 9 9 2 -> 0.3125 ms and 9 5 2 -> NO_VALUE, tab and comma.
@@ -157,14 +138,14 @@ TEST(AcutusLoaders, FileRulesTable) {
     EXPECT_EQ(m.Surface_Node_Set[1].Movie_Map_Samples, (std::vector<double>{9, 5, 2}));
     EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, movie), 0.3125);
     EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, movie), NO_VALUE);
-    Surface_Class csv = square_geometry();
-    csv.load_acutus_aqtrack_movie_map_file(acutus("DynamicIsoChronDipole.csv"), true, 3.0, false, 1);
+    Surface_Class csv = acutus_square_geometry();
+    csv.load_acutus_aqtrack_movie_map_file(acutus_file("DynamicIsoChronDipole.csv"), true, 3.0, false, 1);
     EXPECT_EQ(csv.Surface_Node_Set[0].get_value(0, 0), 0.3125);
     EXPECT_EQ(csv.Data_Point_Set[0].Data_Points[1].Values[0], NO_VALUE);
 
     // Signals: -100, 100, 150 dropped, 0.5 -> 5e7; rows 0, 3, 6 kept, 0.96 ms.
-    Surface_Class d = square_geometry("temp_heartverts.txt", "temp_heartpolys.txt", true);
-    d.load_acutus_data_file(acutus("Dipoles.csv"), false, 3.0, true);
+    Surface_Class d = acutus_square_geometry("temp_heartverts.txt", "temp_heartpolys.txt", true);
+    d.load_acutus_data_file(acutus_file("Dipoles.csv"), false, 3.0, true);
     ASSERT_EQ(d.Data_Point_Set.size(), 1u);
     EXPECT_EQ(d.Data_Point_Set[0].Name, "Acutus data point set");
     // The new points start at their nodes, and so does their restore position.
@@ -172,15 +153,15 @@ TEST(AcutusLoaders, FileRulesTable) {
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples,
               (std::vector<double>{5e7, 1e8, 2e8, 3e8}));
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples.size(), 7u);
-    d.load_acutus_data_file(acutus("Dipoles.csv"), true, 3.0, true);
+    d.load_acutus_data_file(acutus_file("Dipoles.csv"), true, 3.0, true);
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{5e7, 3e8}));
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples, (std::vector<double>{5e7, 1e8, 4e8}));
     EXPECT_DOUBLE_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Time_Step, 0.96);
-    Surface_Class e = square_geometry();
-    EXPECT_EQ(e.load_acutus_data_file(acutus("Dipoles.csv").string()), 1);
+    Surface_Class e = acutus_square_geometry();
+    EXPECT_EQ(e.load_acutus_data_file(acutus_file("Dipoles.csv").string()), 1);
     EXPECT_EQ(e.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples[0], 1.6e8);
     EXPECT_EQ(e.Data_Point_Set[0].Data_Points[1].Original_Position, e.Surface_Node_Set[1].Position);
-    EXPECT_EQ(e.load_acutus_data_file(acutus("none.csv").string()), -1);
+    EXPECT_EQ(e.load_acutus_data_file(acutus_file("none.csv").string()), -1);
 }
 
 TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
@@ -196,7 +177,7 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         const std::size_t kept = std::isnan(s) ? 6u : 0u;
         EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
         ui.messages.clear();
-        m.load_acutus_aqtrack_dynamic_file(acutus("dynamicFocal.txt"), "focal", true, 3.0, s, false, &ui);
+        m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicFocal.txt"), "focal", true, 3.0, s, false, &ui);
         EXPECT_EQ(ui.messages, std::vector<std::string>{"Invalid sample count in counts file."});
         EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
     }
@@ -211,7 +192,7 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
     }
     // A letter in a signal row: the complete rows stay, the partial one is dropped.
     {
-        Surface_Class m = square_geometry();
+        Surface_Class m = acutus_square_geometry();
         write_file_bytes(dir / "s.csv", "1,2,3,4\n5,6,7,8\n9,x,1,1\n");
         m.load_acutus_data_file(dir / "s.csv", false, 1.0, true, &ui);
         for (const Data_Point& p : m.Data_Point_Set[0].Data_Points) EXPECT_EQ(p.Roving_Signal.Samples.size(), 2u);
@@ -219,24 +200,24 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
     }
     // A set smaller than the nodes without new_set: refused, nothing changed.
     {
-        Surface_Class m = square_geometry();
+        Surface_Class m = acutus_square_geometry();
         m.Data_Point_Set[0].Data_Points.pop_back();
         const std::string before = surface_to_bytes(m);
         ui.messages.clear();
-        m.load_acutus_data_file(acutus("Dipoles.csv"), false, 1.0, false, &ui);
+        m.load_acutus_data_file(acutus_file("Dipoles.csv"), false, 1.0, false, &ui);
         EXPECT_EQ(ui.messages, std::vector<std::string>{"Data points number and nodes number differs. surface"});
         EXPECT_EQ(surface_to_bytes(m), before);
     }
     // A letter in a static file: the values before it are stored.
     {
-        Surface_Class m = square_geometry();
+        Surface_Class m = acutus_square_geometry();
         write_file_bytes(dir / "st.txt", "1\n2\nx\n4\n");
         m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false);
         const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
         EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 2.0);
         EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 0.0);
         // Accumulate with a missing kind: one message, nothing read.
-        Surface_Class fresh = square_geometry();
+        Surface_Class fresh = acutus_square_geometry();
         ui.messages.clear();
         fresh.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", true, &ui);
         EXPECT_EQ(ui.messages.size(), 1u);
@@ -287,7 +268,7 @@ TEST(AcutusLoaders, NumbersAcrossTheReadBufferAndLargeCounts) {
         }
     }
     write_file_bytes(dir / "big.csv", text);
-    Surface_Class m = square_geometry();
+    Surface_Class m = acutus_square_geometry();
     m.load_acutus_data_file(dir / "big.csv", false, 1.0, true);
     for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples, want[j]);
 
