@@ -5,6 +5,7 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "model/data_point_set.h"
+#include "numerics/file_utils.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -13,6 +14,8 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +107,13 @@ bool current_set_takes_dipole_samples(const Surface_Class& map) {
     return set.Data_Points.size() >= map.Surface_Node_Set.size();
 }
 
-bool can_be_opened(const std::filesystem::path& path) { return std::ifstream(path).is_open(); }
+// True when the path is a regular file that can be opened (a folder or a pipe is not).
+bool can_be_opened(const std::filesystem::path& path) {
+    const int fd = open_regular_file_for_reading(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
 
 }  // namespace
 

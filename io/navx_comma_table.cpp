@@ -1,7 +1,8 @@
 #include "io/navx_comma_table.h"
 
+#include "numerics/file_utils.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,13 +91,8 @@ void Navx_Comma_Table::close() {
 bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
                             const std::vector<std::string_view>& labels) {
     close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = open_regular_file_for_reading(path);
     if (fd_ < 0) return false;
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
-        return false;
-    }
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::size_t longest = 0;
     for (std::string_view label : labels) {

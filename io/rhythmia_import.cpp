@@ -303,7 +303,8 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
         // The rate divides the third signal's time step and scales the LAT annotation.
         if (!in.read_word(word)) return ended_early(0, 0);
         const auto rate = word_to_double(word);
-        if (!rate || !(*rate > 0.0) || !std::isfinite(*rate)) return invalid_number(std::string(word));
+        if (!rate || !(*rate > 0.0) || !std::isfinite(*rate) || !std::isfinite(1000.0 / *rate))
+            return invalid_number(std::string(word));
         section.rate = *rate;
         if (!in.read_word(word)) return ended_early(0, 0);
         if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s);

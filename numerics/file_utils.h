@@ -18,6 +18,11 @@ std::string write_file_atomically(const std::filesystem::path& target,
 // Reads one line, dropping the line end ("\n" or "\r\n"). False at end of file.
 bool read_text_line(std::istream& in, std::string& line);
 
+// Opens a regular file for reading (close-on-exec) and returns its descriptor, or -1 when
+// the path cannot be opened or is not a regular file. A folder, a device or a named pipe is
+// refused without blocking (a pipe with no writer would hang a plain open).
+int open_regular_file_for_reading(const std::filesystem::path& path);
+
 // A fixed Windows path ("C:\PARSED FILES NAVX\x.csv") as the same folders and file
 // under the home folder (Home/"PARSED FILES NAVX"/"x.csv").
 std::filesystem::path windows_path_to_local(const std::string& windows_path,

@@ -4,6 +4,7 @@
 
 #include "model/record_stream.h"
 #include "numerics/conversions.h"
+#include "numerics/file_utils.h"
 #include "numerics/numerical_library.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
@@ -19,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,10 +42,12 @@ struct File_Closer {
 // Buffered byte reader with the number syntax of stream extraction.
 class Text_Scanner {
 public:
-    // A path that is not a regular file (a folder opens on Linux) counts as not opened.
-    explicit Text_Scanner(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(1 << 20) {
-        struct stat st {};
-        if (file_ && (fstat(fileno(file_.get()), &st) != 0 || !S_ISREG(st.st_mode))) file_.reset();
+    // A path that is not a regular file (a folder, a pipe) counts as not opened.
+    explicit Text_Scanner(const std::filesystem::path& path) : buffer_(1 << 20) {
+        const int fd = open_regular_file_for_reading(path);
+        if (fd < 0) return;
+        file_.reset(fdopen(fd, "rb"));
+        if (!file_) ::close(fd);
     }
     bool is_open() const { return file_ != nullptr; }
 

@@ -1,5 +1,7 @@
 #include "surface/file_input_buffer.h"
 
+#include "numerics/file_utils.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -16,10 +18,10 @@ File_Input_Buffer::~File_Input_Buffer() {
 }
 
 bool File_Input_Buffer::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_regular_file_for_reading(path);
     if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return false;
     }

@@ -75,7 +75,10 @@ public:
     // a walk of fewer than two nodes.
     double length(const std::vector<Geometry_Vertex>& nodes, std::int32_t start, std::int32_t end) {
         const std::size_t count = nodes.size();
-        if (count != marks_.size()) marks_.assign(count, 0);
+        if (count != marks_.size()) {
+            marks_.assign(count, 0);
+            touched_.clear();
+        }
         if (!valid_index(start, count) || !valid_index(end, count)) return 0.0;
         for (std::int32_t n : touched_) marks_[static_cast<std::size_t>(n)] = 0;
         touched_.clear();

@@ -228,6 +228,8 @@ TEST(io_rhythmia_v8, RefusedFilesLeaveTheNewMapWithWhatWasCompleteAndSayWhy) {
         {"v_7 section word", fixture_with(base, "file_v_8", "file_v_7"), E135, 4, -1, geometry_line},
         {"rate 0", fixture_with(base, "LA_set 2000", "LA_set 0"), "Invalid number in data point section: '0'", 4, -1,
          section_lines},
+        {"rate so small its time step overflows", fixture_with(base, "LA_set 2000", "LA_set 1e-310"),
+         "Invalid number in data point section: '1e-310'", 4, -1, section_lines},
         {"rate not a number", fixture_with(base, "LA_set 2000", "LA_set fast"),
          "Invalid number in data point section: 'fast'", 4, -1, section_lines},
         {"header cut", fixture_cut_before(base, "2000 x 2"), "Data point section ended early: 0 of 0 points read", 4,

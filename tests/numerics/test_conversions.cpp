@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Conversions, TruncToInt32Saturates) {
     EXPECT_EQ(trunc_to_int32(2.9), 2);
@@ -79,4 +83,19 @@ TEST(WindowsPaths, MapToHomeFolder) {
     ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "b");
     ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "c");
     EXPECT_FALSE(read_text_line(in, line));
+}
+
+TEST(RegularFileOpen, RefusesFoldersPipesAndMissingFiles) {
+    Temp_Folder dir;
+    write_file_bytes(dir / "a.txt", "1 2 3\n");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int fd = open_regular_file_for_reading(dir / "a.txt");
+    ASSERT_GE(fd, 0);
+    char text[6] = {};
+    EXPECT_EQ(::read(fd, text, 5), 5);  // blocking reads work as usual
+    EXPECT_EQ(std::string(text), "1 2 3");
+    ::close(fd);
+    // A pipe without a writer would block a plain open; it is refused at once.
+    for (const char* name : {"pipe", "missing.txt", ""})
+        EXPECT_EQ(open_regular_file_for_reading(dir / name), -1) << name;
 }
