@@ -139,20 +139,20 @@ int Data_Point_Set_Class::load_dravo_object_from_stream(Record_Input& in, const 
                                                         User_Interaction* ui) {
     std::int32_t version = 0;
     if (!in.read_version(version)) return -1;
-    legacy_progress(ui, "data point set ver= " + std::to_string(version));
+    progress_add(ui, "data point set ver= " + std::to_string(version));
     if (version < 1 || version > 3) {
         in.reject_version();
         return -1;
     }
     read_name(in, Name);
     if (in.damaged()) return 1;
-    if (version == 3) legacy_progress(ui, "data point set name= " + Name);
+    if (version == 3) progress_add(ui, "data point set name= " + Name);
 
     std::int32_t n = 0;
     const bool counted = in.read_count(n, legacy_record_size::Data_Point);
     Data_Points.clear();
     if (!counted) return 1;
-    if (version == 3) legacy_progress(ui, "data points number= " + std::to_string(n));
+    if (version == 3) progress_add(ui, "data points number= " + std::to_string(n));
     Data_Points.resize(static_cast<std::size_t>(n));
     for (Data_Point& p : Data_Points) {
         p.load_dravo_object_from_stream(in, value_table, ui);
@@ -163,7 +163,7 @@ int Data_Point_Set_Class::load_dravo_object_from_stream(Record_Input& in, const 
     in.read(Spare_Real);
 
     if (!in.read_count(n, legacy_record_size::Path)) return 1;
-    if (version == 3) legacy_progress(ui, "paths number= " + std::to_string(n));
+    if (version == 3) progress_add(ui, "paths number= " + std::to_string(n));
     for (std::int32_t k = 0; k < n; ++k) {
         Paths.emplace_back();
         Paths.back().load_object_from_stream(in);
@@ -173,7 +173,7 @@ int Data_Point_Set_Class::load_dravo_object_from_stream(Record_Input& in, const 
         const bool occurrences = in.read_count(n, Phase_Singularity_Class::Min_Record_Size);
         Phase_Singularities.clear();
         if (!occurrences) return 1;
-        if (version == 3) legacy_progress(ui, "PS number= " + std::to_string(n));
+        if (version == 3) progress_add(ui, "PS number= " + std::to_string(n));
         Phase_Singularities.resize(static_cast<std::size_t>(n));
         for (Phase_Singularity_Class& occurrence : Phase_Singularities) {
             occurrence.load_object_from_stream(in);
@@ -181,7 +181,7 @@ int Data_Point_Set_Class::load_dravo_object_from_stream(Record_Input& in, const 
         }
     }
     if (version == 3) {
-        legacy_progress(ui, "loading ablation lesion...");
+        progress_add(ui, "loading ablation lesion...");
         Ablation_Lesion.load_dravo_object_from_stream(in);
     }
     return 1;

@@ -25,9 +25,3 @@ bool skip_counted_list(Record_Input& in, std::int64_t element_size) {
     return skip_bytes(in, static_cast<std::int64_t>(n) * element_size);
 }
 
-void legacy_progress(User_Interaction* ui, const std::string& line) {
-    if (ui == nullptr) return;
-    ui->progress_add(line);
-    ui->progress_show();
-    ui->pump();
-}

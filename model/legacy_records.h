@@ -55,6 +55,3 @@ bool skip_counted_list(Record_Input& in, std::int64_t element_size);
 // n bytes read and dropped; false (and damage) when the stream holds fewer.
 bool skip_bytes(Record_Input& in, std::int64_t n);
 
-// One progress line of the earlier readers: added to the progress window, which is
-// shown, then the event pump runs. Nothing when ui is null.
-void legacy_progress(User_Interaction* ui, const std::string& line);

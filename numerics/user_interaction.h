@@ -76,3 +76,19 @@ public:
     virtual bool begin_command(const std::string& /*name*/) { return true; }
     virtual void end_command() {}
 };
+
+// One progress line added (progress_add) or put in place of the last one
+// (progress_replace), then the window shown and repainted; nothing without an interface.
+inline void progress_add(User_Interaction* ui, const std::string& line) {
+    if (!ui) return;
+    ui->progress_add(line);
+    ui->progress_show();
+    ui->pump();
+}
+inline void progress_replace(User_Interaction* ui, const std::string& line) {
+    if (!ui) return;
+    ui->progress_replace_last(line);
+    ui->progress_show();
+    ui->pump();
+}
+

@@ -60,19 +60,6 @@ void complete_value(Surface_Class& map, int set, int value_index, User_Interacti
     map.interpolate_specific_value(0, set, value_index, ui);
 }
 
-void progress_replace(User_Interaction* ui, const std::string& text) {
-    if (!ui) return;
-    ui->progress_replace_last(text);
-    ui->progress_show();
-    ui->pump();
-}
-
-void progress_add(User_Interaction* ui, const std::string& text) {
-    if (!ui) return;
-    ui->progress_add(text);
-    ui->progress_show();
-    ui->pump();
-}
 
 std::string point_progress(const std::string& prefix, int i, int n) {
     return prefix + std::to_string(i) + "/" + std::to_string(n);

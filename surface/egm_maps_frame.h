@@ -37,9 +37,7 @@ void complete_value(Surface_Class& map, int set, int value_index, User_Interacti
 // Projection of the kind's point values of the set onto the nodes, without interpolation.
 void project_value(Surface_Class& map, int set, int value_index);
 
-// Progress: replace the last line (or add one), show the window and pump.
-void progress_replace(User_Interaction* ui, const std::string& text);
-void progress_add(User_Interaction* ui, const std::string& text);
+// Progress lines: progress_add / progress_replace of numerics/user_interaction.h.
 
 // "<prefix><i>/<n>"
 std::string point_progress(const std::string& prefix, int i, int n);

@@ -137,11 +137,7 @@ void Surface_Class::compute_connectivity_matrix(User_Interaction* ui) {
         };
 
         for (std::size_t i = i0; i < i1; ++i) {
-            if (ui) {
-                ui->progress_replace_last(caption + std::to_string(i) + "/" + std::to_string(n));
-                ui->progress_show();
-                ui->pump();
-            }
+            progress_replace(ui, caption + std::to_string(i) + "/" + std::to_string(n));
             float* row = &rows[(i - i0) * n];
             const auto row_tag = static_cast<std::uint32_t>(i + 1);
             std::size_t remaining = 0;

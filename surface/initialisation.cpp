@@ -9,21 +9,10 @@
 
 namespace {
 
-void add_progress_line(User_Interaction* ui, const std::string& line) {
-    if (!ui) return;
-    ui->progress_add(line);
-    ui->progress_show();
-    ui->pump();
-}
-
 }  // namespace
 
 int Surface_Class::initialize_surface(User_Interaction* ui) {
-    if (ui) {
-        ui->progress_replace_last("Initializing surface...");
-        ui->progress_show();
-        ui->pump();
-    }
+    progress_replace(ui, "Initializing surface...");
     // The neighbour lists depend on nothing set before them, so they are built first:
     // a triangle naming a missing node then refuses the map before anything changed.
     if (find_neig_nodes_and_neig_triangles(ui) != 1) return 0;
@@ -46,7 +35,7 @@ int Surface_Class::initialize_surface(User_Interaction* ui) {
 
     // Every set is linked through its own links; set 0 last, so the nodes keep the links
     // through which set 0 is projected below.
-    add_progress_line(ui, "Calculating closest nodes and data points...");
+    progress_add(ui, "Calculating closest nodes and data points...");
     for (int s = static_cast<int>(Data_Point_Set.size()) - 1; s >= 0; --s) {
         calculate_closest_nodes_and_data_points_ALL(s, ui);
         calculate_segments_of_data_points(s);
@@ -54,7 +43,7 @@ int Surface_Class::initialize_surface(User_Interaction* ui) {
 
     if (Values_List.get_values_number() > 0) Values_List.set_current_value_according_to_ptr(0);
 
-    add_progress_line(ui, "Initial interpolation...");
+    progress_add(ui, "Initial interpolation...");
     interpolate_all_values(0, 0, ui);
     compute_min_max_values_on_surface();
     return calculate_normals();

@@ -65,8 +65,8 @@ bool read_row_major_matrix(Record_Input& in, Matrix& m, User_Interaction* ui, co
         return false;
     }
     if (ui != nullptr) {
-        legacy_progress(ui, label + " X: " + std::to_string(rows));
-        legacy_progress(ui, label + " Y: " + std::to_string(cols));
+        progress_add(ui, label + " X: " + std::to_string(rows));
+        progress_add(ui, label + " Y: " + std::to_string(cols));
     }
     if (!m.create_matrix(rows, cols)) {
         in.mark_damage();
@@ -103,7 +103,7 @@ bool read_row_major_matrix(Record_Input& in, Matrix& m, User_Interaction* ui, co
 int Surface_Class::load_dravo_object_from_stream(Record_Input& in, User_Interaction* ui) {
     std::int32_t version = 0;
     if (!in.read_version(version)) return 1;
-    legacy_progress(ui, "Surface version: " + std::to_string(version));
+    progress_add(ui, "Surface version: " + std::to_string(version));
     if (version < 8 || version > 10) {
         if (ui != nullptr) ui->message("Unsupported surface version in surface: version=" + std::to_string(version));
         in.reject_version();
@@ -117,23 +117,23 @@ int Surface_Class::load_dravo_object_from_stream(Record_Input& in, User_Interact
     if (!read_list(in, fresh.Surface_Node_Set, legacy_record_size::Node,
                    [&](Geometry_Vertex& node) { node.load_dravo_object_from_stream(in, values); }))
         return 1;
-    legacy_progress(v10_ui, std::to_string(fresh.Surface_Node_Set.size()) + " nodes loaded");
+    progress_add(v10_ui, std::to_string(fresh.Surface_Node_Set.size()) + " nodes loaded");
     if (!read_list(in, fresh.Triangles_Set, legacy_record_size::Triangle,
                    [&](Geometry_Triangle& triangle) { triangle.load_dravo_object_from_stream(in); }))
         return 1;
-    legacy_progress(v10_ui, std::to_string(fresh.Triangles_Set.size()) + " triangles loaded");
+    progress_add(v10_ui, std::to_string(fresh.Triangles_Set.size()) + " triangles loaded");
     if (!read_list(in, fresh.Data_Point_Set, legacy_record_size::Data_Point_Set,
                    [&](Data_Point_Set_Class& set) { set.load_dravo_object_from_stream(in, values, ui); }))
         return 1;
-    legacy_progress(v10_ui, std::to_string(fresh.Data_Point_Set.size()) + " data points set loaded");
+    progress_add(v10_ui, std::to_string(fresh.Data_Point_Set.size()) + " data points set loaded");
 
     fresh.Surface_Name = Surface_Name;
     std::string name = in.read_string();
     if (!name.empty()) fresh.Surface_Name = std::move(name);  // length 0 keeps the name
-    legacy_progress(v10_ui, "Name=" + fresh.Surface_Name);
+    progress_add(v10_ui, "Name=" + fresh.Surface_Name);
     in.read(fresh.Reserved_Int);
     in.read(fresh.LV_Landmark_Node_Ptrs);
-    legacy_progress(v10_ui, "Apex node ptr=" + std::to_string(fresh.LV_Landmark_Node_Ptrs[0]));
+    progress_add(v10_ui, "Apex node ptr=" + std::to_string(fresh.LV_Landmark_Node_Ptrs[0]));
     in.read(fresh.Path_Start_Node_Ptr);
     in.read(fresh.Path_End_Node_Ptr);
     in.read(fresh.Path_Intermediate_Node_Ptr);
@@ -142,7 +142,7 @@ int Surface_Class::load_dravo_object_from_stream(Record_Input& in, User_Interact
     for (bool& flag : markers.Set_Flags) in.read_bool(flag);
     in.read(markers.Normals);
     if (in.damaged()) return 1;
-    legacy_progress(v10_ui, "Dravo auxiliary data loaded");
+    progress_add(v10_ui, "Dravo auxiliary data loaded");
 
     if (version >= 9) {
         if (!read_row_major_matrix(in, fresh.Connectivity_Matrix, v10_ui, "connectivity matrix")) return 1;
@@ -176,7 +176,7 @@ int Surface_Class::load_dravo_object_from_stream(Record_Input& in, User_Interact
                                       std::pair{&LIA_Occurrences, &lists[2]}})
             target->insert(target->end(), std::make_move_iterator(source->begin()),
                            std::make_move_iterator(source->end()));
-        legacy_progress(ui, "Surface loading finished");
+        progress_add(ui, "Surface loading finished");
     }
     return 1;
 }
@@ -215,7 +215,7 @@ bool skip_array_3d(Record_Input& in) {
 WORKSPACE_LOAD_RESULT read_study_head(Record_Input& in, Legacy_Study_Parts& parts, User_Interaction& ui,
                                       bool progress) {
     auto line = [&](const std::string& text) {
-        if (progress) legacy_progress(&ui, text);
+        if (progress) progress_add(&ui, text);
     };
     if (!read_signature(in)) return WORKSPACE_DAMAGED;
     std::int32_t study_version = 0;
@@ -285,11 +285,11 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_dravo_study_from_stream(std::istream& st
 
         std::int32_t count = 0;
         if (!in.read_count(count, Legacy_Map_Min_Size)) return WORKSPACE_DAMAGED;
-        legacy_progress(&ui, "Surfaces to load number: " + std::to_string(count));
+        progress_add(&ui, "Surfaces to load number: " + std::to_string(count));
         std::vector<Surface_Class> maps;
         maps.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 16));
         for (std::int32_t i = 0; i < count; ++i) {
-            legacy_progress(&ui, "Loding surface: " + std::to_string(i));
+            progress_add(&ui, "Loding surface: " + std::to_string(i));
             Surface_Class map;
             const WORKSPACE_LOAD_RESULT result = read_map(in, map, ui);
             if (result != WORKSPACE_LOADED) return result;

@@ -23,14 +23,6 @@ constexpr const char* INPUT_FILE = "simplify_mesh_tmp.txt";
 constexpr const char* OUTPUT_FILE = "simplify_mesh_result_tmp.txt";
 constexpr const char* ERROR_FILE = "simplify_mesh_errors.txt";
 
-// Progress line, window shown and repainted.
-void show_progress(User_Interaction* ui, const std::string& line) {
-    if (!ui) return;
-    ui->progress_add(line);
-    ui->progress_show();
-    ui->pump();
-}
-
 void show_message(User_Interaction* ui, const std::string& text) {
     if (ui) ui->message(text);
 }
@@ -87,7 +79,7 @@ bool usable_output(const VF_Read_Result& r, bool input_had_triangles) {
 
 int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio, User_Interaction* ui,
                                    std::chrono::milliseconds timeout) {
-    show_progress(ui, "Max geo nodes number exceeded, simplifying mesh...");
+    progress_add(ui, "Max geo nodes number exceeded, simplifying mesh...");
     if (!std::isfinite(ratio) || ratio <= 0) {
         show_message(ui, "Mesh decimation ratio must be above 0.");
         return -1;
@@ -159,7 +151,7 @@ int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio,
     LRA_Occurrences.clear();
     Focal_Occurrences.clear();
 
-    show_progress(ui, "Geometry nodes number decreased from " + std::to_string(old_node_count) + " to " +
+    progress_add(ui, "Geometry nodes number decreased from " + std::to_string(old_node_count) + " to " +
                           std::to_string(Surface_Node_Set.size()) + "...");
     find_neig_nodes_and_neig_triangles(ui);  // every triangle lies within the nodes read
     smooth_map_geometry();

@@ -149,19 +149,11 @@ void Surface_Class::interpolate_all_values(int flag, int set, User_Interaction* 
     if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
     if (flag != 0) return;
     if (Data_Point_Set[static_cast<std::size_t>(set)].Data_Points.size() < 3) return;
-    if (ui) {
-        ui->progress_add("Projecting data points...");
-        ui->progress_show();
-        ui->pump();
-    }
+    progress_add(ui, "Projecting data points...");
     project_data_points(set);
     for (int i = 0; i < Values_List.get_values_number(); ++i) {
         if (Values_List.get_value_interpolation_type_according_to_ptr(i) == 0) continue;
-        if (ui) {
-            ui->progress_add("Interpolating value:" + Values_List.get_value_name_according_to_ptr(i) + "...");
-            ui->progress_show();
-            ui->pump();
-        }
+        progress_add(ui, "Interpolating value:" + Values_List.get_value_name_according_to_ptr(i) + "...");
         Interpolation_Column column(Surface_Node_Set, set, i);
         for (int pass = 0; pass < INTERPOLATION_PASSES_ALL_VALUES; ++pass)
             if (!column.pass(Interpolation_Change_Threshold)) break;

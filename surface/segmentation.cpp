@@ -206,11 +206,7 @@ void Surface_Class::segment_disjonted_elements(User_Interaction* ui) {
         if (first_free >= Triangles_Set.size()) break;
         Triangles_Set[first_free].Segment_Id = k;
         while (segmentation_expand_segment_one_step(k, true)) {
-            if (ui) {
-                ui->progress_add("Expanding triangle: " + std::to_string(first_free));
-                ui->progress_show();
-                ui->pump();
-            }
+            progress_add(ui, "Expanding triangle: " + std::to_string(first_free));
         }
         if (ui) ui->progress_hide();
     }

@@ -47,13 +47,6 @@ bool valid_index(std::int32_t index, std::size_t count) {
     return index >= 0 && static_cast<std::size_t>(index) < count;
 }
 
-void add_progress_line(User_Interaction* ui, const std::string& line) {
-    if (!ui) return;
-    ui->progress_add(line);
-    ui->progress_show();
-    ui->pump();
-}
-
 // The segment id of the first triangle around a node; -1 when the node or that
 // triangle does not exist.
 int first_triangle_segment(const Surface_Class& map, std::int32_t node) {
@@ -217,14 +210,14 @@ int STUDY_Class::polar_segment_number(double x, double z) {
 void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map, Segments_List_Class& segments) {
     if (!valid_index(map, Surfaces.size())) return;
     const auto map_index = static_cast<std::size_t>(map);
-    add_progress_line(ui, "Transforms currently selected value to polar plot using three segments: anterior,lateral and septal");
-    add_progress_line(ui, "Generating supporting structures...");
+    progress_add(ui, "Transforms currently selected value to polar plot using three segments: anterior,lateral and septal");
+    progress_add(ui, "Generating supporting structures...");
 
     // The wheel is a map of this operation only.
     Surface_Class wheel;
     wheel.generate_wheel_sample(ui, WHEEL_SIZE, WHEEL_SPACING);
 
-    add_progress_line(ui, "Marking 17 segments on auxiliary...");
+    progress_add(ui, "Marking 17 segments on auxiliary...");
     std::array<int, POLAR_SEGMENTS + 1> polar_ids{};
     for (int k = 1; k <= POLAR_SEGMENTS; ++k)
         polar_ids[static_cast<std::size_t>(k)] = segments.get_segment_id(polar_segment_name(k));
@@ -235,7 +228,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
         wheel.Triangles_Set[t].Segment_Id = k > 0 ? polar_ids[static_cast<std::size_t>(k)] : -1;
     }
 
-    add_progress_line(ui, "Marking segments on original geometry...");
+    progress_add(ui, "Marking segments on original geometry...");
     for (Geometry_Vertex& v : Surfaces[map_index].Surface_Node_Set) v.Polar_Segment_Id = -1;
     std::array<int, WALLS.size()> wall_ids{};
     for (std::size_t w = 0; w < WALLS.size(); ++w) wall_ids[w] = segments.get_segment_id(WALLS[w].name);
@@ -246,11 +239,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
     bool have_previous_angle = false;
     double previous_angle = 0.0;
     for (std::size_t i = 0; i < node_count; ++i) {
-        if (i % PROGRESS_EVERY == 1 && ui) {
-            ui->progress_replace_last("Processing node: " + std::to_string(i) + "/" + std::to_string(node_count));
-            ui->progress_show();
-            ui->pump();
-        }
+        if (i % PROGRESS_EVERY == 1) progress_replace(ui, "Processing node: " + std::to_string(i) + "/" + std::to_string(node_count));
         Surface_Class& lv = Surfaces[map_index];
         const auto node = static_cast<std::int32_t>(i);
         const int segment = first_triangle_segment(lv, node);
@@ -304,7 +293,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
         if (laid) t.Segment_Id = lv.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Polar_Segment_Id;
     }
 
-    add_progress_line(ui, "Smoothing segmentation...");
+    progress_add(ui, "Smoothing segmentation...");
     Surface_Class& smoothed = Surfaces[map_index];
     for (int k = 1; k <= POLAR_SEGMENTS; ++k)
         smoothed.segmentation_shrink_segment_one_step(polar_ids[static_cast<std::size_t>(k)]);

@@ -20,12 +20,6 @@
 
 namespace {
 
-void progress(User_Interaction& ui, const std::string& line) {
-    ui.progress_add(line);
-    ui.progress_show();
-    ui.pump();
-}
-
 // Maps reserved ahead of reading; more grow the vector as they are read.
 constexpr std::size_t RESERVED_MAPS = 16;
 
@@ -48,7 +42,7 @@ bool STUDY_Class::save_study_to_stream(std::ostream& stream, const std::string& 
     ok = ok && out.write_count(Surfaces.size());
     for (std::size_t i = 0; ok && i < Surfaces.size(); ++i) {
         ok = Surfaces[i].save_object_to_stream(out, &ui) == 1;
-        progress(ui, "Surface " + std::to_string(i) + " saved.");
+        progress_add(&ui, "Surface " + std::to_string(i) + " saved.");
     }
     ok = ok && Computational_Module.save_object_to_stream(out) == 1;
     return ok && !out.failed();
@@ -68,14 +62,14 @@ int STUDY_Class::save_study(const std::string& path, User_Interaction& ui) {
 WORKSPACE_LOAD_RESULT STUDY_Class::load_study_from_stream(std::istream& stream, User_Interaction& ui) {
     Record_Input in(stream);
     if (!read_signature(in)) return WORKSPACE_DAMAGED;
-    progress(ui, "File signature verified...");
+    progress_add(&ui, "File signature verified...");
     std::int32_t version = 0;
     if (!in.read_version(version)) return WORKSPACE_DAMAGED;
     if (version < 1 || version > Workspace_Version) {
         ui.pump();
         return WORKSPACE_UNSUPPORTED_VERSION;
     }
-    progress(ui, "File version: " + std::to_string(version));
+    progress_add(&ui, "File version: " + std::to_string(version));
 
     std::string import_source_path;
     if (version >= 3) import_source_path = in.read_string();
@@ -86,7 +80,7 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_study_from_stream(std::istream& stream, 
     std::vector<Surface_Class> maps;
     maps.reserve(std::min(static_cast<std::size_t>(count), RESERVED_MAPS));
     for (std::int32_t i = 1; i <= count; ++i) {
-        progress(ui, "Loading surface " + std::to_string(i) + "/" + std::to_string(count));
+        progress_add(&ui, "Loading surface " + std::to_string(i) + "/" + std::to_string(count));
         Surface_Class map;
         if (map.load_object_from_stream(in, &ui) != 1 || in.damaged()) return WORKSPACE_DAMAGED;
         maps.push_back(std::move(map));
@@ -115,17 +109,17 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_study(const std::string& path, User_Inte
 WORKSPACE_LOAD_RESULT STUDY_Class::append_study_from_stream(std::istream& stream, User_Interaction& ui) {
     Record_Input in(stream);
     if (!read_signature(in)) return WORKSPACE_DAMAGED;
-    progress(ui, "File signature verified...");
+    progress_add(&ui, "File signature verified...");
     std::int32_t version = 0;
     if (!in.read_version(version)) return WORKSPACE_DAMAGED;
     if (version != 3) {
         ui.pump();
         return WORKSPACE_UNSUPPORTED_VERSION;
     }
-    progress(ui, "File version: 3");
+    progress_add(&ui, "File version: 3");
     std::string import_source_path = in.read_string();
     std::string stored_file_name = in.read_string();
-    progress(ui, "Loading surface");
+    progress_add(&ui, "Loading surface");
     std::int32_t count = 0;
     if (!in.read_count(count, Surface_Class::Min_Record_Size)) return WORKSPACE_DAMAGED;
     if (count == 0) return WORKSPACE_DAMAGED;  // nothing to append

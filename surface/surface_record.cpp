@@ -26,14 +26,6 @@ constexpr std::int64_t MATRIX_BLOCK_FLOATS = std::int64_t{1} << 20;
 // Elements reserved ahead of reading; larger vectors grow as they are read.
 constexpr std::size_t RESERVE_BYTES = std::size_t{16} << 20;
 
-// One progress line, the window shown and repainted.
-void progress(User_Interaction* ui, const std::string& line) {
-    if (!ui) return;
-    ui->progress_add(line);
-    ui->progress_show();
-    ui->pump();
-}
-
 template <typename T>
 bool write_records(Record_Output& out, const std::vector<T>& items) {
     if (!out.write_count(items.size())) return false;
@@ -167,21 +159,21 @@ int Surface_Class::save_object_to_stream(Record_Output& out, User_Interaction* u
     bool ok = out.write_string(SURFACE_TAG);
     out.write(Record_Version);
 
-    progress(ui, "Saving values table...");
+    progress_add(ui, "Saving values table...");
     ok = ok && Values_List.save_object_to_stream(out) == 1;
 
-    progress(ui, "Saving surface nodes...");
+    progress_add(ui, "Saving surface nodes...");
     ok = ok && write_records(out, Surface_Node_Set);
 
-    progress(ui, "Saving surface triangles...");
+    progress_add(ui, "Saving surface triangles...");
     ok = ok && write_records(out, Triangles_Set);
 
-    progress(ui, "Saving data point sets...");
+    progress_add(ui, "Saving data point sets...");
     ok = ok && write_records(out, Data_Point_Set);
     ok = ok && Reserved_Data_Point_Set_1.save_object_to_stream(out) == 1;
     ok = ok && Reserved_Data_Point_Set_2.save_object_to_stream(out) == 1;
 
-    progress(ui, "Saving auxiliary data...");
+    progress_add(ui, "Saving auxiliary data...");
     ok = ok && out.write_string(Surface_Name);
     out.write(Reserved_Int);
     for (std::int32_t landmark : LV_Landmark_Node_Ptrs) out.write(landmark);
@@ -191,7 +183,7 @@ int Surface_Class::save_object_to_stream(Record_Output& out, User_Interaction* u
     out.write(Path_Intermediate_Node_Ptr);
     out.write(Path_End_Node_Ptr);
 
-    progress(ui, "Saving images...");
+    progress_add(ui, "Saving images...");
     ok = ok && Images.save_object_to_stream(out) == 1;
     for (const Point_3D& p : ABC_Registration_Markers.Points) write_point(out, p);
     for (bool flag : ABC_Registration_Markers.Set_Flags) out.write_bool(flag);
@@ -242,15 +234,15 @@ int Surface_Class::load_object_from_stream(Record_Input& in, User_Interaction* u
     Float_Matrix_2D matrix;
     double linking_radius = 0.0;
 
-    progress(ui, "Loading values table...");
+    progress_add(ui, "Loading values table...");
     values.load_object_from_stream(in);
     if (in.damaged()) return -1;
 
-    progress(ui, "Loading surface nodes...");
+    progress_add(ui, "Loading surface nodes...");
     if (!read_records(in, nodes, Geometry_Vertex::Min_Record_Size)) return -1;
-    progress(ui, std::to_string(nodes.size()) + " surface nodes loaded.");
+    progress_add(ui, std::to_string(nodes.size()) + " surface nodes loaded.");
 
-    progress(ui, "Loading triangles set...");
+    progress_add(ui, "Loading triangles set...");
     if (!read_records(in, triangles, Geometry_Triangle::Min_Record_Size)) return -1;
     // A triangle must name nodes of this map; the topology could never use it otherwise.
     for (const Geometry_Triangle& t : triangles)
@@ -259,18 +251,18 @@ int Surface_Class::load_object_from_stream(Record_Input& in, User_Interaction* u
                 in.mark_damage();
                 return -1;
             }
-    progress(ui, std::to_string(triangles.size()) + " surface triangles loaded.");
+    progress_add(ui, std::to_string(triangles.size()) + " surface triangles loaded.");
 
-    progress(ui, "Loading data points sets...");
+    progress_add(ui, "Loading data points sets...");
     if (!read_records(in, sets, Data_Point_Set_Class::Min_Record_Size)) return -1;
-    progress(ui, std::to_string(sets.size()) + " data point sets loaded.");
+    progress_add(ui, std::to_string(sets.size()) + " data point sets loaded.");
 
     if (version >= 3) {
         reserved_1.load_object_from_stream(in);
         if (in.damaged()) return -1;
         reserved_2.load_object_from_stream(in);
         if (in.damaged()) return -1;
-        progress(ui, "Loading auxiliary data...");
+        progress_add(ui, "Loading auxiliary data...");
     }
 
     name = in.read_string();
@@ -285,10 +277,10 @@ int Surface_Class::load_object_from_stream(Record_Input& in, User_Interaction* u
         in.read(path_end);
         if (in.damaged()) return -1;
     }
-    progress(ui, "Auxiliary data loaded.");
+    progress_add(ui, "Auxiliary data loaded.");
 
     if (version >= 4) {
-        progress(ui, "Loading images...");
+        progress_add(ui, "Loading images...");
         images.load_object_from_stream(in);
         if (in.damaged()) return -1;
     }

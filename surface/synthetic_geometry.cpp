@@ -25,11 +25,7 @@ int Surface_Class::generate_square_sample(User_Interaction* ui, int nx, int ny, 
         if (ui) ui->message("Requested geometry is too large.");
         return -1;
     }
-    if (ui) {
-        ui->progress_add("Generating geometry...");
-        ui->progress_show();
-        ui->pump();
-    }
+    progress_add(ui, "Generating geometry...");
     Surface_Name = "Rectangular Geometry";
     Triangles_Set.clear();
     Surface_Node_Set.clear();
