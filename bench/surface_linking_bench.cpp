@@ -6,7 +6,7 @@
 // under 300 ms; BM_InterpolationPass under 0.5 ms; BM_GradientHistogram under 100 ms.
 
 #include "sphere_mesh.h"
-#include "surface/spatial_grid.h"
+#include "surface/parallel_tasks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +92,7 @@ void BM_LinkWholeSet(benchmark::State& state) {
     }
     // The relink shares its nodes among the cores: the label says how many there were.
     state.SetLabel(std::string(state.range(0) == 0 ? "R = 10, 5000 points" : "R = 0.1, one point per node") +
-                   ", cores: " + std::to_string(Spatial_Grid::available_cores()));
+                   ", cores: " + std::to_string(available_cores()));
 }
 BENCHMARK(BM_LinkWholeSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -71,15 +71,6 @@ constexpr std::array<Dynamic_File, 3> DYNAMIC_FILES{{
      "dynamicRot.txt ot movieMapRot.txt file not found!"},
 }};
 
-// The last listed name holding either text; "" when none does.
-std::string last_name_containing_either(const Folder_Listing& listing, const std::string& text_1,
-                                        const std::string& text_2) {
-    std::string found;
-    for (const std::string& name : listing.names())
-        if (name.find(text_1) != std::string::npos || name.find(text_2) != std::string::npos) found = name;
-    return found;
-}
-
 // Replaces the map's sets by the AqTrack set: one default point per node, in node
 // order, at the node's position (also kept as its original position), roving time step
 // 0.96 ms; it becomes the current set.
@@ -172,7 +163,7 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
                  });
 
         for (const Dynamic_File& file : DYNAMIC_FILES) {
-            const std::string name = last_name_containing_either(listing, file.text_1, file.text_2);
+            const std::string name = listing.last_name_containing(file.text_1, file.text_2);
             step(file.progress, name, file.missing, [&](const std::filesystem::path& path) {
                 if (!have_samples) {
                     progress_line(ui, name + " not loaded: it needs counts.txt");

@@ -9,6 +9,7 @@
 #include "io/import_support.h"
 
 #include "numerics/user_interaction.h"
+#include "surface/parallel_tasks.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -247,7 +248,7 @@ void parse_files(const Folder_Listing& folder, const std::vector<std::string>& f
         }
     };
     const std::size_t workers =
-        std::min<std::size_t>(last - first, std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8));
+        std::min<std::size_t>(last - first, std::min<std::size_t>(available_cores(), 8));
     std::vector<std::thread> threads;
     for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work);
     work();

@@ -66,8 +66,12 @@ std::vector<std::string> Folder_Listing::names_containing(const std::string& par
 }
 
 std::string Folder_Listing::last_name_containing(const std::string& part) const {
+    return last_name_containing(part, part);
+}
+
+std::string Folder_Listing::last_name_containing(const std::string& part_1, const std::string& part_2) const {
     for (auto it = names_.rbegin(); it != names_.rend(); ++it)
-        if (it->find(part) != std::string::npos) return *it;
+        if (it->find(part_1) != std::string::npos || it->find(part_2) != std::string::npos) return *it;
     return std::string();
 }
 

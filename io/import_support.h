@@ -30,6 +30,8 @@ public:
     std::vector<std::string> names_containing(const std::string& part) const;
     // The last name holding part; "" when none does.
     std::string last_name_containing(const std::string& part) const;
+    // The last name holding either part; "" when none does.
+    std::string last_name_containing(const std::string& part_1, const std::string& part_2) const;
 
     // The listing order: case-insensitive, then by bytes.
     static bool name_before(const std::string& a, const std::string& b);

@@ -1,5 +1,5 @@
 #include "surface/egm_maps_frame.h"
-#include "surface/spatial_grid.h"
+#include "surface/parallel_tasks.h"
 
 #include "numerics/user_interaction.h"
 
@@ -73,7 +73,7 @@ std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix
 
 int worker_threads(const Surface_Class& map) {
     int t = map.Egm_Maps_Threads;
-    if (t <= 0) t = static_cast<int>(Spatial_Grid::available_cores());
+    if (t <= 0) t = static_cast<int>(available_cores());
     return t < 1 ? 1 : t;
 }
 

@@ -16,15 +16,10 @@
 #include "surface/surface.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <functional>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -238,7 +233,7 @@ std::size_t relink_workers(std::size_t groups, std::size_t queries) {
     constexpr std::size_t MAX_WORKERS = 8;
     constexpr std::size_t MIN_QUERIES = 512;  // fewer nodes link faster than threads start
     if (queries < MIN_QUERIES || groups < 2) return 1;
-    return std::min({Spatial_Grid::available_cores(), MAX_WORKERS, groups});
+    return std::min({available_cores(), MAX_WORKERS, groups});
 }
 
 // One worker's memory for link_whole_set: the candidates of one cell in contiguous

@@ -1,10 +1,13 @@
 #include "surface/parallel_tasks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 void run_tasks(std::size_t tasks, std::size_t workers, const std::function<void(std::size_t, std::size_t)>& work) {
     if (workers <= 1 || tasks <= 1) {
@@ -41,3 +44,14 @@ void run_tasks(std::size_t tasks, std::size_t workers, const std::function<void(
     if (error) std::rethrow_exception(error);
 }
 
+std::size_t available_cores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return static_cast<std::size_t>(count);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}

@@ -10,6 +10,7 @@
 
 #include "model/segments_list.h"
 #include "numerics/user_interaction.h"
+#include "surface/nearest_node.h"
 #include "surface/spatial_grid.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -136,21 +137,10 @@ public:
     std::int32_t find(const Position& p) {
         candidates_.clear();
         grid_.candidates(p, candidates_);
-        double best = 1e8;
-        std::int32_t best_node = -1;
-        for (std::int32_t k : candidates_) {
-            const Position& q = map_.Surface_Node_Set[static_cast<std::size_t>(k)].Position;
-            if (!(std::fabs(p[0] - q[0]) < NEAREST_LIMIT && std::fabs(p[1] - q[1]) < NEAREST_LIMIT &&
-                  std::fabs(p[2] - q[2]) < NEAREST_LIMIT))
-                continue;
-            const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-            const double d2 = dx * dx + dy * dy + dz * dz;
-            if (d2 < best) {
-                best = d2;
-                best_node = k;
-            }
-        }
-        if (best_node >= 0 && std::sqrt(best) < grid_.half_size()) return best_node;
+        // A node nearer than h passes the box test of half-size h, and so does every node
+        // nearer than it.
+        const std::int32_t k = nearest_node_search::closest_node(map_.Surface_Node_Set, p, candidates_, grid_.half_size());
+        if (k >= 0) return k;
         return map_.get_closest_node_to_xyz(p[0], p[1], p[2], NEAREST_LIMIT);
     }
 

@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace {
 
@@ -241,14 +236,3 @@ void Spatial_Grid::for_each_query_cell(const std::vector<Position>& query_positi
     }
 }
 
-std::size_t Spatial_Grid::available_cores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int count = CPU_COUNT(&set);
-        if (count > 0) return static_cast<std::size_t>(count);
-    }
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}

@@ -86,10 +86,6 @@ public:
 
     static constexpr double MAX_CELLS_PER_AXIS = 1048576.0;  // 2^20
 
-    // The cores this process may run on (its CPU affinity where the system tells it,
-    // else the hardware's count), at least 1: the work over many cells is shared among
-    // that many threads at most.
-    static std::size_t available_cores();
 
 private:
     // Lays the cells out for reach_ and sorts the items into them; returns the number
