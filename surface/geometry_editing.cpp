@@ -200,13 +200,17 @@ void Surface_Class::center_geometry_and_data_points() {
         const double n = static_cast<double>(count);
         const double cx = sx / n, cy = sy / n, cz = sz / n;
 
-        translate(Centering_Offset, -cx, -cy, -cz);
-        for (Geometry_Vertex& v : Surface_Node_Set) translate(v.Position, -cx, -cy, -cz);
-        for_each_data_point_position(Data_Point_Set, [&](Position& p) { translate(p, -cx, -cy, -cz); });
-        for (Ablation_Point_Class& a : Ablation_Points) translate(a.Position, -cx, -cy, -cz);
-        translate_ABC_spatial_registration_markers(cx, cy, cz);
+        shift_by_centre(cx, cy, cz);
     }
     compute_segments_centers(500);
+}
+
+void Surface_Class::shift_by_centre(double cx, double cy, double cz) {
+    translate(Centering_Offset, -cx, -cy, -cz);
+    for (Geometry_Vertex& v : Surface_Node_Set) translate(v.Position, -cx, -cy, -cz);
+    for_each_data_point_position(Data_Point_Set, [&](Position& p) { translate(p, -cx, -cy, -cz); });
+    for (Ablation_Point_Class& a : Ablation_Points) translate(a.Position, -cx, -cy, -cz);
+    translate_ABC_spatial_registration_markers(cx, cy, cz);
 }
 
 //---- Smoothing ------------------------------------------------------------------------------

@@ -26,27 +26,7 @@ void STUDY_Class::center_geometries(int first, int last) {
     const double cx = sx / n, cy = sy / n, cz = sz / n;
 
     for (std::size_t m = begin; m < end; ++m) {
-        Surface_Class& map = Surfaces[m];
-        map.Centering_Offset.x -= cx;
-        map.Centering_Offset.y -= cy;
-        map.Centering_Offset.z -= cz;
-        for (Geometry_Vertex& v : map.Surface_Node_Set) {
-            v.Position[0] -= cx;
-            v.Position[1] -= cy;
-            v.Position[2] -= cz;
-        }
-        for (Data_Point_Set_Class& set : map.Data_Point_Set)
-            for (Data_Point& p : set.Data_Points) {
-                p.Position[0] -= cx;
-                p.Position[1] -= cy;
-                p.Position[2] -= cz;
-            }
-        for (Ablation_Point_Class& a : map.Ablation_Points) {
-            a.Position[0] -= cx;
-            a.Position[1] -= cy;
-            a.Position[2] -= cz;
-        }
-        map.translate_ABC_spatial_registration_markers(cx, cy, cz);
-        map.compute_segments_centers(500);
+        Surfaces[m].shift_by_centre(cx, cy, cz);
+        Surfaces[m].compute_segments_centers(500);
     }
 }

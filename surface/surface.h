@@ -842,6 +842,9 @@ public:
     // nodes, data points, ablation points, markers and Centering_Offset (labels stay);
     // then recomputes the segment centres (500). Without nodes only the centres.
     void center_geometry_and_data_points();
+    // The move of a centring: (cx, cy, cz) subtracted from the nodes, the data points of
+    // every set, the ablation points, the markers and Centering_Offset (labels stay).
+    void shift_by_centre(double cx, double cy, double cz);
     // One step of fitting markers A, B, C towards the targets: a small turn about an axis
     // through the origin (the mean torque of the pulls) and a translation by 0.025 x the
     // summed pulls, applied to the nodes, data points, ablation points, labels and
