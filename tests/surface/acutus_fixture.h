@@ -36,7 +36,8 @@ inline Surface_Class acutus_square_geometry(const std::string& verts = "verts.tx
     return m;
 }
 
-inline Surface_Class load_acutus_fixture_map() {
+// with_isochron_csv false leaves out DynamicIsoChronDipole.csv (one movie map kind only).
+inline Surface_Class load_acutus_fixture_map(bool with_isochron_csv = true) {
     Surface_Class m = acutus_square_geometry();
     double samples = 0.0;
     m.load_acutus_counts_file_and_allocate_structures(acutus_file("counts.txt"), "1", true, 3.0, false, samples);
@@ -46,7 +47,8 @@ inline Surface_Class load_acutus_fixture_map() {
     m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicFocal.txt"), "focal", true, 3.0, samples, false);
     m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicLIA.txt"), "LIA", true, 3.0, samples, false);
     m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicRot.txt"), "LRA", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_movie_map_file(acutus_file("DynamicIsoChronDipole.csv"), true, 3.0, false, 1);
+    if (with_isochron_csv)
+        m.load_acutus_aqtrack_movie_map_file(acutus_file("DynamicIsoChronDipole.csv"), true, 3.0, false, 1);
     m.load_acutus_aqtrack_movie_map_file(acutus_file("movie_map.txt"), true, 3.0, false, 3);
     return m;
 }

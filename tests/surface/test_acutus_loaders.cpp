@@ -25,20 +25,8 @@ std::vector<std::array<std::int32_t, 3>> triangles(const Surface_Class& m) {
     return out;
 }
 
-// The whole AqTrack import in its order.
-Surface_Class acutus_map() {
-    Surface_Class m = acutus_square_geometry();
-    double samples = 0.0;
-    m.load_acutus_counts_file_and_allocate_structures(acutus_file("counts.txt"), "1", true, 3.0, false, samples);
-    m.load_acutus_aqtrack_static_file(acutus_file("staticFocalPercents.txt"), "focal", false);
-    m.load_acutus_aqtrack_static_file(acutus_file("staticLIAPercents.txt"), "LIA", false);
-    m.load_acutus_aqtrack_static_file(acutus_file("staticRot.txt"), "LRA", false);
-    m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicFocal.txt"), "focal", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicLIA.txt"), "LIA", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicRot.txt"), "LRA", true, 3.0, samples, false);
-    m.load_acutus_aqtrack_movie_map_file(acutus_file("movie_map.txt"), true, 3.0, false, 3);
-    return m;
-}
+// The whole AqTrack import in its order, with the tab-separated movie map only.
+Surface_Class acutus_map() { return load_acutus_fixture_map(false); }
 
 }  // namespace
 
