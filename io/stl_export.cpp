@@ -107,9 +107,5 @@ bool Data_IO_Class::export_geo_as_stl_file(const std::string& path, const Surfac
         }
         return static_cast<bool>(out);
     };
-    try {
-        return write_file_atomically(file, writer).empty();
-    } catch (const std::exception&) {
-        return false;  // out of memory while writing: the target is untouched
-    }
+    return try_write_file_atomically(file, writer);
 }

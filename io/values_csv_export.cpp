@@ -75,11 +75,7 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
         out.flush();
         return static_cast<bool>(stream);
     };
-    try {
-        return write_file_atomically(path, writer).empty();
-    } catch (const std::exception&) {
-        return false;  // out of memory while writing: the target is untouched
-    }
+    return try_write_file_atomically(path, writer);
 }
 
 bool Data_IO_Class::save_values_at_data_points(const std::string& path, STUDY_Class& study,
@@ -109,9 +105,5 @@ bool Data_IO_Class::save_values_at_data_points(const std::string& path, STUDY_Cl
         out.flush();
         return static_cast<bool>(stream);
     };
-    try {
-        return write_file_atomically(path, writer).empty();
-    } catch (const std::exception&) {
-        return false;  // out of memory while writing: the target is untouched
-    }
+    return try_write_file_atomically(path, writer);
 }

@@ -33,9 +33,5 @@ bool Data_IO_Class::export_geo_as_vtk_file(const std::string& path, const Surfac
         out.flush();
         return static_cast<bool>(stream);
     };
-    try {
-        return write_file_atomically(path, writer).empty();
-    } catch (const std::exception&) {
-        return false;  // out of memory while writing: the target is untouched
-    }
+    return try_write_file_atomically(path, writer);
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <locale>
 #include <ostream>
@@ -188,6 +189,15 @@ fs::path windows_path_to_local(const std::string& windows_path, const fs::path& 
     }
     flush();
     return result;
+}
+
+bool try_write_file_atomically(const std::filesystem::path& target,
+                               const std::function<bool(std::ostream&)>& writer) {
+    try {
+        return write_file_atomically(target, writer).empty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 int open_regular_file_for_reading(const std::filesystem::path& path) {

@@ -15,6 +15,12 @@
 std::string write_file_atomically(const std::filesystem::path& target,
                                   const std::function<bool(std::ostream&)>& writer);
 
+// write_file_atomically for the exporters, which only report whether the file was written:
+// true on success; false on any failure, an exception of the writer (out of memory while
+// writing) included. On failure the target is untouched.
+bool try_write_file_atomically(const std::filesystem::path& target,
+                               const std::function<bool(std::ostream&)>& writer);
+
 // Reads one line, dropping the line end ("\n" or "\r\n"). False at end of file.
 bool read_text_line(std::istream& in, std::string& line);
 
