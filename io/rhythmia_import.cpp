@@ -270,11 +270,23 @@ void add_rhythmia_value_kinds(const Data_IO_Class& io, Surface_Class& map) {
     io.add_importer_value_kind(map, "LAT_unipolar_voltage", "ms");
 }
 
+// Runs one import; what it throws becomes its status, so no exception leaves it.
+template <class Import>
+std::string without_exceptions(Import&& import) {
+    try {
+        return import();
+    } catch (const std::bad_alloc&) {
+        return "Not enough memory to import the Rhythmia file.";
+    } catch (const std::exception& e) {
+        return std::string("Rhythmia import failed: ") + e.what();
+    }
+}
+
 }  // namespace
 
 std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const std::string& file_name,
                                                 STUDY_Class& study, User_Interaction& ui, bool append) const {
-    try {
+    return without_exceptions([&]() -> std::string {
         const std::string path = (fs::path(folder) / file_name).string();
         study.Import_Source_Path = folder;
         study.Study_File_Name = path + ".zentrel";
@@ -322,16 +334,12 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
 
         progress_line(ui, "Import completed...");
         return IMPORT_COMPLETED;
-    } catch (const std::bad_alloc&) {
-        return "Not enough memory to import the Rhythmia file.";
-    } catch (const std::exception& e) {
-        return std::string("Rhythmia import failed: ") + e.what();
-    }
+    });
 }
 
 std::string Data_IO_Class::import_octave_electrode_file(const std::string& path, STUDY_Class& study,
                                                         User_Interaction& ui) const {
-    try {
+    return without_exceptions([&]() -> std::string {
         study.Import_Source_Path = path;
         study.Study_File_Name = path + ".zentrel";
         if (!study.is_current_surface_in_range()) return GEO_PTR_NOT_IN_RANGE;
@@ -364,9 +372,5 @@ std::string Data_IO_Class::import_octave_electrode_file(const std::string& path,
 
         progress_line(ui, "Import completed...");
         return IMPORT_COMPLETED;
-    } catch (const std::bad_alloc&) {
-        return "Not enough memory to import the Rhythmia file.";
-    } catch (const std::exception& e) {
-        return std::string("Rhythmia import failed: ") + e.what();
-    }
+    });
 }

@@ -104,9 +104,9 @@ public:
     void circ_rtest(const std::vector<double>& angles, double* p_value, double* z);
 
     // Smallest, largest and middle of three values (0 when NaN defeats every comparison).
-    double get_min(double a, double b, double c);
-    double get_max(double a, double b, double c);
-    double get_middle(double a, double b, double c);
+    static double get_min(double a, double b, double c);
+    static double get_max(double a, double b, double c);
+    static double get_middle(double a, double b, double c);
     // 1.0 for x >= 0, otherwise -1.0 (also for NaN).
     double sign(double x);
     bool is_value_present_in_vector_long(const std::vector<int>& v, int value);

@@ -314,23 +314,10 @@ std::vector<int> Surface_Class::get_histogram_of_value_gradient(int set, int seg
     return Numerical_Library.get_histogram(ranges, 0.0, true, bin_width);
 }
 
-double Surface_Class::get_min(double a, double b, double c) {
-    if (a <= b && a <= c) return a;
-    if (b <= a && b <= c) return b;
-    if (c <= a && c <= b) return c;
-    return 0.0;
-}
+double Surface_Class::get_min(double a, double b, double c) { return Tamrel_Numerical_Library::get_min(a, b, c); }
 
 double Surface_Class::get_middle(double a, double b, double c) {
-    if ((a >= b && a <= c) || (a <= b && a >= c)) return a;
-    if ((b >= a && b <= c) || (b <= a && b >= c)) return b;
-    if ((c >= a && c <= b) || (c <= a && c >= b)) return c;
-    return 0.0;
+    return Tamrel_Numerical_Library::get_middle(a, b, c);
 }
 
-double Surface_Class::get_max(double a, double b, double c) {
-    if (a >= b && a >= c) return a;
-    if (b >= a && b >= c) return b;
-    if (c >= a && c >= b) return c;
-    return 0.0;
-}
+double Surface_Class::get_max(double a, double b, double c) { return Tamrel_Numerical_Library::get_max(a, b, c); }

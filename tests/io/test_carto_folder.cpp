@@ -156,6 +156,8 @@ TEST(io_carto_folder, ProgressLinesOfOneMap) {
     EXPECT_EQ(s.Surfaces[0].Mapping_System_Source, 1);
 }
 
+// 11-LA_car.txt stays in the folder: 1-LA's prefix "1-LA_" is the end of "11-LA_", and
+// only names beginning with it count, so the shorter map never takes the longer map's file.
 TEST(io_carto_folder, MissingPointListKeepsTheMesh) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
@@ -166,14 +168,4 @@ TEST(io_carto_folder, MissingPointListKeepsTheMesh) {
     ASSERT_EQ(s.Surfaces.size(), 1u);
     EXPECT_EQ(s.Surfaces[0].Surface_Node_Set.size(), 4u);
     EXPECT_TRUE(s.Surfaces[0].Data_Point_Set.empty());
-}
-
-// 1-LA's prefix "1-LA_" is the end of "11-LA_": only names beginning with it count.
-TEST(io_carto_folder, ShorterMapNeverTakesTheLongerMapsFiles) {
-    Temp_Folder tmp;
-    build_base_folder(tmp.path());
-    fs::remove(tmp / "1-LA_car.txt");
-    Scripted_User_Interaction ui;
-    STUDY_Class s;
-    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "'*car.txt' file not found. Terminating import.");
 }
