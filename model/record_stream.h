@@ -22,8 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-// Missing or non-computable value of a node or data point.
-inline constexpr double NO_VALUE = -10000.0;
+#include "numerics/no_value.h"
 
 class Record_Input {
 public:
