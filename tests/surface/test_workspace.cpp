@@ -287,6 +287,41 @@ TEST(Workspace, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(s.Study_File_Name, "before.zentrel");
 }
 
+// A stream that takes `capacity` bytes and fails on the next one, as a full disk would.
+class Capped_Buffer : public std::streambuf {
+public:
+    explicit Capped_Buffer(std::size_t capacity) : left_(capacity) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()) || left_ == 0) return traits_type::eof();
+        --left_;
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const auto taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(left_));
+        left_ -= static_cast<std::size_t>(taken);
+        return taken;
+    }
+
+private:
+    std::size_t left_;
+};
+
+TEST(Workspace, MapWhoseRecordFailsIsNotReportedSaved) {
+    const STUDY_Class s = two_map_study();
+    std::ostringstream module;
+    ASSERT_EQ(s.Computational_Module.save_object_to_stream(&module), 1);
+    // The stream fails in the middle of the second map's record.
+    const std::size_t whole = study_to_bytes(s, "x").size();
+    Capped_Buffer buffer(whole - module.str().size() - surface_to_bytes(s.Surfaces[1]).size() / 2);
+    std::ostream out(&buffer);
+    Recording_UI ui;
+    EXPECT_FALSE(s.save_study_to_stream(out, "x", ui));
+    EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Surface 0 saved."), 1);
+    EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Surface 1 saved."), 0);
+}
+
 TEST(Workspace, SaveKeepsThePermissionsOfTheReplacedFile) {
     Temp_Folder dir;
     const std::string path = (dir / "study.zentrel").string();
