@@ -146,7 +146,7 @@ public:
 
     //==== Slice picture import ==================================================
 
-    // Adds every entry of files whose text contains ".bmp" (case-sensitive) as a slice
+    // Adds every entry of files whose name ends with ".bmp" (case-sensitive) as a slice
     // image of the current map: id = the largest id + 1, the whole picture as its view.
     // A picture that cannot be read shows "Image loading error " with the reader's code
     // and the import goes on. Status IMPORT_COMPLETED, or GEO_PTR_NOT_IN_RANGE without a

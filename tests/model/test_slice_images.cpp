@@ -12,9 +12,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include <jpeglib.h>
 
@@ -41,7 +43,8 @@ std::string bmp_24(int w, int h, Colour colour) {
 }
 
 // A solid-colour JPEG of w x h pixels, written with libjpeg.
-void write_solid_jpeg(const std::filesystem::path& path, int w, int h, JSAMPLE r, JSAMPLE g, JSAMPLE b) {
+void write_solid_jpeg(const std::filesystem::path& path, int w, int h, JSAMPLE r, JSAMPLE g, JSAMPLE b,
+                      bool progressive = false) {
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(file, nullptr);
     jpeg_compress_struct info;
@@ -55,6 +58,7 @@ void write_solid_jpeg(const std::filesystem::path& path, int w, int h, JSAMPLE r
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
     for (int x = 0; x < w; ++x) {
@@ -249,7 +253,18 @@ TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     std::string rle = bmp;  // run-length compression is not read
     rle[30] = 1;
     write_file_bytes(folder / "rle.bmp", rle);
-    for (const char* name : {"cut.bmp", "header_only.bmp", "garbage.jpg", "huge.bmp", "rle.bmp", "missing.bmp"}) {
+    // Sizes at the 32-bit limits, whose width * height * 3 overflows 64 bits.
+    for (const auto& [name, width, height] :
+         {std::tuple{"int32_max.bmp", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()},
+          std::tuple{"int32_min_height.bmp", std::numeric_limits<std::int32_t>::max(),
+                     std::numeric_limits<std::int32_t>::min()}}) {
+        std::string limit = bmp;
+        std::memcpy(limit.data() + 18, &width, 4);
+        std::memcpy(limit.data() + 22, &height, 4);
+        write_file_bytes(folder / name, limit);
+    }
+    for (const char* name : {"cut.bmp", "header_only.bmp", "garbage.jpg", "huge.bmp", "rle.bmp", "missing.bmp",
+                             "int32_max.bmp", "int32_min_height.bmp"}) {
         SCOPED_TRACE(name);
         Image_2D_Class im = populated_image();
         im.File_Name = (folder / name).string();
@@ -340,4 +355,48 @@ TEST(MapRecordsImages, GoldenBytesAndRoundTrip) {
     EXPECT_EQ(im.Rotation_Angle, 0.0);
     EXPECT_EQ(read.Extents, written.Extents);
     EXPECT_EQ(record_bytes(read), bytes);
+}
+
+// JPEG files whose declared size or data cannot be trusted: sizes far beyond the limit
+// (refused before libjpeg allocates for them), and data that ends early (libjpeg only
+// warns and fills the rest).
+TEST(PictureDecoding, JpegSizeAndTruncationAreDamage) {
+    Temp_Folder folder;
+    const auto bytes_of = [&](const char* name, int w, int h, bool progressive) {
+        write_solid_jpeg(folder / name, w, h, 200, 40, 90, progressive);
+        return read_file_bytes(folder / name);
+    };
+    // The frame header (SOF0 or SOF2): height at +5, width at +7, big-endian.
+    const auto with_size = [](std::string jpeg, int w, int h) {
+        std::size_t at = 0;
+        while (at + 1 < jpeg.size() && !(jpeg[at] == '\xFF' && (jpeg[at + 1] == '\xC0' || jpeg[at + 1] == '\xC2'))) ++at;
+        EXPECT_LT(at + 9, jpeg.size());
+        jpeg[at + 5] = static_cast<char>(h >> 8);
+        jpeg[at + 6] = static_cast<char>(h & 0xFF);
+        jpeg[at + 7] = static_cast<char>(w >> 8);
+        jpeg[at + 8] = static_cast<char>(w & 0xFF);
+        return jpeg;
+    };
+    const std::string progressive = bytes_of("p.jpg", 16, 16, true);
+    const std::string baseline = bytes_of("b.jpg", 256, 256, false);
+    write_file_bytes(folder / "huge_progressive.jpg", with_size(progressive, 65296, 64786));
+    write_file_bytes(folder / "huge_baseline.jpg", with_size(baseline, 65000, 65000));
+    const std::size_t scan = baseline.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    write_file_bytes(folder / "cut.jpg", baseline.substr(0, scan + 20));
+
+    for (const char* name : {"huge_progressive.jpg", "huge_baseline.jpg", "cut.jpg"}) {
+        SCOPED_TRACE(name);
+        Image_2D_Class im = populated_image();
+        im.File_Name = (folder / name).string();
+        const std::string before = record_bytes(im);
+        EXPECT_EQ(im.read_fluoro_image(), -2);
+        EXPECT_EQ(record_bytes(im), before);
+    }
+    // The whole files still decode.
+    for (const char* name : {"p.jpg", "b.jpg"}) {
+        Image_2D_Class im;
+        im.File_Name = (folder / name).string();
+        EXPECT_EQ(im.read_fluoro_image(), 1) << name;
+    }
 }
