@@ -224,7 +224,8 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     // The channels the file names (mapping and reference) and the requested leads that
     // have no column.
     auto report_missing = [&](std::size_t signal, const std::string& name, const char* role) {
-        if (column[signal] < 0) f.missing.push_back(name.empty() ? std::string("(no ") + role + " channel named)" : name);
+        if (column[signal] >= 0) return;
+        f.missing.push_back(name.empty() ? std::string("(no ") + role + " channel named)" : name);
     };
     report_missing(ROVING, b, "bipolar");
     report_missing(REFERENCE, cs_reference ? std::string(CS_REFERENCE) : u, "unipolar");
@@ -243,11 +244,11 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
         if (r_index == 0 && numbers > 0 && numbers < columns) {
             width = numbers;
             f.damage.push_back("rows have " + std::to_string(width) + " of " + std::to_string(columns) +
-                       " numbers; columns " + std::to_string(width + 1) + " to " + std::to_string(columns) +
-                       " not read");
+                               " numbers; columns " + std::to_string(width + 1) + " to " + std::to_string(columns) +
+                               " not read");
         } else if (numbers < width) {
             f.damage.push_back("row " + std::to_string(r_index + 1) + " has " + std::to_string(numbers) + " of " +
-                       std::to_string(columns) + " numbers; signals kept up to row " + std::to_string(r_index));
+                               std::to_string(columns) + " numbers; signals kept up to row " + std::to_string(r_index));
             break;
         }
         if (r_index == 0)

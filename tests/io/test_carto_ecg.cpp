@@ -202,8 +202,8 @@ TEST(CartoEcg, ReferenceAndLeadsTakeTheirOwnColumn) {
         Imported r;
         import_1la(r, [&](const fs::path& f) {
             std::vector<std::string> header = ecg_header_lines();
-            header[2] = std::string("Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=") +
-                        c.reference;
+            header[2] = std::string("Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 ") +
+                        "Reference Channel=" + c.reference;
             header[3] = heading;
             write_ecg_file(f / "1-LA_P12_ECG_Export.txt", header, false, 3, 8);
         });

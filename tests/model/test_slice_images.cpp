@@ -254,10 +254,10 @@ TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     rle[30] = 1;
     write_file_bytes(folder / "rle.bmp", rle);
     // Sizes at the 32-bit limits, whose width * height * 3 overflows 64 bits.
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
     for (const auto& [name, width, height] :
-         {std::tuple{"int32_max.bmp", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()},
-          std::tuple{"int32_min_height.bmp", std::numeric_limits<std::int32_t>::max(),
-                     std::numeric_limits<std::int32_t>::min()}}) {
+         {std::tuple{"int32_max.bmp", MAX, MAX}, std::tuple{"int32_min_height.bmp", MAX, MIN}}) {
         std::string limit = bmp;
         std::memcpy(limit.data() + 18, &width, 4);
         std::memcpy(limit.data() + 22, &height, 4);
@@ -369,7 +369,10 @@ TEST(PictureDecoding, JpegSizeAndTruncationAreDamage) {
     // The frame header (SOF0 or SOF2): height at +5, width at +7, big-endian.
     const auto with_size = [](std::string jpeg, int w, int h) {
         std::size_t at = 0;
-        while (at + 1 < jpeg.size() && !(jpeg[at] == '\xFF' && (jpeg[at + 1] == '\xC0' || jpeg[at + 1] == '\xC2'))) ++at;
+        const auto frame_at = [&](std::size_t i) {
+            return jpeg[i] == '\xFF' && (jpeg[i + 1] == '\xC0' || jpeg[i + 1] == '\xC2');
+        };
+        while (at + 1 < jpeg.size() && !frame_at(at)) ++at;
         EXPECT_LT(at + 9, jpeg.size());
         jpeg[at + 5] = static_cast<char>(h >> 8);
         jpeg[at + 6] = static_cast<char>(h & 0xFF);
