@@ -239,6 +239,20 @@ TEST(MapRecordsImages, FileKindByExtension) {
     EXPECT_EQ(record_bytes(png), before);
 }
 
+namespace {
+
+// A picture file the reader refuses (-2), leaving the record as it was.
+void expect_refused(const std::filesystem::path& file) {
+    SCOPED_TRACE(file.filename().string());
+    Image_2D_Class im = populated_image();
+    im.File_Name = file.string();
+    const std::string before = record_bytes(im);
+    EXPECT_EQ(im.read_fluoro_image(), -2);
+    EXPECT_EQ(record_bytes(im), before);
+}
+
+}  // namespace
+
 TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     Temp_Folder folder;
     const std::string bmp = read_file_bytes(picture("palette_3x2.bmp"));
@@ -264,14 +278,8 @@ TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
         write_file_bytes(folder / name, limit);
     }
     for (const char* name : {"cut.bmp", "header_only.bmp", "garbage.jpg", "huge.bmp", "rle.bmp", "missing.bmp",
-                             "int32_max.bmp", "int32_min_height.bmp"}) {
-        SCOPED_TRACE(name);
-        Image_2D_Class im = populated_image();
-        im.File_Name = (folder / name).string();
-        const std::string before = record_bytes(im);
-        EXPECT_EQ(im.read_fluoro_image(), -2);
-        EXPECT_EQ(record_bytes(im), before);
-    }
+                             "int32_max.bmp", "int32_min_height.bmp"})
+        expect_refused(folder / name);
     // Every prefix of a bitmap is refused without reading past it.
     for (std::size_t n = 0; n < bmp.size(); ++n) {
         Decoded_Picture p;
@@ -388,14 +396,7 @@ TEST(PictureDecoding, JpegSizeAndTruncationAreDamage) {
     ASSERT_NE(scan, std::string::npos);
     write_file_bytes(folder / "cut.jpg", baseline.substr(0, scan + 20));
 
-    for (const char* name : {"huge_progressive.jpg", "huge_baseline.jpg", "cut.jpg"}) {
-        SCOPED_TRACE(name);
-        Image_2D_Class im = populated_image();
-        im.File_Name = (folder / name).string();
-        const std::string before = record_bytes(im);
-        EXPECT_EQ(im.read_fluoro_image(), -2);
-        EXPECT_EQ(record_bytes(im), before);
-    }
+    for (const char* name : {"huge_progressive.jpg", "huge_baseline.jpg", "cut.jpg"}) expect_refused(folder / name);
     // The whole files still decode.
     for (const char* name : {"p.jpg", "b.jpg"}) {
         Image_2D_Class im;

@@ -33,6 +33,18 @@ Surface_Class recording(int nodes, int t) {
     return m;
 }
 
+// An Acutus map of `nodes` nodes and as many data points, 100 samples of 10 ms (1 s).
+Surface_Class acutus_second(int nodes) {
+    Surface_Class m = recording(nodes, 100);
+    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    m.Data_Point_Set.emplace_back();
+    m.Data_Point_Set[0].Data_Points.resize(static_cast<std::size_t>(nodes));
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(100, 0.0);
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 10.0;
+    m.Current_Data_Points_Set_Ptr = 0;
+    return m;
+}
+
 // The literal search: re-mark every occurrence at c = 1, 2, ... and recompute the %time.
 int literal_cutoff(Surface_Class m, const std::string& kind, double drop, bool windowed, long start, long stop) {
     double lia, lra, focal;
@@ -208,13 +220,7 @@ TEST(PatternStatistics, KappaOfTableAndGuards) {
 
 TEST(PatternStatistics, KappaOfTwoWindows) {
     // Two nodes, 100 samples of 10 ms (1 s): window 1 = samples 0-50, window 2 = 50-100.
-    Surface_Class m = recording(2, 100);
-    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
-    m.Data_Point_Set.emplace_back();
-    m.Data_Point_Set[0].Data_Points.resize(2);
-    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(100, 0.0);
-    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 10.0;
-    m.Current_Data_Points_Set_Ptr = 0;
+    Surface_Class m = acutus_second(2);
     for (int t : {10, 20, 60, 70}) m.Surface_Node_Set[0].LIA_Flags.resize(100), m.Surface_Node_Set[0].LIA_Flags[static_cast<std::size_t>(t)] = 1;
     m.Surface_Node_Set[1].LIA_Flags.assign(100, 0);
     double lo = 0.0, hi = 0.0;
@@ -241,13 +247,7 @@ TEST(PatternStatistics, KappaOfTwoWindows) {
 // SE = sqrt(po (1 - po) / (N (1 - pe)^2)) = sqrt((2/9) / 1.5) = sqrt(4/27);
 // interval -1/3 -+ 1.96 x sqrt(4/27).
 TEST(PatternStatistics, KappaWithARealDrop) {
-    Surface_Class m = recording(6, 100);
-    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
-    m.Data_Point_Set.emplace_back();
-    m.Data_Point_Set[0].Data_Points.resize(6);
-    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(100, 0.0);
-    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 10.0;
-    m.Current_Data_Points_Set_Ptr = 0;
+    Surface_Class m = acutus_second(6);
     const std::vector<std::vector<int>> onsets = {{5, 15, 25, 35, 55, 65, 75, 85}, {5, 15, 25, 55}, {5, 55, 65, 75},
                                                   {},
                                                   {5, 15, 25},
