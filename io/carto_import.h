@@ -49,7 +49,9 @@ std::string read_point_list(const std::filesystem::path& file, Surface_Class& ma
 
 // Reads the electrogram files (names of the folder, listing order) into the points of
 // the map's first set. "" when the import may go on, else the status of a file of
-// another version (the files after it are not read).
+// another version (the files after it are not read). Progress lines tell, per file, the
+// named channels and requested leads the heading lacks and the first damaged row, and
+// once the points without a file; an annotation beyond the samples kept becomes NO_VALUE.
 std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files,
                            const std::string& prefix, Surface_Class& map, User_Interaction& ui,
                            bool ecg_leads, bool cs_reference);
