@@ -195,6 +195,9 @@ void OpenGL_Panel_Class::gl_paint() {
     if (!Usable) return;
     In_Paint = true;
     guarded("frame", [&] {
+        // A widget grabbed before it was ever shown has had no resize yet.
+        if (Panel && (Panel->width() != Viewport_Width || Panel->height() != Viewport_Height))
+            set_viewport(Panel->width(), Panel->height());
         load_projection();
         Painter.paint_frame(Target);
     });

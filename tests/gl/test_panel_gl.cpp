@@ -143,6 +143,7 @@ TEST_F(PanelGl, ColourBar) {
     study.Current_Surface = 0;
     panel.set_NavX_AP_view();
     panel.Display_Parameters.Pan_X = 20;
+    frame();
     const auto [lo, hi] = bar_green_range(panel, 300 - 150 - 0.5);
     ASSERT_LT(lo, hi);
     for (int f = 0; f < 2; ++f) {  // the second frame starts from the first one's camera
@@ -443,9 +444,9 @@ TEST_F(PanelGl, HighDpi) {
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
         return;
     }
-    ASSERT_DOUBLE_EQ(widget.devicePixelRatioF(), 2.0);
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
+    ASSERT_DOUBLE_EQ(widget.devicePixelRatioF(), 2.0);
     panel.Display_Parameters.Background = 0.0;
     const QImage image = panel.grab_picture().convertToFormat(QImage::Format_RGB32);
     keep_gl_driver_loaded();
