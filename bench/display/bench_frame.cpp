@@ -4,11 +4,11 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_frame
 
-#include "bench/sphere_mesh.h"
 #include "display/gl/map_gl_widget.h"
 #include "display/gl/opengl_panel.h"
 #include "model/segments_list.h"
 #include "surface/study.h"
+#include "tests/support/test_maps.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,51 +17,23 @@
 
 #include <GL/gl.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
 namespace {
 
-// The level-5 sphere (10,242 nodes, 20,480 triangles) of radius 40 mm, its value z
-// drawn with 20 contour levels, 5,000 points, 10 ablation points and 10 labels.
+// The test maps' level-5 sphere (10,242 nodes, 20,480 triangles, radius 30 mm) with
+// 5,000 points and 10 labels, its value drawn with 20 contour levels, 10 ablation points.
 void fill_study(STUDY_Class& study, int slices) {
     study.Surfaces.clear();
-    study.Surfaces.emplace_back();
+    study.Surfaces.push_back(sphere_test_map(1, 5000, 10));
     Surface_Class& m = study.Surfaces.back();
-    make_sphere(m, 40.0, 5);
-    m.find_neig_nodes_and_neig_triangles();
-    m.calculate_areas_of_triangles();
-    m.calculate_normals();
-    Value_Description_Class kind;
-    kind.Name = "LAT";
-    kind.Unit = "ms";
-    m.Values_List.add_value(kind);
-    m.Values_List.Current_Value_Name = "LAT";
     m.Values_List.set_current_value_contours_display_flag(true);
-    m.Values_List.set_current_value_contours_interval(4.0);  // 80 mm of range: 20 levels
-    m.Data_Point_Set.emplace_back();
-    m.Current_Data_Points_Set_Ptr = 0;
-    for (auto& v : m.Surface_Node_Set) v.set_value(0, 0, v.Position[2]);
-    auto& points = m.Data_Point_Set[0].Data_Points;
-    for (int i = 0; i < 5000; ++i) {
-        const auto& node = m.Surface_Node_Set[static_cast<std::size_t>(i * 2)];
-        Data_Point d;
-        d.Position = node.Position;
-        d.Values = {node.Position[2]};
-        d.Closest_Node = i * 2;
-        points.push_back(d);
-    }
-    m.Current_Data_Point_Ptr = 0;
+    m.Values_List.set_current_value_contours_interval(3.0);  // 60 mm of range: 20 levels
     for (int i = 0; i < 10; ++i) {
-        const auto& p = m.Surface_Node_Set[static_cast<std::size_t>(i * 997)].Position;
         Ablation_Point_Class a;
-        a.Position = p;
+        a.Position = m.Surface_Node_Set[static_cast<std::size_t>(i * 997)].Position;
         m.Ablation_Points.push_back(a);
-        Label_Class l;
-        l.Position = p;
-        l.Text = "Label " + std::to_string(i);
-        m.Labels.push_back(l);
     }
     for (int k = 0; k < slices; ++k) {
         Image_2D_Class image;

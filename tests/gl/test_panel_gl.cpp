@@ -7,7 +7,7 @@
 #include "gl_test_support.h"
 #include "model/segments_list.h"
 #include "support/grid_surface.h"
-#include "bench/sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 #include "surface/study.h"
 
 #include <QImage>
