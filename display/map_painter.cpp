@@ -74,6 +74,10 @@ void Map_Painter::renderBitmapString(Draw_Target& target, float x, float y, floa
     target.lighting(true);
 }
 
+Surface_Class* Map_Painter::map_at(int map) const {
+    return Panel.Study ? checked_at(Panel.Study->Surfaces, map) : nullptr;
+}
+
 void Map_Painter::colour(Draw_Target& target, double r, double g, double b) const {
     target.colour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
                   static_cast<float>(Panel.Display_Parameters.Alpha));
@@ -178,9 +182,8 @@ void Map_Painter::paint_3D_contents(Draw_Target& target) {
 
 void Map_Painter::paint_3D_points_cloud(Draw_Target& target, int map) {
     const auto& p = Panel.Display_Parameters;
-    if (!p.Display_Point_Cloud || !Panel.Study) return;
-    const Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
-    if (!s || s->Point_Cloud.empty()) return;
+    const Surface_Class* s = map_at(map);
+    if (!p.Display_Point_Cloud || !s || s->Point_Cloud.empty()) return;
     target.colour(0.0f, 0.7f, 0.0f, 1.0f);
     target.point_size(1.8f);
     Positions.clear();
@@ -194,9 +197,8 @@ void Map_Painter::paint_3D_points_cloud(Draw_Target& target, int map) {
 
 void Map_Painter::paint_geometry_nodes(Draw_Target& target, int map) {
     const auto& p = Panel.Display_Parameters;
-    if (!p.Display_Geometry_Nodes || !Panel.Study) return;
-    const Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
-    if (!s) return;
+    const Surface_Class* s = map_at(map);
+    if (!p.Display_Geometry_Nodes || !s) return;
     for (const Geometry_Vertex& v : s->Surface_Node_Set) {
         if (v.Removed) continue;
         colour(target, 0.7, 0.7, 0.7);
@@ -207,8 +209,7 @@ void Map_Painter::paint_geometry_nodes(Draw_Target& target, int map) {
 //---- Surface -------------------------------------------------------------------------
 
 void Map_Painter::paint_surface(Draw_Target& target, int map, int, bool no_segment_names) {
-    if (!Panel.Study) return;
-    Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
+    Surface_Class* s = map_at(map);
     if (!s) return;
     const auto& p = Panel.Display_Parameters;
     const auto& nodes = s->Surface_Node_Set;
@@ -378,9 +379,8 @@ void Map_Painter::paint_path_markers(Draw_Target& target, int map) {
 
 void Map_Painter::paint_data_points(Draw_Target& target, int map, int) {
     const auto& p = Panel.Display_Parameters;
-    if (!Panel.Study || !p.Draw_Data_Points) return;
-    Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
-    if (!s || !s->data_points_set_ptr_in_range()) return;
+    Surface_Class* s = map_at(map);
+    if (!p.Draw_Data_Points || !s || !s->data_points_set_ptr_in_range()) return;
     const Data_Point_Set_Class& set = s->Data_Point_Set[static_cast<std::size_t>(s->Current_Data_Points_Set_Ptr)];
     const int count = static_cast<int>(set.Data_Points.size());
     for (int i = 0; i < count; ++i) {
@@ -419,9 +419,8 @@ void Map_Painter::paint_data_points(Draw_Target& target, int map, int) {
 
 void Map_Painter::paint_ablation_points(Draw_Target& target, int map) {
     const auto& p = Panel.Display_Parameters;
-    if (!Panel.Study || !p.Display_Ablation_Points) return;
-    const Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
-    if (!s) return;
+    const Surface_Class* s = map_at(map);
+    if (!p.Display_Ablation_Points || !s) return;
     for (const Ablation_Point_Class& a : s->Ablation_Points) {
         if (a.Hidden) continue;
         colour(target, 0.9, 0.8, 0.8);
@@ -432,9 +431,8 @@ void Map_Painter::paint_ablation_points(Draw_Target& target, int map) {
 
 void Map_Painter::paint_labels(Draw_Target& target, int map) {
     const auto& p = Panel.Display_Parameters;
-    if (!Panel.Study || !p.Display_Labels) return;
-    const Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
-    if (!s) return;
+    const Surface_Class* s = map_at(map);
+    if (!p.Display_Labels || !s) return;
     for (const Label_Class& l : s->Labels) {
         colour(target, 0.5, 0.5, 0.5);
         target.sphere(l.Position[0], l.Position[1], l.Position[2], p.Label_Sphere_Factor * p.Data_Point_Size);
@@ -450,9 +448,8 @@ void Map_Painter::paint_labels(Draw_Target& target, int map) {
 
 void Map_Painter::paint_17_LV_segmentation_markers(Draw_Target& target, int map) {
     const auto& p = Panel.Display_Parameters;
-    if (!Panel.Study || !p.Display_17_LV_Markers) return;
-    const Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
-    if (!s) return;
+    const Surface_Class* s = map_at(map);
+    if (!p.Display_17_LV_Markers || !s) return;
     const auto& lv = s->LV_Landmark_Node_Ptrs;
     struct Marker {
         const char* name;
@@ -501,8 +498,7 @@ void Map_Painter::paint_17_LV_segmentation_markers(Draw_Target& target, int map)
 
 void Map_Painter::draw_fluoro_images_3D(Draw_Target& target, int map) {
     const auto& p = Panel.Display_Parameters;
-    if (!Panel.Study) return;
-    const Surface_Class* s = checked_at(Panel.Study->Surfaces, map);
+    const Surface_Class* s = map_at(map);
     if (!s) return;
     const Images_List_Class& list = s->Images;
     const int slices = static_cast<int>(list.Images.size());

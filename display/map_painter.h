@@ -18,6 +18,7 @@
 
 class OpenGL_Panel_Base;
 class Image_2D_Class;
+class Surface_Class;
 
 // Bitmap fonts of Font_ID (freeglut's numbering on Windows).
 enum Bitmap_Font_Id : int {
@@ -75,6 +76,8 @@ public:
     void renderBitmapString(Draw_Target& target, float x, float y, float z, int font, const std::string& text);
 
 private:
+    // The study's map of that index; none for an index outside the study.
+    Surface_Class* map_at(int map) const;
     bool segment_names_shown() const { return !Display_Segments_Names || Display_Segments_Names(); }
     void colour(Draw_Target& target, double r, double g, double b) const;
     void paint_triangles(Draw_Target& target, int map);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -315,10 +316,15 @@ TEST_F(MapDrawing, ContourLinesUnlitBlackWithTheLineThickness) {
 //---- Paths -----------------------------------------------------------------------------
 
 TEST(MapDrawingTexts, PathEndTexts) {
+    // '.' whatever the person's locale.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(path_end_text(0.0, 0.0), "End ");
     EXPECT_EQ(path_end_text(12.3, 0.0), "End  (length=12.3 mm)");
     EXPECT_EQ(path_end_text(12.3, 4.1), "End  (length=12.3 mm) (1/gradient=3 mm/[])");
     EXPECT_EQ(path_end_text(1234.5, -0.5), "End  (length=1.23e+03 mm) (1/gradient=-2.47e+03 mm/[])");
+    EXPECT_EQ(path_end_text(0.0, 2.0), "End  (1/gradient=0 mm/[])");
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST_F(MapDrawing, PathMarkersWithTheirTextsSkippedOutsideTheNodes) {

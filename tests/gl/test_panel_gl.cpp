@@ -109,6 +109,16 @@ struct Panel_Gl : ::testing::Test {
 
 using PanelGl = Panel_Gl;
 
+// Slices of 2 x 2 grey thumbnails.
+void add_grey_slices(Surface_Class& m, int count) {
+    Image_2D_Class image;
+    image.Width = image.Height = 4;
+    image.Thumbnail_Width = image.Thumbnail_Height = 2;
+    image.Thumbnail_Pixels.assign(12, 128);
+    m.Images.Images.assign(static_cast<std::size_t>(count), image);
+    m.Images.update_data_set();
+}
+
 bool near(const QColor& c, int r, int g, int b, int tolerance) {
     return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
            std::abs(c.blue() - b) <= tolerance;
@@ -281,12 +291,7 @@ TEST_F(PanelGl, SliceTexture) {
 
 TEST_F(PanelGl, SliceTexturesFreed) {
     Surface_Class& m = add_triangle_map(1.0);
-    Image_2D_Class image;
-    image.Width = image.Height = 4;
-    image.Thumbnail_Width = image.Thumbnail_Height = 2;
-    image.Thumbnail_Pixels.assign(12, 128);
-    m.Images.Images = {image, image, image};
-    m.Images.update_data_set();
+    add_grey_slices(m, 3);
     frame();
     EXPECT_EQ(panel.slice_texture_count(), 3u);
     m.Images.Images.resize(1);
@@ -433,6 +438,34 @@ TEST_F(PanelGl, ExceptionsEndTheFrameWithOneLogLine) {
     // The next frame draws normally once the cause is gone.
     panel.set_display_segments_names(nullptr);
     EXPECT_LT(frame().pixelColor(200, 150).green(), 250) << "the map is drawn again";
+}
+
+TEST_F(PanelGl, ReparentedWidgetDrawsOnItsNewContext) {
+    Surface_Class& m = add_triangle_map(20.0);
+    add_grey_slices(m, 1);
+    QWidget first, second;
+    struct Unparent {  // the windows must not delete the fixture's widget
+        Map_GL_Widget& w;
+        ~Unparent() { w.setParent(nullptr); }
+    } unparent{widget};
+    widget.setParent(&first);
+    widget.resize(400, 300);
+    first.resize(400, 300);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first, 60000));
+    const QColor before = frame().pixelColor(200, 150);
+    EXPECT_EQ(panel.slice_texture_count(), 1u);
+    widget.setParent(&second);  // a new top-level window: a new context
+    widget.resize(400, 300);
+    second.resize(400, 300);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, 60000));
+    const QColor after = frame().pixelColor(200, 150);
+    EXPECT_TRUE(panel.gl_usable());
+    EXPECT_EQ(panel.Rendering_Context, widget.context());
+    EXPECT_TRUE(near(after, before.red(), before.green(), before.blue(), 1))
+        << before.name().toStdString() << " then " << after.name().toStdString();
+    EXPECT_EQ(panel.slice_texture_count(), 1u);
 }
 
 TEST_F(PanelGl, MouseEventsReachTheHandlersInLogicalPixels) {
