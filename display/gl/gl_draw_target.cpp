@@ -34,9 +34,10 @@ struct Unit_Sphere {
         const GLuint bottom = static_cast<GLuint>(Vertices.size() - 1);
         for (int i = 0; i < Slices; ++i) {
             Indices.insert(Indices.end(), {0, ring(1, i + 1), ring(1, i)});
-            for (int j = 1; j + 1 < Stacks; ++j)
-                Indices.insert(Indices.end(),
-                               {ring(j, i), ring(j, i + 1), ring(j + 1, i), ring(j, i + 1), ring(j + 1, i + 1), ring(j + 1, i)});
+            for (int j = 1; j + 1 < Stacks; ++j) {
+                Indices.insert(Indices.end(), {ring(j, i), ring(j, i + 1), ring(j + 1, i)});
+                Indices.insert(Indices.end(), {ring(j, i + 1), ring(j + 1, i + 1), ring(j + 1, i)});
+            }
             Indices.insert(Indices.end(), {bottom, ring(Stacks - 1, i), ring(Stacks - 1, i + 1)});
         }
     }

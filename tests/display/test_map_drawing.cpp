@@ -134,7 +134,7 @@ TEST_F(MapDrawing, ClearColourFollowsTheBackgroundAndTextColourToo) {
         target.colour(0.2f, 0.4f, 0.6f, 0.7f);
         painter.renderBitmapString(target, 1, 2, 3, 8, "abc");
         const auto text = target.of(Call::Text).at(0);
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(text.Colour[static_cast<std::size_t>(i)], c.text[i]) << c.background;
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(text.Colour[i], c.text[i]) << c.background;
         EXPECT_FALSE(text.Lit) << "texts are drawn unlit";
         EXPECT_EQ(target.Calls.back().Kind, Call::Lighting);
         EXPECT_EQ(target.Calls.back().Args[0], 1.0) << "lighting on again afterwards";
@@ -206,8 +206,8 @@ TEST_F(MapDrawing, RemovedTriangleGetsNoTriangleNorNormalLine) {
     const auto& t = m.Triangles_Set[1];
     double c[3] = {0, 0, 0};
     for (int n : t.Nodes)
-        for (int i = 0; i < 3; ++i) c[i] += m.Surface_Node_Set[static_cast<std::size_t>(n)].Position[static_cast<std::size_t>(i)] / 3;
-    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(normals->Positions[static_cast<std::size_t>(i)], static_cast<float>(c[i]));
+        for (std::size_t i = 0; i < 3; ++i) c[i] += m.Surface_Node_Set[static_cast<std::size_t>(n)].Position[i] / 3;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(normals->Positions[i], static_cast<float>(c[i]));
     EXPECT_FLOAT_EQ(normals->Positions[5], static_cast<float>(c[2] + 10.0));
     // Each vertex carries its node's normal.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tri->Normals[static_cast<std::size_t>(3 * i + 2)], 1.0f);
@@ -396,7 +396,8 @@ TEST_F(MapDrawing, DataPointsNamesAndPointingCross) {
     EXPECT_EQ(t[0].Text, "P0");
     const Recorded_Call* cross = first_draw(Draw_Primitive::Lines);
     ASSERT_NE(cross, nullptr);
-    EXPECT_EQ(cross->Positions, (std::vector<float>{-18, 10, 0, 22, 10, 0, 2, -10, 0, 2, 30, 0, 2, 10, -20, 2, 10, 20}));
+    EXPECT_EQ(cross->Positions,
+              (std::vector<float>{-18, 10, 0, 22, 10, 0, 2, -10, 0, 2, 30, 0, 2, 10, -20, 2, 10, 20}));
     EXPECT_EQ(cross->Line_Width, 4.0f);
     EXPECT_FLOAT_EQ(cross->Colour[1], 0.9f);
 

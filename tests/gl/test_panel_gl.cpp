@@ -343,8 +343,8 @@ TEST_F(PanelGl, RenderThenPick) {
             const vec3 dir = panel.get_ray_from_mouse(x + 0.5f, y + 0.5f);
             float best = 1e30f;
             for (const auto& t : m.Triangles_Set) {
-                auto node = [&](int i) {
-                    const auto& p = m.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[static_cast<std::size_t>(i)])].Position;
+                auto node = [&](std::size_t i) {
+                    const auto& p = m.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[i])].Position;
                     return vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
                 };
                 float hit = 0;
