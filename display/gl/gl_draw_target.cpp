@@ -174,7 +174,10 @@ void Gl_Draw_Target::draw(const Vertex_Batch& batch) {
     // The current colour and normal are those of the last vertex, as they would be
     // after the same vertices given one by one (GL leaves them undefined after arrays).
     const std::size_t last = static_cast<std::size_t>(batch.Count - 1);
-    if (batch.Colours) glColor4fv(batch.Colours + last * 4);
+    if (batch.Colours) {
+        for (std::size_t k = 0; k < 4; ++k) Current_Colour[k] = batch.Colours[last * 4 + k];
+        glColor4fv(Current_Colour);
+    }
     if (batch.Normals) glNormal3fv(batch.Normals + last * 3);
 }
 

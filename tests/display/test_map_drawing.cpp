@@ -213,6 +213,24 @@ TEST_F(MapDrawing, RemovedTriangleGetsNoTriangleNorNormalLine) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tri->Normals[static_cast<std::size_t>(3 * i + 2)], 1.0f);
 }
 
+TEST_F(MapDrawing, EdgesTwiceAndNormalsInThePreviousColour) {
+    Surface_Class& m = add_grid_map();
+    m.Surface_Node_Set[0].Neighbour_Nodes.push_back(99);  // outside the nodes: skipped
+    auto& p = panel.Display_Parameters;
+    p.Display_Edges = p.Display_Normals = true;
+    target.colour(0.3f, 0.2f, 0.1f, 1.0f);
+    painter.paint_surface(target, 0, 0, false);
+    std::size_t neighbours = 0;
+    for (const auto& v : m.Surface_Node_Set) neighbours += v.Neighbour_Nodes.size();
+    const auto draws = target.of(Call::Draw);
+    ASSERT_GE(draws.size(), 3u);
+    EXPECT_EQ(draws[0].Colour, (std::array<float, 4>{0.3f, 0.2f, 0.1f, 1.0f})) << "normals: no colour of their own";
+    EXPECT_EQ(draws[0].Line_Width, 1.0f);
+    EXPECT_EQ(draws[1].Args[0], 2.0 * static_cast<double>(neighbours - 1)) << "each edge from both of its ends";
+    EXPECT_EQ(draws[1].Line_Width, 1.5f);
+    EXPECT_FLOAT_EQ(draws[1].Colour[0], 0.1f);
+}
+
 TEST_F(MapDrawing, TriangleColoursBySegmentIdNodeColoursOrGrey) {
     struct Case {
         bool ids_are_positions;
