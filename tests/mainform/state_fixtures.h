@@ -26,7 +26,7 @@ inline Surface_Class state_map(const std::string& name, const std::vector<std::s
     for (const std::string& k : kinds) {
         Value_Description_Class kind;
         kind.Name = k;
-        map.Values_List.add_value(kind);
+        map.Values_List.Values_Table.push_back(kind);  // names may repeat, as in a file
     }
     for (std::size_t s = 0; s < sets.size(); ++s) {
         Data_Point_Set_Class set;
