@@ -21,6 +21,14 @@ public:
         fs::create_directories(folder_ / "home");
         const fs::path shipped = QCoreApplication::applicationDirPath().toStdString();
         fs::copy_file(shipped / "Segments_Codes.txt", program() / "Segments_Codes.txt");
+        // The shipped palette, or a grey ramp where none is shipped beside the tests.
+        if (fs::exists(shipped / "Thermal_Palette.inc")) {
+            fs::copy_file(shipped / "Thermal_Palette.inc", program() / "Thermal_Palette.inc");
+        } else {
+            std::string ramp;
+            for (int i = 0; i < 256; ++i) ramp += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i) + "\n";
+            write_file_bytes(program() / "Thermal_Palette.inc", ramp);
+        }
         if (with_labels) write_file_bytes(program() / "Labels_List.txt", "Labels_Names_File_v_1\nLA\nRA\n");
         if (with_version) write_file_bytes(program() / "version.txt", "v.1.0.15\n");
     }

@@ -16,7 +16,7 @@
 #include "ui/forms/about_window_form.h"
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/common_forms.h"
-#include "ui/mainform/main_window_panel.h"
+#include "display/opengl_panel_base.h"
 #include "ui/mainform/program_windows.h"
 
 TMain_Application_Window::TMain_Application_Window(User_Interaction& ui, Modal_Runner& modal,
@@ -32,7 +32,7 @@ TMain_Application_Window::TMain_Application_Window(User_Interaction& ui, Modal_R
     setObjectName(QStringLiteral("Main_Application_Window"));
     setWindowTitle(QStringLiteral("Zentrel"));
     resize(1280, 800);
-    attach_study_to_panel(*this);
+    OpenGL_Panel_1->Study = STUDY.get();
     // The program folder, ending in a separator; program-folder names are appended to it.
     Application_Path = (Paths.Program_Folder / "").string();
     Data_IO.Help_Page_Address = help_page_address(Paths);
@@ -69,30 +69,30 @@ void TMain_Application_Window::FormCreate() {
     for (const Segment& segment : Segments_List.Segments)
         Segment_No_ComboBox->addItem(QString::fromStdString(segment.Name));
     Segment_No_ComboBox->setMaxVisibleItems(std::max(1, static_cast<int>(Segments_List.Segments.size()) - 1));
-    bind_panel(*this);
+    bind_panel();
 }
 
 // The first show: the second segment name, the image box from the panel, the program
 // folder into the welcome and settings windows, and the panel painted.
 void TMain_Application_Window::FormShow() {
     if (Segment_No_ComboBox->count() > 0) Segment_No_ComboBox->setCurrentIndex(Segment_No_ComboBox->count() > 1 ? 1 : 0);
-    Display_Images_In_3D_Panel_CheckBox->setChecked(panel_displays_images(*this));
+    Display_Images_In_3D_Panel_CheckBox->setChecked(OpenGL_Panel_1->Display_Parameters.Display_Images);
     if (Windows) {
         Windows->Forms().About_Window_Form1().Application_Path = Application_Path;
         TApp_Settings_Form& settings = Windows->Forms().App_Settings_Form();
         settings.Application_Path = Application_Path;
         settings.initialize();
     }
-    paint_panel(*this);
+    OpenGL_Panel_1->map_display_panels_paint();
 }
 
 void TMain_Application_Window::FormAfterMonitorDpiChanged() { FormResize(); }
 
-void TMain_Application_Window::FormPaint() { paint_panel(*this); }
+void TMain_Application_Window::FormPaint() { OpenGL_Panel_1->map_display_panels_paint(); }
 
 void TMain_Application_Window::FormDestroy() {
     Application_Closing = true;
-    release_panel(*this);
+    OpenGL_Panel_1->delete_contexts();
 }
 
 void TMain_Application_Window::showEvent(QShowEvent* event) {

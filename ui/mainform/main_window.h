@@ -492,6 +492,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The panel the factory makes, or the program's 3D panel when the factory is empty.
+    static std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter> make_panel(const Panel_Factory& factory);
+    // The panel gets its window (Panel_1), the study, the segment list and the palette.
+    void bind_panel();
     void build_controls();
     void build_menus();
     void connect_controls();

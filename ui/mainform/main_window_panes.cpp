@@ -15,19 +15,6 @@ void fill_background(QImage& bitmap, const QColor& colour) {
     if (!bitmap.isNull()) bitmap.fill(colour);
 }
 
-// Mouse press in a pane: state 1, the button and the position.
-void record_press(Signals_Display_Parameters& pane, int button, int x, int y) {
-    pane.Mouse_State = 1;
-    pane.Mouse_Button = static_cast<std::uint8_t>(button);
-    pane.Mouse_X = x;
-    pane.Mouse_Y = y;
-}
-
-void record_release(Signals_Display_Parameters& pane, int button) {
-    pane.Mouse_State = 2;
-    pane.Mouse_Button = static_cast<std::uint8_t>(button);
-}
-
 // A right-button drag: the gain grows by 1.5 when the pointer moved down since the last
 // stored position and shrinks by 1.5 when it moved up. True when the pane changed.
 bool drag_gain(Signals_Display_Parameters& pane, double& gain, int x, int y) {
@@ -137,7 +124,7 @@ void TMain_Application_Window::MenuItem6Click() {
 void TMain_Application_Window::Annotation_Window_PaintBoxMouseDown(int button, int x, int y) {
     if (!STUDY->is_valid_data_point_selected()) return;
     Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
-    record_press(pane, button, x, y);
+    pane.press(static_cast<std::uint8_t>(button), x, y);
     if (button != 0 || pane.Time_Window == 0) return;
     const Surface_Class& map = STUDY->Surfaces[STUDY->Current_Surface];
     const Data_Point& point =
@@ -160,38 +147,38 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseMove(int x, int y)
 
 void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int, int) {
     if (!STUDY->is_valid_data_point_selected()) return;
-    record_release(Annotation_Window_Display_Parameters, button);
+    Annotation_Window_Display_Parameters.release(static_cast<std::uint8_t>(button));
 }
 
 void TMain_Application_Window::All_EGMs_PaintBoxMouseDown(int button, int x, int y) {
-    record_press(All_EGMS_Display_Parameters, button, x, y);
+    All_EGMS_Display_Parameters.press(static_cast<std::uint8_t>(button), x, y);
 }
 void TMain_Application_Window::All_EGMs_PaintBoxMouseMove(int x, int y) {
     Signals_Display_Parameters& pane = All_EGMS_Display_Parameters;
     if (drag_gain(pane, pane.Amplitude_Scale[0], x, y)) All_EGMs_PaintBoxPaint();
 }
 void TMain_Application_Window::All_EGMs_PaintBoxMouseUp(int button, int, int) {
-    record_release(All_EGMS_Display_Parameters, button);
+    All_EGMS_Display_Parameters.release(static_cast<std::uint8_t>(button));
 }
 
 void TMain_Application_Window::ECG_Channels_PaintBoxMouseDown(int button, int x, int y) {
-    record_press(ECG_Channels_Display_Parameters, button, x, y);
+    ECG_Channels_Display_Parameters.press(static_cast<std::uint8_t>(button), x, y);
 }
 void TMain_Application_Window::ECG_Channels_PaintBoxMouseMove(int x, int y) {
     Signals_Display_Parameters& pane = ECG_Channels_Display_Parameters;
     if (drag_gain(pane, pane.Amplitude_Scale[0], x, y)) ECG_Channels_PaintBoxPaint();
 }
 void TMain_Application_Window::ECG_Channels_PaintBoxMouseUp(int button, int, int) {
-    record_release(ECG_Channels_Display_Parameters, button);
+    ECG_Channels_Display_Parameters.release(static_cast<std::uint8_t>(button));
 }
 
 void TMain_Application_Window::Extra_Channels_PaintBoxMouseDown(int button, int x, int y) {
-    record_press(Extra_Channels_Display_Parameters, button, x, y);
+    Extra_Channels_Display_Parameters.press(static_cast<std::uint8_t>(button), x, y);
 }
 void TMain_Application_Window::Extra_Channels_PaintBoxMouseMove(int x, int y) {
     Signals_Display_Parameters& pane = Extra_Channels_Display_Parameters;
     if (drag_gain(pane, pane.Amplitude_Scale[0], x, y)) Extra_Channels_PaintBoxPaint();
 }
 void TMain_Application_Window::Extra_Channels_PaintBoxMouseUp(int button, int, int) {
-    record_release(Extra_Channels_Display_Parameters, button);
+    Extra_Channels_Display_Parameters.release(static_cast<std::uint8_t>(button));
 }

@@ -19,7 +19,7 @@
 #include "ui/forms/stringgrid_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/main_window_layout.h"
-#include "ui/mainform/main_window_panel.h"
+#include "display/opengl_panel_base.h"
 #include "ui/mainform/program_windows.h"
 
 namespace {
@@ -88,7 +88,7 @@ void TMain_Application_Window::FormResize() {
     ECG_Channels_PaintBoxPaint();
     Extra_Channels_PaintBoxPaint();
     draw_fluoro_image_2D();
-    resize_panel(*this);
+    OpenGL_Panel_1->opengl_panel_resized();
 
     if (!Windows) return;
     Common_Forms& forms = Windows->Forms();
