@@ -130,10 +130,20 @@ void TMain_Application_Window::save_state_of_GUI_controls() {
     const int selected = Geometry_Selection_ComboBox->currentIndex();
     if (valid_index(selected, STUDY->Surfaces.size())) STUDY->Current_Surface = selected;
     Surface_Class& map = *current_map();
+    // After a map change the set box still shows the previous map's sets: a set index
+    // past this map's sets is brought into range before anything uses it.
     map.Current_Data_Points_Set_Ptr = Data_Point_Set_Selection_ComboBox->currentIndex();
-    map.Current_Data_Point_Ptr = grid_row(*Data_Points_List_StringGrid) - 1;
-    map.Current_Deleted_Data_Point_Ptr = grid_row(*Deleted_Data_Points_List_StringGrid) - 1;
-    map.Images.Current_Image = grid_row(*Images_StringGrid) - 1;
+    clamp_current_data_point_set(map);
+    // A grid row is copied only where it names a point (or slice) of this map: the empty
+    // row of an empty table, or rows left from another map, select nothing here.
+    if (const Data_Point_Set_Class* set = checked_at(map.Data_Point_Set, map.Current_Data_Points_Set_Ptr)) {
+        const int row = grid_row(*Data_Points_List_StringGrid) - 1;
+        if (valid_index(row, set->Data_Points.size())) map.Current_Data_Point_Ptr = row;
+        const int removed = grid_row(*Deleted_Data_Points_List_StringGrid) - 1;
+        if (valid_index(removed, set->Removed_Data_Points.size())) map.Current_Deleted_Data_Point_Ptr = removed;
+    }
+    const int image = grid_row(*Images_StringGrid) - 1;
+    if (valid_index(image, map.Images.Images.size())) map.Images.Current_Image = image;
 }
 
 void TMain_Application_Window::Geometry_Selection_ComboBoxChange() {
@@ -144,14 +154,14 @@ void TMain_Application_Window::Geometry_Selection_ComboBoxChange() {
 
 void TMain_Application_Window::Data_Point_Set_Selection_ComboBoxChange() {
     if (!STUDY->is_current_surface_in_range()) return;
-    // After a map change the set box and the grids still show the previous map's lists:
-    // their selections are brought into range before anything relinks with them.
     save_state_of_GUI_controls();
     Surface_Class& map = *current_map();
-    clamp_current_data_point_set(map);
-    if (!map.data_point_ptr_in_range()) map.Current_Data_Point_Ptr = 0;
-    if (map.data_points_set_ptr_in_range())
+    // Only a set that is there is relinked, and a point index that fits no point moves to
+    // the first point when the set has one.
+    if (const Data_Point_Set_Class* set = checked_at(map.Data_Point_Set, map.Current_Data_Points_Set_Ptr)) {
+        if (!set->Data_Points.empty() && !map.data_point_ptr_in_range()) map.Current_Data_Point_Ptr = 0;
         map.calculate_closest_nodes_and_data_points_ALL(map.Current_Data_Points_Set_Ptr);
+    }
     STUDY->compute_min_max_values();
     update_controls_state();
     OpenGL_Panel_1->prepare_colors_for_display();
