@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "display/opengl_panel_base.h"
+#include "support/qt/recording_panel.h"
 #include "support/qt/scripted_modal_runner.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
@@ -39,15 +40,6 @@ public:
 
 private:
     Temp_Folder folder_;
-};
-
-// A 3D panel without a context that counts the calls the window makes on it.
-struct Recording_Panel : OpenGL_Panel_Base {
-    int Initialized = 0, Painted = 0, Resized = 0, Contexts_Deleted = 0;
-    void initialize() override { ++Initialized; }
-    void delete_contexts() override { ++Contexts_Deleted; }
-    void opengl_panel_resized() override { ++Resized; }
-    void map_display_panels_paint() override { ++Painted; }
 };
 
 // A factory handing out a recording panel, which *seen keeps pointing at.

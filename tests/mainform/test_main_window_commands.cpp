@@ -226,8 +226,12 @@ TEST(MainWindow, GuardSmoke) {
              s.Surfaces[0].Current_Data_Points_Set_Ptr = 0;
          }},
     };
-    // Commands whose feature says they change the study without asking (none yet).
-    const std::vector<std::string> allowed_to_change = {};
+    // Commands and control handlers whose feature says they change the study without
+    // asking: the display-map box shows or hides the current map through its flag.
+    const std::vector<std::string> allowed_to_change = {"Display_Geo_CheckBoxClick"};
+    const auto may_change = [&](const std::string& handler) {
+        return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();
+    };
 
     Program_Folder folder;
     for (const Case& c : cases) {
@@ -241,16 +245,16 @@ TEST(MainWindow, GuardSmoke) {
         const Study_State before = state_of(*window.STUDY, program.ui);
 
         for (const Command_Entry& entry : command_table()) {
-            if (std::find(allowed_to_change.begin(), allowed_to_change.end(), entry.Handler_Name) !=
-                allowed_to_change.end())
-                continue;
+            if (may_change(entry.Handler_Name)) continue;
             window.action(entry.Object_Name)->trigger();
             EXPECT_EQ(state_of(*window.STUDY, program.ui), before) << entry.Object_Name;
         }
         for (const Control_Binding& binding : control_bindings()) {
             for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
                 fire(window, binding, button);
-                EXPECT_EQ(state_of(*window.STUDY, program.ui), before) << binding.Handler_Name;
+                if (!may_change(binding.Handler_Name)) {
+                    EXPECT_EQ(state_of(*window.STUDY, program.ui), before) << binding.Handler_Name;
+                }
             }
         }
         // Drags across the panes, the slider and the 3D panel with each button.

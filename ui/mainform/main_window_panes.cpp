@@ -10,9 +10,11 @@ namespace {
 
 const QColor PANE_BACKGROUND(230, 230, 230);
 
-// The pane's bitmap filled with its background; a bitmap without area stays as it is.
-void fill_background(QImage& bitmap, const QColor& colour) {
+// The pane's bitmap filled with its background (a bitmap without area stays as it is),
+// then shown in its box.
+void fill_background(QImage& bitmap, QWidget& box, const QColor& colour) {
     if (!bitmap.isNull()) bitmap.fill(colour);
+    box.update();
 }
 
 // A right-button drag: the gain grows by 1.5 when the pointer moved down since the last
@@ -55,28 +57,23 @@ double* annotation_gain(Signals_Display_Parameters& pane, int y, int h) {
 // Each fills its bitmap's background for now; the traces come with the pane painters.
 
 void TMain_Application_Window::Annotation_Window_PaintBoxPaint() {
-    fill_background(Annotation_Window_Bitmap, PANE_BACKGROUND);
-    Annotation_Window_PaintBox->update();
+    fill_background(Annotation_Window_Bitmap, *Annotation_Window_PaintBox, PANE_BACKGROUND);
 }
 
 void TMain_Application_Window::All_EGMs_PaintBoxPaint() {
-    fill_background(All_EGMS_Bitmap, PANE_BACKGROUND);
-    All_EGMs_PaintBox->update();
+    fill_background(All_EGMS_Bitmap, *All_EGMs_PaintBox, PANE_BACKGROUND);
 }
 
 void TMain_Application_Window::ECG_Channels_PaintBoxPaint() {
-    fill_background(ECG_Channels_Bitmap, PANE_BACKGROUND);
-    ECG_Channels_PaintBox->update();
+    fill_background(ECG_Channels_Bitmap, *ECG_Channels_PaintBox, PANE_BACKGROUND);
 }
 
 void TMain_Application_Window::Extra_Channels_PaintBoxPaint() {
-    fill_background(Extra_Channels_Bitmap, PANE_BACKGROUND);
-    Extra_Channels_PaintBox->update();
+    fill_background(Extra_Channels_Bitmap, *Extra_Channels_PaintBox, PANE_BACKGROUND);
 }
 
 void TMain_Application_Window::draw_fluoro_image_2D() {
-    fill_background(Fluoro_Image_Bitmap, Qt::white);
-    Fluoro_Image_Paint_Box->update();
+    fill_background(Fluoro_Image_Bitmap, *Fluoro_Image_Paint_Box, Qt::white);
 }
 
 void TMain_Application_Window::Fluoro_Image_Paint_BoxPaint() { draw_fluoro_image_2D(); }
