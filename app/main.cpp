@@ -1,5 +1,8 @@
 // Zentrel: starts the application, builds the program's windows and runs the event loop.
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "ui/forms/application_start.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/qt_user_interaction.h"
@@ -18,7 +21,10 @@ int main(int argc, char** argv) {
         Program_Windows windows(ui, modal, paths);
         ui.use_forms(&windows.Forms(), &modal);
         ui.set_parent_window(&windows.Main_Application_Window());
-        windows.Main_Application_Window().show();
+        // The window fills the screen, as it was designed to (also without a window manager).
+        TMain_Application_Window& window = windows.Main_Application_Window();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) window.resize(screen->availableSize());
+        window.showMaximized();
         code = app->exec();
         // The windows go before the interface that shows through them.
         ui.use_forms(nullptr);

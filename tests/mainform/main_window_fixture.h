@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "display/opengl_panel_base.h"
 #include "support/qt/scripted_modal_runner.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
@@ -40,6 +41,29 @@ private:
     Temp_Folder folder_;
 };
 
+// A 3D panel without a context that counts the calls the window makes on it.
+struct Recording_Panel : OpenGL_Panel_Base {
+    int Initialized = 0, Painted = 0, Resized = 0, Contexts_Deleted = 0;
+    void initialize() override { ++Initialized; }
+    void delete_contexts() override { ++Contexts_Deleted; }
+    void opengl_panel_resized() override { ++Resized; }
+    void map_display_panels_paint() override { ++Painted; }
+};
+
+// A factory handing out a recording panel, which *seen keeps pointing at.
+inline TMain_Application_Window::Panel_Factory recording_panel(Recording_Panel*& seen) {
+    return [&seen] {
+        auto panel = std::make_unique<Recording_Panel>();
+        seen = panel.get();
+        return std::unique_ptr<OpenGL_Panel_Base>(std::move(panel));
+    };
+}
+
+// The panel offscreen: the base alone, without a context.
+inline TMain_Application_Window::Panel_Factory panel_without_context() {
+    return [] { return std::make_unique<OpenGL_Panel_Base>(); };
+}
+
 // The 21 windows over a program folder, the quit counted instead of done, and the
 // commands recorded.
 class Started_Program {
@@ -48,6 +72,7 @@ public:
     explicit Started_Program(const Program_Folder& folder, const std::vector<std::string>& startup_messages = {},
                              TMain_Application_Window::Panel_Factory panel = {}) {
         for (const std::string& text : startup_messages) ui.expect_message(text);
+        if (!panel) panel = panel_without_context();
         windows = std::make_unique<Program_Windows>(ui, modal, folder.paths(), std::move(panel));
         window().Quit_Hook = [this] { ++quits; };
         window().Record_Commands = true;

@@ -25,7 +25,13 @@ const char* const NO_VERSION = "\n Error reading versioning file.";
 
 TEST(MainWindow, Startup) {
     Program_Folder folder(/*with_labels=*/false, /*with_version=*/false);
-    Started_Program program(folder, {NO_LABELS, NO_VERSION});
+    Recording_Panel* panel = nullptr;
+    Started_Program program(folder, {NO_LABELS, NO_VERSION}, recording_panel(panel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Initialized, 1);
+    EXPECT_EQ(panel->Study, program.window().STUDY.get());
+    EXPECT_EQ(panel->Segments_List, &program.window().Segments_List);
+    EXPECT_NE(panel->Display_Parameters.Thermal_Palette[255][0], 0.0);  // read from the program folder
     EXPECT_EQ(program.ui.messages(), (std::vector<std::string>{NO_LABELS, NO_VERSION}));
     TMain_Application_Window& window = program.window();
     EXPECT_TRUE(window.Labels_Names.empty());
@@ -59,6 +65,9 @@ TEST(MainWindow, Startup) {
     EXPECT_EQ(program.windows->Forms().App_Settings_Form().Application_Path, window.Application_Path);
     EXPECT_EQ(program.windows->Forms().About_Window_Form1().Application_Path, window.Application_Path);
     EXPECT_EQ(window.Dispatched_Commands, std::vector<std::string>{"FormShow"});
+    EXPECT_GE(panel->Painted, 1);
+    EXPECT_GE(panel->Resized, 1);
+    EXPECT_EQ(panel->Contexts_Deleted, 0);
     // A later show is no first show.
     window.hide();
     window.show();
@@ -105,7 +114,7 @@ TEST(MainWindow, VersionFromTheProgramFolder) {
         Scripted_User_Interaction ui;
         ui.allow_unexpected_messages();
         Scripted_Modal_Runner modal(ui);
-        TMain_Application_Window window(ui, modal, folder.paths());
+        TMain_Application_Window window(ui, modal, folder.paths(), nullptr, panel_without_context());
         EXPECT_EQ(window.App_Version, c.version);
         EXPECT_EQ(ui.messages(), c.messages);
     }

@@ -322,3 +322,85 @@ TEST(MainWindow, EventSemantics) {
     window.Signals_ScrollBar->setValue(10);
     EXPECT_EQ(count("Signals_ScrollBarChange"), 1);
 }
+
+TEST(MainWindow, PaneTimeWindowsAndGains) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& w = program.window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // The first item of each "T" popup doubles the pane's time window, the second halves it.
+    struct Popup_Case {
+        const char* increase;
+        const char* decrease;
+        Signals_Display_Parameters* pane;
+    };
+    for (const Popup_Case& c : {Popup_Case{"AllSigs_Increase_Scale", "AllSigsDecreaseScale", &w.All_EGMS_Display_Parameters},
+                                Popup_Case{"MenuItem1", "MenuItem2", &w.Annotation_Window_Display_Parameters},
+                                Popup_Case{"MenuItem3", "MenuItem4", &w.ECG_Channels_Display_Parameters},
+                                Popup_Case{"MenuItem5", "MenuItem6", &w.Extra_Channels_Display_Parameters}}) {
+        SCOPED_TRACE(c.increase);
+        w.action(c.increase)->trigger();
+        EXPECT_EQ(c.pane->Time_Window, 2000.0);
+        w.action(c.decrease)->trigger();
+        w.action(c.decrease)->trigger();
+        EXPECT_EQ(c.pane->Time_Window, 500.0);
+    }
+
+    // A right-button drag in a signal pane: x1.5 per move down, /1.5 per move up, nothing
+    // for a still pointer; the left button changes no gain; the release ends the drag.
+    QWidget* box = w.ECG_Channels_PaintBox;
+    Signals_Display_Parameters& ecg = w.ECG_Channels_Display_Parameters;
+    send_mouse(box, QEvent::MouseButtonPress, Qt::RightButton, {10, 50});
+    EXPECT_EQ(ecg.Mouse_State, 1);
+    EXPECT_EQ(ecg.Mouse_Button, 1);
+    send_mouse(box, QEvent::MouseMove, Qt::RightButton, {10, 60});
+    EXPECT_DOUBLE_EQ(ecg.Amplitude_Scale[0], 150.0);
+    send_mouse(box, QEvent::MouseMove, Qt::RightButton, {12, 60});
+    EXPECT_DOUBLE_EQ(ecg.Amplitude_Scale[0], 150.0);
+    send_mouse(box, QEvent::MouseMove, Qt::RightButton, {12, 40});
+    EXPECT_DOUBLE_EQ(ecg.Amplitude_Scale[0], 100.0);
+    EXPECT_EQ(ecg.Mouse_Y, 40);
+    send_mouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {12, 40});
+    EXPECT_EQ(ecg.Mouse_State, 2);
+    send_mouse(box, QEvent::MouseMove, Qt::RightButton, {12, 90});
+    EXPECT_DOUBLE_EQ(ecg.Amplitude_Scale[0], 100.0);
+    send_mouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {10, 50});
+    send_mouse(box, QEvent::MouseMove, Qt::LeftButton, {10, 90});
+    EXPECT_DOUBLE_EQ(ecg.Amplitude_Scale[0], 100.0);
+    EXPECT_EQ(w.All_EGMS_Display_Parameters.Amplitude_Scale[0], 100.0);  // other panes untouched
+
+    // The annotation pane takes the mouse only with a current data point.
+    send_mouse(w.Annotation_Window_PaintBox, QEvent::MouseButtonPress, Qt::RightButton, {10, 10});
+    EXPECT_EQ(w.Annotation_Window_Display_Parameters.Mouse_State, 0);
+
+    EXPECT_EQ(mouse_button_code(Qt::LeftButton), 0);
+    EXPECT_EQ(mouse_button_code(Qt::RightButton), 1);
+    EXPECT_EQ(mouse_button_code(Qt::MiddleButton), 2);
+    EXPECT_EQ(mouse_button_code(Qt::BackButton), -1);
+}
+
+TEST(MainWindow, DirectoryListJoinsToSubfolderPaths) {
+    Temp_Folder folder;
+    for (const char* sub : {"root/b_second", "root/A_first", "root/c third", "root/.hidden"})
+        std::filesystem::create_directories(folder / sub);
+    write_file_bytes(folder / "root/file.txt", "not a folder");
+    for (const std::filesystem::path& root : {folder / "root", folder.path() / "root" / ""}) {
+        Directory_List list("DirectoryListBox", nullptr);
+        list.set_directory(root);
+        ASSERT_EQ(list.count_items(), 5);
+        EXPECT_EQ(list.item_text(1), "root");
+        EXPECT_EQ(list.item_text(2), "A_first");
+        EXPECT_EQ(list.item_text(3), "b_second");
+        EXPECT_EQ(list.item_text(4), "c third");
+        for (int b = 2; b < 5; ++b) {
+            const std::filesystem::path joined = list.item_text(0) + list.item_text(1) + "/" + list.item_text(b);
+            EXPECT_TRUE(std::filesystem::is_directory(joined)) << joined;
+        }
+    }
+    // At the top of the tree the parent is the root folder itself.
+    Directory_List top("DirectoryListBox", nullptr);
+    top.set_directory("/");
+    EXPECT_EQ(top.item_text(0), "/");
+}

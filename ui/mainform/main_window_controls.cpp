@@ -1,6 +1,7 @@
 // The controls of the main window at their design places; the layout sizes the panes
 // from the window size (main_window_layout.cpp).
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -101,14 +102,14 @@ void TMain_Application_Window::build_controls() {
     Left_PageControl = make<QTabWidget>("Left_PageControl", client);
     TabSheet_Main = page(Left_PageControl, "TabSheet_Main", "Main");
     Label_p1 = label("Label_p1", "Currently selected geometry:", TabSheet_Main, 5, 8);
-    Geometry_Selection_ComboBox = combo_box("Geometry_Selection_ComboBox", TabSheet_Main, {5, 29, 220, 24});
-    Display_Geo_CheckBox = check_box("Display_Geo_CheckBox", "Display map", false, TabSheet_Main, 229, 29);
+    Geometry_Selection_ComboBox = combo_box("Geometry_Selection_ComboBox", TabSheet_Main, {5, 29, 150, 24});
+    Display_Geo_CheckBox = check_box("Display_Geo_CheckBox", "Display map", false, TabSheet_Main, 159, 29);
     DPSet_Label = label("DPSet_Label", "Currently selected data points set:", TabSheet_Main, 5, 62);
     Data_Point_Set_Selection_ComboBox =
-        combo_box("Data_Point_Set_Selection_ComboBox", TabSheet_Main, {5, 83, 260, 24});
+        combo_box("Data_Point_Set_Selection_ComboBox", TabSheet_Main, {5, 83, 170, 24});
     Label2 = label("Label2", "Displayed value:", TabSheet_Main, 5, 124);
     Displayed_Value_Selection_ComboBox_1 =
-        combo_box("Displayed_Value_Selection_ComboBox_1", TabSheet_Main, {5, 145, 260, 24});
+        combo_box("Displayed_Value_Selection_ComboBox_1", TabSheet_Main, {5, 145, 170, 24});
     Zoom_Label = label("Zoom_Label", "Zoom", TabSheet_Main, 300, 10);
     Zoom_Slider_Image = new Paint_Box(QStringLiteral("Zoom_Slider_Image"), TabSheet_Main);
     Zoom_Slider_Image->setGeometry(300, 36, 24, 100);
@@ -140,19 +141,21 @@ void TMain_Application_Window::build_controls() {
         QStringLiteral("Segmentation_Brush_Size_RadioGroup"), QStringLiteral("Brush size"),
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, 3,
         TabSheet2);
-    Segmentation_Brush_Size_RadioGroup->setGeometry(10, 95, 220, 70);
-    Clear_Segments_Button = button("Clear_Segments_Button", "Clear current", TabSheet2, {10, 175, 105, 25});
-    ClearAll_segs_Button = button("ClearAll_segs_Button", "Clear all", TabSheet2, {125, 175, 105, 25});
-    Undo_Segmentation_Step_Button = button("Undo_Segmentation_Step_Button", "Undo", TabSheet2, {10, 205, 105, 25});
+    Segmentation_Brush_Size_RadioGroup->setGeometry(10, 95, 220, 150);
+    for (QAbstractButton* item : Segmentation_Brush_Size_RadioGroup->Buttons->buttons())
+        item->resize(60, item->height());
+    Clear_Segments_Button = button("Clear_Segments_Button", "Clear current", TabSheet2, {10, 255, 105, 25});
+    ClearAll_segs_Button = button("ClearAll_segs_Button", "Clear all", TabSheet2, {125, 255, 105, 25});
+    Undo_Segmentation_Step_Button = button("Undo_Segmentation_Step_Button", "Undo", TabSheet2, {10, 285, 105, 25});
     Grow_Current_Segment_Button =
-        button("Grow_Current_Segment_Button", "Grow current segment", TabSheet2, {10, 235, 160, 25});
+        button("Grow_Current_Segment_Button", "Grow current segment", TabSheet2, {10, 315, 160, 25});
     Shrink_Current_Segment_Button =
-        button("Shrink_Current_Segment_Button", "Shrink current segment", TabSheet2, {10, 265, 160, 25});
+        button("Shrink_Current_Segment_Button", "Shrink current segment", TabSheet2, {10, 345, 160, 25});
     Block_Existing_Segments_CheckBox =
-        check_box("Block_Existing_Segments_CheckBox", "Lock existing segments", false, TabSheet2, 180, 240);
+        check_box("Block_Existing_Segments_CheckBox", "Lock existing segments", false, TabSheet2, 180, 320);
     Remove_Surface_Segment_Label = label("Remove_Surface_Segment_Label",
-                                         "Remove surface marked with current segment", TabSheet2, 10, 305);
-    Remove_Surface_Segment_Button = button("Remove_Surface_Segment_Button", "Remove", TabSheet2, {10, 325, 105, 25});
+                                         "Remove surface marked with current segment", TabSheet2, 10, 385);
+    Remove_Surface_Segment_Button = button("Remove_Surface_Segment_Button", "Remove", TabSheet2, {10, 405, 105, 25});
 
     const auto signal_page = [](QWidget* sheet, const char* box_name, const char* button_name, Paint_Box*& box,
                                 QPushButton*& t_button) {

@@ -15,8 +15,8 @@ struct Layout_Rect {
 struct Main_Window_Design {
     int ToolBar1_Top = 0;
     Layout_Rect Label_p1{5, 8, 150, 16};
-    Layout_Rect Geometry_Selection_ComboBox{5, 29, 220, 24};
-    Layout_Rect Displayed_Value_Selection_ComboBox_1{5, 145, 260, 24};
+    Layout_Rect Geometry_Selection_ComboBox{5, 29, 150, 24};
+    Layout_Rect Displayed_Value_Selection_ComboBox_1{5, 145, 170, 24};
     Layout_Rect Deleted_Data_Points_Label{5, 0, 120, 16};
     Layout_Rect Zoom_Label{0, 10, 30, 16};
     Layout_Rect Limit_Image_Display_Top_CheckBox{4, 52, 160, 20};
