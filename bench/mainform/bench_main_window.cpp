@@ -1,6 +1,6 @@
 // The main window's refresh on Qt's offscreen platform, on a map of 10,000 points with
 // ten value kinds: filling both data point tables (and formatting the 60 rows a view
-// shows), and the whole control refresh with a 3D panel that draws nothing.
+// shows), and the whole control refresh with the 3D panel's base, which draws nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@
 #include "bench/silent_user_interaction.h"
 #include "ui/mainform/data_points_table_model.h"
 #include "surface/study.h"
-#include "tests/support/qt/recording_panel.h"
+#include "display/opengl_panel_base.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
 
@@ -69,7 +69,7 @@ struct Bench_Window {
     Bench_Window() {
         application();
         window = std::make_unique<TMain_Application_Window>(ui, modal, Program_Paths{}, nullptr,
-                                                            [] { return std::make_unique<Recording_Panel>(); });
+                                                            [] { return std::make_unique<OpenGL_Panel_Base>(); });
         window->STUDY->Surfaces.push_back(big_map(10000, 10));
         window->STUDY->Current_Surface = 0;
         window->resize(1600, 1000);
