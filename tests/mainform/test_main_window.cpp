@@ -65,7 +65,7 @@ TEST(MainWindow, Startup) {
     EXPECT_EQ(program.windows->Forms().App_Settings_Form().Application_Path, window.Application_Path);
     EXPECT_EQ(program.windows->Forms().About_Window_Form1().Application_Path, window.Application_Path);
     EXPECT_EQ(window.Dispatched_Commands, std::vector<std::string>{"FormShow"});
-    EXPECT_GE(panel->Paints, 1);
+    EXPECT_GE(panel->Painted, 1);
     EXPECT_GE(panel->Resized, 1);
     EXPECT_EQ(panel->Contexts_Deleted, 0);
     // A later show is no first show.

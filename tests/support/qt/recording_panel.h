@@ -7,11 +7,11 @@
 
 class Recording_Panel : public OpenGL_Panel_Base {
 public:
-    int Paints = 0;
+    int Painted = 0;
     int Initialized = 0;
     int Resized = 0;
     int Contexts_Deleted = 0;
-    void map_display_panels_paint() override { ++Paints; }
+    void map_display_panels_paint() override { ++Painted; }
     void initialize() override { ++Initialized; }
     void opengl_panel_resized() override { ++Resized; }
     void delete_contexts() override { ++Contexts_Deleted; }
