@@ -59,6 +59,11 @@ inline TMain_Application_Window::Panel_Factory recording_panel(Recording_Panel*&
     };
 }
 
+// The panel offscreen: the base alone, without a context.
+inline TMain_Application_Window::Panel_Factory panel_without_context() {
+    return [] { return std::make_unique<OpenGL_Panel_Base>(); };
+}
+
 // The 21 windows over a program folder, the quit counted instead of done, and the
 // commands recorded.
 class Started_Program {
@@ -67,6 +72,7 @@ public:
     explicit Started_Program(const Program_Folder& folder, const std::vector<std::string>& startup_messages = {},
                              TMain_Application_Window::Panel_Factory panel = {}) {
         for (const std::string& text : startup_messages) ui.expect_message(text);
+        if (!panel) panel = panel_without_context();
         windows = std::make_unique<Program_Windows>(ui, modal, folder.paths(), std::move(panel));
         window().Quit_Hook = [this] { ++quits; };
         window().Record_Commands = true;

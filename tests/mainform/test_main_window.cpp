@@ -114,7 +114,7 @@ TEST(MainWindow, VersionFromTheProgramFolder) {
         Scripted_User_Interaction ui;
         ui.allow_unexpected_messages();
         Scripted_Modal_Runner modal(ui);
-        TMain_Application_Window window(ui, modal, folder.paths());
+        TMain_Application_Window window(ui, modal, folder.paths(), nullptr, panel_without_context());
         EXPECT_EQ(window.App_Version, c.version);
         EXPECT_EQ(ui.messages(), c.messages);
     }

@@ -80,6 +80,11 @@ int Data_Points_Table_Model::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Columns;
 }
 
+bool Data_Points_Table_Model::shows_point(int row) const {
+    const std::vector<Data_Point>* points = live_points();
+    return points && row < Rows && valid_index(row, points->size());
+}
+
 std::string Data_Points_Table_Model::cell_text(int row, int column) const {
     const std::vector<Data_Point>* points = live_points();
     if (!points) return {};

@@ -37,6 +37,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // Whether model row `row` shows a point (not the empty row of an empty table).
+    bool shows_point(int row) const;
     // The text of a cell: row = point index, column as shown; "" outside the live set.
     std::string cell_text(int row, int column) const;
 

@@ -134,13 +134,15 @@ void TMain_Application_Window::save_state_of_GUI_controls() {
     // past this map's sets is brought into range before anything uses it.
     map.Current_Data_Points_Set_Ptr = Data_Point_Set_Selection_ComboBox->currentIndex();
     clamp_current_data_point_set(map);
-    // A grid row is copied only where it names a point (or slice) of this map: the empty
-    // row of an empty table, or rows left from another map, select nothing here.
+    // A grid row is copied only where it shows a point and names one of this map's set:
+    // the empty row of an empty table selects nothing.
     if (const Data_Point_Set_Class* set = checked_at(map.Data_Point_Set, map.Current_Data_Points_Set_Ptr)) {
         const int row = grid_row(*Data_Points_List_StringGrid) - 1;
-        if (valid_index(row, set->Data_Points.size())) map.Current_Data_Point_Ptr = row;
+        if (Data_Points_Model->shows_point(row) && valid_index(row, set->Data_Points.size()))
+            map.Current_Data_Point_Ptr = row;
         const int removed = grid_row(*Deleted_Data_Points_List_StringGrid) - 1;
-        if (valid_index(removed, set->Removed_Data_Points.size())) map.Current_Deleted_Data_Point_Ptr = removed;
+        if (Deleted_Data_Points_Model->shows_point(removed) && valid_index(removed, set->Removed_Data_Points.size()))
+            map.Current_Deleted_Data_Point_Ptr = removed;
     }
     const int image = grid_row(*Images_StringGrid) - 1;
     if (valid_index(image, map.Images.Images.size())) map.Images.Current_Image = image;
