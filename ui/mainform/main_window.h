@@ -512,8 +512,11 @@ public:
     // The three folder imports share one road.
     enum class Folder_Import { CARTO_Single, CARTO_All, DxL };
     void import_from_folder(Folder_Import kind);
-    // The shared open dialog with this title and filter index; nothing when cancelled.
+    // The shared open dialog with this title and filter index; nothing when cancelled. A
+    // chosen file is remembered and starts the progress window ("File selected: ").
     std::optional<std::string> ask_open_file(const std::string& title, int filter_index);
+    // Asks the question; Yes centres the current map (when there is one). True for Yes.
+    bool ask_to_center_current_map(const std::string& question);
     // Steps after a vtk or Rhythmia import that completed: centring question and closing
     // line (the caller initialised the map).
     void offer_centering_of_current_map();

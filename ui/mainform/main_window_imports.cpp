@@ -111,8 +111,18 @@ std::optional<std::string> TMain_Application_Window::ask_open_file(const std::st
     OpenDialog.Title = title;
     OpenDialog.Filter_Index = filter_index;
     std::optional<std::string> file = UI.open_file(OpenDialog.request());
-    if (file) OpenDialog.remember(*file);
+    if (!file) return file;
+    OpenDialog.remember(*file);
+    UI.progress_clear();
+    progress_add(&UI, "File selected: " + *file);
     return file;
+}
+
+bool TMain_Application_Window::ask_to_center_current_map(const std::string& question) {
+    if (UI.question(question, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return false;
+    if (STUDY->is_current_surface_in_range())
+        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+    return true;
 }
 
 //---- Folder imports ----------------------------------------------------------------------
@@ -187,9 +197,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
         UI.pump();
         if (Windows) Modal.run(Windows->Forms().Progress_Form());
     } else {
-        if (UI.question("Center map?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes &&
-            STUDY->is_current_surface_in_range())
-            STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+        ask_to_center_current_map("Center map?");
     }
     OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
     OpenGL_Panel_1->map_display_panels_paint();
@@ -204,9 +212,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
 
 // "Center map?" on the current map, then the closing line and a repaint (no zoom change).
 void TMain_Application_Window::offer_centering_of_current_map() {
-    if (UI.question("Center map?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes &&
-        STUDY->is_current_surface_in_range())
-        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+    ask_to_center_current_map("Center map?");
     progress_add(&UI, IMPORT_DONE_LINE);
     OpenGL_Panel_1->map_display_panels_paint();
 }
@@ -216,8 +222,6 @@ void TMain_Application_Window::offer_centering_of_current_map() {
 void TMain_Application_Window::Importvtkmeshfile1Click() {
     const std::optional<std::string> file = ask_open_file("Select vtk file", VTK_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     const bool downsample =
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
     std::optional<Wait_Cursor> wait(std::in_place);
@@ -245,8 +249,6 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     if (start == Import_Start::Abort) return;
     const std::optional<std::string> file = ask_open_file("Select 'intermediate' file", RHYTHMIA_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     std::optional<Wait_Cursor> wait(std::in_place);
     const bool downsample =
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
@@ -274,8 +276,6 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
 void TMain_Application_Window::Importgeofile1Click() {
     const std::optional<std::string> file = ask_open_file("Select vtk file", VTK_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     Wait_Cursor wait;
     const std::string status = Data_IO.import_vtk_file(*file, *STUDY, UI, true);
     if (status != IMPORT_COMPLETED) {
@@ -293,8 +293,6 @@ void TMain_Application_Window::Importgeofile1Click() {
 void TMain_Application_Window::Importgeofile2Click() {
     const std::optional<std::string> file = ask_open_file("Select 'electrodes' file", ALL_FILES_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     std::optional<Wait_Cursor> wait(std::in_place);
     const std::string status = Data_IO.import_octave_electrode_file(*file, *STUDY, UI);
     if (status != IMPORT_COMPLETED) {
@@ -329,8 +327,6 @@ void TMain_Application_Window::Importmatlabadvancedfile1Click() {}
 void TMain_Application_Window::ImortandviewECGFILTEREDcsvfile1Click() {
     const std::optional<std::string> file = ask_open_file("Select 'ECG_FILTERED.csv' file", ALL_FILES_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     const std::string status = Data_IO.import_NavX_ECG_FILTERED_csv_file(*file, *STUDY, UI);
     if (status != IMPORT_COMPLETED) {
         UI.progress_hide();

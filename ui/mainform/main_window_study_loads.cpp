@@ -37,8 +37,6 @@ void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {
 void TMain_Application_Window::load_study_file(Study_Load kind) {
     const std::optional<std::string> file = ask_open_file("Load workspace", ALL_FILES_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     std::optional<Wait_Cursor> wait(std::in_place);
     int result = 0;
     switch (kind) {
@@ -88,8 +86,6 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
 void TMain_Application_Window::Importkavrelsurfacefile1Click() {
     const std::optional<std::string> file = ask_open_file("Load surface file", WORKSPACE_FILTER);
     if (!file) return;
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
     std::optional<Wait_Cursor> wait(std::in_place);
     Surface_Class map;
     const int result = load_surface_file(*file, map, UI);

@@ -50,15 +50,9 @@ void TMain_Application_Window::set_signal_pane_time_windows(double samples) {
 // An open study is closed first (with its question); when it stays, the load ends
 // before its file dialog, so a chosen file never replaces unsaved maps.
 void TMain_Application_Window::Loadstudy1Click() {
-    OpenDialog.Title = "Load workspace";
-    OpenDialog.Filter_Index = WORKSPACE_FILTER;
     if (!STUDY->Surfaces.empty() && !close_workspace_command()) return;
-
-    const std::optional<std::string> file = UI.open_file(OpenDialog.request());
+    const std::optional<std::string> file = ask_open_file("Load workspace", WORKSPACE_FILTER);
     if (!file) return;
-    OpenDialog.remember(*file);
-    UI.progress_clear();
-    progress_add(&UI, "File selected: " + *file);
 
     std::optional<Wait_Cursor> wait(std::in_place);
     const int result = STUDY->load_study(*file, UI);
