@@ -347,8 +347,9 @@ TEST(MainWindow, Dialogs) {
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
 
-    // Yes: the study is not saved (no workspace writer yet), so the program goes on.
+    // Yes and a cancelled save: the study is not saved, so the program goes on.
     ui.expect_question(question, User_Interaction::Answer::Yes);
+    ui.expect_save_file("Save workspace", std::nullopt);
     window.action("Exit1")->trigger();
     EXPECT_EQ(program.quits, 0);
     EXPECT_FALSE(window.Application_Closing);

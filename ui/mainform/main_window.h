@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,49 @@ public:
     void Rotate1Click();
     void Zoom1Click();
     void Pan1Click();
+
+    // ---- workspace, study and import commands ----
+    // "Close workspace" with its question: true when the study was emptied (after No, or
+    // after Yes and a save that wrote the file); Cancel or a save that did not happen
+    // changes nothing and gives false.
+    bool close_workspace_command();
+    // Empties the study (maps, study path, file name) and the controls; caption "Zentrel".
+    void close_workspace();
+    // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours.
+    void post_study_load_processing();
+
+    // How an import goes on after the new-study question.
+    enum class Import_Start { New_Study, Append, Abort };
+    // Asks whether the import starts a new study (saving the open one first when wanted).
+    Import_Start perform_pre_import_queries();
+    // Makes map m displayable after an import (value kind, linking radius, downsampling
+    // above the node limit when allowed, initialisation, caption, panes, clean-up).
+    void post_import_initialization(int m, double unused, bool downsample);
+    // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
+    // marked sample as the study's ECG marker.
+    void plot_ECG_from_segment();
+    // Appends an empty set `name` with the five standard value kinds to the current map.
+    void create_new_dpset(const std::string& name);
+
+    // The three folder imports share one road.
+    enum class Folder_Import { CARTO_Single, CARTO_All, DxL };
+    void import_from_folder(Folder_Import kind);
+    // The shared open dialog with this title and filter index; nothing when cancelled. A
+    // chosen file is remembered and starts the progress window ("File selected: ").
+    std::optional<std::string> ask_open_file(const std::string& title, int filter_index);
+    // Asks the question; Yes centres the current map (when there is one). True for Yes.
+    bool ask_to_center_current_map(const std::string& question);
+    // Steps after a vtk or Rhythmia import that completed: centring question and closing
+    // line (the caller initialised the map).
+    void offer_centering_of_current_map();
+    // The three study loads of the program's own and the earlier product's files.
+    enum class Study_Load { Earlier_Product, Earlier_Product_Append, Workspace_Append };
+    void load_study_file(Study_Load kind);
+    // The message of a failed study read (result 0 or less); "" for a result without one.
+    static std::string study_load_failure_text(int result, bool earlier_product);
+    // Time window of the annotation, ECG and extra channel panes (the grouped pane keeps its own).
+    void set_signal_pane_time_windows(double samples);
+    // ---- end of workspace, study and import commands ----
 
 protected:
     void showEvent(QShowEvent* event) override;

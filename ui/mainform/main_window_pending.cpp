@@ -3,21 +3,12 @@
 
 #include "ui/mainform/main_window.h"
 
-void TMain_Application_Window::ImportDxLmap1Click() {}
-void TMain_Application_Window::ImportSegment1Click() {}
-void TMain_Application_Window::ImortandviewECGFILTEREDcsvfile1Click() {}
-void TMain_Application_Window::ImportCARTOexportfolder1Click() {}
-void TMain_Application_Window::ImportALLmapsfromCARTOexportfolder1Click() {}
-void TMain_Application_Window::Importvtkmeshfile1Click() {}
-void TMain_Application_Window::Importkavrelsurfacefile1Click() {}
 void TMain_Application_Window::Importimagesofslicedhearttissue1Click() {}
 void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() {}
 void TMain_Application_Window::Exportvaluesatdatapoints1Click() {}
 void TMain_Application_Window::Exportvaluesatgeometrynodes1Click() {}
 void TMain_Application_Window::Exportgeometryasvtkfile1Click() {}
 void TMain_Application_Window::Savecurrentsurface1Click() {}
-void TMain_Application_Window::Loadstudy1Click() {}
-void TMain_Application_Window::Closeworkspace1Click() {}
 void TMain_Application_Window::Displayoptions1Click() {}
 void TMain_Application_Window::Showdatasetinfo1Click() {}
 void TMain_Application_Window::ranslatecurrentgeometry1Click() {}
@@ -55,17 +46,12 @@ void TMain_Application_Window::Undeletealldatapoints1Click() {}
 void TMain_Application_Window::Exportcurrentdatapointegms1Click() {}
 void TMain_Application_Window::Horseatriaanalysis1Click() {}
 void TMain_Application_Window::Leaveonly1stmapvisible1Click() {}
-void TMain_Application_Window::Importgeofile1Click() {}
-void TMain_Application_Window::Importgeofile2Click() {}
 void TMain_Application_Window::SaveMasterCARTOfile1Click() {}
 void TMain_Application_Window::SaveMasterNavXfolder1Click() {}
 void TMain_Application_Window::LCCpartrec1Click() {}
 void TMain_Application_Window::ProjectDPs1Click() {}
 void TMain_Application_Window::Recalculatenormals1Click() {}
 void TMain_Application_Window::Droprotationmatrix1Click() {}
-void TMain_Application_Window::LegacyloadDravostudy1Click() {}
-void TMain_Application_Window::LegacyloadDravostudyandappendas2ndmmap1Click() {}
-void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {}
 void TMain_Application_Window::LoadAqTrackfolder1Click() {}
 void TMain_Application_Window::Dataimport2Click() {}
 void TMain_Application_Window::Fuse123filesintoonedownsampledfile1Click() {}
@@ -124,8 +110,6 @@ void TMain_Application_Window::Markreferencepoint31Click() {}
 void TMain_Application_Window::ClearRegistrationPoints1Click() {}
 void TMain_Application_Window::Setslicethickness1Click() {}
 void TMain_Application_Window::Setthicknessofallslices1Click() {}
-void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {}
-void TMain_Application_Window::Importmatlabadvancedfile1Click() {}
 void TMain_Application_Window::Import1Click() {}
 void TMain_Application_Window::ImportablationpointslistMirsacsvformatv21Click() {}
 void TMain_Application_Window::Createnewmap1Click() {}
@@ -159,5 +143,3 @@ void TMain_Application_Window::Panel_1MouseDown(int, int, int) {}
 void TMain_Application_Window::Panel_1MouseUp(int, int, int) {}
 void TMain_Application_Window::Panel_1MouseMove(int, int) {}
 
-// Writing the study comes with the workspace commands; until then nothing is written.
-bool TMain_Application_Window::save_workspace() { return false; }
