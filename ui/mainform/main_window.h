@@ -21,6 +21,7 @@
 #include "numerics/symbolic_dynamics.h"
 #include "numerics/utils_tools.h"
 #include "surface/study.h"
+#include "ui/mainform/main_window_painters.h"
 #include "ui/mainform/pane_widgets.h"
 #include "ui/mainform/signals_display_parameters.h"
 
@@ -476,6 +477,11 @@ public:
     void Rotate1Click();
     void Zoom1Click();
     void Pan1Click();
+
+    // ---- electrogram panes ----
+    // Scratch points and lines the pane painters reuse between repaints.
+    Pane_Paint_Buffer Pane_Buffer;
+    // ---- end of electrogram panes ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QColor PANE_BACKGROUND(230, 230, 230);
-
 // The pane's bitmap filled with its background; a bitmap without area stays as it is.
 void fill_background(QImage& bitmap, const QColor& colour) {
     if (!bitmap.isNull()) bitmap.fill(colour);
@@ -51,28 +49,7 @@ double* annotation_gain(Signals_Display_Parameters& pane, int y, int h) {
 
 }  // namespace
 
-//---- Painters ------------------------------------------------------------------------
-// Each fills its bitmap's background for now; the traces come with the pane painters.
-
-void TMain_Application_Window::Annotation_Window_PaintBoxPaint() {
-    fill_background(Annotation_Window_Bitmap, PANE_BACKGROUND);
-    Annotation_Window_PaintBox->update();
-}
-
-void TMain_Application_Window::All_EGMs_PaintBoxPaint() {
-    fill_background(All_EGMS_Bitmap, PANE_BACKGROUND);
-    All_EGMs_PaintBox->update();
-}
-
-void TMain_Application_Window::ECG_Channels_PaintBoxPaint() {
-    fill_background(ECG_Channels_Bitmap, PANE_BACKGROUND);
-    ECG_Channels_PaintBox->update();
-}
-
-void TMain_Application_Window::Extra_Channels_PaintBoxPaint() {
-    fill_background(Extra_Channels_Bitmap, PANE_BACKGROUND);
-    Extra_Channels_PaintBox->update();
-}
+//---- Slice picture ----------------------------------------------------------------
 
 void TMain_Application_Window::draw_fluoro_image_2D() {
     fill_background(Fluoro_Image_Bitmap, Qt::white);
