@@ -1,6 +1,10 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "state_fixtures.h"
+#include "state_window.h"
 #include "ui/mainform/signals_display_parameters.h"
 
 TEST(SignalsDisplay, NewRecordAndDragState) {
@@ -82,4 +86,44 @@ TEST(SignalsDisplay, PhaseMovieSampleOnEveryMap) {
     STUDY_Class nothing_to_show;
     nothing_to_show.Surfaces.push_back(state_map("empty set", {}, {{}}));
     EXPECT_EQ(show_phase_movie_sample(nothing_to_show, 0.5, 7), 7);
+}
+
+TEST(SignalsDisplay, ScrollBarMovesTheFourSignalPanes) {
+    State_Window w;
+    STUDY_Class& study = *w->STUDY;
+    study.Surfaces.push_back(state_map("a", {"Instantaneous phase"}, {{state_point(1, 2000, 500)}}));
+    study.Surfaces.push_back(state_map("b", {"Instantaneous phase"}, {{state_point(2, 10, 800)}}));
+    study.Current_Surface = 0;
+    auto first_samples = [&] {
+        return std::vector<int>{w->All_EGMS_Display_Parameters.First_Sample,
+                                w->Annotation_Window_Display_Parameters.First_Sample,
+                                w->ECG_Channels_Display_Parameters.First_Sample,
+                                w->Extra_Channels_Display_Parameters.First_Sample,
+                                w->Fluoro_Image_Display_Parameters.First_Sample};
+    };
+    w.take_commands();
+    w->Signals_ScrollBar->setValue(150);  // a change runs the handler once
+    EXPECT_EQ(w.take_commands(), std::vector<std::string>{"Signals_ScrollBarChange"});
+    EXPECT_EQ(first_samples(), (std::vector<int>{1000, 1000, 1000, 1000, 0}));  // the slice record stays
+
+    // Without a current point nothing moves.
+    study.Surfaces[0].Current_Data_Point_Ptr = -1;
+    w->Signals_ScrollBar->setValue(300);
+    EXPECT_EQ(first_samples(), (std::vector<int>{1000, 1000, 1000, 1000, 0}));
+    study.Surfaces[0].Current_Data_Point_Ptr = 0;
+    w->Signals_ScrollBar->setValue(299);
+    w->Signals_ScrollBar->setValue(300);  // the right end: n
+    EXPECT_EQ(first_samples(), (std::vector<int>{2000, 2000, 2000, 2000, 0}));
+
+    // Phase movie mode: every map at its own sample, the edit shows the last, the panes stay.
+    w->Phase_Movie_Mode_CheckBox->setChecked(true);
+    const int paints = w.panel->Paints;
+    w->Signals_ScrollBar->setValue(150);
+    EXPECT_EQ(w->Phase_Movie_Sample, 400);
+    EXPECT_EQ(w->SampleValue_Edit->text(), "400");
+    EXPECT_EQ(first_samples(), (std::vector<int>{2000, 2000, 2000, 2000, 0}));
+    EXPECT_EQ(w.panel->Paints, paints + 1);
+    auto& b = study.Surfaces[1];
+    EXPECT_DOUBLE_EQ(b.Data_Point_Set[0].Data_Points[0].get_value("Instantaneous phase", b.Values_List.get_values_table_ref()),
+                     0.4);
 }

@@ -10,13 +10,10 @@
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
-#include "numerics/utils_tools.h"
 #include "surface/study.h"
 #include "ui/forms/text_conversion.h"
 
 namespace {
-
-const Surface_Class* map_at(const STUDY_Class& study, int map) { return checked_at(study.Surfaces, map); }
 
 QVariant display_text(const std::string& text) {
     if (text.empty()) return {};
@@ -70,7 +67,7 @@ void Data_Points_Table_Model::show_header_only() {
 }
 
 const std::vector<Data_Point>* Data_Points_Table_Model::live_points() const {
-    const Surface_Class* map = map_at(Study, Map);
+    const Surface_Class* map = checked_at(Study.Surfaces, Map);
     if (!map) return nullptr;
     const Data_Point_Set_Class* set = checked_at(map->Data_Point_Set, Set);
     if (!set) return nullptr;
@@ -81,6 +78,11 @@ int Data_Points_Table_Model::rowCount(const QModelIndex& parent) const { return 
 
 int Data_Points_Table_Model::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Columns;
+}
+
+bool Data_Points_Table_Model::shows_point(int row) const {
+    const std::vector<Data_Point>* points = live_points();
+    return points && row < Rows && valid_index(row, points->size());
 }
 
 std::string Data_Points_Table_Model::cell_text(int row, int column) const {
@@ -112,53 +114,6 @@ QVariant Data_Points_Table_Model::headerData(int section, Qt::Orientation orient
     if (orientation == Qt::Vertical) return section + 1;
     if (section >= 0 && section < Header.size()) return Header[section];
     return QString();
-}
-
-//---- Slice images --------------------------------------------------------------------
-
-Images_Table_Model::Images_Table_Model(const STUDY_Class& study, QObject* parent)
-    : QAbstractTableModel(parent), Study(study) {}
-
-void Images_Table_Model::show_images(int map) {
-    beginResetModel();
-    Map = map;
-    const Surface_Class* m = map_at(Study, map);
-    Rows = m ? static_cast<int>(std::min<std::size_t>(m->Images.Images.size(), INT32_MAX)) : 0;
-    endResetModel();
-}
-
-int Images_Table_Model::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows; }
-
-int Images_Table_Model::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 5; }
-
-std::string Images_Table_Model::cell_text(int row, int column) const {
-    const Surface_Class* map = map_at(Study, Map);
-    if (!map) return {};
-    const Image_2D_Class* image = checked_at(map->Images.Images, row);
-    if (!image) return {};
-    const double pixel = map->Images.Pixel_Size;
-    switch (column) {
-        case 0: return std::to_string(image->Image_Id);
-        // Paths here may use either separator.
-        case 1: return Utils_Tools{}.get_file_name_from_full_path(image->File_Name);
-        case 2: return format_double(image->Width * pixel, 3);
-        case 3: return format_double(image->Height * pixel, 3);
-        case 4: return format_double(image->Thickness, 3);
-        default: return {};
-    }
-}
-
-QVariant Images_Table_Model::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return display_text(cell_text(index.row(), index.column()));
-}
-
-QVariant Images_Table_Model::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
-    static const char* const names[] = {"Id", "Filename", "Width[mm]", "Height[mm]", "Thickness[mm]"};
-    if (section >= 0 && section < 5) return QString::fromLatin1(names[section]);
-    return {};
 }
 
 //---- Grid rows -----------------------------------------------------------------------

@@ -1,12 +1,12 @@
 #pragma once
-// The tables of the main window as views over the live study: the data points (or the
-// removed points) of one set of one map, and the slice images of one map. The models
-// keep no copy of the points: each cell is read and formatted when the view asks for
-// it, checked against the set as it is then. After the study changes, the owner resets
-// the model (show_set / show_images) so that the shape follows.
+// The data point tables of the main window as views over the live study: the data
+// points (or the removed points) of one set of one map. The model keeps no copy of the
+// points: each cell is read and formatted when the view asks for it, checked against the
+// set as it is then. After the study changes, the owner resets the model (show_set) so
+// that the shape follows.
 //
-// Grid rows: a table's row r shows the point (or slice) r - 1, as the commands read
-// selections; row 0 is the header, and "no row" reads 0.
+// Grid rows (also of the slice images grid): row r shows the point (or slice) r - 1, as
+// the commands read selections; row 0 is the header, and "no row" reads 0.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -37,6 +37,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // Whether model row `row` shows a point (not the empty row of an empty table).
+    bool shows_point(int row) const;
     // The text of a cell: row = point index, column as shown; "" outside the live set.
     std::string cell_text(int row, int column) const;
 
@@ -58,30 +60,6 @@ private:
     // Data_Point::get_value reads it) and whether it is "Segmented areas".
     std::vector<int> Column_Kind;
     std::vector<bool> Column_Segmented;
-};
-
-// The slice images of a map: "Id", "Filename", "Width[mm]", "Height[mm]",
-// "Thickness[mm]", one row per slice; no row for a map without slices.
-class Images_Table_Model : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit Images_Table_Model(const STUDY_Class& study, QObject* parent = nullptr);
-
-    // Shows the slices of map `map`; header only when it has none or does not exist.
-    void show_images(int map);
-    void show_header_only() { show_images(-1); }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    std::string cell_text(int row, int column) const;
-
-private:
-    const STUDY_Class& Study;
-    int Map = -1;
-    int Rows = 0;
 };
 
 // Puts a model on a grid: whole-row selection (a range of rows when multi_row),

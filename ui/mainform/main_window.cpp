@@ -114,10 +114,10 @@ void TMain_Application_Window::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
-void TMain_Application_Window::paintEvent(QPaintEvent* event) {
-    QMainWindow::paintEvent(event);
-    FormPaint();
-}
+// A paint of the window repaints the 3D panel with it (Qt paints the children of a
+// painted area), so FormPaint is not run from here: asking the panel for another frame
+// inside the paint would draw every exposed map twice.
+void TMain_Application_Window::paintEvent(QPaintEvent* event) { QMainWindow::paintEvent(event); }
 
 void TMain_Application_Window::closeEvent(QCloseEvent* event) {
     // After a confirmed Exit the program is ending: no second question.

@@ -314,6 +314,14 @@ public:
     void Zoom_Slider_ImageMouseDown(int button, int x, int y);
     void Zoom_Slider_ImageMouseMove(int x, int y);
     void Zoom_Slider_ImageMouseUp(int button, int x, int y);
+    // The models behind the two data point grids (points and removed points of the
+    // current set); they read the study live and hold no copy of the points.
+    class Data_Points_Table_Model* Data_Points_Model = nullptr;
+    class Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
+    // The study's current map, or null when it has none.
+    Surface_Class* current_map();
+    // The AP (or PA) preset of the current map's mapping system, then a paint.
+    void show_view_preset(bool anterior_posterior);
     // ---- end of shared state ----
 
     //==== Commands of later features (filled as they are built) ==========================

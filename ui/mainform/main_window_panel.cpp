@@ -1,7 +1,6 @@
 // The main window's 3D panel: made, bound to its window and released here.
 
 #include <QCheckBox>
-#include <QVBoxLayout>
 
 #include "display/gl/map_gl_widget.h"
 #include "display/gl/opengl_panel.h"
@@ -20,7 +19,7 @@ std::unique_ptr<OpenGL_Panel_Base, TMain_Application_Window::Panel_Deleter> TMai
     return std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter>(panel.release());
 }
 
-// The OpenGL panel draws into a widget filling Panel_1, whose mouse goes to Panel_1's
+// The OpenGL panel draws into a widget filling Panel_1 (kept so by the layout), whose mouse goes to Panel_1's
 // handlers; segments colour "Segmented areas"; the view starts on NavX AP and the
 // palette comes from the program folder.
 void TMain_Application_Window::bind_panel() {
@@ -28,9 +27,7 @@ void TMain_Application_Window::bind_panel() {
     if (auto* gl = dynamic_cast<OpenGL_Panel_Class*>(OpenGL_Panel_1.get())) {
         auto* widget = new Map_GL_Widget(Panel_1);
         widget->setObjectName(QStringLiteral("Map_GL_Widget"));
-        auto* fill = new QVBoxLayout(Panel_1);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(widget);
+        widget->setGeometry(Panel_1->rect());  // the layout keeps it filling Panel_1
         widget->setContextMenuPolicy(Qt::NoContextMenu);  // the right click reaches Panel_1
         widget->On_Mouse_Down = [this](const Map_Mouse_Event& e) {
             if (Panel_1->On_Mouse_Down) Panel_1->On_Mouse_Down(e.Button, e.X, e.Y);

@@ -62,6 +62,8 @@ void TMain_Application_Window::FormResize() {
     move_to(*Deleted_Data_Points_Label, l.Deleted_Data_Points_Label);
     place(*Deleted_Data_Points_List_StringGrid, l.Deleted_Data_Points_List_StringGrid);
     place(*Panel_1, l.Panel_1);
+    // The 3D view's widget fills its window before the panel reads its size.
+    for (QWidget* view : Panel_1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) view->setGeometry(Panel_1->rect());
     move_to(*Zoom_Label, l.Zoom_Label);
     move_to(*Zoom_Slider_Image, l.Zoom_Slider_Image);
     place(*Right_PageControl, l.Right_PageControl);
