@@ -60,22 +60,19 @@ bool OpenGL_Panel_Base::ray_sphere_intersection_test(vec3 ray_origin_wor, vec3 r
 
 bool OpenGL_Panel_Base::ray_triangle_intersection_test(const vec3& origin, const vec3& direction, const vec3& v0,
                                                        const vec3& v1, const vec3& v2, float* t, vec2* uv) const {
+    // Every test is written as the condition of a hit, so that a NaN anywhere is a miss;
+    // u is tested before v is computed, which turns most triangles away early.
     const vec3 e1 = v1 - v0;
     const vec3 e2 = v2 - v0;
     const vec3 p = cross(direction, e2);
     const float det = dot(e1, p);
+    if (!(det > 0.0f || det < 0.0f)) return false;
     const vec3 s = origin - v0;
     const float u = dot(s, p);
+    if (det > 0.0f ? !(u >= 0.0f && u <= det) : !(u <= 0.0f && u >= det)) return false;
     const vec3 qv = cross(s, e1);
     const float v = dot(direction, qv);
-    // Written as the conditions of a hit, so that a NaN anywhere is a miss.
-    if (det > 0.0f) {
-        if (!(u >= 0.0f && u <= det && v >= 0.0f && u + v <= det)) return false;
-    } else if (det < 0.0f) {
-        if (!(u <= 0.0f && u >= det && v <= 0.0f && u + v >= det)) return false;
-    } else {
-        return false;
-    }
+    if (det > 0.0f ? !(v >= 0.0f && u + v <= det) : !(v <= 0.0f && u + v >= det)) return false;
     const float distance = dot(e2, qv) / det;
     *t = distance;
     *uv = vec2(u / det, v / det);

@@ -24,62 +24,20 @@ mat4 rotation(int a, int b, float deg) {
 
 //---- Constructors ----------------------------------------------------------------------
 
-vec2::vec2() : v{} {}
-vec2::vec2(float x, float y) : v{x, y} {}
-
-vec3::vec3() : v{} {}
-vec3::vec3(float x, float y, float z) : v{x, y, z} {}
-vec3::vec3(const vec2& xy, float z) : v{xy.v[0], xy.v[1], z} {}
-vec3::vec3(const vec4& xyzw) : v{xyzw.v[0], xyzw.v[1], xyzw.v[2]} {}
-
-vec4::vec4() : v{} {}
-vec4::vec4(float x, float y, float z, float w) : v{x, y, z, w} {}
-vec4::vec4(const vec2& xy, float z, float w) : v{xy.v[0], xy.v[1], z, w} {}
-vec4::vec4(const vec3& xyz, float w) : v{xyz.v[0], xyz.v[1], xyz.v[2], w} {}
-
 mat3::mat3() : m{} {}
 mat3::mat3(float a, float b, float c, float d, float e, float f, float g, float h, float i)
     : m{a, b, c, d, e, f, g, h, i} {}
 
 versor::versor() : q{} {}
 
-//---- vec3 operators --------------------------------------------------------------------
-
-vec3 vec3::operator+(const vec3& rhs) const { return {v[0] + rhs.v[0], v[1] + rhs.v[1], v[2] + rhs.v[2]}; }
-vec3 vec3::operator+(float rhs) const { return {v[0] + rhs, v[1] + rhs, v[2] + rhs}; }
-vec3 vec3::operator-(const vec3& rhs) const { return {v[0] - rhs.v[0], v[1] - rhs.v[1], v[2] - rhs.v[2]}; }
-vec3 vec3::operator-(float rhs) const { return {v[0] - rhs, v[1] - rhs, v[2] - rhs}; }
-vec3 vec3::operator*(float rhs) const { return {v[0] * rhs, v[1] * rhs, v[2] * rhs}; }
-vec3 vec3::operator/(float rhs) const { return {v[0] / rhs, v[1] / rhs, v[2] / rhs}; }
-
-vec3& vec3::operator+=(const vec3& rhs) {
-    for (int i = 0; i < 3; ++i) v[i] += rhs.v[i];
-    return *this;
-}
-vec3& vec3::operator-=(const vec3& rhs) {
-    for (int i = 0; i < 3; ++i) v[i] -= rhs.v[i];
-    return *this;
-}
-vec3& vec3::operator*=(float rhs) {
-    for (float& c : v) c *= rhs;
-    return *this;
-}
-
 //---- Vector functions ------------------------------------------------------------------
 
 float length(const vec3& v) { return std::sqrt(length2(v)); }
-float length2(const vec3& v) { return v.v[0] * v.v[0] + v.v[1] * v.v[1] + v.v[2] * v.v[2]; }
 
 vec3 normalise(const vec3& v) {
     const float l = length(v);
     if (l == 0.0f) return vec3();
     return v / l;
-}
-
-float dot(const vec3& a, const vec3& b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; }
-
-vec3 cross(const vec3& a, const vec3& b) {
-    return {a.v[1] * b.v[2] - a.v[2] * b.v[1], a.v[2] * b.v[0] - a.v[0] * b.v[2], a.v[0] * b.v[1] - a.v[1] * b.v[0]};
 }
 
 float get_squared_dist(vec3 from, vec3 to) { return length2(to - from); }

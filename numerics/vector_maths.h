@@ -13,8 +13,8 @@
 struct vec2 {
     float v[2];
 
-    vec2();
-    vec2(float x, float y);
+    vec2() : v{} {}
+    vec2(float x, float y) : v{x, y} {}
 };
 
 struct vec4;
@@ -22,9 +22,9 @@ struct vec4;
 struct vec3 {
     float v[3];
 
-    vec3();
-    vec3(float x, float y, float z);
-    vec3(const vec2& xy, float z);
+    vec3() : v{} {}
+    vec3(float x, float y, float z) : v{x, y, z} {}
+    vec3(const vec2& xy, float z) : v{xy.v[0], xy.v[1], z} {}
     vec3(const vec4& xyzw);  // drops w
 
     // Component by component; a float applies to every component.
@@ -42,11 +42,13 @@ struct vec3 {
 struct vec4 {
     float v[4];
 
-    vec4();
-    vec4(float x, float y, float z, float w);
-    vec4(const vec2& xy, float z, float w);
-    vec4(const vec3& xyz, float w);
+    vec4() : v{} {}
+    vec4(float x, float y, float z, float w) : v{x, y, z, w} {}
+    vec4(const vec2& xy, float z, float w) : v{xy.v[0], xy.v[1], z, w} {}
+    vec4(const vec3& xyz, float w) : v{xyz.v[0], xyz.v[1], xyz.v[2], w} {}
 };
+
+inline vec3::vec3(const vec4& xyzw) : v{xyzw.v[0], xyzw.v[1], xyzw.v[2]} {}
 
 struct mat3 {
     float m[9];
@@ -70,13 +72,34 @@ struct versor {
     versor operator+(const versor& rhs) const;
 };
 
-//---- Vectors -------------------------------------------------------------------------
+//---- Vectors (inline: the picking loops run them per triangle) -----------------------
+inline vec3 vec3::operator+(const vec3& rhs) const { return {v[0] + rhs.v[0], v[1] + rhs.v[1], v[2] + rhs.v[2]}; }
+inline vec3 vec3::operator+(float rhs) const { return {v[0] + rhs, v[1] + rhs, v[2] + rhs}; }
+inline vec3 vec3::operator-(const vec3& rhs) const { return {v[0] - rhs.v[0], v[1] - rhs.v[1], v[2] - rhs.v[2]}; }
+inline vec3 vec3::operator-(float rhs) const { return {v[0] - rhs, v[1] - rhs, v[2] - rhs}; }
+inline vec3 vec3::operator*(float rhs) const { return {v[0] * rhs, v[1] * rhs, v[2] * rhs}; }
+inline vec3 vec3::operator/(float rhs) const { return {v[0] / rhs, v[1] / rhs, v[2] / rhs}; }
+inline vec3& vec3::operator+=(const vec3& rhs) {
+    for (int i = 0; i < 3; ++i) v[i] += rhs.v[i];
+    return *this;
+}
+inline vec3& vec3::operator-=(const vec3& rhs) {
+    for (int i = 0; i < 3; ++i) v[i] -= rhs.v[i];
+    return *this;
+}
+inline vec3& vec3::operator*=(float rhs) {
+    for (float& c : v) c *= rhs;
+    return *this;
+}
+
+inline float dot(const vec3& a, const vec3& b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; }
+inline vec3 cross(const vec3& a, const vec3& b) {
+    return {a.v[1] * b.v[2] - a.v[2] * b.v[1], a.v[2] * b.v[0] - a.v[0] * b.v[2], a.v[0] * b.v[1] - a.v[1] * b.v[0]};
+}
+inline float length2(const vec3& v) { return dot(v, v); }
 float length(const vec3& v);
-float length2(const vec3& v);
 // v / length(v); the zero vector stays zero.
 vec3 normalise(const vec3& v);
-float dot(const vec3& a, const vec3& b);
-vec3 cross(const vec3& a, const vec3& b);
 float get_squared_dist(vec3 from, vec3 to);
 // atan2(-d.x, -d.z) in degrees: 0 looks along -z.
 float direction_to_heading(vec3 d);

@@ -1,8 +1,13 @@
 #pragma once
 // Draw_Target on the current OpenGL context: fixed-function GL 1.x, one GLU quadric for
-// every sphere, cylinder and disk, client vertex arrays for the batches, freeglut
-// bitmap text, and one RGBA texture per slice picture. Every call needs the context
-// current; create_resources and release_resources bracket the context's life.
+// the cylinders and disks, client vertex arrays for the batches, freeglut bitmap text,
+// and one RGBA texture per slice picture. Every call needs the context current;
+// create_resources and release_resources bracket the context's life.
+//
+// Spheres are the vertices and normals gluSphere gives for 4 slices and 4 stacks, but
+// consecutive spheres are gathered and drawn as one indexed batch (with each sphere's
+// colour per vertex) when the next other call comes: thousands of data points would
+// otherwise cost a draw call each.
 
 #include "display/draw_target.h"
 
@@ -56,6 +61,9 @@ public:
     void rotate(double degrees, double x, double y, double z) override;
 
 private:
+    // Draws the gathered spheres.
+    void flush_spheres();
+
     struct Slice_Texture {
         GLuint Id = 0;
         int Width = 0, Height = 0;
@@ -68,4 +76,8 @@ private:
     bool Text = false;
     std::map<std::pair<int, int>, Slice_Texture> Textures;  // by (map, slice)
     std::vector<std::uint8_t> Texels;
+    float Current_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Gathered spheres, kept between frames (cleared, never shrunk).
+    std::vector<float> Sphere_Positions, Sphere_Normals, Sphere_Colours;
+    std::vector<GLuint> Sphere_Indices;
 };

@@ -1,6 +1,7 @@
 // The 3D view drawn by OpenGL on Mesa's software renderer: pixels are checked against
 // what the drawing rules give, within tolerances, never against stored pictures.
 
+#include "display/gl/bitmap_text.h"
 #include "display/gl/map_gl_widget.h"
 #include "display/gl/opengl_panel.h"
 #include "gl_test_support.h"
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 //---- Counting operator new (FrameAllocations) -----------------------------------------
@@ -74,6 +77,7 @@ struct Panel_Gl : ::testing::Test {
         p.set_palette();
         widget.resize(400, 300);
     }
+    ~Panel_Gl() override { keep_gl_driver_loaded(); }
     void look_straight() {
         for (float& x : panel.Transform.m) x = 0.0f;
         for (int i : {0, 5, 10, 15}) panel.Transform.m[i] = 1.0f;
@@ -419,6 +423,48 @@ TEST_F(PanelGl, FrameAllocations) {
     EXPECT_LT(std::llabs(a - b), 4096) << a << " against " << b;
 }
 
+TEST_F(PanelGl, ExceptionsEndTheFrameWithOneLogLine) {
+    add_triangle_map(20.0);
+    panel.set_display_segments_names([]() -> bool { throw std::runtime_error("segment box gone"); });
+    Captured_Log log;
+    const QImage image = frame();
+    EXPECT_EQ(log.count("segment box gone"), 1) << log.text();
+    EXPECT_EQ(image.size(), QSize(400, 300));
+    // The next frame draws normally once the cause is gone.
+    panel.set_display_segments_names(nullptr);
+    EXPECT_LT(frame().pixelColor(200, 150).green(), 250) << "the map is drawn again";
+}
+
+TEST_F(PanelGl, MouseEventsReachTheHandlersInLogicalPixels) {
+    std::vector<Map_Mouse_Event> downs, ups;
+    int moves = 0;
+    widget.On_Mouse_Down = [&](const Map_Mouse_Event& e) { downs.push_back(e); };
+    widget.On_Mouse_Up = [&](const Map_Mouse_Event& e) {
+        ups.push_back(e);
+        throw std::runtime_error("handler failed");  // stays out of the event loop
+    };
+    widget.On_Mouse_Move = [&](const Map_Mouse_Event&) { ++moves; };
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
+    Captured_Log log;
+    QTest::mousePress(&widget, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 40));
+    QTest::mouseMove(&widget, QPoint(35, 45));
+    QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, QPoint(35, 45));
+    QTest::mousePress(&widget, Qt::MiddleButton, Qt::NoModifier, QPoint(1, 2));
+    QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].Button, 1);
+    EXPECT_EQ(downs[0].X, 30);
+    EXPECT_EQ(downs[0].Y, 40);
+    EXPECT_TRUE(downs[0].Shift);
+    EXPECT_EQ(downs[1].Button, 2);
+    EXPECT_EQ(downs[2].Button, 0);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0].Button, 1);
+    EXPECT_GE(moves, 1);
+    EXPECT_EQ(log.count("handler failed"), 1) << log.text();
+}
+
 //---- Child processes: another scale factor, no display ---------------------------------
 
 // Runs this test executable again on one test with the environment changed.
@@ -471,6 +517,13 @@ TEST_F(PanelGl, NoDisplay) {
         EXPECT_EQ(run_child("PanelGl.NoDisplay", env, &out), 0) << out;
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
         return;
+    }
+    // freeglut would end the process here: the fonts are refused, with one log line.
+    {
+        Captured_Log log;
+        EXPECT_FALSE(bitmap_text_available());
+        EXPECT_FALSE(bitmap_text_available());
+        EXPECT_EQ(log.count("3D view"), 1) << log.text();
     }
     Surface_Class& m = add_triangle_map(20.0);
     Label_Class l;

@@ -5,16 +5,11 @@
 #include <memory>
 
 #include "main_window_fixture.h"
-#include "support/qt/recording_panel.h"
 
 class State_Window {
 public:
     State_Window() {
-        window = std::make_unique<TMain_Application_Window>(ui, modal, folder.paths(), nullptr, [this] {
-            auto p = std::make_unique<Recording_Panel>();
-            panel = p.get();
-            return p;
-        });
+        window = std::make_unique<TMain_Application_Window>(ui, modal, folder.paths(), nullptr, recording_panel(panel));
         window->Record_Commands = true;
     }
     ~State_Window() { ui.verify(); }

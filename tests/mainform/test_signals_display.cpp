@@ -117,12 +117,12 @@ TEST(SignalsDisplay, ScrollBarMovesTheFourSignalPanes) {
 
     // Phase movie mode: every map at its own sample, the edit shows the last, the panes stay.
     w->Phase_Movie_Mode_CheckBox->setChecked(true);
-    const int paints = w.panel->Paints;
+    const int paints = w.panel->Painted;
     w->Signals_ScrollBar->setValue(150);
     EXPECT_EQ(w->Phase_Movie_Sample, 400);
     EXPECT_EQ(w->SampleValue_Edit->text(), "400");
     EXPECT_EQ(first_samples(), (std::vector<int>{2000, 2000, 2000, 2000, 0}));
-    EXPECT_EQ(w.panel->Paints, paints + 1);
+    EXPECT_EQ(w.panel->Painted, paints + 1);
     auto& b = study.Surfaces[1];
     EXPECT_DOUBLE_EQ(b.Data_Point_Set[0].Data_Points[0].get_value("Instantaneous phase", b.Values_List.get_values_table_ref()),
                      0.4);

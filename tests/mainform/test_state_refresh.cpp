@@ -128,7 +128,7 @@ TEST(MainWindow, FullMapValuesUpdateOnlyForAMap) {
     }
     w->FULL_MAP_VALUES_UPDATE(0);
     EXPECT_EQ(point.Closest_Node, 5);
-    EXPECT_EQ(w.panel->Paints, 0);  // no repaint
+    EXPECT_EQ(w.panel->Painted, 0);  // no repaint
     EXPECT_TRUE(w.ui.progress_lines().empty());
 }
 
@@ -145,7 +145,7 @@ TEST(MainWindow, ClearControls) {
     w->Display_Images_In_3D_Panel_CheckBox->setChecked(false);
     w->Display_Surface_CheckBox->setChecked(false);
     w.take_commands();
-    const int paints = w.panel->Paints;
+    const int paints = w.panel->Painted;
 
     // Each histology box the clearing changes runs its handler once.
     w->clear_controls();
@@ -161,7 +161,7 @@ TEST(MainWindow, ClearControls) {
     EXPECT_EQ(w->Images_StringGrid->rowCount(), 0);
     EXPECT_EQ(header_of(*w->Data_Points_List_StringGrid)[2], "LAT");  // the header stays
     EXPECT_EQ(w->windowTitle(), "");
-    EXPECT_EQ(w.panel->Paints, paints + 1);
+    EXPECT_EQ(w.panel->Painted, paints + 1);
     EXPECT_TRUE(w->Display_Images_In_3D_Panel_CheckBox->isChecked() && w->Display_Surface_CheckBox->isChecked());
     EXPECT_FALSE(w->Limit_Image_Display_Bottom_CheckBox->isChecked() || w->Limit_Image_Display_Top_CheckBox->isChecked());
     // Nothing left to change: no handler runs.

@@ -51,10 +51,10 @@ TEST(ViewControls, ViewButtonsFollowTheMappingSystem) {
         for (bool ap : {true, false}) {
             w.panel->Display_Parameters.Pan_X = 7.0;
             w.panel->Display_Parameters.Zoom_Z = -99.0;
-            const int paints = w.panel->Paints;
+            const int paints = w.panel->Painted;
             (ap ? w->AP_View_Button : w->PA_View_Button)->click();
             EXPECT_EQ(elements(w.panel->Transform), transform_after(ap ? c.ap : c.pa)) << (ap ? "AP" : "PA");
-            EXPECT_EQ(w.panel->Paints, paints + 1);
+            EXPECT_EQ(w.panel->Painted, paints + 1);
             EXPECT_EQ(w.panel->Display_Parameters.Pan_X, 7.0);  // pan and zoom stay
             EXPECT_EQ(w.panel->Display_Parameters.Zoom_Z, -99.0);
         }
@@ -65,12 +65,12 @@ TEST(ViewControls, NothingWithoutAMap) {
     State_Window w;
     w.panel->set_CARTO_PA_view();
     const Matrix before = elements(w.panel->Transform);
-    const int paints = w.panel->Paints;
+    const int paints = w.panel->Painted;
     w->AP_View_Button->click();
     w->PA_View_Button->click();
     w->Display_Geo_CheckBoxClick();
     EXPECT_EQ(elements(w.panel->Transform), before);
-    EXPECT_EQ(w.panel->Paints, paints);
+    EXPECT_EQ(w.panel->Painted, paints);
 }
 
 TEST(ViewControls, HidingAMapLeavesTheOthersRange) {
@@ -91,14 +91,14 @@ TEST(ViewControls, HidingAMapLeavesTheOthersRange) {
     w->update_controls_state();
     ASSERT_TRUE(w->Display_Geo_CheckBox->isChecked());
     w.take_commands();
-    const int paints = w.panel->Paints;
+    const int paints = w.panel->Painted;
 
     w->Display_Geo_CheckBox->click();  // the user hides the current map
     EXPECT_EQ(w.take_commands(), std::vector<std::string>{"Display_Geo_CheckBoxClick"});
     EXPECT_FALSE(study.Surfaces[0].Display_Geometry_Flag);
     EXPECT_EQ(study.Min_Value, 2.0);
     EXPECT_EQ(study.Max_Value, 3.0);
-    EXPECT_EQ(w.panel->Paints, paints + 1);
+    EXPECT_EQ(w.panel->Painted, paints + 1);
     // The refresh shows the map's own flag and runs the handler only when that changes it.
     study.Current_Surface = 1;
     w->update_controls_state();
