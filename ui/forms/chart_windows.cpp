@@ -54,7 +54,10 @@ void Result_Window::save_window_to_jpg(const std::string& file_name) {
     raise();
     for (Zentrel_Chart* chart : Client->findChildren<Zentrel_Chart*>()) chart->repaint_chart();
     repaint();
-    const QImage picture = Client->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    QImage picture = Client->grab().toImage();
+    // On a high-density screen the grab has more pixels than the client area has.
+    if (picture.size() != Client->size()) picture = picture.scaled(Client->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture = picture.convertToFormat(QImage::Format_RGB888);
     const std::filesystem::path path = std::filesystem::path(std::u8string(file_name.begin(), file_name.end()));
     const std::string reason =
         write_jpeg(path, picture.constBits(), picture.width(), picture.height(), static_cast<int>(picture.bytesPerLine()));
