@@ -61,32 +61,26 @@ STUDY_Class long_study(std::size_t points, std::size_t n) {
     return study;
 }
 
-void BM_AnnotationPaint(benchmark::State& state) {
+// Repaints of one pane of w x h showing a time window of 100,100 samples over `points`
+// points of 100,000 samples.
+template <typename Paint>
+void repaint_loop(benchmark::State& state, std::size_t points, int w, int h, Paint paint) {
     application();
-    const STUDY_Class study = long_study(1, 100'000);
+    const STUDY_Class study = long_study(points, 100'000);
     Signals_Display_Parameters pane;
     pane.Time_Window = 100'100;
-    QImage bitmap(1600, 300, QImage::Format_RGB32);
+    QImage bitmap(w, h, QImage::Format_RGB32);
     Pane_Paint_Buffer buffer;
     for (auto _ : state) {
-        paint_annotation_pane(bitmap, study, pane, buffer);
+        paint(bitmap, study, pane, buffer);
         benchmark::DoNotOptimize(bitmap.constBits());
     }
 }
+
+void BM_AnnotationPaint(benchmark::State& state) { repaint_loop(state, 1, 1600, 300, paint_annotation_pane); }
 BENCHMARK(BM_AnnotationPaint)->Unit(benchmark::kMillisecond);
 
-void BM_GroupedPaint(benchmark::State& state) {
-    application();
-    const STUDY_Class study = long_study(20, 100'000);
-    Signals_Display_Parameters pane;
-    pane.Time_Window = 100'100;
-    QImage bitmap(1000, 600, QImage::Format_RGB32);
-    Pane_Paint_Buffer buffer;
-    for (auto _ : state) {
-        paint_grouped_pane(bitmap, study, pane, buffer);
-        benchmark::DoNotOptimize(bitmap.constBits());
-    }
-}
+void BM_GroupedPaint(benchmark::State& state) { repaint_loop(state, 20, 1000, 600, paint_grouped_pane); }
 BENCHMARK(BM_GroupedPaint)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWindowJpg(benchmark::State& state) {
