@@ -4,32 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTableView>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
-#include "ui/mainform/data_points_table_model.h"
-#include "surface/study.h"
 #include "display/opengl_panel_base.h"
+#include "surface/study.h"
 #include "ui/forms/modal_runner.h"
+#include "ui/mainform/data_points_table_model.h"
 #include "ui/mainform/main_window.h"
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_main_window";
-    static char* argv[] = {name, nullptr};
-    static auto app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
 
 class Silent_Modal_Runner : public Modal_Runner {
 public:
@@ -67,7 +55,7 @@ struct Bench_Window {
     std::unique_ptr<TMain_Application_Window> window;
 
     Bench_Window() {
-        application();
+        offscreen_application();
         window = std::make_unique<TMain_Application_Window>(ui, modal, Program_Paths{}, nullptr,
                                                             [] { return std::make_unique<OpenGL_Panel_Base>(); });
         window->STUDY->Surfaces.push_back(big_map(10000, 10));

@@ -114,22 +114,36 @@ TEST(MainWindow, Refresh) {
     EXPECT_EQ(grid_row(*w->Data_Points_List_StringGrid), 2);
 }
 
-TEST(MainWindow, FullMapValuesUpdateOnlyForAMap) {
+TEST(MainWindow, Relinking) {
     State_Window w;
     STUDY_Class& study = *w->STUDY;
-    study.Surfaces.push_back(on_mesh(state_map("a", {"LAT"}, {{point_at(1, 2, 1)}})));
-    study.Surfaces.push_back(state_map("stale set", {"LAT"}, {{point_at(2, 0, 0)}}));
+    study.Surfaces.push_back(on_mesh(state_map("a", {"LAT"}, {{point_at(1, 2, 1), point_at(2, 2, 2)}})));
+    study.Surfaces.push_back(state_map("stale set", {"LAT"}, {{point_at(3, 0, 0)}}));
     study.Surfaces[1].Current_Data_Points_Set_Ptr = 4;
     study.Current_Surface = 0;
     const Data_Point& point = study.Surfaces[0].Data_Point_Set[0].Data_Points[0];
+
+    // One map, quietly, and only a map with a valid set.
     for (int map : {-1, 1, 2, 1000}) {
         w->FULL_MAP_VALUES_UPDATE(map);
         EXPECT_EQ(point.Closest_Node, -1) << map;
     }
     w->FULL_MAP_VALUES_UPDATE(0);
     EXPECT_EQ(point.Closest_Node, 5);
-    EXPECT_EQ(w.panel->Painted, 0);  // no repaint
+    EXPECT_TRUE(point.Neighbouring_Data_Points.empty());  // no neighbourhoods
     EXPECT_TRUE(w.ui.progress_lines().empty());
+    EXPECT_EQ(w.panel->Painted, 0);
+
+    // The current map with progress lines and neighbourhoods, the window hidden at the end.
+    study.Surfaces[0].Data_Points_Filling_Threshold_mm = 1.5;
+    w->calculate_closest_nodes_and_data_points_pointers();
+    const auto& lines = w.ui.progress_lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Calculating closest nodes to data points...");
+    EXPECT_EQ(lines[1], "Calculating data points neighbouroods...");
+    EXPECT_EQ(point.Neighbouring_Data_Points, std::vector<int>{1});
+    EXPECT_FALSE(w.ui.progress_visible());
+    EXPECT_EQ(w.panel->Painted, 0);
 }
 
 TEST(MainWindow, ClearControls) {

@@ -106,7 +106,7 @@ void TMain_Application_Window::calculate_closest_nodes_and_data_points_pointers(
     Surface_Class& map = *current_map();
     const int set = map.Current_Data_Points_Set_Ptr;
     progress_add(&UI, "Calculating closest nodes to data points...");
-    map.calculate_closest_nodes_and_data_points_ALL(set, &UI);
+    map.calculate_closest_nodes_and_data_points_ALL(set);
     progress_add(&UI, "Calculating data points neighbouroods...");
     map.Data_Point_Set[static_cast<std::size_t>(set)].calculate_neighboring_data_points(
         map.Data_Points_Filling_Threshold_mm);
