@@ -140,13 +140,12 @@ void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
             for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i) {
                 const Geometry_Triangle& triangle = map.Triangles_Set[i];
                 if (!triangle.nodes_in_range(nodes.size())) continue;
+                const auto corner = [&](std::size_t k) {
+                    return to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[k])].Position);
+                };
                 float t = 0.0f;
                 vec2 uv;
-                if (!ray_triangle_intersection_test(origin, Ray_Direction,
-                                                    to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[0])].Position),
-                                                    to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[1])].Position),
-                                                    to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[2])].Position),
-                                                    &t, &uv))
+                if (!ray_triangle_intersection_test(origin, Ray_Direction, corner(0), corner(1), corner(2), &t, &uv))
                     continue;
                 if (Picked_Triangle_Ptr == -1 || t < nearest) {
                     Picked_Triangle_Ptr = static_cast<int>(i);

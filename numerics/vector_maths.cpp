@@ -96,10 +96,12 @@ mat4 inverse(const mat4& mm) {
                 if (i != c) rows[n++] = i;
             for (int i = 0, n = 0; i < 4; ++i)
                 if (i != r) cols[n++] = i;
-            const float minor =
-                at(rows[0], cols[0]) * (at(rows[1], cols[1]) * at(rows[2], cols[2]) - at(rows[1], cols[2]) * at(rows[2], cols[1])) -
-                at(rows[0], cols[1]) * (at(rows[1], cols[0]) * at(rows[2], cols[2]) - at(rows[1], cols[2]) * at(rows[2], cols[0])) +
-                at(rows[0], cols[2]) * (at(rows[1], cols[0]) * at(rows[2], cols[1]) - at(rows[1], cols[1]) * at(rows[2], cols[0]));
+            // 2x2 determinant of minor rows 1, 2 and minor columns a, b.
+            const auto det2 = [&](int a, int b) {
+                return at(rows[1], cols[a]) * at(rows[2], cols[b]) - at(rows[1], cols[b]) * at(rows[2], cols[a]);
+            };
+            const float minor = at(rows[0], cols[0]) * det2(1, 2) - at(rows[0], cols[1]) * det2(0, 2) +
+                                at(rows[0], cols[2]) * det2(0, 1);
             const float cofactor = ((r + c) % 2 == 0) ? minor : -minor;
             inv.m[4 * c + r] = cofactor / det;
         }

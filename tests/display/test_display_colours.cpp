@@ -151,8 +151,9 @@ TEST(DisplayColours, TheCurrentPointsNeighbourhoodIsWhite) {
     points[0].Closest_Nodes = {0, 17, 10241};
     f.study.Surfaces.push_back(std::move(sphere));
     f.panel.prepare_colors_for_display();
-    for (int i : {0, 17, 10241}) expect_colour(f.study.Surfaces[1].Data_Point_Set[0].Data_Points[static_cast<std::size_t>(i)].Display_Colour, WHITE);
-    EXPECT_NE(f.study.Surfaces[1].Data_Point_Set[0].Data_Points[18].Display_Colour, WHITE);
+    const auto& sphere_points = f.study.Surfaces[1].Data_Point_Set[0].Data_Points;
+    for (std::size_t i : {0u, 17u, 10241u}) expect_colour(sphere_points[i].Display_Colour, WHITE);
+    EXPECT_NE(sphere_points[18].Display_Colour, WHITE);
 }
 
 TEST(DisplayColours, MapsThatAreSkippedKeepTheirColours) {

@@ -399,3 +399,35 @@ TEST(Picking, ThePointAndTheTriangleBehindItOfTheSecondMap) {
     EXPECT_EQ(panel.Picked_Data_Point_Map, 1);
     EXPECT_EQ(panel.Picked_Triangle_Map, 1);
 }
+
+TEST(Picking, ViewportAndFrameCamera) {
+    OpenGL_Panel_Base panel;
+    panel.set_viewport(400, 300);
+    const mat4 projection = perspective(45.0f, 400.0f / 300.0f, 0.1f, 12200.0f);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(panel.Projection_Matrix.m[k], projection.m[k]) << k;
+    for (auto [w, h] : {std::pair{0, 300}, std::pair{400, -1}}) {
+        panel.set_viewport(w, h);  // ignored: the previous projection and size stay
+        EXPECT_EQ(panel.Viewport_Width, 400);
+        EXPECT_EQ(panel.Projection_Matrix.m[0], projection.m[0]);
+    }
+
+    // Modelview T(pan, zoom) x Transform; the eye is the transposed rotation applied to
+    // minus the translation.
+    panel.Transform = rotate_x_deg(rotation_about_y(-50, 1.0), 25);
+    panel.Display_Parameters.Pan_X = -12;
+    panel.Display_Parameters.Pan_Y = 5;
+    panel.Display_Parameters.Zoom_Z = -210;
+    const mat4 view = panel.compute_frame_camera();
+    const mat4 want = translate(panel.Transform, vec3(-12, 5, -210));
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(view.m[k], want.m[k]) << k;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(panel.Frame_Modelview_Matrix.m[k], want.m[k]) << k;
+    const P3 t{-12, 5, -210};
+    for (int i = 0; i < 3; ++i) {
+        double eye = 0;
+        for (int r = 0; r < 3; ++r) eye -= double(panel.Transform.m[4 * i + r]) * t[r];
+        EXPECT_NEAR(panel.Eye_Position.v[i], eye, 1e-4) << i;
+    }
+    // The eye maps to the origin of eye space.
+    const vec4 at_eye = view * vec4(panel.Eye_Position, 1.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at_eye.v[i], 0.0, 1e-3) << i;
+}

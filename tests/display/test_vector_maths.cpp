@@ -270,8 +270,8 @@ TEST(VectorMaths, Quaternions) {
     };
     const Axis axes[] = {{30, 1, 0, 0, rotate_x_deg}, {-75, 0, 1, 0, rotate_y_deg}, {140, 0, 0, 1, rotate_z_deg}};
     for (const Axis& a : axes) {
-        expect_mat_near(quat_to_mat4(quat_from_axis_deg(a.deg, a.x, a.y, a.z)), to_mat(a.rotate(identity_mat4(), a.deg)),
-                        1e-6);
+        const mat4 rotation = a.rotate(identity_mat4(), a.deg);
+        expect_mat_near(quat_to_mat4(quat_from_axis_deg(a.deg, a.x, a.y, a.z)), to_mat(rotation), 1e-6);
         expect_mat_near(quat_to_mat4(quat_from_axis_rad(static_cast<float>(a.deg * PI / 180), a.x, a.y, a.z)),
                         axis_rotation(a.deg, {a.x, a.y, a.z}), 1e-6);
     }
@@ -315,7 +315,8 @@ TEST(VectorMaths, Slerp) {
         float t;
         double angle;  // of the result about z, degrees
     };
-    const Case cases[] = {{"t = 0 is q", 0, 0}, {"t = 1 is r", 1, 90}, {"halfway", 0.5f, 45}, {"a quarter", 0.25f, 22.5}};
+    const Case cases[] = {
+        {"t = 0 is q", 0, 0}, {"t = 1 is r", 1, 90}, {"halfway", 0.5f, 45}, {"a quarter", 0.25f, 22.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         versor q = a, r = b;
@@ -361,7 +362,8 @@ TEST(VectorMaths, PrintTexts) {
         {[] { print(vec3(0, 1.5f, 3)); }, "[0.00, 1.50, 3.00]\n"},
         {[] { print(vec4(1, 2, 3, 4)); }, "[1.00, 2.00, 3.00, 4.00]\n"},
         {[q] { print(q); }, "[1.00 ,-0.50, 0.12, 2.00]\n"},
-        {[] { print(mat3(1, 2, 3, 4, 5, 6, 7, 8, 9)); }, "\n[1.00][4.00][7.00]\n[2.00][5.00][8.00]\n[3.00][6.00][9.00]\n"},
+        {[] { print(mat3(1, 2, 3, 4, 5, 6, 7, 8, 9)); },
+         "\n[1.00][4.00][7.00]\n[2.00][5.00][8.00]\n[3.00][6.00][9.00]\n"},
         {[] { print(translate(identity_mat4(), vec3(5, 6, 7))); },
          "\n[1.00][0.00][0.00][5.00]\n[0.00][1.00][0.00][6.00]\n[0.00][0.00][1.00][7.00]\n[0.00][0.00][0.00][1.00]\n"},
     };

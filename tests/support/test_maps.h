@@ -15,7 +15,8 @@
 inline void add_test_value_kinds(Surface_Class& map, int kinds) {
     for (int k = 0; k < kinds; ++k) {
         Value_Description_Class kind;
-        kind.Name = "Value " + std::to_string(k + 1);
+        kind.Name = "Value ";
+        kind.Name += std::to_string(k + 1);
         kind.Unit = "mV";
         kind.Defined_Flag = true;
         map.Values_List.add_value(kind);
@@ -62,7 +63,8 @@ inline void add_test_labels(Surface_Class& map, int labels) {
         Label_Class label;
         label.Position = node.Position;
         label.Normal = {node.Normal[0], node.Normal[1], node.Normal[2]};
-        label.Text = "L" + std::to_string(i + 1);
+        label.Text = "L";
+        label.Text += std::to_string(i + 1);  // appended: GCC 12 misreads "L" + string at -O3
         map.Labels.push_back(label);
     }
 }
