@@ -3,32 +3,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <random>
 
+#include "bench/offscreen_application.h"
 #include "surface/study.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/mainform/main_window_painters.h"
 #include "ui/mainform/signals_display_parameters.h"
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_panes";
-    static char* argv[] = {name, nullptr};
-    static auto app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
 
 // A random walk of n samples.
 Electrogram walk(std::size_t n, unsigned seed) {
@@ -65,7 +52,7 @@ STUDY_Class long_study(std::size_t points, std::size_t n) {
 // points of 100,000 samples.
 template <typename Paint>
 void repaint_loop(benchmark::State& state, std::size_t points, int w, int h, Paint paint) {
-    application();
+    offscreen_application();
     const STUDY_Class study = long_study(points, 100'000);
     Signals_Display_Parameters pane;
     pane.Time_Window = 100'100;
@@ -84,7 +71,7 @@ void BM_GroupedPaint(benchmark::State& state) { repaint_loop(state, 20, 1000, 60
 BENCHMARK(BM_GroupedPaint)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWindowJpg(benchmark::State& state) {
-    application();
+    offscreen_application();
     TTwoPlot_Form window;
     for (Zentrel_Chart* chart : {window.First_Chart, window.Second_Chart}) {
         for (int s = 0; s < 11; ++s)
