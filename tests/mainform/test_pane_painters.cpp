@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -12,8 +13,10 @@
 #include <random>
 #include <string>
 
+#include "mainform/main_window_fixture.h"
 #include "mainform/state_fixtures.h"
 #include "numerics/no_value.h"
+#include "ui/mainform/main_window.h"
 #include "ui/mainform/main_window_painters.h"
 #include "ui/mainform/signals_display_parameters.h"
 
@@ -404,4 +407,30 @@ TEST(SignalPanes, NothingWithoutACurrentPointOrAWindow) {
     }
     // Negative first samples never index before a signal's start.
     EXPECT_FALSE(only_background(channels(study, window_of(1000, -500), Channel_List::Extra_Channels)));
+}
+
+TEST(SignalPanes, TheMainWindowPaintsItsPanes) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Data_Point p = zero_point(2000);
+    p.Channel_Signals.assign(2, signal(2000, "channel"));
+    for (Electrogram& lead : p.ECG_Leads) lead = signal(2000, "lead");
+    *window.STUDY = study_of({p});
+    window.Annotation_Window_PaintBoxPaint();
+    window.All_EGMs_PaintBoxPaint();
+    window.ECG_Channels_PaintBoxPaint();
+    window.Extra_Channels_PaintBoxPaint();
+    for (const QImage* bitmap : {&window.Annotation_Window_Bitmap, &window.All_EGMS_Bitmap,
+                                 &window.ECG_Channels_Bitmap, &window.Extra_Channels_Bitmap}) {
+        ASSERT_FALSE(bitmap->isNull());
+        EXPECT_FALSE(only_background(*bitmap));
+    }
+    EXPECT_TRUE(anywhere(window.Annotation_Window_Bitmap, LOCAL));
+
+    window.STUDY->Surfaces[0].Current_Data_Point_Ptr = -1;
+    window.Annotation_Window_PaintBoxPaint();
+    EXPECT_TRUE(only_background(window.Annotation_Window_Bitmap));
 }
