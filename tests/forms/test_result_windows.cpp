@@ -445,3 +445,21 @@ TEST(ResultWindows, Jpeg) {
     EXPECT_EQ(write_jpeg(file, pixels, 2, 2, 6), "");
     EXPECT_EQ(decode(file).width, 2);
 }
+
+TEST(ResultWindows, PicturesShowTheirBitmaps) {
+    TPaintBoxForm picture;
+    picture.show();
+    picture.Bitmap.fill(QColor(10, 20, 200));
+    picture.PaintBox1Paint();
+    EXPECT_EQ(picture.PaintBox1->grab().toImage().pixelColor(300, 300), QColor(10, 20, 200));
+
+    TPaintBox_Six_Form six;
+    six.show();
+    QApplication::processEvents();
+    for (std::size_t k = 0; k < 6; ++k) six.Bitmaps[k].fill(QColor(static_cast<int>(40 * k), 90, 30));
+    six.FormPaint();
+    for (std::size_t k = 0; k < 6; ++k) {
+        const QImage shown = six.PaintBoxes[k]->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(0, 0), QColor(static_cast<int>(40 * k), 90, 30)) << k;
+    }
+}

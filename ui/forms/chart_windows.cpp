@@ -170,6 +170,8 @@ TPaintBoxForm::TPaintBoxForm(QWidget* parent) : Result_Window("PaintBoxForm", "P
 
 void TPaintBoxForm::File2Click() { finish(Modal_Result::OK); }
 
+void TPaintBoxForm::PaintBox1Paint() { PaintBox1->repaint(); }
+
 void TPaintBoxForm::PaintBox1MouseMove(int x, int y) {
     const double w = PaintBox1->width();
     const double h = PaintBox1->height();
@@ -198,6 +200,10 @@ TPaintBox_Six_Form::TPaintBox_Six_Form(QWidget* parent)
 }
 
 void TPaintBox_Six_Form::File2Click() { finish(Modal_Result::OK); }
+
+void TPaintBox_Six_Form::FormPaint() {
+    for (Picture_Box* box : PaintBoxes) box->repaint();
+}
 
 // Below a window height of 202 the formula gives no area; the pictures keep one pixel
 // so their bitmaps stay valid.

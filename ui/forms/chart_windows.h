@@ -104,6 +104,8 @@ public:
 
     void File2Click();
     void PaintBox1MouseMove(int x, int y);
+    // Shows Bitmap at (0, 0) of PaintBox1 now (callers that changed it).
+    void PaintBox1Paint();
 
 protected:
     void FormResize() override;
@@ -121,6 +123,8 @@ public:
     QAction* File2;
 
     void File2Click();
+    // Shows bitmap k at (0, 0) of paint box k, for all six, now.
+    void FormPaint();
     // The side of each picture for a window `height` high: trunc(height / 2 - 100), at least 1.
     static int picture_side(int height);
 
