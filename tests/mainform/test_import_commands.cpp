@@ -14,6 +14,7 @@
 #include "support/navx_fixtures.h"
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/chart_windows.h"
+#include "ui/forms/zentrel_chart.h"
 #include "ui/forms/common_forms.h"
 
 namespace fs = std::filesystem;
@@ -472,10 +473,15 @@ TEST(ImportCommands, EcgFilteredPlot) {
         program.ui.expect_open_file("Select 'ECG_FILTERED.csv' file", file.string())
             .expect_dialog("Single_Plot_Form", [&](QDialog& dialog) {
                 auto& plot = static_cast<TSingle_Plot_Form&>(dialog);
-                for (QAbstractSeries* s : plot.Chart1->series()) series.push_back(static_cast<QLineSeries*>(s)->points());
+                const Zentrel_Chart& chart = *plot.Chart1;
+                for (int s = 0; s < chart.series_count(); ++s) {
+                    QList<QPointF> points;
+                    for (int k = 0; k < chart.count(s); ++k) points.append(QPointF(chart.x_value(s, k), chart.y_value(s, k)));
+                    series.push_back(points);
+                }
                 if (!row.mark) return Modal_Result::Cancel;
-                plot.Chart1->axes(Qt::Horizontal).first()->setRange(10.0, 20.0);
-                plot.Mark_Button->click();
+                plot.Chart1->set_bottom_range(10.0, 20.0);
+                plot.Mark_and_close_Button->click();
                 return Modal_Result::OK;
             });
         window.action("ImortandviewECGFILTEREDcsvfile1")->trigger();

@@ -22,6 +22,7 @@
 #include "numerics/symbolic_dynamics.h"
 #include "numerics/utils_tools.h"
 #include "surface/study.h"
+#include "ui/mainform/main_window_painters.h"
 #include "ui/mainform/pane_widgets.h"
 #include "ui/mainform/signals_display_parameters.h"
 
@@ -528,6 +529,11 @@ public:
     // Time window of the annotation, ECG and extra channel panes (the grouped pane keeps its own).
     void set_signal_pane_time_windows(double samples);
     // ---- end of workspace, study and import commands ----
+
+    // ---- electrogram panes ----
+    // Scratch points and lines the pane painters reuse between repaints.
+    Pane_Paint_Buffer Pane_Buffer;
+    // ---- end of electrogram panes ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -17,6 +17,7 @@
 #include "numerics/user_interaction.h"
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/chart_windows.h"
+#include "ui/forms/zentrel_chart.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/display_options_form.h"
 #include "ui/forms/modal_runner.h"
@@ -345,17 +346,24 @@ void TMain_Application_Window::plot_ECG_from_segment() {
     if (!Windows) return;
     TSingle_Plot_Form& plot = Windows->Single_Plot_Form();
     plot.Sampling_Rate = STUDY->ECG_Sampling_Rate;
-    std::vector<std::vector<std::pair<double, double>>> leads;
-    for (std::size_t i = 0; i < STUDY->ECG_Signals.size(); ++i) {
-        std::vector<std::pair<double, double>> points;
-        const std::vector<double>& samples = STUDY->ECG_Signals[i].Samples;
-        points.reserve(samples.size());
+    Zentrel_Chart& chart = *plot.Chart1;
+    // Series 0-11 the leads, lead i raised by 2i; series 12 the marker line.
+    for (int s = 0; s < chart.series_count(); ++s) chart.clear(s);
+    const int leads = std::min<int>(12, static_cast<int>(STUDY->ECG_Signals.size()));
+    for (int i = 0; i < leads; ++i) {
+        const std::vector<double>& samples = STUDY->ECG_Signals[static_cast<std::size_t>(i)].Samples;
         for (std::size_t j = 0; j < samples.size(); ++j)
-            points.emplace_back(static_cast<double>(j) * 1000.0 / STUDY->ECG_Sampling_Rate / 1000.0,
-                                samples[j] + 2.0 * static_cast<double>(i));
-        leads.push_back(std::move(points));
+            chart.add_xy(i, static_cast<double>(j) / STUDY->ECG_Sampling_Rate, samples[j] + 2.0 * i);
     }
-    plot.show_traces(leads, STUDY->ECG_Marker_Position > 0 ? STUDY->ECG_Marker_Position : -1);
+    if (STUDY->ECG_Marker_Position > 0 && chart.series_count() > 12) {
+        plot.Marked_Sample = STUDY->ECG_Marker_Position;
+        const double at = STUDY->ECG_Marker_Position / plot.Sampling_Rate;
+        chart.add_xy(12, at, 0.0);
+        chart.add_xy(12, at, 24.0);
+    }
+    chart.set_bottom_automatic();
+    chart.set_left_automatic();
+    chart.repaint_chart();
     if (Modal.run(plot) == Modal_Result::OK) STUDY->ECG_Marker_Position = plot.Marked_Sample;
 }
 

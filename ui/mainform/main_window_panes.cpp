@@ -8,8 +8,6 @@
 
 namespace {
 
-const QColor PANE_BACKGROUND(230, 230, 230);
-
 // The pane's bitmap filled with its background (a bitmap without area stays as it is),
 // then shown in its box.
 void fill_background(QImage& bitmap, QWidget& box, const QColor& colour) {
@@ -53,24 +51,7 @@ double* annotation_gain(Signals_Display_Parameters& pane, int y, int h) {
 
 }  // namespace
 
-//---- Painters ------------------------------------------------------------------------
-// Each fills its bitmap's background for now; the traces come with the pane painters.
-
-void TMain_Application_Window::Annotation_Window_PaintBoxPaint() {
-    fill_background(Annotation_Window_Bitmap, *Annotation_Window_PaintBox, PANE_BACKGROUND);
-}
-
-void TMain_Application_Window::All_EGMs_PaintBoxPaint() {
-    fill_background(All_EGMS_Bitmap, *All_EGMs_PaintBox, PANE_BACKGROUND);
-}
-
-void TMain_Application_Window::ECG_Channels_PaintBoxPaint() {
-    fill_background(ECG_Channels_Bitmap, *ECG_Channels_PaintBox, PANE_BACKGROUND);
-}
-
-void TMain_Application_Window::Extra_Channels_PaintBoxPaint() {
-    fill_background(Extra_Channels_Bitmap, *Extra_Channels_PaintBox, PANE_BACKGROUND);
-}
+//---- Slice picture ----------------------------------------------------------------
 
 void TMain_Application_Window::draw_fluoro_image_2D() {
     fill_background(Fluoro_Image_Bitmap, *Fluoro_Image_Paint_Box, Qt::white);
