@@ -43,7 +43,7 @@ std::vector<Menu_Row> rows_of_tsv() {
         std::vector<std::string> fields;
         std::stringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
-        fields.resize(4);
+        fields.resize(3);
         rows.push_back({fields[0], fields[1], fields[2]});
     }
     return rows;
