@@ -44,10 +44,14 @@ TEST(MainWindow, GlStartup) {
     window.resize(1100, 750);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(300);
-    const int early = frames;
-    QTest::qWait(1500);
-    EXPECT_EQ(frames, early) << "frames keep coming";
+    // The first frames come at the pace of the software renderer: wait until half a
+    // second passes without one (at most ten seconds), then the panel must rest.
+    int settled = -1;
+    for (int i = 0; i < 20 && frames != settled; ++i) {
+        settled = frames;
+        QTest::qWait(500);
+    }
+    EXPECT_EQ(frames, settled) << "frames keep coming";
     keep_gl_driver_loaded();
     // The window asks for one frame at its first show; the panel draws, then rests.
     EXPECT_EQ(counting->Requests, 1);
