@@ -7,29 +7,24 @@
 #include "fuzz/fuzz_support.h"
 #include "surface/surface.h"
 
+#include <cstdlib>
+
 namespace {
 
-// The starting map, built once from text files as the folder import reads them.
+// The starting map, built once from text files as the folder import reads them: nodes,
+// triangles, and the data point set that a dipole density file makes with a new set.
 const Surface_Class& square_map() {
     static const Surface_Class map = [] {
         Surface_Class m;
-        const std::string verts = "0 0 0\n10 0 0\n10 10 0\n0 10 0\n";
-        const std::string faces = "0 1 2\n0 2 3\n";
-        m.load_acutus_geometry(write_fuzz_file("square_verts.txt", reinterpret_cast<const std::uint8_t*>(verts.data()),
-                                               verts.size()),
-                               1, false);
-        m.load_acutus_geometry(write_fuzz_file("square_faces.txt", reinterpret_cast<const std::uint8_t*>(faces.data()),
-                                               faces.size()),
-                               2, false);
-        Data_Point_Set_Class set;
-        set.Name = "Acutus data point set";
-        for (const Geometry_Vertex& v : m.Surface_Node_Set) {
-            Data_Point p;
-            p.Position = v.Position;
-            set.Data_Points.push_back(p);
-        }
-        m.Data_Point_Set = {set};
-        m.Current_Data_Points_Set_Ptr = 0;
+        const auto load = [](const std::string& name, const std::string& text) {
+            return write_fuzz_file(name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        };
+        m.load_acutus_geometry(load("square_verts.txt", "0 0 0\n10 0 0\n10 10 0\n0 10 0\n"), 1, false);
+        m.load_acutus_geometry(load("square_faces.txt", "0 1 2\n0 2 3\n"), 2, false);
+        m.load_acutus_data_file(load("square_dipoles.csv", "1,2,3,4,\n"), true, 3.0, true);
+        if (m.Surface_Node_Set.size() != 4 || m.Triangles_Set.size() != 2 || m.Data_Point_Set.size() != 1 ||
+            m.Data_Point_Set[0].Data_Points.size() != 4)
+            std::abort();  // the loaders changed: the starting map is not what the selectors expect
         return m;
     }();
     return map;
