@@ -119,7 +119,10 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         Surface_Class& map = begin_new_map(study, true, map_name);
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
 
-        std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui);
+        // A geometry cut short keeps what was read and the import goes on, but does not
+        // end as a plain success.
+        std::string incomplete;
+        std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui, &incomplete);
         if (!status.empty()) return status;
 
         progress_line(ui, "Importing '*car.txt' file...");
@@ -142,6 +145,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
             study.Import_Source_Path.empty() ? folder.folder() : fs::path(study.Import_Source_Path);
         carto::read_visitag_sites(export_folder, map, ui);
         if (pace_mapping) carto::read_pace_mapping(export_folder, map, ui);
+        if (!incomplete.empty()) return carto::GEOMETRY_INCOMPLETE + incomplete;
         return IMPORT_COMPLETED;
     } catch (const std::exception& e) {
         return std::string("Import failed: ") + e.what();

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -20,10 +21,13 @@ bool ends_with_lower(const std::string& name, const std::string& ending) {
     return true;
 }
 
-// Width*Height*3 in 64 bits; -1 for a negative size.
+// Width*Height*3 in 64 bits; -1 for a negative size. Two 32-bit sizes multiply below
+// 2^62, but three times that can pass the 64-bit limit: such a size gives -1 as well.
 std::int64_t rgb_bytes(std::int32_t w, std::int32_t h) {
     if (w < 0 || h < 0) return -1;
-    return static_cast<std::int64_t>(w) * h * 3;
+    const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
+    if (pixels > std::numeric_limits<std::int64_t>::max() / 3) return -1;
+    return pixels * 3;
 }
 
 }  // namespace

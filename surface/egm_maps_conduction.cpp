@@ -4,6 +4,7 @@
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace egm_maps;
@@ -23,13 +24,15 @@ double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) 
 
 // Speed (mm/ms = m/s) of a planar front that passes O at tO, A at tA and B at tB; the
 // edge to B decides whenever its time difference is not 0. kNoVelocity when neither edge
-// has a time difference or the speed is implausible.
+// has a time difference or the speed is implausible or not finite.
 double triangle_velocity(const std::array<double, 3>& O, const std::array<double, 3>& A,
                          const std::array<double, 3>& B, double tO, double tA, double tB) {
     const double a = distance(O, A);
     const double b = distance(O, B);
     const double c = distance(A, B);
-    const double cos_o = a * b != 0.0 ? (a * a + b * b - c * c) / (2.0 * a * b) : 0.0;
+    // Rounding can put the cosine of nearly collinear corners just past 1 in magnitude,
+    // which would make the sine (and the velocity) NaN.
+    const double cos_o = a * b != 0.0 ? std::clamp((a * a + b * b - c * c) / (2.0 * a * b), -1.0, 1.0) : 0.0;
     const double sin_o = std::sqrt(1.0 - cos_o * cos_o);
     const double dA = tA - tO;
     const double dB = tB - tO;
@@ -44,7 +47,9 @@ double triangle_velocity(const std::array<double, 3>& O, const std::array<double
         if (sin_o != 0.0 && a * dB != 0.0) beta = (dA * b / (a * dB) - cos_o) / sin_o;
         v = (b / dB) * 1.0 / std::sqrt(beta * beta + 1.0);
     }
-    if (v > kMaxVelocity) v = kNoVelocity;
+    // A NaN or infinite speed (from a NaN time, say) would pass every later test and
+    // spoil the mean of each corner node.
+    if (!std::isfinite(v) || v > kMaxVelocity) v = kNoVelocity;
     return v;
 }
 
