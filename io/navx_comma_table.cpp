@@ -3,11 +3,14 @@
 #include "numerics/file_utils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -112,18 +115,25 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
     };
 
     // One pass: row starts at each LF; the first cell of each row goes through the gatherer.
-    std::vector<char> buffer(CHUNK_BYTES);
+    // The buffer is no larger than the file needs and not filled: the NavX folder readers
+    // open many small tables.
+    struct stat info {};
+    const std::size_t buffer_size =
+        ::fstat(fd_, &info) == 0 && info.st_size >= 0 && static_cast<std::uintmax_t>(info.st_size) < CHUNK_BYTES
+            ? static_cast<std::size_t>(info.st_size) + 1
+            : CHUNK_BYTES;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
     std::uint64_t offset = 0;  // file offset of buffer[0]
     bool in_row = false, in_label = false, full = false;
     while (!full) {
-        const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+        const ssize_t got = ::read(fd_, buffer.get(), buffer_size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             close();
             return false;
         }
         if (got == 0) break;
-        const char* const data = buffer.data();
+        const char* const data = buffer.get();
         const auto n = static_cast<std::size_t>(got);
         std::size_t i = 0;
         while (i < n) {
@@ -214,7 +224,10 @@ bool Navx_Comma_Table::read_row(std::size_t r, std::string& out) const {
 }
 
 Navx_Comma_Table::Run::Run(const Navx_Comma_Table& table, std::size_t first, std::size_t end)
-    : table_(table), buffer_(CHUNK_BYTES), buffer_offset_(table.starts_[first]), end_offset_(table.starts_[end]) {}
+    : table_(table),
+      buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_BYTES, table.starts_[end] - table.starts_[first]))),
+      buffer_offset_(table.starts_[first]),
+      end_offset_(table.starts_[end]) {}
 
 bool Navx_Comma_Table::Run::next(std::size_t r, std::string_view& text) {
     const std::uint64_t begin = table_.starts_[r];

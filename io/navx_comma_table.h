@@ -59,8 +59,8 @@ private:
         std::int64_t first = -1;
         std::int64_t last = -1;
     };
-    // Reads a run of consecutive rows through a buffer of the table's size (larger only
-    // for a row that does not fit).
+    // Reads a run of consecutive rows through a buffer of 256 KiB at most, no larger than
+    // the run (larger only for a row that does not fit).
     class Run {
     public:
         Run(const Navx_Comma_Table& table, std::size_t first, std::size_t end);

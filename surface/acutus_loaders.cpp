@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,7 @@ constexpr int MOVIE_MAP_ROWS_MAX = 100000;
 constexpr double SIGNAL_LIMIT = 100.0;
 constexpr std::size_t TOKEN_MAX = 64;
 constexpr std::size_t FLAGS_AHEAD_MAX = std::size_t{1} << 20;
+constexpr std::size_t BUFFER_MAX = std::size_t{1} << 20;  // bytes read from a file at a time
 
 const char* const FOCAL_KIND = "AcQmap Focal";
 const char* const LIA_KIND = "AcQmap LIA";
@@ -43,9 +46,16 @@ struct File_Closer {
 class Text_Scanner {
 public:
     // A path that is not a regular file (a folder, a pipe) counts as not opened.
-    explicit Text_Scanner(const std::filesystem::path& path) : buffer_(1 << 20) {
+    explicit Text_Scanner(const std::filesystem::path& path) {
         const int fd = open_regular_file_for_reading(path);
         if (fd < 0) return;
+        // Up to 1 MiB, no larger than the file needs, and not filled: the folder imports
+        // open many small files one after another.
+        struct stat info {};
+        const bool sized = ::fstat(fd, &info) == 0 && info.st_size >= 0 &&
+                           static_cast<std::uintmax_t>(info.st_size) < BUFFER_MAX;
+        capacity_ = sized ? static_cast<std::size_t>(info.st_size) + 1 : BUFFER_MAX;
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
         file_.reset(fdopen(fd, "rb"));
         if (!file_) ::close(fd);
     }
@@ -112,11 +122,11 @@ private:
         std::size_t end = pos_;
         while (end < len_ && end - pos_ < TOKEN_MAX && number_char(static_cast<unsigned char>(buffer_[end]))) ++end;
         if (end < len_ || end - pos_ == TOKEN_MAX) {
-            const std::string_view token(buffer_.data() + pos_, end - pos_);
+            const std::string_view token(buffer_.get() + pos_, end - pos_);
             pos_ = end;
             return token;
         }
-        token_.assign(buffer_.data() + pos_, end - pos_);
+        token_.assign(buffer_.get() + pos_, end - pos_);
         pos_ = end;
         for (int c = peek(); c != EOF && number_char(c) && token_.size() < TOKEN_MAX; c = peek()) {
             token_.push_back(static_cast<char>(c));
@@ -126,13 +136,14 @@ private:
     }
     bool fill() {
         if (!file_) return false;
-        len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+        len_ = std::fread(buffer_.get(), 1, capacity_, file_.get());
         pos_ = 0;
         return len_ > 0;
     }
 
     std::unique_ptr<std::FILE, File_Closer> file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::string token_;

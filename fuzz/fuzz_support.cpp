@@ -1,0 +1,51 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct Scratch_Folder {
+    std::filesystem::path path;
+    Scratch_Folder() {
+        path = std::filesystem::temp_directory_path() / ("zentrel-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~Scratch_Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
+const std::filesystem::path& fuzz_folder() {
+    static const Scratch_Folder folder;
+    return folder.path;
+}
+
+std::filesystem::path write_fuzz_file(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    std::filesystem::path path = fuzz_folder() / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write the fuzz input " + path.string());
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write the fuzz input " + path.string());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return path;
+}
+
+Selected_Input select_input(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return {0, data, 0};
+    return {data[0], data + 1, size - 1};
+}

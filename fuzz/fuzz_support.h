@@ -1,0 +1,32 @@
+#pragma once
+// Shared by the fuzz targets: a user interaction that shows nothing and answers nothing,
+// and a scratch folder of this process for the readers that take a path.
+
+#include "bench/silent_user_interaction.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// Silent_User_Interaction without the messages on stderr (the fuzzer's own output stays readable).
+class Fuzz_User_Interaction : public Silent_User_Interaction {
+public:
+    void message(const std::string&) override {}
+};
+
+// The scratch folder of this process below the temporary folder (TMPDIR), created on
+// first use and removed when the process ends normally.
+const std::filesystem::path& fuzz_folder();
+
+// Writes the bytes as file `name` of the scratch folder, replacing it, and returns its path.
+std::filesystem::path write_fuzz_file(const std::string& name, const std::uint8_t* data, std::size_t size);
+
+// The input split into a selector byte (which reader, which options) and the file's bytes;
+// an empty input selects 0 with no bytes.
+struct Selected_Input {
+    std::uint8_t selector = 0;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+Selected_Input select_input(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,181 @@
+// Writes the seed inputs of the fuzz targets: make_fuzz_seeds <tests/data> <out> fills
+// <out>/<target>/ with the project's fixture files (with the target's selector byte in
+// front where it has one) and with files written by the project's own writers: a
+// workspace, a single-surface file and a VTK file of a small map, an earlier-product
+// study from the test builder, NavX CSV files from the test fixtures and two JPEGs.
+
+#include "fuzz/fuzz_support.h"
+#include "io/data_io.h"
+#include "model/data_point_set.h"
+#include "support/legacy_builder.h"
+#include "support/navx_fixtures.h"
+#include "surface/study.h"
+#include "surface/surface.h"
+#include "surface/surface_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <jpeglib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string selected(std::uint8_t selector, const std::string& bytes) {
+    return std::string(1, static_cast<char>(selector)) + bytes;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A 4 x 4 square map with one data point of a short electrogram and one slice image.
+Surface_Class seed_map() {
+    Surface_Class map;
+    map.generate_square_sample(nullptr, 4, 4, 2.0);
+    Data_Point_Set_Class set;
+    set.Name = "seed set";
+    Data_Point point;
+    point.Identifier = 7;
+    point.Roving_Signal.Samples = {0.0, 0.5, -0.25, 1.0};
+    set.Data_Points.push_back(point);
+    map.Data_Point_Set = {set};
+    Image_2D_Class image;
+    image.Image_Id = 1;
+    image.File_Name = "slice.bmp";
+    image.Width = 2;
+    image.Height = 2;
+    image.Pixels.assign(12, 128);
+    map.Images.Images.push_back(image);
+    return map;
+}
+
+// An RGB picture of width x height compressed by libjpeg, baseline or progressive.
+std::string jpeg_bytes(int width, int height, bool progressive) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 7 + info.next_scanline * 13);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+// Every fixture file of a folder (not below it) whose name holds `part`.
+std::vector<fs::path> fixtures(const fs::path& folder, const std::string& part) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename().string().find(part) != std::string::npos)
+            files.push_back(entry.path());
+    return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <tests/data> <out>\n");
+        return 2;
+    }
+    const fs::path data = argv[1];
+    const fs::path out = argv[2];
+    Fuzz_User_Interaction ui;
+    Data_IO_Class io;
+
+    // Written by the project's writers.
+    STUDY_Class study;
+    study.Surfaces = {seed_map(), seed_map()};
+    std::ostringstream workspace;
+    fs::create_directories(out / "surface_file");
+    fs::create_directories(out / "vtk");
+    if (!study.save_study_to_stream(workspace, "seed.zentrel", ui) ||
+        save_surface_file(study.Surfaces[0], (out / "surface_file" / "seed.surface.zentrel").string(), ui) != 1 ||
+        !io.export_geo_as_vtk_file((out / "vtk" / "seed.vtk").string(), study.Surfaces[0], false)) {
+        std::fprintf(stderr, "make_fuzz_seeds: a writer failed\n");
+        return 1;
+    }
+    write_bytes(out / "workspace" / "seed.zentrel", workspace.str());
+    LegacyBuilder dravo;
+    dravo.study(legacy::acceptance_study());
+    write_bytes(out / "dravo_study" / "acceptance.bin", dravo.data());
+    Navx_Dxl_Layout layout;
+    const std::string dxl = joined(make_navx_dxl_lines(layout));
+    write_bytes(out / "navx_dxl" / "DxL_1.csv", dxl);
+    write_bytes(out / "navx_table" / "dxl.csv", selected(0, dxl));
+    write_bytes(out / "navx_table" / "automark.csv", selected(1, joined(navx_automark_lines())));
+    write_bytes(out / "navx_table" / "ecg_filtered.csv", selected(2, joined(navx_ecg_filtered_lines(5))));
+    write_bytes(out / "navx_table" / "locations.csv",
+                selected(3, joined({"Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2",
+                                    "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"})));
+    write_bytes(out / "jpeg" / "baseline.jpg", jpeg_bytes(16, 8, false));
+    write_bytes(out / "jpeg" / "progressive.jpg", jpeg_bytes(24, 17, true));
+
+    // The fixtures.
+    for (const fs::path& f : fixtures(data / "io", ".vtk")) fs::copy_file(f, out / "vtk" / f.filename());
+    for (const fs::path& f : fixtures(data / "io", ".jpg")) fs::copy_file(f, out / "jpeg" / f.filename());
+    fs::create_directories(out / "bmp");
+    for (const fs::path& folder : {data / "io", data / "model" / "pictures"})
+        for (const fs::path& f : fixtures(folder, ".bmp"))
+            fs::copy_file(f, out / "bmp" / f.filename(), fs::copy_options::overwrite_existing);
+    fs::create_directories(out / "carto_mesh");
+    for (const fs::path& f : fixtures(data / "carto" / "base", ".mesh")) fs::copy_file(f, out / "carto_mesh" / f.filename());
+    fs::create_directories(out / "carto_points");
+    for (const fs::path& f : fixtures(data / "carto" / "base", "_car.txt"))
+        fs::copy_file(f, out / "carto_points" / f.filename());
+    std::string ecg = read_bytes(data / "carto" / "ecg_header.txt");
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 20; ++column) ecg += (column ? " " : "") + std::to_string(10000 * column + row);
+        ecg += '\n';
+    }
+    for (std::uint8_t selector : {0, 1, 3})
+        write_bytes(out / "carto_ecg" / ("ecg_" + std::to_string(selector) + ".txt"), selected(selector, ecg));
+    write_bytes(out / "rhythmia" / "v8.txt", selected(0, read_bytes(data / "rhythmia" / "v8_two_points.txt")));
+    write_bytes(out / "rhythmia" / "v7.txt", selected(1, read_bytes(data / "rhythmia" / "v7_electrodes.txt")));
+
+    // Acutus files with the selector of their loader (see target_acutus.cpp).
+    const struct {
+        const char* part;
+        std::vector<std::uint8_t> selectors;
+    } acutus[] = {{"verts", {0}},      {"temp_heartverts", {1}}, {"faces", {2}},   {"temp_heartpolys", {3}},
+                  {"Dipoles", {4, 5}}, {"counts", {6}},         {"static", {7}},  {"dynamic", {8}},
+                  {"movie_map", {39}}, {"IsoChron", {19}}};
+    for (const auto& kind : acutus)
+        for (const fs::path& f : fixtures(data / "acutus", kind.part))
+            for (std::uint8_t selector : kind.selectors)
+                write_bytes(out / "acutus" / (std::to_string(selector) + "_" + f.filename().string()),
+                            selected(selector, read_bytes(f)));
+    return 0;
+}
