@@ -38,6 +38,16 @@ constexpr int VTK_FILTER = 2;
 constexpr int RHYTHMIA_FILTER = 3;
 constexpr int ALL_FILES_FILTER = 0;
 
+// Hides the progress window and shows an importer's failure status, the hourglass (when
+// given) restored first; false for a completed import, which shows nothing.
+bool import_failed(User_Interaction& ui, const std::string& status, std::optional<Wait_Cursor>* wait = nullptr) {
+    if (status == IMPORT_COMPLETED) return false;
+    ui.progress_hide();
+    if (wait) wait->reset();
+    ui.message(status);
+    return true;
+}
+
 }  // namespace
 
 //---- Before and after an import --------------------------------------------------------
@@ -171,11 +181,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
                      : Data_IO.import_CARTO_folder(Data_FileListBox, *STUDY, UI, true, false, false,
                                                    kind == Folder_Import::CARTO_All, append, false);
     }
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        UI.message(status);
-        return;
-    }
+    if (import_failed(UI, status)) return;
 
     STUDY->Current_Surface = 0;
     UI.progress_add("Initialization...");
@@ -227,12 +233,7 @@ void TMain_Application_Window::Importvtkmeshfile1Click() {
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
     std::optional<Wait_Cursor> wait(std::in_place);
     const std::string status = Data_IO.import_vtk_file(*file, *STUDY, UI, true);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        wait.reset();
-        UI.message(status);
-        return;
-    }
+    if (import_failed(UI, status, &wait)) return;
     STUDY->Current_Surface = 0;
     progress_add(&UI, "Initialization...");
     post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, downsample);
@@ -256,11 +257,7 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     const std::string status = Data_IO.import_rhythmia_file(std::filesystem::path(*file).parent_path().string(),
                                                             std::filesystem::path(*file).filename().string(), *STUDY, UI,
                                                             start == Import_Start::Append);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        UI.message(status);
-        return;
-    }
+    if (import_failed(UI, status)) return;
     STUDY->Current_Surface = 0;
     progress_add(&UI, "Initialization...");
     const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
@@ -279,11 +276,7 @@ void TMain_Application_Window::Importgeofile1Click() {
     if (!file) return;
     Wait_Cursor wait;
     const std::string status = Data_IO.import_vtk_file(*file, *STUDY, UI, true);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        UI.message(status);
-        return;
-    }
+    if (import_failed(UI, status)) return;
     update_controls_state();
     progress_add(&UI, IMPORT_DONE_LINE);
     OpenGL_Panel_1->map_display_panels_paint();
@@ -296,12 +289,7 @@ void TMain_Application_Window::Importgeofile2Click() {
     if (!file) return;
     std::optional<Wait_Cursor> wait(std::in_place);
     const std::string status = Data_IO.import_octave_electrode_file(*file, *STUDY, UI);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        wait.reset();
-        UI.message(status);
-        return;
-    }
+    if (import_failed(UI, status, &wait)) return;
     STUDY->Current_Surface = 0;
     wait.reset();
     if (STUDY->is_current_surface_in_range())
@@ -329,11 +317,7 @@ void TMain_Application_Window::ImortandviewECGFILTEREDcsvfile1Click() {
     const std::optional<std::string> file = ask_open_file("Select 'ECG_FILTERED.csv' file", ALL_FILES_FILTER);
     if (!file) return;
     const std::string status = Data_IO.import_NavX_ECG_FILTERED_csv_file(*file, *STUDY, UI);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        UI.message(status);
-        return;
-    }
+    if (import_failed(UI, status)) return;
     update_controls_state();
     plot_ECG_from_segment();
     UI.progress_hide();
