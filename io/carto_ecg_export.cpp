@@ -303,22 +303,21 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
             const std::string& name = files[i];
             Parsed_File& file = parsed[i - first];
             if (!wanted[i]) {
-                Data_IO_Class::progress_line(ui, "Electrogram file " + name + " names no point of the map: skipped");
+                progress_add(&ui, "Electrogram file " + name + " names no point of the map: skipped");
                 replace_last_line = false;
                 continue;
             }
             if (!file.version_ok) return "Unsupported ECG file version: '" + file.version + "' Contact Support.";
 
-            const std::string counter = "Importing electrogram file " + std::to_string(files_read + 2) + "/" +
-                                        std::to_string(point_count + 1);
+            const std::string counter = progress_count("Importing electrogram file ", files_read + 2, point_count + 1);
             if (replace_last_line)
-                Data_IO_Class::progress_counter(ui, counter);
+                progress_replace(&ui, counter);
             else
-                Data_IO_Class::progress_line(ui, counter);
+                progress_add(&ui, counter);
             replace_last_line = true;
             ++files_read;
             if (!file.gain) {
-                Data_IO_Class::progress_line(ui, "Electrogram file " + name + " has no readable gain: skipped");
+                progress_add(&ui, "Electrogram file " + name + " has no readable gain: skipped");
                 replace_last_line = false;
                 continue;
             }

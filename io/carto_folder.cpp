@@ -66,7 +66,7 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
     try {
         study.Import_Source_Path = Data_Folder_Path;
         const std::vector<std::string>& names = folder.names();
-        progress_line(ui, std::to_string(names.size()) + " files in the folder");
+        progress_add(&ui, std::to_string(names.size()) + " files in the folder");
 
         const std::vector<std::string> geometry_files = folder.names_containing(".mesh");
         if (geometry_files.empty()) {
@@ -88,7 +88,7 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
                 const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads,
                                                                    pace_mapping, cs_reference, false, unused);
                 // A failed map would otherwise go unnoticed: its status joins the progress lines.
-                if (status != IMPORT_COMPLETED) progress_line(ui, status);
+                if (status != IMPORT_COMPLETED) progress_add(&ui, status);
             }
             return IMPORT_COMPLETED;
         }
@@ -113,8 +113,8 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
     try {
         const std::string map_name = carto::map_name_of(geometry_file);
         const std::string prefix = map_name + "_";
-        progress_line(ui, "Importing map: " + map_name);
-        progress_line(ui, "Importing geometry...");
+        progress_add(&ui, "Importing map: " + map_name);
+        progress_add(&ui, "Importing geometry...");
 
         Surface_Class& map = begin_new_map(study, true, map_name);
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
@@ -122,7 +122,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui);
         if (!status.empty()) return status;
 
-        progress_line(ui, "Importing '*car.txt' file...");
+        progress_add(&ui, "Importing '*car.txt' file...");
         std::string point_list;
         for (const std::string& name : names)
             if (carto::belongs_to_map(name, prefix) && name.find("_car.txt") != std::string::npos) point_list = name;
@@ -130,7 +130,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         status = carto::read_point_list(folder.path_of(point_list), map, ui);
         if (!status.empty()) return status;
 
-        progress_line(ui, "Importing files with electrograms...");
+        progress_add(&ui, "Importing files with electrograms...");
         std::vector<std::string> ecg_files;
         for (const std::string& name : names)
             if (carto::belongs_to_map(name, prefix) && name.find("_ECG_Export.txt") != std::string::npos)

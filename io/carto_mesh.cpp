@@ -111,7 +111,7 @@ std::optional<Row> read_row(Text_Input& in, bool integer_triple, std::string& st
 
 void report_short(User_Interaction& ui, std::int64_t read, std::int64_t count) {
     if (read < count)
-        Data_IO_Class::progress_line(ui, "Mesh file ended early: " + std::to_string(read) + " of " +
+        progress_add(&ui, "Mesh file ended early: " + std::to_string(read) + " of " +
                                              std::to_string(count) + " rows read");
 }
 

@@ -41,11 +41,11 @@ void fill_site(Ablation_Point_Class& site, const std::array<double, 15>& v) {
 namespace carto {
 
 void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui) {
-    Data_IO_Class::progress_line(ui, "Searching for ablation sites file 'VisiTagExport\\Sites.txt'...");
+    progress_add(&ui, "Searching for ablation sites file 'VisiTagExport\\Sites.txt'...");
     const auto path = resolve_export_sub_path(export_folder, "VisiTagExport/Sites.txt");
     Text_Input in;
     if (!path || !in.open(*path)) {
-        Data_IO_Class::progress_line(ui, "'WiseTagExport\\Sites.txt' file not found.");
+        progress_add(&ui, "'WiseTagExport\\Sites.txt' file not found.");
         return;
     }
     map.Ablation_Points.clear();
@@ -87,7 +87,7 @@ void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Clas
             map.Ablation_Points.push_back(site);
         }
     }
-    Data_IO_Class::progress_line(ui, std::to_string(map.Ablation_Points.size()) + " ablation points loaded");
+    progress_add(&ui, std::to_string(map.Ablation_Points.size()) + " ablation points loaded");
 }
 
 }  // namespace carto

@@ -34,7 +34,7 @@ std::string Data_IO_Class::import_images_files(const std::vector<std::string>& f
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& file = files[i];
         if (!Utils.is_substring_present(file, ".bmp")) continue;
-        progress_counter(ui, "Importing file " + std::to_string(i + 1) + "/" + std::to_string(n));
+        progress_counter(&ui, "Importing file ", i + 1, n);
 
         Image_2D_Class image;
         image.Image_Id = images.get_max_image_id() + 1;

@@ -75,9 +75,9 @@ TEST(io_core, ImporterValueKinds) {
 
 TEST(io_core, ProgressLinesAndCounters) {
     Scripted_User_Interaction ui;
-    Data_IO_Class::progress_line(ui, "Reading mesh");
-    Data_IO_Class::progress_counter(ui, "Importing electrogram file 1");
-    Data_IO_Class::progress_counter(ui, "Importing electrogram file 2");
+    progress_add(&ui, "Reading mesh");
+    progress_replace(&ui, "Importing electrogram file 1");
+    progress_replace(&ui, "Importing electrogram file 2");
     EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing electrogram file 2"}));
     EXPECT_TRUE(ui.progress_visible());
     EXPECT_EQ(ui.pump_count(), 3);

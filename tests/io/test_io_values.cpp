@@ -3,7 +3,7 @@
 #include "io/data_io.h"
 #include "io_test_support.h"
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 
