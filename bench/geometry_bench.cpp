@@ -9,7 +9,7 @@
 //     import does with a map above the node limit (target: under 3 s).
 
 #include "bench/silent_user_interaction.h"
-#include "bench/sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 #include "model/segments_list.h"
 #include "surface/study.h"
 #include "tests/support/hemisphere_ventricle.h"

@@ -4,7 +4,7 @@
 
 #include "io/data_io.h"
 #include "io_bench_support.h"
-#include "sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 #include "surface/study.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 
 #include "bench/silent_user_interaction.h"
 #include "numerics/user_interaction.h"
-#include "sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 #include "surface/study.h"
 
 #include <benchmark/benchmark.h>

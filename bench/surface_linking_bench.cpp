@@ -5,7 +5,7 @@
 // R = 0.1 with one point per node; BM_DeleteRows under 5 s; BM_InterpolateAllValues
 // under 300 ms; BM_InterpolationPass under 0.5 ms; BM_GradientHistogram under 100 ms.
 
-#include "sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 #include "surface/parallel_tasks.h"
 
 #include <benchmark/benchmark.h>

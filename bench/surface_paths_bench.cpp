@@ -5,7 +5,7 @@
 //   BM_KeepOneSegment (half the triangles kept) under 20 ms;
 //   BM_ExpandNonZeroRegions (radius 3 mm) under 20 ms.
 
-#include "sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 #include "surface/islands.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Normal smoothing on a sphere of radius 25 mm with 10,242 nodes, box half-size 5 mm
 // (target: under 50 ms), and the normals that precede it.
 
-#include "sphere_mesh.h"
+#include "tests/support/sphere_mesh.h"
 
 #include <benchmark/benchmark.h>
 

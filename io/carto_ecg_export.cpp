@@ -1,13 +1,17 @@
 // CARTO electrogram export files ("_ECG_Export.txt", version 4.0), one per point: the
 // mapping, reference and fixed channels and, on request, the 12 surface leads, taken
-// from 2,500 rows of raw values times the file's gain. Files are read line by line; a
-// row that is short or holds a non-number ends the file's data, so that every signal
-// the file fills gets the same number of samples.
+// from 2,500 rows of raw values times the file's gain. Files are read line by line. The
+// first row sets how many columns the data has; a later row with fewer numbers (or a
+// non-number among them) ends the file's data, so that every signal the file fills gets
+// the same number of samples. Channels missing from the heading, damaged rows and points
+// without a file are each told in a progress line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
 #include "io/import_support.h"
 
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/parallel_tasks.h"
 #include "surface/surface.h"
@@ -114,19 +118,23 @@ const char* parse_number(const char* p, const char* end, double& value) {
     return next;
 }
 
-// Splits a data row into exactly `columns` numbers; false when it holds fewer or a
-// non-number among them.
-bool parse_row(const std::string& line, std::size_t columns, std::vector<double>& row) {
+// Reads up to `columns` numbers of a data row into row; the count read, which stops
+// at the end of the line or at the first word that is not a number.
+std::size_t parse_row(const std::string& line, std::size_t columns, std::vector<double>& row) {
     const char* p = line.data();
     const char* end = p + line.size();
     for (std::size_t c = 0; c < columns; ++c) {
         while (p < end && is_blank(*p)) ++p;
-        if (p == end) return false;
+        if (p == end) return c;
         p = parse_number(p, end, row[c]);
-        if (!p) return false;
+        if (!p) return c;
     }
-    return true;
+    return columns;
 }
+
+// The channel name of a heading word: the text before its first "(". Names are compared
+// whole, since one can be the start or the end of another (I, II, III; aVL, aVR; V1, V10).
+std::string_view channel_name(std::string_view word) { return word.substr(0, word.find('(')); }
 
 // The gain: the word after the first word "=" of the gain line.
 std::optional<double> gain_of(std::string_view line) {
@@ -140,6 +148,9 @@ std::optional<double> gain_of(std::string_view line) {
 // the three channel signals, the twelve leads.
 constexpr std::size_t SIGNALS = 19;
 constexpr std::size_t ROVING = 0, REFERENCE = 1, REFERENCE_2 = 2, ECG = 3, CHANNEL = 4, LEADS = 7;
+// The leads as the heading names them.
+constexpr std::array<const char*, 12> LEAD_HEADINGS = {"I",  "II", "III", "aVL", "aVR", "aVF",
+                                                       "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 
 // What one file holds, read without touching the map (so files can be read side by side).
 struct Parsed_File {
@@ -149,6 +160,8 @@ struct Parsed_File {
     std::array<std::string, 7> names;  // of the roving, references, ECG and channel signals
     std::array<bool, SIGNALS> filled{};
     std::array<std::vector<double>, SIGNALS> samples;  // raw values times the gain
+    std::vector<std::string> missing;  // named or requested channels without a column
+    std::vector<std::string> damage;   // what kept rows or columns from being read
 };
 
 Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool cs_reference) {
@@ -167,13 +180,12 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     const std::string u = trim_right(between(channels, "Unipolar Mapping Channel=", "Bipolar Mapping Channel="));
     const std::string b = trim(between(channels, "Bipolar Mapping Channel=", "Reference Channel="));
     const auto last_eq = channels.rfind('=');
-    const std::string r = last_eq == std::string::npos ? channels : channels.substr(last_eq + 1);
+    const std::string r = trim(last_eq == std::string::npos ? channels : channels.substr(last_eq + 1));
     const std::string p_b = b + "(";
     const std::string p_u = cs_reference ? std::string(CS_REFERENCE) : u + "(";
     std::string p_e2 = p_u.size() >= 2 ? p_u.substr(0, p_u.size() - 2) : std::string();
     if (!b.empty()) p_e2 += b.back();
     p_e2 += "(";
-    const std::string p_r = r + "(";
     f.names = {without_parentheses(b), without_parentheses(cs_reference ? std::string(CS_REFERENCE) : u),
                without_parentheses(p_e2), without_parentheses(r), without_parentheses(p_e2), "20B_1-2", "20B_3-4"};
 
@@ -188,42 +200,64 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
             if (qualifies(words[c])) column = static_cast<long>(c);
         return column;
     };
+    // The mapping channels: the name must be the word's whole channel name and hold the
+    // pattern firmly; the reference and the leads: the whole channel name.
     auto firmly = [&](const std::string& p) {
-        return last_column([&](std::string_view w) { return holds_firmly(w, p); });
+        const std::string_view name = std::string_view(p).substr(0, p.find('('));
+        return last_column([&](std::string_view w) { return channel_name(w) == name && holds_firmly(w, p); });
     };
-    auto containing = [&](const std::string& p) {
-        return last_column([&](std::string_view w) { return contains(w, p); });
+    auto named = [&](std::string_view name) {
+        return last_column([&](std::string_view w) { return channel_name(w) == name; });
     };
     std::array<long, SIGNALS> column;
     column.fill(-1);
     column[ROVING] = firmly(p_b);
     column[REFERENCE] = firmly(p_u);
     column[REFERENCE_2] = firmly(p_e2);
-    column[ECG] = containing(p_r);
+    column[ECG] = named(r);
     column[CHANNEL] = firmly(p_e2);
     column[CHANNEL + 1] = firmly("20B_1-2(");
     column[CHANNEL + 2] = firmly("20B_3-4(");
-    if (ecg_leads) {
-        column[LEADS] = last_column([](std::string_view w) { return contains(w, "I(") && !contains(w, "II("); });
-        column[LEADS + 1] =
-            last_column([](std::string_view w) { return contains(w, "II(") && !contains(w, "III("); });
-        column[LEADS + 2] = containing("III(");
-        const char* names[] = {"aVL", "aVR", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
-        for (std::size_t k = 0; k < 9; ++k) column[LEADS + 3 + k] = containing(names[k]);
-    }
-    std::vector<std::pair<std::vector<double>*, std::size_t>> targets;  // samples, column
-    for (std::size_t s = 0; s < SIGNALS; ++s)
-        if (column[s] >= 0) {
-            f.filled[s] = true;
-            f.samples[s].reserve(ECG_ROWS);
-            targets.emplace_back(&f.samples[s], static_cast<std::size_t>(column[s]));
-        }
+    if (ecg_leads)
+        for (std::size_t k = 0; k < LEAD_HEADINGS.size(); ++k) column[LEADS + k] = named(LEAD_HEADINGS[k]);
 
-    // Data rows, whole rows only.
+    // The channels the file names (mapping and reference) and the requested leads that
+    // have no column.
+    auto report_missing = [&](std::size_t signal, const std::string& name, const char* role) {
+        if (column[signal] >= 0) return;
+        f.missing.push_back(name.empty() ? std::string("(no ") + role + " channel named)" : name);
+    };
+    report_missing(ROVING, b, "bipolar");
+    report_missing(REFERENCE, cs_reference ? std::string(CS_REFERENCE) : u, "unipolar");
+    report_missing(ECG, r, "reference");
+    if (ecg_leads)
+        for (std::size_t k = 0; k < LEAD_HEADINGS.size(); ++k) report_missing(LEADS + k, LEAD_HEADINGS[k], "lead");
+
+    // Data rows. The first row gives the data's width (a heading may name more columns
+    // than the rows hold); a later row narrower than that is damage and ends the data.
     std::vector<double> row(columns, 0.0);
     const double g = *f.gain;
+    std::size_t width = columns;
+    std::vector<std::pair<std::vector<double>*, std::size_t>> targets;  // samples, column
     for (int r_index = 0; r_index < ECG_ROWS && in.read_line(line); ++r_index) {
-        if (!parse_row(line, columns, row)) break;
+        const std::size_t numbers = parse_row(line, width, row);
+        if (r_index == 0 && numbers > 0 && numbers < columns) {
+            width = numbers;
+            f.damage.push_back("rows have " + std::to_string(width) + " of " + std::to_string(columns) +
+                               " numbers; columns " + std::to_string(width + 1) + " to " + std::to_string(columns) +
+                               " not read");
+        } else if (numbers < width) {
+            f.damage.push_back("row " + std::to_string(r_index + 1) + " has " + std::to_string(numbers) + " of " +
+                               std::to_string(columns) + " numbers; signals kept up to row " + std::to_string(r_index));
+            break;
+        }
+        if (r_index == 0)
+            for (std::size_t s = 0; s < SIGNALS; ++s)
+                if (column[s] >= 0 && static_cast<std::size_t>(column[s]) < width) {
+                    f.filled[s] = true;
+                    f.samples[s].reserve(ECG_ROWS);
+                    targets.emplace_back(&f.samples[s], static_cast<std::size_t>(column[s]));
+                }
         for (const auto& [samples, c] : targets) samples->push_back(row[c] * g);
     }
     return f;
@@ -254,6 +288,19 @@ void parse_files(const Folder_Listing& folder, const std::vector<std::string>& f
     work();
     for (std::thread& t : threads) t.join();
     if (failure) std::rethrow_exception(failure);
+}
+
+// The annotations of the point index its samples (1,250 is the reference time of a whole
+// file); one that falls outside the samples kept becomes NO_VALUE.
+void forget_annotations_past_the_samples(Data_Point& point) {
+    std::size_t kept = 0;
+    for (const Electrogram* e : {&point.Roving_Signal, &point.Reference_Signal, &point.Reference_Signal_2,
+                                 &point.ECG_Signal})
+        kept = std::max(kept, e->Samples.size());
+    for (const Electrogram& e : point.Channel_Signals) kept = std::max(kept, e.Samples.size());
+    for (const Electrogram& e : point.ECG_Leads) kept = std::max(kept, e.Samples.size());
+    for (int* annotation : {&point.Reference_Annotation, &point.LAT_Annotation})
+        if (!valid_index(*annotation, kept)) *annotation = static_cast<int>(NO_VALUE);
 }
 
 // Appends a file's samples to a signal (a signal still empty takes them over).
@@ -290,11 +337,20 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
             }
         }
 
+    const auto files_to_read = static_cast<std::size_t>(std::count(wanted.begin(), wanted.end(), 1));
+    std::vector<char> named(point_count, 0), filled(point_count, 0);
+    for (std::size_t f = 0; f < files.size(); ++f)
+        if (wanted[f]) named[point_of[f]] = 1;
+
     // Files are parsed in batches side by side, then applied in list order exactly as
     // a one-by-one reading would: same samples, names and progress lines.
     constexpr std::size_t BATCH = 64;
     bool replace_last_line = true;  // the counter overwrites its own line, never a report
     std::size_t files_read = 0;
+    auto report = [&](const std::string& line) {
+        progress_add(&ui, line);
+        replace_last_line = false;
+    };
     std::vector<Parsed_File> parsed;
     for (std::size_t first = 0; first < files.size(); first += BATCH) {
         const std::size_t last = std::min(files.size(), first + BATCH);
@@ -303,13 +359,13 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
             const std::string& name = files[i];
             Parsed_File& file = parsed[i - first];
             if (!wanted[i]) {
-                progress_add(&ui, "Electrogram file " + name + " names no point of the map: skipped");
-                replace_last_line = false;
+                report("Electrogram file " + name + " names no point of the map: skipped");
                 continue;
             }
             if (!file.version_ok) return "Unsupported ECG file version: '" + file.version + "' Contact Support.";
 
-            const std::string counter = progress_count("Importing electrogram file ", files_read + 2, point_count + 1);
+            // Counts the files that name a point, so that it ends at n/n.
+            const std::string counter = progress_count("Importing electrogram file ", files_read + 1, files_to_read);
             if (replace_last_line)
                 progress_replace(&ui, counter);
             else
@@ -317,11 +373,17 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
             replace_last_line = true;
             ++files_read;
             if (!file.gain) {
-                progress_add(&ui, "Electrogram file " + name + " has no readable gain: skipped");
-                replace_last_line = false;
+                report("Electrogram file " + name + " has no readable gain: skipped");
                 continue;
             }
+            if (!file.missing.empty()) {
+                std::string line = name + ": channels not found:";
+                for (std::size_t k = 0; k < file.missing.size(); ++k) line += (k ? ", " : " ") + file.missing[k];
+                report(line);
+            }
+            for (const std::string& damage : file.damage) report(name + ": " + damage);
 
+            filled[point_of[i]] = 1;
             Data_Point& point = (*points)[point_of[i]];
             if (point.Channel_Signals.size() < 3) point.Channel_Signals.resize(3);
             std::array<Electrogram*, SIGNALS> signals{};
@@ -337,6 +399,16 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
                 if (file.filled[s]) append_samples(signals[s]->Samples, file.samples[s]);
             }
         }
+    }
+
+    if (points) {
+        std::string without;
+        for (std::size_t i = 0; i < point_count; ++i) {
+            Data_Point& point = (*points)[i];
+            if (!named[i]) without += (without.empty() ? " " : ", ") + std::to_string(point.Identifier);
+            if (filled[i]) forget_annotations_past_the_samples(point);
+        }
+        if (!without.empty()) progress_add(&ui, "Points without an electrogram file:" + without);
     }
     return {};
 }

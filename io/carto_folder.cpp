@@ -6,6 +6,7 @@
 #include "io/import_support.h"
 
 #include "numerics/help_address.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -95,7 +96,7 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
 
         const int chosen = ui.select_from_list("Select geometry to load", map_list);
         if (chosen == -1) return "No geometry to import selected";
-        if (chosen < 0 || static_cast<std::size_t>(chosen) >= geometry_files.size())
+        if (!valid_index(chosen, geometry_files.size()))
             return "Selected geometry pointer out of range";
         const std::string& file = geometry_files[static_cast<std::size_t>(chosen)];
         study.Study_File_Name = study.Import_Source_Path + " " + file + ".zentrel";
@@ -119,7 +120,10 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         Surface_Class& map = begin_new_map(study, true, map_name);
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
 
-        std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui);
+        // A geometry cut short keeps what was read and the import goes on, but does not
+        // end as a plain success.
+        std::string incomplete;
+        std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui, &incomplete);
         if (!status.empty()) return status;
 
         progress_add(&ui, "Importing '*car.txt' file...");
@@ -142,6 +146,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
             study.Import_Source_Path.empty() ? folder.folder() : fs::path(study.Import_Source_Path);
         carto::read_visitag_sites(export_folder, map, ui);
         if (pace_mapping) carto::read_pace_mapping(export_folder, map, ui);
+        if (!incomplete.empty()) return carto::GEOMETRY_INCOMPLETE + incomplete;
         return IMPORT_COMPLETED;
     } catch (const std::exception& e) {
         return std::string("Import failed: ") + e.what();

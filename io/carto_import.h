@@ -17,6 +17,8 @@ namespace carto {
 // Texts the import returns or shows.
 inline constexpr const char* MESH_VERSION_UNSUPPORTED = "Unsupported version of the mesh file.";
 inline constexpr const char* MESH_INVALID_NODE_INDEX = "Invalid node index in the mesh file.";
+// Followed by what the mesh file lacked; the status of an import whose other steps went well.
+inline constexpr const char* GEOMETRY_INCOMPLETE = "Geometry incomplete: ";
 inline constexpr const char* CAR_FILE_NOT_FOUND = "'*car.txt' file not found. Terminating import.";
 inline constexpr const char* CAR_VERSION_UNSUPPORTED = "Unsupported '*car.txt' file version. Contact support.";
 inline constexpr const char* VISITAG_UNKNOWN_FORMAT = "Unknown file format or other error occurred. E155";
@@ -34,7 +36,11 @@ std::int64_t count_point_lines(const std::filesystem::path& file);
 
 // Reads the geometry file into the map's nodes and triangles. "" when the import may go
 // on, else the status (the map keeps the nodes and no triangles on a bad node index).
-std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui);
+// A section that is missing or ends before its count is told in a progress line and,
+// when `incomplete` is given, there too ("" for a whole geometry); the map keeps the
+// rows read.
+std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui,
+                      std::string* incomplete = nullptr);
 
 // Reads the point list: the map's one data point set "Base data points set", the four
 // value kinds and each point's identifier, position, values, type and annotations.
@@ -43,7 +49,9 @@ std::string read_point_list(const std::filesystem::path& file, Surface_Class& ma
 
 // Reads the electrogram files (names of the folder, listing order) into the points of
 // the map's first set. "" when the import may go on, else the status of a file of
-// another version (the files after it are not read).
+// another version (the files after it are not read). Progress lines tell, per file, the
+// named channels and requested leads the heading lacks and the first damaged row, and
+// once the points without a file; an annotation beyond the samples kept becomes NO_VALUE.
 std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files,
                            const std::string& prefix, Surface_Class& map, User_Interaction& ui,
                            bool ecg_leads, bool cs_reference);

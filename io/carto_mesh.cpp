@@ -109,17 +109,26 @@ std::optional<Row> read_row(Text_Input& in, bool integer_triple, std::string& st
     return row;
 }
 
-void report_short(User_Interaction& ui, std::int64_t read, std::int64_t count) {
+// Tells a section that is missing or holds fewer rows than its count, in a progress
+// line and in `incomplete` (lines joined by "; ").
+void report_incomplete(User_Interaction& ui, std::string& incomplete, const std::string& line) {
+    progress_add(&ui, line);
+    incomplete += (incomplete.empty() ? "" : "; ") + line;
+}
+void report_short(User_Interaction& ui, std::string& incomplete, std::int64_t read, std::int64_t count,
+                  const char* rows) {
     if (read < count)
-        progress_add(&ui, "Mesh file ended early: " + std::to_string(read) + " of " +
-                                             std::to_string(count) + " rows read");
+        report_incomplete(ui, incomplete, "Mesh file ended early: " + std::to_string(read) + " of " +
+                                              std::to_string(count) + " " + rows + " read");
 }
 
 }  // namespace
 
 namespace carto {
 
-std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui) {
+std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui,
+                      std::string* incomplete_out) {
+    std::string incomplete;
     Text_Input in;
     std::string_view word;
     if (!in.open(file) || !in.read_word(word) || word != "#TriangulatedMeshVersion2.0") {
@@ -152,7 +161,9 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             row_to_index.push_back(static_cast<std::int32_t>(map.Surface_Node_Set.size()));
             map.Surface_Node_Set.push_back(node);
         }
-        report_short(ui, static_cast<std::int64_t>(row_to_index.size()), node_count);
+        report_short(ui, incomplete, static_cast<std::int64_t>(row_to_index.size()), node_count, "vertex rows");
+    } else {
+        report_incomplete(ui, incomplete, "Mesh file has no [VerticesSection]");
     }
 
     bool valid = true;
@@ -183,8 +194,11 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             triangle.Group_Id = static_cast<std::int32_t>(row->group);
             map.Triangles_Set.push_back(triangle);
         }
-        report_short(ui, rows, triangle_count);
+        report_short(ui, incomplete, rows, triangle_count, "triangle rows");
+    } else {
+        report_incomplete(ui, incomplete, "Mesh file has no [TrianglesSection]");
     }
+    if (incomplete_out) *incomplete_out = incomplete;
     if (!valid) {
         map.Triangles_Set.clear();
         ui.message(MESH_INVALID_NODE_INDEX);

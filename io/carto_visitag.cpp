@@ -41,11 +41,13 @@ void fill_site(Ablation_Point_Class& site, const std::array<double, 15>& v) {
 namespace carto {
 
 void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui) {
-    progress_add(&ui, "Searching for ablation sites file 'VisiTagExport\\Sites.txt'...");
+    // Both lines name the file searched, with this platform's separator.
+    const std::string sites = (std::filesystem::path("VisiTagExport") / "Sites.txt").string();
+    progress_add(&ui, "Searching for ablation sites file '" + sites + "'...");
     const auto path = resolve_export_sub_path(export_folder, "VisiTagExport/Sites.txt");
     Text_Input in;
     if (!path || !in.open(*path)) {
-        progress_add(&ui, "'WiseTagExport\\Sites.txt' file not found.");
+        progress_add(&ui, "'" + sites + "' file not found.");
         return;
     }
     map.Ablation_Points.clear();

@@ -114,18 +114,19 @@ public:
 
     // One row per node of the current map: index, the node's value of every value kind
     // in the current data point set, and the geodesic distance to the earliest LAT site.
-    // A missing value (-10000) is an empty field; the distance is empty where there is
-    // no earliest site (no LAT kind or no node with a valid LAT) or the site cannot be
-    // reached. False, and nothing written, without a current map or a valid current set,
-    // or when the file cannot be written.
+    // A missing value (-10000) and a value never stored (a cell beyond the node's table)
+    // are empty fields; the distance is empty where there is no earliest site (no LAT
+    // kind or no node with a stored, valid LAT) or the site cannot be reached. False, and
+    // nothing written, without a current map or a valid current set, or when the file
+    // cannot be written.
     bool save_values_at_geometry_nodes(const std::string& path, STUDY_Class& study, User_Interaction& ui) const;
     // One row per data point of the current set (removed points left out): identifier
-    // and every value kind's value. False as above.
+    // and every value kind's value, empty where missing or never stored. False as above.
     bool save_values_at_data_points(const std::string& path, STUDY_Class& study, User_Interaction& ui) const;
 
     //==== Slice picture import ==================================================
 
-    // Adds every entry of files whose text contains ".bmp" (case-sensitive) as a slice
+    // Adds every entry of files whose name ends with ".bmp" (case-sensitive) as a slice
     // image of the current map: id = the largest id + 1, the whole picture as its view.
     // A picture that cannot be read shows "Image loading error " with the reader's code
     // and the import goes on. Status IMPORT_COMPLETED, or GEO_PTR_NOT_IN_RANGE without a

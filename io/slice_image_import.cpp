@@ -33,7 +33,9 @@ std::string Data_IO_Class::import_images_files(const std::vector<std::string>& f
     const std::size_t n = files.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& file = files[i];
-        if (!Utils.is_substring_present(file, ".bmp")) continue;
+        // The picture reader picks its decoder by the ending, so the ending decides here
+        // too: "x.bmp.jpg" is not a bitmap.
+        if (!file.ends_with(".bmp")) continue;
         progress_counter(&ui, "Importing file ", i + 1, n);
 
         Image_2D_Class image;

@@ -4,13 +4,15 @@
 #include "io/data_io.h"
 #include "io/text_output.h"
 
-#include "numerics/no_value.h"
 #include "numerics/file_utils.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
 #include <exception>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -26,9 +28,39 @@ void write_header_start(Text_Output& out, const Values_List_Class& values) {
 }
 
 // The value and ",", or only "," for a missing value.
-void write_value(Text_Output& out, double v) {
-    if (v != NO_VALUE) out.real(v);
+void write_value(Text_Output& out, std::optional<double> v) {
+    if (v) out.real(*v);
     out.text(",");
+}
+
+// A cell of a value table: nothing when the table has no such cell (the value was never
+// stored; the records' own getters read 0.0 there) or when it holds NO_VALUE.
+std::optional<double> stored_cell(const std::vector<double>& row, int index) {
+    const double* cell = checked_at(row, index);
+    if (!cell || *cell == NO_VALUE) return std::nullopt;
+    return *cell;
+}
+
+std::optional<double> stored_value(const Geometry_Vertex& node, int set, int kind) {
+    const Values_Vector* row = checked_at(node.Values, set);
+    return row ? stored_cell(*row, kind) : std::nullopt;
+}
+
+// The earliest site: the first node, not removed, holding the lowest stored LAT of the
+// set; -1 when no node holds one.
+int earliest_site(const Surface_Class& map, int set, int lat) {
+    int site = -1;
+    double lowest = 0.0;
+    for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i) {
+        const Geometry_Vertex& node = map.Surface_Node_Set[i];
+        if (node.Removed) continue;
+        const std::optional<double> t = stored_value(node, set, lat);
+        if (t && (site < 0 || *t < lowest)) {
+            site = static_cast<int>(i);
+            lowest = *t;
+        }
+    }
+    return site;
 }
 
 // The current map with a valid current data point set; nullptr otherwise.
@@ -48,14 +80,10 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
     progress_add(&ui, EXPORT_PROGRESS);
     const int set = map->Current_Data_Points_Set_Ptr;
 
-    // The earliest site: the node with the lowest valid LAT of the set. Without a LAT
-    // kind there is no site (every distance empty).
+    // Without a LAT kind, or without a node that holds a LAT, there is no site (every
+    // distance empty).
     const int lat = map->Values_List.get_LAT_value_ptr();
-    int site = -1;
-    if (lat >= 0) {
-        int latest = -1;
-        map->get_nodes_ptrs_with_minmax_value(set, lat, &site, &latest);
-    }
+    const int site = lat >= 0 ? earliest_site(*map, set, lat) : -1;
     const int kinds = map->Values_List.get_values_number();
 
     const auto writer = [&](std::ostream& stream) {
@@ -66,7 +94,7 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
         for (std::size_t i = 0; i < n; ++i) {
             out.unsigned_integer(i).text(",");
             const Geometry_Vertex& node = map->Surface_Node_Set[i];
-            for (int j = 0; j < kinds; ++j) write_value(out, node.get_value(set, j));
+            for (int j = 0; j < kinds; ++j) write_value(out, stored_value(node, set, j));
             if (site >= 0) {
                 const double d = map->get_watershed_distance(static_cast<int>(i), site);
                 if (d < UNREACHED_DISTANCE) out.real(d);
@@ -96,11 +124,7 @@ bool Data_IO_Class::save_values_at_data_points(const std::string& path, STUDY_Cl
         out.end_line();
         for (const Data_Point& point : points) {
             out.integer(point.Identifier).text(",");
-            for (const int column : columns) {
-                // A point whose value list is shorter than the table reads 0.0 there.
-                const auto c = static_cast<std::size_t>(column);
-                write_value(out, c < point.Values.size() ? point.Values[c] : 0.0);
-            }
+            for (const int column : columns) write_value(out, stored_cell(point.Values, column));
             out.end_line();
         }
         out.flush();

@@ -3,11 +3,13 @@
 #include "model/picture_decoding.h"
 #include "model/record_stream.h"
 #include "numerics/conversions.h"
+#include "numerics/index_checks.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -20,10 +22,13 @@ bool ends_with_lower(const std::string& name, const std::string& ending) {
     return true;
 }
 
-// Width*Height*3 in 64 bits; -1 for a negative size.
+// Width*Height*3 in 64 bits; -1 for a negative size. Two 32-bit sizes multiply below
+// 2^62, but three times that can pass the 64-bit limit: such a size gives -1 as well.
 std::int64_t rgb_bytes(std::int32_t w, std::int32_t h) {
     if (w < 0 || h < 0) return -1;
-    return static_cast<std::int64_t>(w) * h * 3;
+    const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
+    if (pixels > std::numeric_limits<std::int64_t>::max() / 3) return -1;
+    return pixels * 3;
 }
 
 }  // namespace
@@ -158,7 +163,7 @@ void Image_2D_Class::load_object_from_stream(Record_Input& in) {
 //---- Stack ----------------------------------------------------------------------------------
 
 bool Images_List_Class::current_fluoro_image_valid() const {
-    return Current_Image >= 0 && static_cast<std::size_t>(Current_Image) < Images.size();
+    return valid_index(Current_Image, Images.size());
 }
 
 int Images_List_Class::get_max_image_id() const {
@@ -202,7 +207,7 @@ void Images_List_Class::xyz_to_ijk(double x, double y, double z, int& i, int& j,
 }
 
 void Images_List_Class::ijk_to_xyz(int i, int j, int k, double& x, double& y, double& z) const {
-    if (k < 0 || static_cast<std::size_t>(k) >= Images.size()) return;
+    if (!valid_index(k, Images.size())) return;
     const Image_2D_Class& image = Images[static_cast<std::size_t>(k)];
     if (image.Width == 0 || image.Height == 0) return;
     x = (image.Width * 0.5 - i) * Pixel_Size;

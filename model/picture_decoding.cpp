@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 //---- Windows bitmap -------------------------------------------------------------------
 
@@ -63,7 +64,9 @@ bool decode_bmp_bytes(const std::string& b, Decoded_Picture& picture) {
     const bool top_down = height < 0;
     if (top_down) height = -height;
     if (width <= 0 || height <= 0) return false;
-    if (width * height * 3 > Max_Picture_Bytes) return false;
+    // Each factor against the bound before multiplying: 32-bit sizes near their limits
+    // would overflow width * height * 3.
+    if (width > Max_Picture_Bytes / 3 / height) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     if (compression == 0 && bits == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     if (compression == 0 && bits == 32) masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF;
@@ -139,7 +142,21 @@ struct Jpeg_Error {
     std::longjmp(reinterpret_cast<Jpeg_Error*>(info->err)->jump, 1);
 }
 
+// Warnings are not shown, but data that ends early is damage: libjpeg would otherwise
+// fill the rest of the picture and report success.
+void jpeg_warning_or_trace(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpeg_fail(info);
+}
+
 void jpeg_no_message(j_common_ptr) {}
+
+// What libjpeg may allocate for one picture (a progressive picture holds all its
+// coefficients, two bytes per sample): room for the largest picture accepted.
+constexpr long MAX_DECODER_MEMORY = static_cast<long>(2 * Max_Picture_Bytes);
+
+bool too_large(std::uint64_t width, std::uint64_t height) {
+    return width == 0 || height == 0 || width * height * 3 > static_cast<std::uint64_t>(Max_Picture_Bytes);
+}
 
 // The libjpeg part, with no C++ object that a jump could skip; fills rgb in place.
 bool jpeg_decode(std::FILE* file, Decoded_Picture& picture) {
@@ -148,18 +165,24 @@ bool jpeg_decode(std::FILE* file, Decoded_Picture& picture) {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpeg_fail;
     error.manager.output_message = jpeg_no_message;
+    error.manager.emit_message = jpeg_warning_or_trace;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = MAX_DECODER_MEMORY;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    // The sizes the file declares, checked before libjpeg allocates for them.
+    if (too_large(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const std::int64_t bytes = static_cast<std::int64_t>(info.output_width) * info.output_height * 3;
-    if (info.output_components != 3 || info.output_width == 0 || info.output_height == 0 ||
-        bytes > Max_Picture_Bytes) {
+    if (info.output_components != 3 || too_large(info.output_width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -8,6 +8,8 @@
 #include <istream>
 #include <ostream>
 
+struct vec4;
+
 // A point in a plane. Record: x, y (16 bytes).
 struct Point_2D {
     double x = 0.0;
@@ -64,6 +66,11 @@ struct mat4 {
     // The arguments in storage order: the first four are column 0.
     mat4(float a, float b, float c, float d, float e, float f, float g, float h,
          float i, float j, float k, float l, float mm, float n, float o, float p);
+
+    // The 3D view's products (numerics/vector_maths.h): the column vector M v, and the
+    // ordinary product this x rhs (rhs applied first).
+    vec4 operator*(const vec4& v) const;
+    mat4 operator*(const mat4& rhs) const;
 };
 
 // Determinant by full expansion: the 24 signed products of four elements, each product

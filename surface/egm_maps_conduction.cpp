@@ -3,8 +3,10 @@
 
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
+#include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace egm_maps;
@@ -23,13 +25,15 @@ double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) 
 
 // Speed (mm/ms = m/s) of a planar front that passes O at tO, A at tA and B at tB; the
 // edge to B decides whenever its time difference is not 0. NO_VELOCITY when neither edge
-// has a time difference or the speed is implausible.
+// has a time difference or the speed is implausible or not finite.
 double triangle_velocity(const std::array<double, 3>& O, const std::array<double, 3>& A,
                          const std::array<double, 3>& B, double tO, double tA, double tB) {
     const double a = distance(O, A);
     const double b = distance(O, B);
     const double c = distance(A, B);
-    const double cos_o = a * b != 0.0 ? (a * a + b * b - c * c) / (2.0 * a * b) : 0.0;
+    // Rounding can put the cosine of nearly collinear corners just past 1 in magnitude,
+    // which would make the sine (and the velocity) NaN.
+    const double cos_o = a * b != 0.0 ? std::clamp((a * a + b * b - c * c) / (2.0 * a * b), -1.0, 1.0) : 0.0;
     const double sin_o = std::sqrt(1.0 - cos_o * cos_o);
     const double dA = tA - tO;
     const double dB = tB - tO;
@@ -44,20 +48,22 @@ double triangle_velocity(const std::array<double, 3>& O, const std::array<double
         if (sin_o != 0.0 && a * dB != 0.0) beta = (dA * b / (a * dB) - cos_o) / sin_o;
         v = (b / dB) * 1.0 / std::sqrt(beta * beta + 1.0);
     }
-    if (v > MAX_VELOCITY) v = NO_VELOCITY;
+    // A NaN or infinite speed (from a NaN time, say) would pass every later test and
+    // spoil the mean of each corner node.
+    if (!std::isfinite(v) || v > MAX_VELOCITY) v = NO_VELOCITY;
     return v;
 }
 
 }  // namespace
 
 bool Surface_Class::triangle_values_valid(std::int32_t triangle) const {
-    if (triangle < 0 || static_cast<std::size_t>(triangle) >= Triangles_Set.size()) return false;
+    if (!valid_index(triangle, Triangles_Set.size())) return false;
     const Geometry_Triangle& t = Triangles_Set[static_cast<std::size_t>(triangle)];
     if (t.Removed == 1) return false;
     if (!data_points_set_ptr_in_range()) return false;
     const int kind = Values_List.get_value_ptr(Values_List.Current_Value_Name);
     for (std::int32_t node : t.Nodes) {
-        if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return false;
+        if (!valid_index(node, Surface_Node_Set.size())) return false;
         if (Surface_Node_Set[static_cast<std::size_t>(node)].get_value(Current_Data_Points_Set_Ptr, kind) == NO_VALUE)
             return false;
     }
@@ -98,7 +104,7 @@ std::string Surface_Class::calculate_conduction_velocity(int value) {
         double sum = 0.0;
         int count = 0;
         for (std::int32_t ti : v.Neighbour_Triangles) {
-            if (ti < 0 || static_cast<std::size_t>(ti) >= Triangles_Set.size()) continue;
+            if (!valid_index(ti, Triangles_Set.size())) continue;
             const double cv = Triangles_Set[static_cast<std::size_t>(ti)].Conduction_Velocity;
             if (cv == NO_VELOCITY) continue;
             sum += cv;
@@ -111,7 +117,7 @@ std::string Surface_Class::calculate_conduction_velocity(int value) {
     if (set_valid) {
         auto& table = Values_List.get_values_table_ref();
         for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
-            if (p.Closest_Node < 0 || static_cast<std::size_t>(p.Closest_Node) >= Surface_Node_Set.size()) continue;
+            if (!valid_index(p.Closest_Node, Surface_Node_Set.size())) continue;
             p.set_value(name, Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)].get_value(set, kind), table);
         }
     }

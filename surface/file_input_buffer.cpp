@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 20;
+constexpr std::int64_t BUFFER_BYTES = std::int64_t{1} << 20;
+constexpr std::int64_t MIN_BUFFER_BYTES = 4096;
 }
 
 File_Input_Buffer::~File_Input_Buffer() {
@@ -25,11 +26,16 @@ bool File_Input_Buffer::open(const std::string& path) {
         ::close(fd);
         return false;
     }
+    if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
     size_ = static_cast<std::int64_t>(info.st_size);
     file_pos_ = 0;
-    buffer_.resize(BUFFER_BYTES);
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, MIN_BUFFER_BYTES, BUFFER_BYTES));
+    if (capacity_ < wanted) {
+        buffer_.reset(new char[wanted]);
+        capacity_ = wanted;
+    }
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
     return true;
 }
 
@@ -48,8 +54,8 @@ std::int64_t File_Input_Buffer::read_file(char* to, std::int64_t n) {
 File_Input_Buffer::int_type File_Input_Buffer::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (fd_ < 0) return traits_type::eof();
-    const std::int64_t got = read_file(buffer_.data(), static_cast<std::int64_t>(buffer_.size()));
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    const std::int64_t got = read_file(buffer_.get(), static_cast<std::int64_t>(capacity_));
+    setg(buffer_.get(), buffer_.get(), buffer_.get() + got);
     return got > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
 }
 
@@ -58,9 +64,9 @@ std::streamsize File_Input_Buffer::xsgetn(char_type* s, std::streamsize n) {
     std::copy(gptr(), gptr() + done, s);
     gbump(static_cast<int>(done));
     if (done == n || fd_ < 0) return done;
-    if (n - done >= static_cast<std::streamsize>(buffer_.size())) {
+    if (n - done >= static_cast<std::streamsize>(capacity_)) {
         // Large reads bypass the buffer.
-        setg(buffer_.data(), buffer_.data(), buffer_.data());
+        setg(buffer_.get(), buffer_.get(), buffer_.get());
         return done + read_file(s + done, n - done);
     }
     while (done < n && underflow() != traits_type::eof()) {
@@ -96,6 +102,6 @@ File_Input_Buffer::pos_type File_Input_Buffer::seekpos(pos_type pos, std::ios_ba
     }
     if (::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) return pos_type(off_type(-1));
     file_pos_ = target;
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    setg(buffer_.get(), buffer_.get(), buffer_.get());
     return pos_type(target);
 }

@@ -4,10 +4,11 @@
 // vector) cost no system call, and reads larger than its buffer go straight from the
 // file into the destination.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 class File_Input_Buffer : public std::streambuf {
 public:
@@ -17,6 +18,7 @@ public:
     File_Input_Buffer& operator=(const File_Input_Buffer&) = delete;
 
     // Opens path read-only; false when it cannot be opened (or is not a regular file).
+    // A file opened before is closed; the buffer is kept for the next file.
     bool open(const std::string& path);
 
 protected:
@@ -32,5 +34,8 @@ private:
     int fd_ = -1;
     std::int64_t size_ = 0;
     std::int64_t file_pos_ = 0;  // file offset just past the buffered bytes
-    std::vector<char> buffer_;
+    // Up to 1 MiB, no larger than the file needs; allocated without filling, since
+    // opening many small files one after another must not cost a megabyte each.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
 };

@@ -41,8 +41,9 @@ bool STUDY_Class::save_study_to_stream(std::ostream& stream, const std::string& 
     ok = ok && out.write_string(path);
     ok = ok && out.write_count(Surfaces.size());
     for (std::size_t i = 0; ok && i < Surfaces.size(); ++i) {
-        ok = Surfaces[i].save_object_to_stream(out, &ui) == 1;
-        progress_add(&ui, "Surface " + std::to_string(i) + " saved.");
+        // Reported only once the map's whole record has reached the stream.
+        ok = Surfaces[i].save_object_to_stream(out, &ui) == 1 && !out.failed();
+        if (ok) progress_add(&ui, "Surface " + std::to_string(i) + " saved.");
     }
     ok = ok && Computational_Module.save_object_to_stream(out) == 1;
     return ok && !out.failed();

@@ -228,6 +228,16 @@ TEST(Boundary, CoreCheckFindsQtAndStrayDialogs) {
         {"message box in the main window", "ui/mainform/w.cpp", "QMessageBox::information(0, a, b);\n", 1},
         {"file dialog in the app", "app/main.cpp", "auto f = QFileDialog::getOpenFileName();\n", 1},
         {"input dialog in a form", "ui/forms/other.h", "#include <QInputDialog>\n", 1},
+        {"Qt in the 3D view's drawing", "display/gl/panel.cpp", "#include <QOpenGLWidget>\n", 0},
+        {"Qt include in the 3D view's maths", "display/picking.cpp", "#include <QVector3D>\n", 1},
+        {"GL include in the 3D view's maths", "display/colours.h", "#include <GL/glu.h>\n", 1},
+        {"the drawing links Qt and GL", "CMakeLists.txt",
+         "zentrel_add_library(zentrel_display_gl display/gl zentrel_display Qt6::OpenGLWidgets\n"
+         "  OpenGL::GL OpenGL::GLU GLUT::GLUT)\n", 0},
+        {"the 3D view's maths links GL", "CMakeLists.txt",
+         "zentrel_add_library(zentrel_display display zentrel_surface\n  OpenGL::GLU)\n", 1},
+        {"the 3D view's maths links the drawing", "CMakeLists.txt",
+         "target_link_libraries(zentrel_display PUBLIC zentrel_display_gl)\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace fs = std::filesystem;
 using namespace carto_fixture;
 
@@ -154,8 +156,8 @@ TEST(io_carto_ecg, SamplesAreAppendedAndCountersShown) {
     ASSERT_EQ(r.status, "Import completed");
     EXPECT_EQ(point_with_id(r.map(), 12)->Roving_Signal.Samples.size(), 2510u);
     EXPECT_DOUBLE_EQ(point_with_id(r.map(), 12)->Roving_Signal.Samples[2503], sample(2, 3));
-    EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 2/4"));
-    EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 5/4"));
+    EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 1/4"));
+    EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 4/4"));
 }
 
 // More files than are read side by side at once: the samples, names and progress
@@ -184,5 +186,113 @@ TEST(io_carto_ecg, ManyFilesKeepListOrder) {
     const std::vector<std::string>& lines = ui.progress_lines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[lines.size() - 4], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
-    EXPECT_EQ(lines[lines.size() - 3], "Importing electrogram file 72/71");
+    EXPECT_EQ(lines[lines.size() - 3], "Importing electrogram file 71/71");
+}
+
+// Channel names are compared whole: a reference of "I" must not take lead III's column,
+// nor "aVL" the column of "aVR". Heading: the mapping channels, then I, II, III, aVR, aVL.
+TEST(CartoEcg, ReferenceAndLeadsTakeTheirOwnColumn) {
+    const std::string heading = "20A_1(110) 20A_2(111) 20A_1-2(112) I(1) II(2) III(3) aVR(5) aVL(4)";
+    const struct {
+        const char* reference;
+        int column;
+    } cases[] = {{"I", 3}, {"II", 4}, {"III", 5}, {"aVL", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        Imported r;
+        import_1la(r, [&](const fs::path& f) {
+            std::vector<std::string> header = ecg_header_lines();
+            header[2] = std::string("Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 ") +
+                        "Reference Channel=" + c.reference;
+            header[3] = heading;
+            write_ecg_file(f / "1-LA_P12_ECG_Export.txt", header, false, 3, 8);
+        });
+        const Data_Point* p = point_with_id(r.map(), 12);
+        EXPECT_EQ(p->ECG_Signal.Name, c.reference);
+        ASSERT_EQ(p->ECG_Signal.Samples.size(), 3u);
+        EXPECT_DOUBLE_EQ(p->ECG_Signal.Samples[2], sample(c.column, 2));
+        // Leads I, II, III, aVL, aVR in their own columns.
+        const int lead_columns[] = {3, 4, 5, 7, 6};
+        for (std::size_t k = 0; k < 5; ++k) {
+            SCOPED_TRACE(Data_Point::LEAD_NAMES[k]);
+            ASSERT_EQ(p->ECG_Leads[k].Samples.size(), 3u);
+            EXPECT_DOUBLE_EQ(p->ECG_Leads[k].Samples[1], sample(lead_columns[k], 1));
+        }
+    }
+}
+
+// Damaged data rows: the whole rows stay, one line names the file and the row, and an
+// annotation past the samples kept becomes NO_VALUE (point 12: reference 1250, LAT 1262).
+TEST(CartoEcg, ShortRowsKeepWhatCanBeReadAndSaySo) {
+    const std::string file = "1-LA_P12_ECG_Export.txt";
+    std::string twelve_numbers;
+    for (int c = 0; c < 12; ++c) twelve_numbers += std::to_string(10000 * c) + " ";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> edit;
+        std::string line;
+        std::size_t roving, lead_v2;  // samples kept
+        bool annotations_kept;
+    } cases[] = {
+        {"short row in the middle", [&](const fs::path& f) { replace_line(f / file, 4 + 100, "1 2 3"); },
+         file + ": row 101 has 3 of 20 numbers; signals kept up to row 100", 100, 100, false},
+        {"non-number in a row", [&](const fs::path& f) { replace_line(f / file, 4 + 1300, twelve_numbers + "x 1"); },
+         file + ": row 1301 has 12 of 20 numbers; signals kept up to row 1300", 1300, 1300, true},
+        {"every row holds 12 of the 20 columns",
+         [&](const fs::path& f) { write_ecg_file(f / file, ecg_header_lines(), false, ECG_ROWS, 12); },
+         file + ": rows have 12 of 20 numbers; columns 13 to 20 not read", 2500, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Imported r;
+        import_1la(r, c.edit);
+        ASSERT_EQ(r.status, "Import completed");
+        EXPECT_TRUE(has_line(*r.ui, c.line)) << r.ui->transcript_text();
+        const Data_Point* p = point_with_id(r.map(), 12);
+        EXPECT_EQ(p->Roving_Signal.Samples.size(), c.roving);
+        EXPECT_EQ(p->ECG_Signal.Samples.size(), c.roving);  // V1, column 11
+        EXPECT_EQ(p->ECG_Leads[7].Samples.size(), c.lead_v2);
+        EXPECT_EQ(p->Reference_Annotation, c.annotations_kept ? 1250 : -10000);
+        EXPECT_EQ(p->LAT_Annotation, c.annotations_kept ? 1262 : -10000);
+        // The other points' files are whole.
+        EXPECT_EQ(point_with_id(r.map(), 1)->Roving_Signal.Samples.size(), 2500u);
+        EXPECT_EQ(point_with_id(r.map(), 1)->Reference_Annotation, 1250);
+    }
+}
+
+// Channels the file names, and requested leads, that the heading lacks are told in one
+// line per file; the signals that were found are read.
+TEST(CartoEcg, MissingChannelsAreNamed) {
+    Imported r;
+    import_1la(r, [](const fs::path& f) {
+        std::vector<std::string> header = ecg_header_lines();
+        for (auto [from, to] : {std::pair<std::string, std::string>{"20A_1-2(112)", "20A_9-9(112)"},
+                                {"aVF(6)", "aXF(6)"},
+                                {"V1(22)", "V11(22)"}})
+            header[3].replace(header[3].find(from), from.size(), to);
+        write_ecg_file(f / "1-LA_P12_ECG_Export.txt", header, false, 5);
+    });
+    ASSERT_EQ(r.status, "Import completed");
+    EXPECT_TRUE(has_line(*r.ui, "1-LA_P12_ECG_Export.txt: channels not found: 20A_1-2, V1, aVF, V1"))
+        << r.ui->transcript_text();
+    const Data_Point* p = point_with_id(r.map(), 12);
+    EXPECT_TRUE(p->Roving_Signal.Samples.empty());
+    EXPECT_TRUE(p->ECG_Signal.Samples.empty());
+    EXPECT_EQ(p->Reference_Signal.Samples.size(), 5u);
+    EXPECT_EQ(p->ECG_Leads[4].Samples.size(), 5u);
+    // Files with every channel say nothing.
+    for (const std::string& line : r.ui->progress_lines())
+        EXPECT_EQ(line.find("1-LA_P1_ECG_Export.txt:"), std::string::npos) << line;
+}
+
+// A point of the list without an electrogram file is named, and the counter counts the
+// files read, ending at n/n.
+TEST(CartoEcg, PointsWithoutAFileAreNamed) {
+    Imported r;
+    import_1la(r, [](const fs::path& f) { fs::remove(f / "1-LA_P120_ECG_Export.txt"); });
+    ASSERT_EQ(r.status, "Import completed");
+    EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 1/2"));
+    EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 2/2"));
+    EXPECT_TRUE(has_line(*r.ui, "Points without an electrogram file: 120")) << r.ui->transcript_text();
+    EXPECT_TRUE(point_with_id(r.map(), 120)->Roving_Signal.Samples.empty());
 }

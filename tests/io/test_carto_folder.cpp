@@ -146,12 +146,12 @@ TEST(io_carto_folder, ProgressLinesOfOneMap) {
         "Importing map: 1-LA",
         "Importing geometry...",
         "Importing '*car.txt' file...",
-        "Importing electrogram file 4/4",
-        "Searching for ablation sites file 'VisiTagExport\\Sites.txt'...",
+        "Importing electrogram file 3/3",
+        "Searching for ablation sites file 'VisiTagExport/Sites.txt'...",
         "3 ablation points loaded"};
     EXPECT_EQ(ui.progress_lines(), expected) << ui.transcript_text();
     EXPECT_TRUE(has_line(ui, "Importing files with electrograms..."));
-    EXPECT_TRUE(has_line(ui, "Importing electrogram file 2/4"));
+    EXPECT_TRUE(has_line(ui, "Importing electrogram file 2/3"));
     EXPECT_EQ(s.Current_Surface, 0);
     EXPECT_EQ(s.Surfaces[0].Mapping_System_Source, 1);
 }
@@ -168,4 +168,56 @@ TEST(io_carto_folder, MissingPointListKeepsTheMesh) {
     ASSERT_EQ(s.Surfaces.size(), 1u);
     EXPECT_EQ(s.Surfaces[0].Surface_Node_Set.size(), 4u);
     EXPECT_TRUE(s.Surfaces[0].Data_Point_Set.empty());
+}
+
+// A damaged export: reference channel "I", a short row (point 12), a heading without aVF
+// (point 1), a point without a file (120), a mesh cut inside its vertex rows and no
+// VisiTag folder. Every fault is told, the rest is read, and the import does not end as
+// a plain success.
+TEST(CartoFolder, DamagedExportTellsEveryFault) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    std::vector<std::string> header = ecg_header_lines();
+    header[2] = "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=I";
+    write_ecg_file(tmp / "1-LA_P12_ECG_Export.txt", header);
+    replace_line(tmp / "1-LA_P12_ECG_Export.txt", 4 + 100, "1 2 3");
+    header[3].replace(header[3].find("aVF("), 4, "aXF(");
+    write_ecg_file(tmp / "1-LA_P1_ECG_Export.txt", header);
+    fs::remove(tmp / "1-LA_P120_ECG_Export.txt");
+    const std::string mesh = read_file_bytes(tmp / "1-LA.mesh");
+    write_file_bytes(tmp / "1-LA.mesh", mesh.substr(0, mesh.find("\n2 =") + 10));  // inside node row 2
+    fs::remove_all(tmp / "VisiTagExport");
+
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui),
+              "Geometry incomplete: Mesh file ended early: 2 of 4 vertex rows read; "
+              "Mesh file has no [TrianglesSection]");
+    const std::vector<std::string> expected = {
+        "Importing map: 1-LA",
+        "Importing geometry...",
+        "Mesh file ended early: 2 of 4 vertex rows read",
+        "Mesh file has no [TrianglesSection]",
+        "Importing '*car.txt' file...",
+        "Importing electrogram file 1/2",
+        "1-LA_P12_ECG_Export.txt: row 101 has 3 of 20 numbers; signals kept up to row 100",
+        "Importing electrogram file 2/2",
+        "1-LA_P1_ECG_Export.txt: channels not found: aVF",
+        "Points without an electrogram file: 120",
+        "Searching for ablation sites file 'VisiTagExport/Sites.txt'...",
+        "'VisiTagExport/Sites.txt' file not found."};
+    EXPECT_EQ(ui.progress_lines(), expected) << ui.transcript_text();
+
+    // What could be read is kept: two nodes, three points, lead I as the ECG signal.
+    ASSERT_EQ(s.Surfaces.size(), 1u);
+    const Surface_Class& map = s.Surfaces[0];
+    EXPECT_EQ(map.Surface_Node_Set.size(), 2u);
+    EXPECT_TRUE(map.Triangles_Set.empty());
+    ASSERT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 3u);
+    const Data_Point* p1 = point_with_id(map, 1);
+    ASSERT_EQ(p1->ECG_Signal.Samples.size(), 2500u);
+    EXPECT_DOUBLE_EQ(p1->ECG_Signal.Samples[9], (10000.0 * 5 + 9) * 0.003);  // I(1), column 5
+    EXPECT_EQ(point_with_id(map, 12)->Roving_Signal.Samples.size(), 100u);
+    EXPECT_EQ(point_with_id(map, 12)->Reference_Annotation, -10000);
+    EXPECT_TRUE(map.Ablation_Points.empty());
 }

@@ -107,8 +107,8 @@ TEST(io_carto_mesh, CountsLargerThanTheFile) {
     EXPECT_EQ(r.map.Surface_Node_Set.size(), 4u);
     EXPECT_EQ(r.map.Triangles_Set.size(), 1u);
     EXPECT_LT(r.map.Surface_Node_Set.capacity(), 1000u);
-    EXPECT_EQ(r.progress, (std::vector<std::string>{"Mesh file ended early: 4 of 999999999 rows read",
-                                                    "Mesh file ended early: 1 of 999999999 rows read"}));
+    EXPECT_EQ(r.progress, (std::vector<std::string>{"Mesh file ended early: 4 of 999999999 vertex rows read",
+                                                    "Mesh file ended early: 1 of 999999999 triangle rows read"}));
 }
 
 TEST(io_carto_mesh, RefusedMeshStopsTheImport) {
@@ -122,4 +122,40 @@ TEST(io_carto_mesh, RefusedMeshStopsTheImport) {
     ASSERT_EQ(s.Surfaces.size(), 1u);
     EXPECT_TRUE(s.Surfaces[0].Surface_Node_Set.empty());
     EXPECT_TRUE(s.Surfaces[0].Data_Point_Set.empty());
+}
+
+// A section that is missing or cut short is named, and the reader says the geometry is
+// incomplete while keeping the rows read.
+TEST(CartoMesh, MissingOrShortSectionsAreTold) {
+    const std::string tri2 = TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 2 3 0 0 1 0\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string incomplete;
+        std::size_t nodes, triangles;
+    } cases[] = {
+        {"whole", HEAD + nodes() + tri2, "", 4, 2},
+        {"cut inside the vertex rows", HEAD + VERTEX_HEAD + "0 = 0 0 0 0 0 1 0\n1 = 1 0 0 0",
+         "Mesh file ended early: 1 of 4 vertex rows read; Mesh file has no [TrianglesSection]", 1, 0},
+        {"cut inside the triangle rows", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 2",
+         "Mesh file ended early: 1 of 2 triangle rows read", 4, 1},
+        {"no vertex section", HEAD + tri2, "Mesh file has no [VerticesSection]; Mesh file has no [TrianglesSection]", 0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder tmp;
+        write_file_bytes(tmp / "m.mesh", c.text);
+        Scripted_User_Interaction ui;
+        ui.allow_unexpected_messages(true);
+        Surface_Class map;
+        std::string incomplete = "not set";
+        EXPECT_EQ(carto::read_mesh(tmp / "m.mesh", map, ui, &incomplete), "");
+        EXPECT_EQ(incomplete, c.incomplete);
+        EXPECT_EQ(map.Surface_Node_Set.size(), c.nodes);
+        EXPECT_EQ(map.Triangles_Set.size(), c.triangles);
+        std::string told;
+        for (const std::string& line : ui.progress_lines()) told += (told.empty() ? "" : "; ") + line;
+        EXPECT_EQ(told, c.incomplete);
+    }
 }

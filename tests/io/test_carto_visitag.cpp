@@ -60,7 +60,7 @@ TEST(io_carto_visitag, FixtureFifteenColumns) {
     EXPECT_EQ(a.Site_Value_9, 2.0);
     EXPECT_EQ(map.Ablation_Points[2].Site_Value_9, 3.0);
     EXPECT_EQ(ui.progress_lines(),
-              (std::vector<std::string>{"Searching for ablation sites file 'VisiTagExport\\Sites.txt'...",
+              (std::vector<std::string>{"Searching for ablation sites file 'VisiTagExport/Sites.txt'...",
                                         "3 ablation points loaded"}));
 }
 
@@ -100,6 +100,6 @@ TEST(io_carto_visitag, Layouts) {
 TEST(io_carto_visitag, MissingSiteList) {
     const Sites_Result r = read_sites(nullptr);
     EXPECT_EQ(r.map.Ablation_Points.size(), 2u);  // untouched
-    EXPECT_EQ(r.progress.back(), "'WiseTagExport\\Sites.txt' file not found.");
+    EXPECT_EQ(r.progress.back(), "'VisiTagExport/Sites.txt' file not found.");
     EXPECT_TRUE(r.messages.empty());
 }

@@ -134,3 +134,20 @@ TEST(io_slices, UnreadablePictureIsReportedAndTheImportGoesOn) {
     EXPECT_EQ(images[1].File_Name, files[2]);
     ui.verify();
 }
+
+// The picture reader picks its decoder by the name's ending, so only names ending in
+// ".bmp" are taken: "x.bmp.jpg" would go to the JPEG decoder.
+TEST(io_slices, BitmapsAreRecognisedByTheEnding) {
+    Temp_Folder dir;
+    const std::string bitmap = read_file_bytes(fixture("slice_2x1.bmp"));
+    for (const char* name : {"x.bmp.jpg", "y.bmp"}) write_file_bytes(dir / name, bitmap);
+    STUDY_Class s = one_map_study();
+    Data_IO_Class io;
+    Scripted_User_Interaction ui;
+    const std::vector<std::string> files = {(dir / "x.bmp.jpg").string(), (dir / "y.bmp").string()};
+    EXPECT_EQ(io.import_images_files(files, s, ui, false), IMPORT_COMPLETED);
+    ASSERT_EQ(s.Surfaces[0].Images.Images.size(), 1u);
+    EXPECT_EQ(s.Surfaces[0].Images.Images[0].File_Name, files[1]);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing file 2/2"}));
+}

@@ -135,6 +135,27 @@ TEST(io_values, DistanceIsEmptyWithoutAReachableSite) {
     }
 }
 
+// A map whose nodes hold no stored values (too few points to project): every value field
+// is empty, not 0, and there is no earliest site until a node holds a LAT.
+TEST(ValuesCsv, ValuesNeverStoredAreEmpty) {
+    STUDY_Class s = strip_study({"LAT", "Voltage"}, 0);
+    for (auto& n : s.Surfaces[0].Surface_Node_Set) n.Values.clear();
+    const Export_Result none = export_nodes(s);
+    ASSERT_TRUE(none.ok);
+    std::string expected = "Id,LAT,Voltage,Distance_To_LAT_Earliest_Site_mm,\r\n";
+    for (int i = 0; i < 8; ++i) expected += std::to_string(i) + ",,,,\r\n";
+    EXPECT_EQ(none.text, expected);
+
+    // Node 3 alone holds a LAT (node 0 would be taken if absent cells read 0.0); node 2
+    // holds a voltage only.
+    s.Surfaces[0].Surface_Node_Set[3].set_value(0, 0, 5.0);
+    s.Surfaces[0].Surface_Node_Set[2].Values = {{NO_VALUE, 0.0}};
+    const Export_Result one = export_nodes(s);
+    EXPECT_NE(one.text.find("\r\n0,,,3,\r\n"), std::string::npos) << one.text;
+    EXPECT_NE(one.text.find("\r\n3,5,,0,\r\n"), std::string::npos) << one.text;
+    EXPECT_NE(one.text.find("\r\n2,,0,1,\r\n"), std::string::npos) << one.text;
+}
+
 TEST(io_values, DataPointFile) {
     STUDY_Class s = strip_study({"LAT", "Voltage", "Impedance"}, 0);
     auto& set = s.Surfaces[0].Data_Point_Set[0];
@@ -147,7 +168,7 @@ TEST(io_values, DataPointFile) {
               "Id,LAT,Voltage,Impedance,\r\n"
               "-3,1.5,,2,\r\n"
               "7,1.23457e+06,0.1,-0.5,\r\n"
-              "7,0,0,0,\r\n");  // a value list shorter than the kinds reads 0
+              "7,0,0,,\r\n");  // a value list shorter than the kinds: the value was never stored
 
     set.Data_Points.clear();
     EXPECT_EQ(export_points(s).text, "Id,LAT,Voltage,Impedance,\r\n");

@@ -163,11 +163,16 @@ TEST(MapRecordsDamage, PixelCountMustMatchPictureSize) {
     im.load_object_from_stream(&in);
     EXPECT_TRUE(in.fail());
     EXPECT_TRUE(im.Pixels.empty());
-    // Negative sizes never make a matching count.
-    std::istringstream in2(with_int(with_int(image_golden().data(), 302, -1), 306, -2));
-    Image_2D_Class im2;
-    im2.load_object_from_stream(&in2);
-    EXPECT_TRUE(in2.fail());
+    // Negative sizes, and sizes whose width * height * 3 overflows 64 bits, never make a
+    // matching count.
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    for (const auto& [w, h] : {std::pair{-1, -2}, std::pair{MAX, MAX}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::istringstream in2(with_int(with_int(image_golden().data(), 302, w), 306, h));
+        Image_2D_Class im2;
+        im2.load_object_from_stream(&in2);
+        EXPECT_TRUE(in2.fail());
+    }
 }
 
 TEST(MapRecordsDamage, ListReadersStopAtTheFirstDamagedElement) {

@@ -11,9 +11,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include <jpeglib.h>
 
@@ -40,7 +42,8 @@ std::string bmp_24(int w, int h, Colour colour) {
 }
 
 // A solid-colour JPEG of w x h pixels, written with libjpeg.
-void write_solid_jpeg(const std::filesystem::path& path, int w, int h, JSAMPLE r, JSAMPLE g, JSAMPLE b) {
+void write_solid_jpeg(const std::filesystem::path& path, int w, int h, JSAMPLE r, JSAMPLE g, JSAMPLE b,
+                      bool progressive = false) {
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(file, nullptr);
     jpeg_compress_struct info;
@@ -54,6 +57,7 @@ void write_solid_jpeg(const std::filesystem::path& path, int w, int h, JSAMPLE r
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
     for (int x = 0; x < w; ++x) {
@@ -234,6 +238,20 @@ TEST(MapRecordsImages, FileKindByExtension) {
     EXPECT_EQ(record_bytes(png), before);
 }
 
+namespace {
+
+// A picture file the reader refuses (-2), leaving the record as it was.
+void expect_refused(const std::filesystem::path& file) {
+    SCOPED_TRACE(file.filename().string());
+    Image_2D_Class im = populated_image();
+    im.File_Name = file.string();
+    const std::string before = record_bytes(im);
+    EXPECT_EQ(im.read_fluoro_image(), -2);
+    EXPECT_EQ(record_bytes(im), before);
+}
+
+}  // namespace
+
 TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     Temp_Folder folder;
     const std::string bmp = read_file_bytes(picture("palette_3x2.bmp"));
@@ -248,14 +266,19 @@ TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     std::string rle = bmp;  // run-length compression is not read
     rle[30] = 1;
     write_file_bytes(folder / "rle.bmp", rle);
-    for (const char* name : {"cut.bmp", "header_only.bmp", "garbage.jpg", "huge.bmp", "rle.bmp", "missing.bmp"}) {
-        SCOPED_TRACE(name);
-        Image_2D_Class im = populated_image();
-        im.File_Name = (folder / name).string();
-        const std::string before = record_bytes(im);
-        EXPECT_EQ(im.read_fluoro_image(), -2);
-        EXPECT_EQ(record_bytes(im), before);
+    // Sizes at the 32-bit limits, whose width * height * 3 overflows 64 bits.
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+    for (const auto& [name, width, height] :
+         {std::tuple{"int32_max.bmp", MAX, MAX}, std::tuple{"int32_min_height.bmp", MAX, MIN}}) {
+        std::string limit = bmp;
+        std::memcpy(limit.data() + 18, &width, 4);
+        std::memcpy(limit.data() + 22, &height, 4);
+        write_file_bytes(folder / name, limit);
     }
+    for (const char* name : {"cut.bmp", "header_only.bmp", "garbage.jpg", "huge.bmp", "rle.bmp", "missing.bmp",
+                             "int32_max.bmp", "int32_min_height.bmp"})
+        expect_refused(folder / name);
     // Every prefix of a bitmap is refused without reading past it.
     for (std::size_t n = 0; n < bmp.size(); ++n) {
         Decoded_Picture p;
@@ -339,4 +362,44 @@ TEST(MapRecordsImages, GoldenBytesAndRoundTrip) {
     EXPECT_EQ(im.Rotation_Angle, 0.0);
     EXPECT_EQ(read.Extents, written.Extents);
     EXPECT_EQ(record_bytes(read), bytes);
+}
+
+// JPEG files whose declared size or data cannot be trusted: sizes far beyond the limit
+// (refused before libjpeg allocates for them), and data that ends early (libjpeg only
+// warns and fills the rest).
+TEST(PictureDecoding, JpegSizeAndTruncationAreDamage) {
+    Temp_Folder folder;
+    const auto bytes_of = [&](const char* name, int w, int h, bool progressive) {
+        write_solid_jpeg(folder / name, w, h, 200, 40, 90, progressive);
+        return read_file_bytes(folder / name);
+    };
+    // The frame header (SOF0 or SOF2): height at +5, width at +7, big-endian.
+    const auto with_size = [](std::string jpeg, int w, int h) {
+        std::size_t at = 0;
+        const auto frame_at = [&](std::size_t i) {
+            return jpeg[i] == '\xFF' && (jpeg[i + 1] == '\xC0' || jpeg[i + 1] == '\xC2');
+        };
+        while (at + 1 < jpeg.size() && !frame_at(at)) ++at;
+        EXPECT_LT(at + 9, jpeg.size());
+        jpeg[at + 5] = static_cast<char>(h >> 8);
+        jpeg[at + 6] = static_cast<char>(h & 0xFF);
+        jpeg[at + 7] = static_cast<char>(w >> 8);
+        jpeg[at + 8] = static_cast<char>(w & 0xFF);
+        return jpeg;
+    };
+    const std::string progressive = bytes_of("p.jpg", 16, 16, true);
+    const std::string baseline = bytes_of("b.jpg", 256, 256, false);
+    write_file_bytes(folder / "huge_progressive.jpg", with_size(progressive, 65296, 64786));
+    write_file_bytes(folder / "huge_baseline.jpg", with_size(baseline, 65000, 65000));
+    const std::size_t scan = baseline.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    write_file_bytes(folder / "cut.jpg", baseline.substr(0, scan + 20));
+
+    for (const char* name : {"huge_progressive.jpg", "huge_baseline.jpg", "cut.jpg"}) expect_refused(folder / name);
+    // The whole files still decode.
+    for (const char* name : {"p.jpg", "b.jpg"}) {
+        Image_2D_Class im;
+        im.File_Name = (folder / name).string();
+        EXPECT_EQ(im.read_fluoro_image(), 1) << name;
+    }
 }

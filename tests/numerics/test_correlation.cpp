@@ -151,6 +151,35 @@ TEST(Correlation, LineFits) {
     EXPECT_EQ(third, 0.0);
 }
 
+// The fits over a range that does not start at 0: only the points from..to count (the
+// others lie far off the line y = x + 10 that the range holds), and so do their means.
+TEST(Correlation, LineFitsOnAShiftedRange) {
+    Tamrel_Numerical_Library lib;
+    const double x[] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const double y[] = {-50, 40, 12, 13, 14, 15, 16, 90};
+    using Fit = void (Tamrel_Numerical_Library::*)(const double*, const double*, int, int, double*, double*,
+                                                   double*, double*);
+    const struct {
+        const char* name;
+        Fit fit;
+    } fits[] = {{"perpendicular", &Tamrel_Numerical_Library::fit_line_perpendicular_offsets},
+                {"direction search", &Tamrel_Numerical_Library::fit_line_diff_phi_offsets}};
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.name);
+        double slope = 0, intercept = 0, third = -1, error = -1;
+        (lib.*f.fit)(x, y, 2, 6, &slope, &intercept, &third, &error);
+        EXPECT_NEAR(slope, 1.0, 1e-12);
+        EXPECT_NEAR(intercept, 10.0, 1e-12);
+        EXPECT_NEAR(error, 0.0, 1e-12);
+        EXPECT_EQ(third, -1.0);
+        // A range of one point from 3 on: no fit, and the error of that one point from
+        // the line y = 0 (13 / 1), not of the points before it.
+        (lib.*f.fit)(x, y, 3, 3, &slope, &intercept, &third, &error);
+        EXPECT_EQ(slope, 0.0);
+        EXPECT_DOUBLE_EQ(error, 13.0);
+    }
+}
+
 TEST(Correlation, MatchesNumpy) {
     Tamrel_Numerical_Library lib;
     const Reference_Case ref = load_reference_case("correlation_covariance");

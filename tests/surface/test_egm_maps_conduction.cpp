@@ -42,6 +42,7 @@ TEST(ConductionVelocity, TriangleCases) {
         {"all equal", 3, 3, 3, -1000.0},
         {"10 m/s is discarded", 0, 0.1, 0.1, -1000.0},
         {"a corner without value", 0, 1, NO_VALUE, -1000.0},
+        {"a corner whose time is not a number", 0, 1, std::nan(""), -1000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,4 +110,41 @@ TEST(ConductionVelocity, NodesPointsAndTheOtherKind) {
     EXPECT_NEAR(m.Surface_Node_Set[0].get_value(0, other_kind), 0.25, 1e-12);
     m.calculate_conduction_velocity(1);
     EXPECT_EQ(kinds_named(m, "Velocity_based_on_Other"), 1);
+}
+
+// Three collinear corners whose cosine rounds to just above 1 beside a good triangle:
+// the flat triangle takes the edge speed |OB| / dB, and neither it nor the shared nodes
+// turn NaN. Times come from a plane front moving along x at 0.8 m/s.
+TEST(ConductionVelocity, CollinearCornersBesideAGoodTriangle) {
+    constexpr double speed = 0.8;
+    const double p[4][3] = {{0, 0, 0}, {0.3, 0.7, 0}, {0.3 * 4, 0.7 * 4, 0}, {1, -1, 0}};
+    Surface_Class m;
+    Value_Description_Class lat;
+    lat.Name = "LAT";
+    m.Values_List.add_value(lat);
+    m.Values_List.Current_Value_Name = "LAT";
+    for (const auto& q : p) {
+        Geometry_Vertex v;
+        v.Position = {q[0], q[1], q[2]};
+        v.set_value(0, 0, q[0] / speed);
+        m.Surface_Node_Set.push_back(v);
+    }
+    Geometry_Triangle flat, good;
+    flat.Nodes = {0, 1, 2};
+    good.Nodes = {0, 3, 1};
+    m.Triangles_Set = {flat, good};
+    m.find_neig_nodes_and_neig_triangles();
+    m.Data_Point_Set.resize(1);
+    m.Current_Data_Points_Set_Ptr = 0;
+    m.calculate_conduction_velocity(0);
+
+    const double along_line = std::hypot(p[2][0], p[2][1]) / (p[2][0] / speed);  // sine 0: |OB| / dB
+    EXPECT_NEAR(m.Triangles_Set[0].Conduction_Velocity, along_line, 1e-12);
+    EXPECT_NEAR(m.Triangles_Set[1].Conduction_Velocity, speed, 1e-12);
+    const int kind = m.Values_List.get_value_ptr("Velocity_based_on_LAT");
+    const double expected[4] = {(along_line + speed) / 2, (along_line + speed) / 2, along_line, speed};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(m.Surface_Node_Set[i].get_value(0, kind), expected[i], 1e-12);
+    }
 }

@@ -33,6 +33,18 @@ Surface_Class recording(int nodes, int t) {
     return m;
 }
 
+// An Acutus map of `nodes` nodes and as many data points, 100 samples of 10 ms (1 s).
+Surface_Class acutus_second(int nodes) {
+    Surface_Class m = recording(nodes, 100);
+    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    m.Data_Point_Set.emplace_back();
+    m.Data_Point_Set[0].Data_Points.resize(static_cast<std::size_t>(nodes));
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(100, 0.0);
+    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 10.0;
+    m.Current_Data_Points_Set_Ptr = 0;
+    return m;
+}
+
 // The literal search: re-mark every occurrence at c = 1, 2, ... and recompute the %time.
 int literal_cutoff(Surface_Class m, const std::string& kind, double drop, bool windowed, long start, long stop) {
     double lia, lra, focal;
@@ -208,17 +220,54 @@ TEST(PatternStatistics, KappaOfTableAndGuards) {
 
 TEST(PatternStatistics, KappaOfTwoWindows) {
     // Two nodes, 100 samples of 10 ms (1 s): window 1 = samples 0-50, window 2 = 50-100.
-    Surface_Class m = recording(2, 100);
-    m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
-    m.Data_Point_Set.emplace_back();
-    m.Data_Point_Set[0].Data_Points.resize(2);
-    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(100, 0.0);
-    m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 10.0;
-    m.Current_Data_Points_Set_Ptr = 0;
+    Surface_Class m = acutus_second(2);
     for (int t : {10, 20, 60, 70}) m.Surface_Node_Set[0].LIA_Flags.resize(100), m.Surface_Node_Set[0].LIA_Flags[static_cast<std::size_t>(t)] = 1;
     m.Surface_Node_Set[1].LIA_Flags.assign(100, 0);
     double lo = 0.0, hi = 0.0;
     EXPECT_EQ(m.get_kappa_overlap("LIA", 0.0, 0.0, 0.5, 0.5, 1.0, lo, hi), 1.0);
     EXPECT_EQ(lo, 1.0);
     EXPECT_EQ(hi, 1.0);
+}
+
+// A real drop: the cutoff search, the marking and the thresholding all act, so the kappa
+// differs from that of the unthresholded maps (0.25).
+//
+// Six nodes, 100 samples of 10 ms; window 1 = samples [0, 50], window 2 = [50, 100]. The
+// static map of a window counts the LIA onsets inside it:
+//   node        0  1  2  3  4  5
+//   window 1    4  3  1  0  3  0
+//   window 2    4  1  3  0  0  3
+// Window 1 holds occurrences centred on node 0 (samples 10-19) and node 2 (20-29): %time
+// 100 x 20 / 50 = 40, target for a 50 % drop (100 - 50) x 40 / 100 = 20. Cutoff 1 deletes
+// the occurrence of node 2 (static 1 <= 1), leaving 100 x 10 / 50 = 20 <= 20: cutoff 1.
+// Thresholding at 1 clears node 2, so map A = {0, 1, 4}. Window 2 likewise (nodes 0 and
+// 1, samples 60-69 and 70-79) clears node 1: map B = {0, 2, 5}.
+// Table: a = 1 (node 0), b = 2 (1, 4), c = 2 (2, 5), d = 1 (3); N' = N = 6.
+// pe = (3 x 3 + 3 x 3) / 36 = 1/2, po = 2/6 = 1/3, kappa = (1/3 - 1/2) / (1 - 1/2) = -1/3.
+// SE = sqrt(po (1 - po) / (N (1 - pe)^2)) = sqrt((2/9) / 1.5) = sqrt(4/27);
+// interval -1/3 -+ 1.96 x sqrt(4/27).
+TEST(PatternStatistics, KappaWithARealDrop) {
+    Surface_Class m = acutus_second(6);
+    const std::vector<std::vector<int>> onsets = {{5, 15, 25, 35, 55, 65, 75, 85}, {5, 15, 25, 55}, {5, 55, 65, 75},
+                                                  {},
+                                                  {5, 15, 25},
+                                                  {55, 65, 75}};
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        m.Surface_Node_Set[i].LIA_Flags.assign(100, 0);
+        for (int t : onsets[i]) m.Surface_Node_Set[i].LIA_Flags[static_cast<std::size_t>(t)] = 1;
+    }
+    const auto run = [](int from, int centre) {
+        std::vector<std::int32_t> samples;
+        for (int s = from; s < from + 10; ++s) samples.push_back(s);
+        return occurrence(samples, centre);
+    };
+    m.LIA_Occurrences = {run(10, 0), run(20, 2), run(60, 0), run(70, 1)};
+
+    double lo = 0.0, hi = 0.0;
+    EXPECT_NEAR(m.get_kappa_overlap("LIA", 50.0, 0.0, 0.5, 0.5, 1.0, lo, hi), -1.0 / 3.0, 1e-12);
+    EXPECT_NEAR(lo, -1.0 / 3.0 - 1.96 * std::sqrt(4.0 / 27.0), 1e-12);
+    EXPECT_NEAR(hi, -1.0 / 3.0 + 1.96 * std::sqrt(4.0 / 27.0), 1e-12);
+    // Without a drop nothing is thresholded: A = {0, 1, 2, 4}, B = {0, 1, 2, 5}; a = 3,
+    // b = c = d = 1, po = 4/6, pe = 20/36, kappa = (24 - 20) / (36 - 20) = 0.25.
+    EXPECT_NEAR(m.get_kappa_overlap("LIA", 0.0, 0.0, 0.5, 0.5, 1.0, lo, hi), 0.25, 1e-12);
 }

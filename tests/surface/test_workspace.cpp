@@ -2,6 +2,7 @@
 // the damage sweep, failed saves and the single-surface file.
 
 #include "support/file_size_limit.h"
+#include "surface/file_input_buffer.h"
 #include "support/test_paths.h"
 #include "surface/surface_file.h"
 #include "surface_test_support.h"
@@ -287,6 +288,41 @@ TEST(Workspace, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(s.Study_File_Name, "before.zentrel");
 }
 
+// A stream that takes `capacity` bytes and fails on the next one, as a full disk would.
+class Capped_Buffer : public std::streambuf {
+public:
+    explicit Capped_Buffer(std::size_t capacity) : left_(capacity) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()) || left_ == 0) return traits_type::eof();
+        --left_;
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const auto taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(left_));
+        left_ -= static_cast<std::size_t>(taken);
+        return taken;
+    }
+
+private:
+    std::size_t left_;
+};
+
+TEST(Workspace, MapWhoseRecordFailsIsNotReportedSaved) {
+    const STUDY_Class s = two_map_study();
+    std::ostringstream module;
+    ASSERT_EQ(s.Computational_Module.save_object_to_stream(&module), 1);
+    // The stream fails in the middle of the second map's record.
+    const std::size_t whole = study_to_bytes(s, "x").size();
+    Capped_Buffer buffer(whole - module.str().size() - surface_to_bytes(s.Surfaces[1]).size() / 2);
+    std::ostream out(&buffer);
+    Recording_UI ui;
+    EXPECT_FALSE(s.save_study_to_stream(out, "x", ui));
+    EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Surface 0 saved."), 1);
+    EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Surface 1 saved."), 0);
+}
+
 TEST(Workspace, SaveKeepsThePermissionsOfTheReplacedFile) {
     Temp_Folder dir;
     const std::string path = (dir / "study.zentrel").string();
@@ -320,4 +356,39 @@ TEST(Workspace, SingleSurfaceFile) {
     EXPECT_EQ(save_surface_file(map_a(), (dir / "no" / "x").string(), ui), -1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Unable to save surface file: ", 0), 0u);
+}
+
+// The file buffer behind the workspace readers, opened on a small file and then on one
+// larger than its largest buffer: every byte read in order, by small and large reads and
+// after seeks, is the file's.
+TEST(Workspace, FileBufferReadsEachFileItOpens) {
+    Temp_Folder dir;
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
+    write_file_bytes(dir / "small", "0123456789");
+    write_file_bytes(dir / "big", big);
+
+    File_Input_Buffer buffer;
+    std::istream in(&buffer);
+    ASSERT_TRUE(buffer.open((dir / "small").string()));
+    std::string small(10, '\0');
+    in.read(small.data(), 10);
+    EXPECT_EQ(small, "0123456789");
+
+    ASSERT_TRUE(buffer.open((dir / "big").string()));
+    in.clear();
+    std::string read(big.size(), '\0');
+    in.read(read.data(), 5);                                    // through the buffer
+    in.read(read.data() + 5, 2 * 1024 * 1024);                  // straight from the file
+    in.read(read.data() + 5 + 2 * 1024 * 1024, static_cast<std::streamsize>(big.size() - 5 - 2 * 1024 * 1024));
+    ASSERT_TRUE(in.good());
+    EXPECT_TRUE(read == big);
+    in.seekg(12345);
+    char c = 0;
+    in.get(c);
+    EXPECT_EQ(c, big[12345]);
+    in.seekg(-1, std::ios::end);
+    in.get(c);
+    EXPECT_EQ(c, big.back());
+    EXPECT_FALSE(buffer.open((dir / "missing").string()));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A sphere of nodes and triangles for the benchmarks: an icosahedron subdivided
+// A sphere of nodes and triangles for tests and benchmarks: an icosahedron subdivided
 // `levels` times (level 5: 10,242 nodes, 20,480 triangles), outward node order.
 
 #include "surface/surface.h"
