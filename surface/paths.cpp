@@ -144,14 +144,6 @@ double Surface_Class::get_path_value_difference(int a, int b) const {
 
 namespace {
 
-// The greedy walk takes only neighbours closer than 1000 mm to the end (compared
-// squared). That is far beyond any heart, so on a sound mesh the limit never bites; a
-// neighbour with wild or NaN coordinates is never taken, and when no neighbour is left
-// the walk stops where it is and the caller gets the partial walk.
-constexpr double WALK_REACH_SQUARED = 1e6;
-// The distance to a path that has no node to measure to.
-constexpr double NO_PATH_DISTANCE = 1e6;
-
 // Steps 1 and 2 of a region fill: marks cleared, the nodes of the LV paths marked as
 // barriers, the seed marked and given the id. The seed must be valid.
 void start_fill(std::vector<Geometry_Vertex>& nodes,

@@ -16,7 +16,7 @@ namespace {
 
 QApplication& application() {
     static int argc = 1;
-    static char name[] = "bench_progress";
+    static char name[] = "ui_progress_bench";
     static char* argv[] = {name, nullptr};
     static auto app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
