@@ -1,9 +1,12 @@
-// Zentrel: starts the application, builds the main window and runs the event loop.
+// Zentrel: starts the application, builds the program's windows and runs the event loop.
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "ui/forms/application_start.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/qt_user_interaction.h"
-#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
 
 int main(int argc, char** argv) {
     auto app = start_application(argc, argv);
@@ -13,10 +16,19 @@ int main(int argc, char** argv) {
     Qt_Modal_Runner modal;
     app->set_error_reporter([&ui](const std::string& text) { ui.message(text); });
 
-    TMain_Application_Window window(ui, modal, paths);
-    ui.set_parent_window(&window);
-    window.show();
-    const int code = app->exec();
+    int code = 0;
+    {
+        Program_Windows windows(ui, modal, paths);
+        ui.use_forms(&windows.Forms(), &modal);
+        ui.set_parent_window(&windows.Main_Application_Window());
+        // The window fills the screen, as it was designed to (also without a window manager).
+        TMain_Application_Window& window = windows.Main_Application_Window();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) window.resize(screen->availableSize());
+        window.showMaximized();
+        code = app->exec();
+        // The windows go before the interface that shows through them.
+        ui.use_forms(nullptr);
+    }
     app->set_error_reporter(nullptr);
     return code;
 }

@@ -1,7 +1,7 @@
 # One library per source folder. Sources are picked up by glob so that a new file
 # needs no edit here; the folder's own headers are included as "folder/name.h"
 # from the repository root.
-set(ZENTREL_QT_FOLDERS ui/forms ui/mainform)
+set(ZENTREL_QT_FOLDERS display/gl ui/forms ui/mainform)
 
 function(zentrel_add_library name dir)
   file(GLOB _sources CONFIGURE_DEPENDS

@@ -98,4 +98,20 @@ public:
     // maps (points and labels skipped when triangles_only) into the Picked_* fields, then
     // makes the hit map current with the label, else the point, and last the triangle.
     void MouseFeedBack(int x, int y, bool triangles_only);
+
+    //---- Fixed views and sizes from the map extents (display/view_presets.cpp) -----------
+    // Each view overwrites LastRot, ThisRot and Transform with its fixed values (pan and
+    // zoom stay).
+    void set_CARTO_AP_view();
+    void set_CARTO_PA_view();
+    void set_NavX_AP_view();
+    void set_NavX_PA_view();
+    void set_Rhythmia_AP_view();
+    void set_Rhythmia_PA_view();
+    // With Auto_Data_Point_Size and at least one map: Data_Point_Size := (factor x 3) /
+    // 100 x (mean extent of the last map) / 250, kept only when 0 < size < 20.
+    void autoscale_data_point_size();
+    // With at least one map: Zoom_Z := -584 / 465 x the last map's largest extent, when
+    // that is above 0.
+    void set_initial_zoom_in_3D_panel();
 };

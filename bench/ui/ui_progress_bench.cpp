@@ -3,27 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_application.h"
 #include "ui/forms/progress_form.h"
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ui_progress_bench";
-    static char* argv[] = {name, nullptr};
-    static auto app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
 
 // The pump of a long operation: pending events at most once per 50 ms.
 class Throttled_Pump {
@@ -40,7 +28,7 @@ private:
 
 // 100,000 lines into a shown window.
 void BM_Progress_AddText(benchmark::State& state) {
-    application();
+    offscreen_application();
     const int lines = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -58,7 +46,7 @@ BENCHMARK(BM_Progress_AddText)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 
 // 10,000 in-place counter updates, each followed by the pump.
 void BM_Progress_ReplaceLast(benchmark::State& state) {
-    application();
+    offscreen_application();
     const int calls = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();

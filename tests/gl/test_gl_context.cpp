@@ -10,29 +10,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
+#include "gl_test_support.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-// The GL driver is unloaded when the application closes its X connection; a leak
-// report from inside it then names no module and no suppression can match it. Pinning
-// the loaded driver libraries keeps their names in the report (tests/lsan.supp).
-void keep_gl_driver_loaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const std::string path = info->dlpi_name ? info->dlpi_name : "";
-            if (path.find("/dri/") != std::string::npos || path.find("libgallium") != std::string::npos ||
-                path.find("libLLVM") != std::string::npos || path.find("libGLX_mesa") != std::string::npos) {
-                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
 
 // Clears to a fixed colour and reads the colour back from the framebuffer.
 class Clearing_Widget : public QOpenGLWidget, protected QOpenGLFunctions {

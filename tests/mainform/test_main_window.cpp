@@ -1,45 +1,98 @@
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
+#include <set>
 
-#include "support/qt/scripted_modal_runner.h"
-#include "support/scripted_user_interaction.h"
-#include "support/test_paths.h"
-#include "ui/mainform/main_window.h"
+#include "mainform/main_window_fixture.h"
+#include "ui/forms/about_window_form.h"
+#include "ui/forms/app_settings_form.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/stringgrid_form.h"
+#include "ui/mainform/main_window_layout.h"
 
 namespace {
 
-Program_Paths paths_in(const Temp_Folder& folder) {
-    return Program_Paths{folder.path(), folder.path() / "user", folder.path() / "home"};
-}
+const char* const NO_LABELS = "\n Error : can't open labels list file.";
+const char* const NO_VERSION = "\n Error reading versioning file.";
 
 }  // namespace
 
-TEST(MainWindow, TitleAndAbout) {
-    Temp_Folder folder;
-    write_file_bytes(folder / "version.txt", "v.1.0.15 build notes\r\n");
-    Scripted_User_Interaction ui;
-    Scripted_Modal_Runner modal(ui);
-    TMain_Application_Window window(ui, modal, paths_in(folder));
+TEST(MainWindow, Startup) {
+    Program_Folder folder(/*with_labels=*/false, /*with_version=*/false);
+    Recording_Panel* panel = nullptr;
+    Started_Program program(folder, {NO_LABELS, NO_VERSION}, recording_panel(panel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Initialized, 1);
+    EXPECT_EQ(panel->Study, program.window().STUDY.get());
+    EXPECT_EQ(panel->Segments_List, &program.window().Segments_List);
+    EXPECT_NE(panel->Display_Parameters.Thermal_Palette[255][0], 0.0);  // read from the program folder
+    EXPECT_EQ(program.ui.messages(), (std::vector<std::string>{NO_LABELS, NO_VERSION}));
+    TMain_Application_Window& window = program.window();
+    EXPECT_TRUE(window.Labels_Names.empty());
+    EXPECT_EQ(window.App_Version, "");
+    EXPECT_EQ(window.Application_Path, folder.program().string() + "/");
+    EXPECT_TRUE(window.Show_Messages_Flag);
+    EXPECT_FALSE(window.Application_Closing);
+    EXPECT_EQ(window.STUDY->Current_Surface, -1);
+
+    // The 21 windows, each once, in the start order; the common ones as one block.
+    const std::vector<QWidget*> windows = program.windows->all_windows();
+    const char* const names[] = {
+        "Main_Application_Window", "Selection_List_Form", "Progress_Form", "StringGrid_Form",
+        "Display_Options_Form_1", "Help_Form", "About_Window_Form1", "Ask_For_Single_Item_Form1",
+        "AskFor_StartStopStep_Form", "NL_Analysis_Form", "App_Settings_Form", "Annotation_Parameters_Form",
+        "Rich_Edit_Form", "Single_Plot_Form", "Gemetric_Transformation_Form", "TwoPlot_Form", "BarPlot_Form",
+        "PaintBoxForm", "PaintBox_Six_Form", "LUMTRA_Options_Form", "Histogram_Form"};
+    ASSERT_EQ(windows.size(), 21u);
+    EXPECT_EQ(std::set<QWidget*>(windows.begin(), windows.end()).size(), 21u);
+    for (std::size_t i = 0; i < windows.size(); ++i) EXPECT_EQ(windows[i]->objectName(), names[i]) << i;
+
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(top->isVisible(), top == &window) << top->objectName().toStdString();
 
+    // First show: the second segment name, the program folder handed on.
+    ASSERT_GT(window.Segment_No_ComboBox->count(), 1);
+    EXPECT_EQ(window.Segment_No_ComboBox->currentIndex(), 1);
+    EXPECT_EQ(window.Segment_No_ComboBox->itemText(0).toStdString(), window.Segments_List.Segments[0].Name);
+    EXPECT_EQ(program.windows->Forms().App_Settings_Form().Application_Path, window.Application_Path);
+    EXPECT_EQ(program.windows->Forms().About_Window_Form1().Application_Path, window.Application_Path);
+    EXPECT_EQ(window.Dispatched_Commands, std::vector<std::string>{"FormShow"});
+    EXPECT_GE(panel->Painted, 1);
+    EXPECT_GE(panel->Resized, 1);
+    EXPECT_EQ(panel->Contexts_Deleted, 0);
+    // A later show is no first show.
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.Dispatched_Commands, std::vector<std::string>{"FormShow"});
+}
+
+TEST(MainWindow, TitleAndAbout) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
     EXPECT_EQ(window.objectName(), "Main_Application_Window");
     EXPECT_EQ(window.windowTitle(), "Zentrel");
     auto* menu_bar = window.findChild<QMenuBar*>("MainMenuResearch");
     ASSERT_NE(menu_bar, nullptr);
     EXPECT_EQ(window.menuBar(), menu_bar);
-    auto* about = window.findChild<QAction*>("About1");
+    QAction* about = window.action("About1");
     ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about, window.About1);
     EXPECT_EQ(about->text(), "About");
     EXPECT_TRUE(window.Help1->actions().contains(about));
     EXPECT_EQ(window.Help1->title(), "Help");
 
-    ui.expect_message("Zentrel app version v.1.0.15");
+    program.ui.expect_message("Zentrel app version v.1.0.15");
     about->trigger();
-    EXPECT_EQ(ui.transcript(), std::vector<std::string>{"message: Zentrel app version v.1.0.15"});
+    EXPECT_EQ(program.ui.transcript(), std::vector<std::string>{"message: Zentrel app version v.1.0.15"});
 }
 
 TEST(MainWindow, VersionFromTheProgramFolder) {
@@ -47,20 +100,23 @@ TEST(MainWindow, VersionFromTheProgramFolder) {
         const char* label;
         const char* file;  // nullptr: no version.txt
         const char* version;
+        std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"first word only", "  v.2.0.1\tbeta\nsecond line\n", "v.2.0.1"},
-        {"empty file", "", ""},
-        {"no file", nullptr, ""},
+        {"first word only", "  v.2.0.1\tbeta\nsecond line\n", "v.2.0.1", {}},
+        {"empty file", "", "", {}},
+        {"no file", nullptr, "", {NO_VERSION}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Temp_Folder folder;
-        if (c.file) write_file_bytes(folder / "version.txt", c.file);
+        Program_Folder folder(true, false);
+        if (c.file) write_file_bytes(folder.program() / "version.txt", c.file);
         Scripted_User_Interaction ui;
+        ui.allow_unexpected_messages();
         Scripted_Modal_Runner modal(ui);
-        TMain_Application_Window window(ui, modal, paths_in(folder));
+        TMain_Application_Window window(ui, modal, folder.paths(), nullptr, panel_without_context());
         EXPECT_EQ(window.App_Version, c.version);
+        EXPECT_EQ(ui.messages(), c.messages);
     }
 }
 
@@ -69,4 +125,253 @@ TEST(MainWindow, ShippedVersionFileSitsBesideTheExecutable) {
     const std::string shipped =
         read_file_bytes(QCoreApplication::applicationDirPath().toStdString() + "/version.txt");
     EXPECT_EQ(shipped.substr(0, 8), "v.1.0.15");
+    const std::string labels =
+        read_file_bytes(QCoreApplication::applicationDirPath().toStdString() + "/Labels_List.txt");
+    EXPECT_EQ(labels.substr(0, 22), "Labels_Names_File_v_1\n");
+}
+
+TEST(MainWindow, Labels) {
+    const std::vector<std::string> ok = {"LA", "Right atrium", "  Coronary sinus ostium ", "LAA"};
+    const std::string long_line(2500, 'x');
+    struct Case {
+        const char* label;
+        std::string file;
+        std::vector<std::string> names;
+        const char* message;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"header trailer, blank lines, inner blanks", read_file_bytes(test_data("mainform/labels_ok.txt")), ok,
+         nullptr},
+        {"CR LF line ends", read_file_bytes(test_data("mainform/labels_ok_crlf.txt")), ok, nullptr},
+        {"a 2,500-byte line keeps 1,999 bytes", "Labels_Names_File_v_1\n" + long_line + "\r\nnext\n",
+         {std::string(1999, 'x'), "next"}, nullptr},
+        {"last line without line end", "Labels_Names_File_v_1\nA\nB", {"A", "B"}, nullptr},
+        {"wrong header keeps the list", read_file_bytes(test_data("mainform/labels_badheader.txt")), {"LA", "RA"},
+         "Labels file corrupted. Contact support."},
+        {"empty file keeps the list", "", {"LA", "RA"}, "Labels file corrupted. Contact support."},
+    };
+    Program_Folder folder;  // its labels file holds LA and RA
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        window.Labels_Names = {"LA", "RA"};
+        write_file_bytes(folder.program() / "case.txt", c.file);
+        if (c.message) program.ui.expect_message(c.message);
+        window.read_labels_list("case.txt");
+        program.ui.verify();
+        EXPECT_EQ(window.Labels_Names, c.names);
+    }
+
+    // Round trip through the per-user copy, which is then read in place of the program's.
+    const std::string installed = read_file_bytes(folder.program() / "Labels_List.txt");
+    window.Labels_Names = {"Apex", "  two  words", "LA"};
+    window.save_labels_list("Labels_List.txt");
+    EXPECT_EQ(read_file_bytes(folder.user() / "Labels_List.txt"), "Labels_Names_File_v_1\nApex\n  two  words\nLA\n");
+    EXPECT_EQ(read_file_bytes(folder.program() / "Labels_List.txt"), installed);
+    window.Labels_Names.clear();
+    window.read_labels_list("Labels_List.txt");
+    EXPECT_EQ(window.Labels_Names, (std::vector<std::string>{"Apex", "  two  words", "LA"}));
+}
+
+TEST(MainWindow, LabelsUnwritableUserFolder) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    // A regular file where the user folder should be: no write can succeed, even as root.
+    std::filesystem::remove_all(folder.user());
+    write_file_bytes(folder.user(), "not a folder");
+    window.Labels_Names = {"A", "B"};
+    program.ui.expect_message("\n Error : can't save updated labels list file.");
+    window.save_labels_list("Labels_List.txt");
+    program.ui.verify();
+    EXPECT_EQ(window.Labels_Names, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(read_file_bytes(folder.user()), "not a folder");
+}
+
+TEST(MainWindow, Layout) {
+    struct Case {
+        int W, H, T;
+    };
+    Main_Window_Design design;
+    design.Displayed_Value_Selection_ComboBox_1 = {5, 145, 260, 24};
+    design.Deleted_Data_Points_Label = {5, 0, 120, 16};
+    design.Zoom_Label = {0, 10, 30, 16};
+    design.Limit_Image_Display_Top_CheckBox = {4, 52, 160, 20};
+    design.Signals_ScrollBar_Height = 17;
+    design.Progress_Form_Width = 600;
+    design.Main_Left = 10;
+    design.Main_Top = 20;
+
+    // Worked by hand from the layout table.
+    const Main_Window_Layout big = compute_main_window_layout(1918, 1020, 29, design);
+    EXPECT_EQ(big.Available_Height, 987);
+    const Layout_Rect left{5, 34, 368, 953};
+    EXPECT_EQ(big.Left_PageControl.Left, left.Left);
+    EXPECT_EQ(big.Left_PageControl.Top, left.Top);
+    EXPECT_EQ(big.Left_PageControl.Width, left.Width);
+    EXPECT_EQ(big.Left_PageControl.Height, left.Height);
+    EXPECT_EQ(big.Data_Points_List_StringGrid.Top, 179);
+    EXPECT_EQ(big.Data_Points_List_StringGrid.Width, 348);
+    EXPECT_EQ(big.Data_Points_List_StringGrid.Height, 379);  // trunc((953 - 145 - 50) / 2)
+    EXPECT_EQ(big.Deleted_Data_Points_Label.Top, 568);
+    EXPECT_EQ(big.Deleted_Data_Points_List_StringGrid.Top, 594);
+    EXPECT_EQ(big.Deleted_Data_Points_List_StringGrid.Height, 309);  // 953 - 568 - 16 - 60
+    EXPECT_EQ(big.Panel_1.Left, 378);
+    EXPECT_EQ(big.Panel_1.Top, 29);
+    EXPECT_EQ(big.Panel_1.Width, 754);   // trunc((1918 - 383.6 - 25) / 2)
+    EXPECT_EQ(big.Panel_1.Height, 592);  // trunc(0.6 * 987)
+    EXPECT_EQ(big.Zoom_Label.Left, 318);
+    EXPECT_EQ(big.Zoom_Slider_Image.Top, 36);
+    EXPECT_EQ(big.Right_PageControl.Left, 1137);
+    EXPECT_EQ(big.Right_PageControl.Width, 791);  // 1918 - 368 - 754 - 5
+    EXPECT_EQ(big.Right_PageControl.Height, 592);
+    EXPECT_EQ(big.Signal_Boxes.Width, 751);
+    EXPECT_EQ(big.Signal_Boxes.Height, 542);
+    EXPECT_EQ(big.Images_StringGrid.Top, 77);
+    EXPECT_EQ(big.Images_StringGrid.Width, 741);
+    EXPECT_EQ(big.Images_StringGrid.Height, 219);  // trunc(296 - 77)
+    EXPECT_EQ(big.Fluoro_Image_Paint_Box.Top, 300);
+    EXPECT_EQ(big.Fluoro_Image_Paint_Box.Width, 291);  // min(783, 592 - 77 - 219 - 5)
+    EXPECT_EQ(big.Fluoro_Image_Paint_Box.Height, 291);
+    EXPECT_EQ(big.Annotation_Window_PaintBox.Left, 378);
+    EXPECT_EQ(big.Annotation_Window_PaintBox.Top, 631);
+    EXPECT_EQ(big.Annotation_Window_PaintBox.Width, 1525);
+    EXPECT_EQ(big.Annotation_Window_PaintBox.Height, 309);  // 953 - 592 - 17 - 35
+    EXPECT_EQ(big.Signals_ScrollBar.Top, 945);
+    EXPECT_EQ(big.Signals_ScrollBar.Width, 1517);
+    EXPECT_EQ(big.Data_Grid_Column_Width, 46);  // trunc(348 / 7 - 3)
+    EXPECT_EQ(big.Progress_Form_Left, 659);
+    EXPECT_EQ(big.StringGrid_Form.Left, 201);
+    EXPECT_EQ(big.StringGrid_Form.Top, 217);
+    EXPECT_EQ(big.StringGrid_Form.Width, 1534);
+    EXPECT_EQ(big.StringGrid_Form.Height, 592);
+
+    const Main_Window_Layout small = compute_main_window_layout(1280, 800, 29, design);
+    EXPECT_EQ(small.Left_PageControl.Width, 241);
+    EXPECT_EQ(small.Panel_1.Width, 499);   // trunc((1280 - 256 - 25) / 2)
+    EXPECT_EQ(small.Panel_1.Height, 460);  // trunc(0.6 * 767)
+    EXPECT_EQ(small.Right_PageControl.Width, 535);
+    EXPECT_EQ(small.Annotation_Window_PaintBox.Top, 499);
+    EXPECT_EQ(small.Fluoro_Image_Paint_Box.Width, small.Fluoro_Image_Paint_Box.Height);
+
+    // A tiny window: nothing gets a negative size.
+    for (const Case& c : {Case{0, 0, 29}, Case{60, 40, 29}, Case{200, 120, 29}}) {
+        const Main_Window_Layout l = compute_main_window_layout(c.W, c.H, c.T, design);
+        for (const Layout_Rect& r :
+             {l.Left_PageControl, l.Data_Points_List_StringGrid, l.Deleted_Data_Points_List_StringGrid, l.Panel_1,
+              l.Right_PageControl, l.Signal_Boxes, l.Images_StringGrid, l.Fluoro_Image_Paint_Box,
+              l.Annotation_Window_PaintBox, l.Signals_ScrollBar, l.StringGrid_Form}) {
+            EXPECT_GE(r.Width, 0) << c.W << "x" << c.H;
+            EXPECT_GE(r.Height, 0) << c.W << "x" << c.H;
+        }
+    }
+}
+
+TEST(MainWindow, LayoutOfTheWindow) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QSize size : {QSize(1400, 900), QSize(900, 700), QSize(40, 30)}) {
+        window.resize(size);
+        const int A = window.frameGeometry().height() - window.ToolBar1->height() - 4;
+        EXPECT_EQ(window.Panel_1->height(), std::max(0, static_cast<int>(0.6 * A)));
+        EXPECT_EQ(window.Annotation_Window_PaintBox->y(), window.Panel_1->y() + window.Panel_1->height() + 10);
+        EXPECT_EQ(window.Fluoro_Image_Paint_Box->width(), window.Fluoro_Image_Paint_Box->height());
+        // Each bitmap follows its box (a box without area has none).
+        for (const auto& [bitmap, box] : {std::pair{&window.Annotation_Window_Bitmap, window.Annotation_Window_PaintBox},
+                                          std::pair{&window.Fluoro_Image_Bitmap, window.Fluoro_Image_Paint_Box},
+                                          std::pair{&window.All_EGMS_Bitmap, window.All_EGMs_PaintBox}}) {
+            if (box->size().isEmpty())
+                EXPECT_TRUE(bitmap->isNull());
+            else
+                EXPECT_EQ(bitmap->size(), box->size());
+        }
+    }
+    // Nothing moves while the program closes.
+    window.resize(1200, 850);
+    const QRect panel = window.Panel_1->geometry();
+    window.Application_Closing = true;
+    window.resize(800, 600);
+    EXPECT_EQ(window.Panel_1->geometry(), panel);
+    window.Application_Closing = false;
+}
+
+TEST(MainWindow, Dialogs) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Scripted_User_Interaction& ui = program.ui;
+
+    ui.expect_dialog("Help_Form", [](QDialog&) { return Modal_Result::OK; });
+    window.action("Help2")->trigger();
+    ui.expect_dialog("Progress_Form", [](QDialog&) { return Modal_Result::OK; });
+    window.action("Showlogwindow1")->trigger();
+    ui.verify();
+
+    // Settings: OK stores the number, Cancel keeps it.
+    TApp_Settings_Form& settings = program.windows->Forms().App_Settings_Form();
+    const auto type = [](const char* text) {
+        return [text](QDialog& d) {
+            child<QLineEdit>(d, "MaxGeoNodes_Number_Edit")->setText(text);
+            return Modal_Result::OK;
+        };
+    };
+    ui.expect_dialog("App_Settings_Form", type("5000"));
+    window.action("Applicationsettings1")->trigger();
+    EXPECT_EQ(settings.Application_Settings.Max_Geometry_Nodes_Number, 5000);
+    ui.expect_dialog("App_Settings_Form", [](QDialog& d) {
+        child<QLineEdit>(d, "MaxGeoNodes_Number_Edit")->setText("7000");
+        return Modal_Result::Cancel;
+    });
+    window.action("Applicationsettings1")->trigger();
+    EXPECT_EQ(settings.Application_Settings.Max_Geometry_Nodes_Number, 5000);
+    ui.verify();
+
+    // Exit: Cancel keeps running and the window still lays out.
+    const char* const question = "Application is closing. Save current study?";
+    ui.expect_question(question, User_Interaction::Answer::Cancel);
+    window.action("Exit1")->trigger();
+    EXPECT_EQ(program.quits, 0);
+    EXPECT_FALSE(window.Application_Closing);
+    const QRect before = window.Panel_1->geometry();
+    window.resize(window.width() - 100, window.height() - 50);
+    EXPECT_NE(window.Panel_1->geometry(), before);
+
+    // The close box: Cancel keeps the window open.
+    ui.expect_question(question, User_Interaction::Answer::Cancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+
+    // Yes and a cancelled save: the study is not saved, so the program goes on.
+    ui.expect_question(question, User_Interaction::Answer::Yes);
+    ui.expect_save_file("Save workspace", std::nullopt);
+    window.action("Exit1")->trigger();
+    EXPECT_EQ(program.quits, 0);
+    EXPECT_FALSE(window.Application_Closing);
+
+    // No: quits once, hides the result table, and the close that follows asks nothing.
+    program.windows->Forms().StringGrid_Form().show();
+    ui.expect_question(question, User_Interaction::Answer::No);
+    window.action("Exit1")->trigger();
+    EXPECT_EQ(program.quits, 1);
+    EXPECT_TRUE(window.Application_Closing);
+    EXPECT_FALSE(program.windows->Forms().StringGrid_Form().isVisible());
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(program.quits, 1);
+    ui.verify();
+}
+
+TEST(MainWindow, CloseBoxNoCloses) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    window.show();
+    program.ui.expect_question("Application is closing. Save current study?", User_Interaction::Answer::No);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }

@@ -3,6 +3,7 @@
 #include "model/computational_module.h"
 #include "numerics/binary_stream.h"
 #include "support/byte_builder.h"
+#include "support/reference_data.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ struct Reference_Case {
 };
 
 std::vector<Reference_Case> read_reference() {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "reference" / "detector_reference.txt");
+    std::ifstream in(reference_file("detector_reference"));
     in.imbue(std::locale::classic());
     std::vector<Reference_Case> cases;
     std::string line;

@@ -198,6 +198,10 @@ std::optional<Scripted_User_Interaction::Expectation> Scripted_User_Interaction:
         queue_.pop_front();
         return e;
     }
+    if (prompts_free_) {
+        transcript_.push_back("unscripted " + shown);
+        return std::nullopt;
+    }
     const std::string next = queue_.empty() ? "nothing" : describe(queue_.front());
     transcript_.push_back("UNEXPECTED " + shown);
     ADD_FAILURE() << "Unexpected " << shown << "\nNext expected: " << next << "\nTranscript:\n"
@@ -217,7 +221,7 @@ std::optional<Scripted_User_Interaction::Dialog_Action> Scripted_User_Interactio
 void Scripted_User_Interaction::message(const std::string& text) {
     const bool expected = !queue_.empty() && queue_.front().kind == Kind::Message &&
                           queue_.front().text.matches(text);
-    if (expected || messages_free_) {
+    if (expected || messages_free_ || prompts_free_) {
         if (expected) queue_.pop_front();
         transcript_.push_back("message: " + text);
         return;

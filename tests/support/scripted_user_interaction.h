@@ -76,6 +76,10 @@ public:
 
     // Messages that match no expectation are then only recorded (default: they fail).
     void allow_unexpected_messages(bool allow = true) { messages_free_ = allow; }
+    // Everything that matches no expectation is then only recorded ("unscripted ...") and
+    // answered as if refused: Cancel (No for a Yes/No question), no file, -1, a dialog
+    // closed with Cancel. For smoke runs over every command.
+    void allow_unexpected_prompts(bool allow = true) { prompts_free_ = allow; }
 
     //---- What happened. --------------------------------------------------------------
     // One line per thing shown, in order, e.g. "message: Loading done",
@@ -152,5 +156,6 @@ private:
     std::string last_text_;
     bool progress_visible_ = false;
     bool messages_free_ = false;
+    bool prompts_free_ = false;
     int pumps_ = 0;
 };

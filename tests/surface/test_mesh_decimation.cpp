@@ -6,6 +6,7 @@
 #include "numerics/vf_mesh_text.h"
 #include "surface/surface.h"
 
+#include "support/fake_program.h"
 #include "support/file_size_limit.h"
 #include "support/recording_user_interaction.h"
 #include "support/test_paths.h"
@@ -22,42 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A program folder holding a stand-in "simplify_mesh". Every stand-in first records its
-// working folder (physical path) and that folder's permission bits beside itself.
-class Fake_Program {
-public:
-    Fake_Program() { fs::create_directory(folder_); }
-
-    const fs::path& folder() const { return folder_; }
-    fs::path file(const std::string& name) const { return folder_ / name; }
-    bool ran() const { return fs::exists(file("cwd.txt")); }
-    // The working folder the stand-in ran in, from its record.
-    std::string working_folder() const {
-        std::string text = read_file_bytes(file("cwd.txt"));
-        return text.substr(0, text.find('\n'));
-    }
-    std::string working_folder_mode() const {
-        std::string text = read_file_bytes(file("cwd.txt"));
-        text.erase(0, text.find('\n') + 1);
-        return text.substr(0, text.find('\n'));
-    }
-
-    void install(const std::string& body) const {
-        write_file_bytes(file("simplify_mesh"),
-                         "#!/bin/sh\nd=\"${0%/*}\"\n{ pwd -P; stat -c %a .; } > \"$d/cwd.txt\"\n" + body);
-        fs::permissions(file("simplify_mesh"), fs::perms::owner_all);
-    }
-    // A stand-in that writes `text` as its result.
-    void install_writing(const std::string& text) const {
-        write_file_bytes(file("payload.txt"), text);
-        install("cp \"$d/payload.txt\" \"$2\"\n");
-    }
-
-private:
-    Temp_Folder base_;
-    fs::path folder_ = base_ / "prog dir 'q\" $(x)";
-};
 
 // The surface record of the map: equal bytes mean an unchanged map.
 std::string record_of(const Surface_Class& map) {

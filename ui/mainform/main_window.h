@@ -1,43 +1,556 @@
 #pragma once
 // The main window of the program. Its handlers are thin: each runs its work through
-// run_command and talks to the person only through User_Interaction and Modal_Runner.
-// The class is split by feature over several files (main_window_*.cpp).
+// the dispatcher (run_command) and talks to the person only through User_Interaction
+// and Modal_Runner. The class is split by feature over several files
+// (main_window_*.cpp); the menus and popups are built from one command table
+// (main_window_commands.cpp).
 
+#include <QImage>
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "io/data_io.h"
+#include "io/import_support.h"
+#include "model/segments_list.h"
+#include "numerics/matrix_2d.h"
+#include "numerics/numerical_library.h"
 #include "numerics/program_paths.h"
+#include "numerics/symbolic_dynamics.h"
+#include "numerics/utils_tools.h"
+#include "surface/study.h"
+#include "ui/mainform/main_window_painters.h"
+#include "ui/mainform/pane_widgets.h"
+#include "ui/mainform/signals_display_parameters.h"
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
 class Modal_Runner;
+class OpenGL_Panel_Base;
+class Program_Windows;
+class Radio_Group_Box;
 class User_Interaction;
+struct Command_Entry;
 
 class TMain_Application_Window : public QMainWindow {
     Q_OBJECT
 public:
-    TMain_Application_Window(User_Interaction& ui, Modal_Runner& modal, const Program_Paths& paths,
-                             QWidget* parent = nullptr);
+    // Makes the 3D panel the window draws in; an empty factory makes the program's
+    // OpenGL panel. Offscreen tests give a recording double.
+    using Panel_Factory = std::function<std::unique_ptr<OpenGL_Panel_Base>()>;
 
-    // Menu bar and menus.
+    // Builds the members and controls, reads the segment names, the label names and
+    // the version from the program folder, then runs FormCreate.
+    TMain_Application_Window(User_Interaction& ui, Modal_Runner& modal, const Program_Paths& paths,
+                             QWidget* parent = nullptr, Panel_Factory panel_factory = {});
+    ~TMain_Application_Window() override;
+
+    //==== Members, in declaration order =================================================
+    // Off-screen pictures of the slice picture and the four signal panes; each takes the
+    // size of its box on every layout.
+    QImage Fluoro_Image_Bitmap;
+    QImage All_EGMS_Bitmap;
+    QImage Annotation_Window_Bitmap;
+    QImage ECG_Channels_Bitmap;
+    QImage Extra_Channels_Bitmap;
+    // The 3D map panel; it draws *STUDY and colours "Segmented areas" by Segments_List.
+    struct Panel_Deleter {
+        void operator()(OpenGL_Panel_Base* panel) const;
+    };
+    std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter> OpenGL_Panel_1;
+    // The current study (never replaced; loads, imports and closes change its contents).
+    std::unique_ptr<STUDY_Class> STUDY;
+    // A second workspace, for appending a recording and comparing two studies.
+    STUDY_Class Second_Study;
+    Data_IO_Class Data_IO;
+    ::Utils_Tools Utils_Tools;
+    // Confirmation boxes at the end of commands are shown only while set.
+    bool Show_Messages_Flag = true;
+    // The program folder with a trailing separator.
+    std::string Application_Path;
+    Signals_Display_Parameters All_EGMS_Display_Parameters;
+    Signals_Display_Parameters Annotation_Window_Display_Parameters;
+    Signals_Display_Parameters ECG_Channels_Display_Parameters;
+    Signals_Display_Parameters Extra_Channels_Display_Parameters;
+    Signals_Display_Parameters Fluoro_Image_Display_Parameters;
+    // The first word of "version.txt" in the program folder ("" when it cannot be read).
+    std::string App_Version;
+    Segments_List_Class Segments_List;
+    int Value_Index_Before_Segment_Painting = 0;
+    // The names offered when placing a label, from "Labels_List.txt".
+    std::vector<std::string> Labels_Names;
+    Tamrel_Numerical_Library Numerical_Library;
+    // Set once the program closes; the layout does nothing from then on.
+    bool Application_Closing = false;
+    Mouse_Drag_State Zoom_Slider_Dragging;
+    Symbolic_Dynamics_Class Symbolic_Dynamics;
+    Recurrence_Diagram_Class Recurrence_Diagram;
+    int Phase_Movie_Sample = 0;
+    bool Phase_Movie_Running = false;
+    std::vector<double> Cutoff_Time_Histogram_Values;
+
+    // The places of the program; Application_Path is Paths.Program_Folder + separator.
+    Program_Paths Paths;
+    // The other windows of the program (null while the window stands alone).
+    Program_Windows* Windows = nullptr;
+    // How the program ends after Exit (quits the application; tests replace it).
+    std::function<void()> Quit_Hook;
+
+    //==== Controls =======================================================================
     QMenuBar* MainMenuResearch = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
 
-    // The first word of "version.txt" in the program folder ("" when it cannot be read).
-    std::string App_Version;
-    Program_Paths Paths;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* AP_View_Button = nullptr;
+    QToolButton* PA_View_Button = nullptr;
 
-    // Help > About: shows "Zentrel app version " and the version.
-    void About1Click();
+    QTabWidget* Left_PageControl = nullptr;
+    QWidget* TabSheet_Main = nullptr;
+    QLabel* Label_p1 = nullptr;
+    QComboBox* Geometry_Selection_ComboBox = nullptr;
+    QCheckBox* Display_Geo_CheckBox = nullptr;
+    QLabel* DPSet_Label = nullptr;
+    QComboBox* Data_Point_Set_Selection_ComboBox = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* Displayed_Value_Selection_ComboBox_1 = nullptr;
+    QLabel* Zoom_Label = nullptr;
+    Paint_Box* Zoom_Slider_Image = nullptr;
+    QTableView* Data_Points_List_StringGrid = nullptr;
+    QLabel* Deleted_Data_Points_Label = nullptr;
+    QTableView* Deleted_Data_Points_List_StringGrid = nullptr;
 
+    // The window of the 3D panel.
+    Paint_Box* Panel_1 = nullptr;
+
+    QTabWidget* Right_PageControl = nullptr;
+    QWidget* TabSheet2 = nullptr;  // "Segmentation"
+    QWidget* GroupedEGMs = nullptr;
+    QWidget* ECGChannels = nullptr;
+    QWidget* ExtraChannels = nullptr;
+    QWidget* ImagesPage = nullptr;
+    QWidget* TabSheet1 = nullptr;  // "Tools"
+
+    // Segmentation page.
+    QCheckBox* Paint_Segments_CheckBox = nullptr;
+    QLabel* Segment_To_Paint_Label = nullptr;
+    QComboBox* Segment_No_ComboBox = nullptr;
+    Radio_Group_Box* Segmentation_Brush_Size_RadioGroup = nullptr;
+    QPushButton* Clear_Segments_Button = nullptr;
+    QPushButton* ClearAll_segs_Button = nullptr;
+    QPushButton* Undo_Segmentation_Step_Button = nullptr;
+    QPushButton* Grow_Current_Segment_Button = nullptr;
+    QPushButton* Shrink_Current_Segment_Button = nullptr;
+    QCheckBox* Block_Existing_Segments_CheckBox = nullptr;
+    QLabel* Remove_Surface_Segment_Label = nullptr;
+    QPushButton* Remove_Surface_Segment_Button = nullptr;
+
+    // Signal pages.
+    Paint_Box* All_EGMs_PaintBox = nullptr;
+    QPushButton* All_Signals_Display_Control_Button = nullptr;
+    Paint_Box* ECG_Channels_PaintBox = nullptr;
+    QPushButton* ECG_Signals_Display_Control_Button = nullptr;
+    Paint_Box* Extra_Channels_PaintBox = nullptr;
+    QPushButton* Extra_Channels_Button = nullptr;
+
+    // Histology page.
+    QCheckBox* Display_Images_In_3D_Panel_CheckBox = nullptr;
+    QCheckBox* Display_Surface_CheckBox = nullptr;
+    QCheckBox* Limit_Image_Display_Bottom_CheckBox = nullptr;
+    QCheckBox* Limit_Image_Display_Top_CheckBox = nullptr;
+    QCheckBox* Remove_blue_background_CheckBox = nullptr;
+    QCheckBox* Remove_green_background_CheckBox = nullptr;
+    QTableWidget* Images_StringGrid = nullptr;
+    Paint_Box* Fluoro_Image_Paint_Box = nullptr;
+
+    // Tools page.
+    QCheckBox* Phase_Movie_Mode_CheckBox = nullptr;
+    QLabel* Set_Sample_Label = nullptr;
+    QLineEdit* SampleValue_Edit = nullptr;
+    QPushButton* Set_Sample_Button = nullptr;
+    QLabel* Speed_Label = nullptr;
+    QLineEdit* Movie_Speed_Edit = nullptr;
+    QPushButton* Movie_Start_Button = nullptr;
+    QPushButton* Movie_Stop_Button = nullptr;
+    Directory_List* DirectoryListBox = nullptr;
+    Directory_List* DirectoryListBox2 = nullptr;  // hidden
+
+    // Below the 3D panel.
+    Paint_Box* Annotation_Window_PaintBox = nullptr;
+    QPushButton* Annotation_Popup_Button = nullptr;
+    QScrollBar* Signals_ScrollBar = nullptr;
+
+    // The files of a folder walked by the batch and folder commands.
+    Folder_Listing Data_FileListBox;
+    // The shared file dialogs; what a command sets stays for the next one.
+    File_Dialog_State OpenDialog;
+    File_Dialog_State SaveDialog;
+    File_Dialog_State OpenDialogMultiSelect;
+
+    // Popup menus.
+    QMenu* OpenGL_Panel_PopupMenu = nullptr;
+    QMenu* Data_Poins_List_PopupMenu = nullptr;
+    QMenu* Deleted_Data_Poins_List_PopupMenu = nullptr;
+    QMenu* Geometry_PopupMenu = nullptr;
+    QMenu* DataPointsSet_PopupMenu = nullptr;
+    QMenu* Values_List_PopupMenu = nullptr;
+    QMenu* Fluoro_Image_2D_PopupMenu = nullptr;
+    QMenu* Images_List_PopupMenu = nullptr;
+    QMenu* All_Signal_Tracings_PopupMenu = nullptr;
+    QMenu* ECG_Signal_Tracings_PopupMenu = nullptr;
+    QMenu* Extra_Signal_Tracings_PopupMenu = nullptr;
+    QMenu* Annotation_Window_PopupMenu = nullptr;
+
+    //==== Dispatcher =====================================================================
+    // Runs handler as the command called name inside run_command (an exception becomes a
+    // message) and records the name. Nothing runs while another command waits in the pump.
+    void dispatch(const std::string& name, const std::function<void()>& handler);
+    // While set, the names of the commands that ran, in order (for tests).
+    bool Record_Commands = false;
+    std::vector<std::string> Dispatched_Commands;
+    // The menu item or popup item of that objectName (null when there is none).
+    QAction* action(const std::string& object_name) const;
+
+    //==== Lifecycle ======================================================================
+    void FormCreate();
+    // Runs at the first show only.
+    void FormShow();
+    void FormResize();
+    void FormAfterMonitorDpiChanged();
+    void FormPaint();
+    // The closing question of the close box; true when the window may close.
+    bool FormCloseQuery();
+    void FormDestroy();
+
+    // Replaces Labels_Names from the per-user copy of the file when there is one, else
+    // from the program folder's copy.
+    void read_labels_list(const std::string& file_name);
+    // Writes Labels_Names to the per-user copy of the file.
+    void save_labels_list(const std::string& file_name);
     // Fills App_Version from "version.txt".
     void read_app_version();
 
+    // Writes the study through "Save workspace"; true when it was written.
+    bool save_workspace();
+
+    //==== Shell commands =================================================================
+    void Exit1Click();
+    void About1Click();
+    void Help2Click();
+    void Showlogwindow1Click();
+    void Applicationsettings1Click();
+    void Saveworkspace1Click();
+
+    //==== Pane popups and mouse (signal panes) ===========================================
+    void AllSigs_Increase_ScaleClic();
+    void AllSigsDecreaseScaleClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void MenuItem3Click();
+    void MenuItem4Click();
+    void MenuItem5Click();
+    void MenuItem6Click();
+    void Annotation_Window_PaintBoxMouseDown(int button, int x, int y);
+    void Annotation_Window_PaintBoxMouseMove(int x, int y);
+    void Annotation_Window_PaintBoxMouseUp(int button, int x, int y);
+    void All_EGMs_PaintBoxMouseDown(int button, int x, int y);
+    void All_EGMs_PaintBoxMouseMove(int x, int y);
+    void All_EGMs_PaintBoxMouseUp(int button, int x, int y);
+    void ECG_Channels_PaintBoxMouseDown(int button, int x, int y);
+    void ECG_Channels_PaintBoxMouseMove(int x, int y);
+    void ECG_Channels_PaintBoxMouseUp(int button, int x, int y);
+    void Extra_Channels_PaintBoxMouseDown(int button, int x, int y);
+    void Extra_Channels_PaintBoxMouseMove(int x, int y);
+    void Extra_Channels_PaintBoxMouseUp(int button, int x, int y);
+
+    // Painters of the panes and the slice picture: each draws into its bitmap, which
+    // its box shows.
+    void Annotation_Window_PaintBoxPaint();
+    void All_EGMs_PaintBoxPaint();
+    void ECG_Channels_PaintBoxPaint();
+    void Extra_Channels_PaintBoxPaint();
+    void draw_fluoro_image_2D();
+    void Fluoro_Image_Paint_BoxPaint();
+
+    //==== 3D panel mouse =================================================================
+    void Panel_1MouseDown(int button, int x, int y);
+    void Panel_1MouseMove(int x, int y);
+    void Panel_1MouseUp(int button, int x, int y);
+    // Whether a right click in the 3D panel opens its popup (segment painting keeps it shut).
+    bool OpenGL_Panel_PopupMenu_AutoPopup = true;
+
+    // ---- shared state: refresh, tables, signal panes, view controls ----
+    // Called once the controls exist (models of the tables and the like).
+    void create_shared_state_controls();
+    void update_controls_state();
+    void repaint_all_controls();
+    void clear_controls();
+    void update_images_table();
+    void fill_data_points_table(int which);
+    void calculate_closest_nodes_and_data_points_pointers();
+    void FULL_MAP_VALUES_UPDATE(int map);
+    void save_state_of_GUI_controls();
+    void Geometry_Selection_ComboBoxChange();
+    void Data_Point_Set_Selection_ComboBoxChange();
+    void Displayed_Value_Selection_ComboBox_1Change();
+    void Signals_ScrollBarChange();
+    void AP_View_ButtonClick();
+    void PA_View_ButtonClick();
+    void Display_Geo_CheckBoxClick();
+    void Zoom_Slider_ImageMouseDown(int button, int x, int y);
+    void Zoom_Slider_ImageMouseMove(int x, int y);
+    void Zoom_Slider_ImageMouseUp(int button, int x, int y);
+    // The models behind the two data point grids (points and removed points of the
+    // current set); they read the study live and hold no copy of the points.
+    class Data_Points_Table_Model* Data_Points_Model = nullptr;
+    class Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
+    // The study's current map, or null when it has none.
+    Surface_Class* current_map();
+    // The AP (or PA) preset of the current map's mapping system, then a paint.
+    void show_view_preset(bool anterior_posterior);
+    // ---- end of shared state ----
+
+    //==== Commands of later features (filled as they are built) ==========================
+    // Menu and popup commands.
+    void ImportDxLmap1Click();
+    void ImportSegment1Click();
+    void ImortandviewECGFILTEREDcsvfile1Click();
+    void ImportCARTOexportfolder1Click();
+    void ImportALLmapsfromCARTOexportfolder1Click();
+    void Importvtkmeshfile1Click();
+    void Importkavrelsurfacefile1Click();
+    void Importimagesofslicedhearttissue1Click();
+    void ExportcurrentmapasSTLfileegfor3Dprinting1Click();
+    void Exportvaluesatdatapoints1Click();
+    void Exportvaluesatgeometrynodes1Click();
+    void Exportgeometryasvtkfile1Click();
+    void Savecurrentsurface1Click();
+    void Loadstudy1Click();
+    void Closeworkspace1Click();
+    void Displayoptions1Click();
+    void Showdatasetinfo1Click();
+    void ranslatecurrentgeometry1Click();
+    void Geometrystatistics1Click();
+    void Centergeometry1Click();
+    void Centerallgeometries1Click();
+    void CenterALLgeometriessimultaneously1Click();
+    void Undocentering1Click();
+    void Downsamplemesh1Click();
+    void Upsamplemesh1Click();
+    void Reclaculatenormals1Click();
+    void Smoothmapgeometry1stepofaveragereplacement1Click();
+    void Smoothmapgeometrymultiplestepswithvolumecorrection1Click();
+    void Smoothnormalswithinspecifiedrange1Click();
+    void Restoreoriginalgeometry1Click();
+    void Restoreremovedsurface1Click();
+    void N58Click();
+    void Getsegmentwithmaxvalue1Click();
+    void Exportgeometrysegmentation1Click();
+    void Importgeometrysegmentation1Click();
+    void Addwheelgeometry1Click();
+    void Addsquaresample1Click();
+    void N61Click();
+    void Registercurrentgeometrywithsetofhistologyslices1Click();
+    void Forcedatapointsontosurface1Click();
+    void Restoreoriginallocationsofdatapoints1Click();
+    void Averagefilter1Click();
+    void Deletepointswithoutxyzcoordinates1Click();
+    void Deletedatapointswithcurrentvaluebelowgiventhreshold1Click();
+    void DeletedatapointswithcurrentvalueABOVEgiventhreshold1Click();
+    void Removedatapointsbelowtop1Click();
+    void Deletepointswithspecificvalue1Click();
+    void RemovedatapointsnotonmapsurfaceHARDdelete1Click();
+    void Undeletealldatapoints1Click();
+    void Exportcurrentdatapointegms1Click();
+    void Horseatriaanalysis1Click();
+    void Leaveonly1stmapvisible1Click();
+    void Importgeofile1Click();
+    void Importgeofile2Click();
+    void SaveMasterCARTOfile1Click();
+    void SaveMasterNavXfolder1Click();
+    void LCCpartrec1Click();
+    void ProjectDPs1Click();
+    void Recalculatenormals1Click();
+    void Droprotationmatrix1Click();
+    void LegacyloadDravostudy1Click();
+    void LegacyloadDravostudyandappendas2ndmmap1Click();
+    void Loadzentrelworkspaceandappendas2ndmap1Click();
+    void LoadAqTrackfolder1Click();
+    void Dataimport2Click();
+    void Fuse123filesintoonedownsampledfile1Click();
+    void Fuse12filesintoonedownsampledfile1Click();
+    void LoadstudyandappendtocurrentoneAcutusfusing1Click();
+    void Deletedatapoint2Click();
+    void Changedatapointtype2Click();
+    void Createtentingpoint1Click();
+    void Createconichole1Click();
+    void Create1Click();
+    void Createuniformelevation1Click();
+    void Leavegeometryrelatedwithonlycurrentlypointedsegment1Click();
+    void A1Click();
+    void B1Click();
+    void C1Click();
+    void Apes1Click();
+    void SeptalAnteriorjunctionbase1Click();
+    void SeptalLateraljunctionbase1Click();
+    void AnteriorLateraljunctionbase1Click();
+    void ApextoSeptalAnteriorintermediatepoint1Click();
+    void ApextoSeptalLateralintermediatepoint1Click();
+    void ApextoAnteriorLateralintermediatepoint1Click();
+    void Anteriorbaselineintermediate1Click();
+    void Septalbaselineintermediate1Click();
+    void Lateralbaselineintermediate1Click();
+    void Anterior1Click();
+    void Lateral1Click();
+    void Septal1Click();
+    void Perform17nuclearsegmentation1Click();
+    void Markpathbeginnng1Click();
+    void Markintermediarypoint1Click();
+    void Markpathend1Click();
+    void Displayvaluesalongthepath1Click();
+    void Deletepath1Click();
+    void Addlabel1Click();
+    void Deletelabel1Click();
+    void Deletedatapoint1Click();
+    void Changedatapointtype1Click();
+    void Sortvaluesascending1Click();
+    void Sortvaluesdescending1Click();
+    void Undeletedatapoint1Click();
+    void Changecurrentgeometryname1Click();
+    void Clonecurrentsurface1Click();
+    void Changenameofdatapointset1Click();
+    void Clonecurrentdatapointset1Click();
+    void Deletecurrentdatapointset1Click();
+    void MenuItem12Click();
+    void MenuItem17Click();
+    void MenuItem19Click();
+    void Markfirstpointforimagescaling1Click();
+    void Marksecondpointforimagescaling1Click();
+    void Scaleimage1Click();
+    void Markreferencepoint11Click();
+    void Markreferencepoint21Click();
+    void Markreferencepoint31Click();
+    void ClearRegistrationPoints1Click();
+    void Setslicethickness1Click();
+    void Setthicknessofallslices1Click();
+    // Commands without a menu item.
+    void ImportintermediatefilefromOctave1Click();
+    void Importmatlabadvancedfile1Click();
+    void Import1Click();
+    void ImportablationpointslistMirsacsvformatv21Click();
+    void Createnewmap1Click();
+    void Veludcalculateperpendicularegm1Click();
+    // Control handlers.
+    void Images_StringGridClick();
+    void Images_StringGridDblClick();
+    void Display_Images_In_3D_Panel_CheckBoxClick();
+    void Limit_Image_Display_Bottom_CheckBoxClick();
+    void Limit_Image_Display_Top_CheckBoxClick();
+    void Remove_blue_background_CheckBoxClick();
+    void Remove_green_background_CheckBoxClick();
+    void Display_Surface_CheckBoxClick();
+    void Paint_Segments_CheckBoxClick();
+    void Clear_Segments_ButtonClick();
+    void ClearAll_segs_ButtonClick();
+    void Undo_Segmentation_Step_ButtonClick();
+    void Grow_Current_Segment_ButtonClick();
+    void Shrink_Current_Segment_ButtonClick();
+    void Remove_Surface_Segment_ButtonClick();
+    void Phase_Movie_Mode_CheckBoxClick();
+    void Set_Sample_ButtonClick();
+    void Movie_Start_ButtonClick();
+    void Movie_Stop_ButtonClick();
+    void Data_Points_List_StringGridClick();
+    void Data_Points_List_StringGridDblClick();
+    void Images_StringGridMouseDown(int button, int x, int y);
+    void Fluoro_Image_Paint_BoxMouseDown(int button, int x, int y);
+    void Fluoro_Image_Paint_BoxMouseUp(int button, int x, int y);
+    void Fluoro_Image_Paint_BoxMouseMove(int x, int y);
+    // 3D panel popup: the left mouse button's action (exactly one item checked).
+    void Select1Click();
+    void Rotate1Click();
+    void Zoom1Click();
+    void Pan1Click();
+
+    // ---- workspace, study and import commands ----
+    // "Close workspace" with its question: true when the study was emptied (after No, or
+    // after Yes and a save that wrote the file); Cancel or a save that did not happen
+    // changes nothing and gives false.
+    bool close_workspace_command();
+    // Empties the study (maps, study path, file name) and the controls; caption "Zentrel".
+    void close_workspace();
+    // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours.
+    void post_study_load_processing();
+
+    // How an import goes on after the new-study question.
+    enum class Import_Start { New_Study, Append, Abort };
+    // Asks whether the import starts a new study (saving the open one first when wanted).
+    Import_Start perform_pre_import_queries();
+    // Makes map m displayable after an import (value kind, linking radius, downsampling
+    // above the node limit when allowed, initialisation, caption, panes, clean-up).
+    void post_import_initialization(int m, double unused, bool downsample);
+    // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
+    // marked sample as the study's ECG marker.
+    void plot_ECG_from_segment();
+    // Appends an empty set `name` with the five standard value kinds to the current map.
+    void create_new_dpset(const std::string& name);
+
+    // The three folder imports share one road.
+    enum class Folder_Import { CARTO_Single, CARTO_All, DxL };
+    void import_from_folder(Folder_Import kind);
+    // The shared open dialog with this title and filter index; nothing when cancelled. A
+    // chosen file is remembered and starts the progress window ("File selected: ").
+    std::optional<std::string> ask_open_file(const std::string& title, int filter_index);
+    // Asks the question; Yes centres the current map (when there is one). True for Yes.
+    bool ask_to_center_current_map(const std::string& question);
+    // Steps after a vtk or Rhythmia import that completed: centring question and closing
+    // line (the caller initialised the map).
+    void offer_centering_of_current_map();
+    // The three study loads of the program's own and the earlier product's files.
+    enum class Study_Load { Earlier_Product, Earlier_Product_Append, Workspace_Append };
+    void load_study_file(Study_Load kind);
+    // The message of a failed study read (result 0 or less); "" for a result without one.
+    static std::string study_load_failure_text(int result, bool earlier_product);
+    // Time window of the annotation, ECG and extra channel panes (the grouped pane keeps its own).
+    void set_signal_pane_time_windows(double samples);
+    // ---- end of workspace, study and import commands ----
+
+    // ---- electrogram panes ----
+    // Scratch points and lines the pane painters reuse between repaints.
+    Pane_Paint_Buffer Pane_Buffer;
+    // ---- end of electrogram panes ----
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // The panel the factory makes, or the program's 3D panel when the factory is empty.
+    static std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter> make_panel(const Panel_Factory& factory);
+    // The panel gets its window (Panel_1), the study, the segment list and the palette.
+    void bind_panel();
+    void build_controls();
     void build_menus();
+    void connect_controls();
 
     User_Interaction& UI;
     Modal_Runner& Modal;
+    bool shown_once_ = false;
 };

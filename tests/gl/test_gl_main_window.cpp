@@ -1,0 +1,67 @@
+// The program's main window with its real OpenGL panel.
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "display/gl/map_gl_widget.h"
+#include "display/gl/opengl_panel.h"
+#include "gl/gl_test_support.h"
+#include "mainform/main_window_fixture.h"
+
+namespace {
+
+// The OpenGL panel, counting the frames the window asks for.
+struct Counting_Panel : OpenGL_Panel_Class {
+    int Requests = 0;
+    void map_display_panels_paint() override {
+        ++Requests;
+        OpenGL_Panel_Class::map_display_panels_paint();
+    }
+};
+
+}  // namespace
+
+TEST(MainWindow, GlStartup) {
+    Program_Folder folder;
+    Scripted_User_Interaction ui;
+    Scripted_Modal_Runner modal(ui);
+    Counting_Panel* counting = nullptr;
+    Program_Windows windows(ui, modal, folder.paths(), [&counting] {
+        auto panel = std::make_unique<Counting_Panel>();
+        counting = panel.get();
+        return std::unique_ptr<OpenGL_Panel_Base>(std::move(panel));
+    });
+    TMain_Application_Window& window = windows.Main_Application_Window();
+    window.Record_Commands = true;
+    auto* panel = dynamic_cast<OpenGL_Panel_Class*>(window.OpenGL_Panel_1.get());
+    ASSERT_NE(panel, nullptr);
+    auto* widget = window.findChild<Map_GL_Widget*>("Map_GL_Widget");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(panel->Panel, widget);
+    int frames = 0;
+    QObject::connect(widget, &QOpenGLWidget::frameSwapped, [&frames] { ++frames; });
+
+    window.resize(1100, 750);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(300);
+    const int early = frames;
+    QTest::qWait(1500);
+    EXPECT_EQ(frames, early) << "frames keep coming";
+    keep_gl_driver_loaded();
+    // The window asks for one frame at its first show; the panel draws, then rests.
+    EXPECT_EQ(counting->Requests, 1);
+    EXPECT_GE(frames, 1);
+    EXPECT_TRUE(panel->gl_usable());
+    EXPECT_EQ(panel->Device_Context, widget);
+    EXPECT_EQ(widget->size(), window.Panel_1->size());
+    EXPECT_EQ(panel->Viewport_Width, widget->width());
+
+    // The widget's mouse reaches the window's 3D panel handlers.
+    window.Dispatched_Commands.clear();
+    QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(window.Dispatched_Commands, (std::vector<std::string>{"Panel_1MouseDown", "Panel_1MouseUp"}));
+    window.hide();
+    keep_gl_driver_loaded();
+}

@@ -1,0 +1,468 @@
+#include "ui/forms/zentrel_chart.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QScatterSeries>
+#include <QTimer>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+
+// Points are kept here as well as in the Qt series: bars are drawn from them, and the
+// automatic ranges are computed from them.
+struct Zentrel_Chart::Series {
+    Series_Kind kind = Series_Kind::Line;
+    QString name;
+    QXYSeries* xy = nullptr;                // line and point series
+    std::vector<QAreaSeries*> bars;         // one per bar, rebuilt when pending
+    std::vector<double> xs, ys;
+    std::vector<QString> labels;
+    std::vector<std::optional<QColor>> colours;
+    QColor colour;
+    int width = 1;
+    Line_Style style = Line_Style::Solid;
+    bool active = true;
+    double bar_fraction = 0.8;
+    bool bars_dirty = false;
+    bool marks = false;
+};
+
+namespace {
+
+constexpr int ZOOM_THRESHOLD_PX = 3;  // a drag shorter than this is a click
+
+// The program's button codes: 0 left, 1 right, 2 middle, -1 any other.
+int button_code(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return 0;
+        case Qt::RightButton: return 1;
+        case Qt::MiddleButton: return 2;
+        default: return -1;
+    }
+}
+
+std::pair<double, double> padded(double low, double high) {
+    if (!(low <= high)) return {0.0, 1.0};
+    if (low == high) return {low - 1.0, high + 1.0};
+    return {low, high};
+}
+
+}  // namespace
+
+Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QChartView(new QChart(), parent) {
+    setObjectName(object_name);
+    setRenderHint(QPainter::Antialiasing, false);
+    chart()->legend()->setVisible(false);
+    bottom_ = new QValueAxis(chart());
+    left_ = new QValueAxis(chart());
+    chart()->addAxis(bottom_, Qt::AlignBottom);
+    chart()->addAxis(left_, Qt::AlignLeft);
+    bottom_->setRange(0.0, 1.0);
+    left_->setRange(0.0, 1.0);
+}
+
+Zentrel_Chart::~Zentrel_Chart() = default;
+
+Zentrel_Chart::Series& Zentrel_Chart::at(int series) {
+    if (series < 0 || series >= series_count()) throw std::out_of_range("chart series index out of range");
+    return *series_[static_cast<std::size_t>(series)];
+}
+const Zentrel_Chart::Series& Zentrel_Chart::at(int series) const {
+    if (series < 0 || series >= series_count()) throw std::out_of_range("chart series index out of range");
+    return *series_[static_cast<std::size_t>(series)];
+}
+
+void Zentrel_Chart::attach(QAbstractSeries* series) {
+    chart()->addSeries(series);
+    series->attachAxis(bottom_);
+    series->attachAxis(left_);
+}
+
+int Zentrel_Chart::add_series(Series_Kind kind, const QString& name) {
+    auto s = std::make_unique<Series>();
+    s->kind = kind;
+    s->name = name;
+    const int index = series_count();
+    if (kind != Series_Kind::Bar) {
+        QXYSeries* xy = nullptr;
+        if (kind == Series_Kind::Line) {
+            xy = new QLineSeries(this);
+        } else {
+            auto* points = new QScatterSeries(this);
+            points->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+            points->setMarkerSize(8);
+            xy = points;
+        }
+        xy->setObjectName(name);
+        xy->setName(name);
+        attach(xy);
+        s->colour = xy->color();  // the chart's automatic colour
+        s->xy = xy;
+        connect(xy, &QXYSeries::clicked, this, [this, index](const QPointF& p) {
+            const Series& clicked = at(index);
+            int nearest = -1;
+            double best = std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i < clicked.xs.size(); ++i) {
+                const double d = std::abs(clicked.xs[i] - p.x()) + std::abs(clicked.ys[i] - p.y());
+                if (d < best) {
+                    best = d;
+                    nearest = static_cast<int>(i);
+                }
+            }
+            emit series_clicked(index, nearest, 0, p.x(), p.y());
+        });
+    } else {
+        s->colour = QColor(Qt::red);
+    }
+    series_.push_back(std::move(s));
+    return index;
+}
+
+Series_Kind Zentrel_Chart::series_kind(int series) const { return at(series).kind; }
+QString Zentrel_Chart::series_name(int series) const { return at(series).name; }
+
+void Zentrel_Chart::clear(int series) {
+    Series& s = at(series);
+    s.xs.clear();
+    s.ys.clear();
+    s.labels.clear();
+    s.colours.clear();
+    if (s.xy) s.xy->clear();
+    s.bars_dirty = true;
+    schedule_update();
+}
+
+void Zentrel_Chart::clear_all() {
+    for (int i = 0; i < series_count(); ++i) clear(i);
+}
+
+void Zentrel_Chart::add_xy(int series, double x, double y, const QString& label, std::optional<QColor> colour) {
+    Series& s = at(series);
+    s.xs.push_back(x);
+    s.ys.push_back(y);
+    s.labels.push_back(label);
+    s.colours.push_back(colour);
+    if (s.xy) s.xy->append(x, y);
+    s.bars_dirty = s.kind == Series_Kind::Bar;
+    schedule_update();
+}
+
+int Zentrel_Chart::count(int series) const { return static_cast<int>(at(series).xs.size()); }
+
+double Zentrel_Chart::x_value(int series, int index) const {
+    const Series& s = at(series);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.xs.size()) throw std::out_of_range("chart point index");
+    return s.xs[static_cast<std::size_t>(index)];
+}
+
+double Zentrel_Chart::y_value(int series, int index) const {
+    const Series& s = at(series);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.ys.size()) throw std::out_of_range("chart point index");
+    return s.ys[static_cast<std::size_t>(index)];
+}
+
+void Zentrel_Chart::set_x_value(int series, int index, double x) {
+    Series& s = at(series);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.xs.size()) throw std::out_of_range("chart point index");
+    s.xs[static_cast<std::size_t>(index)] = x;
+    if (s.xy) s.xy->replace(index, x, s.ys[static_cast<std::size_t>(index)]);
+    s.bars_dirty = s.kind == Series_Kind::Bar;
+    schedule_update();
+}
+
+void Zentrel_Chart::delete_point(int series, int index) {
+    Series& s = at(series);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.xs.size()) throw std::out_of_range("chart point index");
+    const auto i = static_cast<std::ptrdiff_t>(index);
+    s.xs.erase(s.xs.begin() + i);
+    s.ys.erase(s.ys.begin() + i);
+    s.labels.erase(s.labels.begin() + i);
+    s.colours.erase(s.colours.begin() + i);
+    if (s.xy) s.xy->remove(index);
+    s.bars_dirty = s.kind == Series_Kind::Bar;
+    schedule_update();
+}
+
+double Zentrel_Chart::min_x(int series) const {
+    const Series& s = at(series);
+    return s.xs.empty() ? 0.0 : *std::min_element(s.xs.begin(), s.xs.end());
+}
+
+double Zentrel_Chart::max_x(int series) const {
+    const Series& s = at(series);
+    return s.xs.empty() ? 0.0 : *std::max_element(s.xs.begin(), s.xs.end());
+}
+
+void Zentrel_Chart::set_pen_width(int series, int width) {
+    Series& s = at(series);
+    s.width = width;
+    if (s.xy) {
+        QPen pen = s.xy->pen();
+        pen.setWidth(width);
+        s.xy->setPen(pen);
+    }
+}
+int Zentrel_Chart::pen_width(int series) const { return at(series).width; }
+
+void Zentrel_Chart::set_colour(int series, const QColor& colour) {
+    Series& s = at(series);
+    s.colour = colour;
+    if (s.xy) s.xy->setColor(colour);
+    if (s.marks) set_rectangle_marks(series, true);
+    s.bars_dirty = s.kind == Series_Kind::Bar;
+    schedule_update();
+}
+QColor Zentrel_Chart::colour(int series) const { return at(series).colour; }
+
+void Zentrel_Chart::set_style(int series, Line_Style style) {
+    Series& s = at(series);
+    s.style = style;
+    if (s.xy) {
+        QPen pen = s.xy->pen();
+        pen.setStyle(style == Line_Style::Dash ? Qt::DashLine : Qt::SolidLine);
+        s.xy->setPen(pen);
+    }
+}
+Line_Style Zentrel_Chart::style(int series) const { return at(series).style; }
+
+namespace {
+constexpr int MARK_PIXELS = 5;
+QImage square_mark(const QColor& colour) {
+    QImage mark(MARK_PIXELS, MARK_PIXELS, QImage::Format_ARGB32);
+    mark.fill(colour);
+    return mark;
+}
+}  // namespace
+
+void Zentrel_Chart::set_rectangle_marks(int series, bool shown) {
+    Series& s = at(series);
+    s.marks = shown;
+    if (!s.xy || s.kind != Series_Kind::Line) return;
+    s.xy->setMarkerSize(MARK_PIXELS);
+    s.xy->setLightMarker(shown ? square_mark(s.colour) : QImage());
+}
+bool Zentrel_Chart::rectangle_marks(int series) const { return at(series).marks; }
+
+void Zentrel_Chart::set_active(int series, bool active) {
+    Series& s = at(series);
+    s.active = active;
+    if (s.xy) s.xy->setVisible(active);
+    for (QAreaSeries* b : s.bars) b->setVisible(active);
+}
+bool Zentrel_Chart::active(int series) const { return at(series).active; }
+
+void Zentrel_Chart::set_bar_width_fraction(int series, double fraction) {
+    Series& s = at(series);
+    s.bar_fraction = fraction;
+    s.bars_dirty = true;
+    schedule_update();
+}
+
+Zentrel_Chart::Bar Zentrel_Chart::bar(int series, int index) {
+    update_now();
+    const Series& s = at(series);
+    if (index < 0 || static_cast<std::size_t>(index) >= s.bars.size()) throw std::out_of_range("chart bar index");
+    const QAreaSeries* area = s.bars[static_cast<std::size_t>(index)];
+    const QList<QPointF> top = area->upperSeries()->points();
+    return {top.at(0).x(), top.at(1).x(), top.at(0).y(), area->brush().color()};
+}
+
+void Zentrel_Chart::rebuild_bars(Series& s) {
+    for (QAreaSeries* b : s.bars) {
+        chart()->removeSeries(b);
+        delete b;
+    }
+    s.bars.clear();
+    std::vector<double> sorted = s.xs;
+    std::sort(sorted.begin(), sorted.end());
+    double spacing = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        const double d = sorted[i] - sorted[i - 1];
+        if (d > 0.0) spacing = std::min(spacing, d);
+    }
+    if (!std::isfinite(spacing)) spacing = 1.0;
+    const double half = 0.5 * s.bar_fraction * spacing;
+    for (std::size_t i = 0; i < s.xs.size(); ++i) {
+        auto* upper = new QLineSeries(this);
+        auto* lower = new QLineSeries(this);
+        upper->append(s.xs[i] - half, s.ys[i]);
+        upper->append(s.xs[i] + half, s.ys[i]);
+        lower->append(s.xs[i] - half, 0.0);
+        lower->append(s.xs[i] + half, 0.0);
+        auto* area = new QAreaSeries(upper, lower);
+        const QColor c = s.colours[i].value_or(s.colour);
+        area->setBrush(c);
+        area->setPen(QPen(c.darker(130), 1));
+        area->setVisible(s.active);
+        attach(area);
+        s.bars.push_back(area);
+    }
+    s.bars_dirty = false;
+}
+
+void Zentrel_Chart::schedule_update() {
+    if (update_pending_) return;
+    update_pending_ = true;
+    QTimer::singleShot(0, this, [this] { update_now(); });
+}
+
+void Zentrel_Chart::update_now() {
+    update_pending_ = false;
+    for (auto& s : series_) {
+        if (s->kind == Series_Kind::Bar && s->bars_dirty) rebuild_bars(*s);
+    }
+    apply_ranges();
+}
+
+void Zentrel_Chart::apply_ranges() {
+    double x_low = std::numeric_limits<double>::infinity(), x_high = -x_low;
+    double y_low = x_low, y_high = -x_low;
+    for (const auto& s : series_) {
+        if (!s->active) continue;
+        const double half = s->kind == Series_Kind::Bar && !s->bars.empty()
+                                ? 0.5 * (s->bars.front()->upperSeries()->at(1).x() -
+                                         s->bars.front()->upperSeries()->at(0).x())
+                                : 0.0;
+        for (std::size_t i = 0; i < s->xs.size(); ++i) {
+            x_low = std::min(x_low, s->xs[i] - half);
+            x_high = std::max(x_high, s->xs[i] + half);
+            y_low = std::min(y_low, s->ys[i]);
+            y_high = std::max(y_high, s->ys[i]);
+            if (s->kind == Series_Kind::Bar) {
+                y_low = std::min(y_low, 0.0);
+                y_high = std::max(y_high, 0.0);
+            }
+        }
+    }
+    const auto x = bottom_zoom_ ? *bottom_zoom_ : bottom_set_ ? *bottom_set_ : padded(x_low, x_high);
+    const auto y = left_set_ ? *left_set_ : padded(y_low, y_high);
+    bottom_->setRange(x.first, x.second);
+    left_->setRange(y.first, y.second);
+}
+
+double Zentrel_Chart::bottom_min() const { return bottom_->min(); }
+double Zentrel_Chart::bottom_max() const { return bottom_->max(); }
+double Zentrel_Chart::left_min() const { return left_->min(); }
+double Zentrel_Chart::left_max() const { return left_->max(); }
+
+void Zentrel_Chart::set_bottom_range(double min, double max) {
+    bottom_set_ = std::make_pair(min, max);
+    bottom_zoom_.reset();
+    apply_ranges();
+}
+void Zentrel_Chart::set_left_range(double min, double max) {
+    left_set_ = std::make_pair(min, max);
+    apply_ranges();
+}
+void Zentrel_Chart::set_bottom_automatic() {
+    bottom_set_.reset();
+    bottom_zoom_.reset();
+    apply_ranges();
+}
+void Zentrel_Chart::set_left_automatic() {
+    left_set_.reset();
+    apply_ranges();
+}
+
+void Zentrel_Chart::set_bottom_title(const QString& title) { bottom_->setTitleText(title); }
+void Zentrel_Chart::set_left_title(const QString& title) { left_->setTitleText(title); }
+QString Zentrel_Chart::bottom_title() const { return bottom_->titleText(); }
+QString Zentrel_Chart::left_title() const { return left_->titleText(); }
+void Zentrel_Chart::set_title(const QString& title) { chart()->setTitle(title); }
+QString Zentrel_Chart::title() const { return chart()->title(); }
+
+void Zentrel_Chart::set_grid_visible(bool visible) {
+    bottom_->setGridLineVisible(visible);
+    left_->setGridLineVisible(visible);
+}
+
+void Zentrel_Chart::set_legend(bool visible, Qt::Alignment place) {
+    chart()->legend()->setVisible(visible);
+    chart()->legend()->setAlignment(place);
+}
+bool Zentrel_Chart::legend_visible() const { return chart()->legend()->isVisible(); }
+
+void Zentrel_Chart::repaint_chart() {
+    update_now();
+    viewport()->repaint();
+}
+
+void Zentrel_Chart::undo_zoom() {
+    bottom_zoom_.reset();
+    apply_ranges();
+    emit zoom_undone();
+}
+
+double Zentrel_Chart::screen_x_to_value(int x) const {
+    const QRectF area = chart()->plotArea();
+    const QPointF scene = mapToScene(QPoint(x, 0));
+    const QPointF in_chart = chart()->mapFromScene(scene);
+    if (area.width() <= 0.0) return bottom_->min();
+    return bottom_->min() + (in_chart.x() - area.left()) / area.width() * (bottom_->max() - bottom_->min());
+}
+
+void Zentrel_Chart::showEvent(QShowEvent* event) {
+    update_now();
+    QChartView::showEvent(event);
+}
+
+void Zentrel_Chart::mousePressEvent(QMouseEvent* event) {
+    const int button = button_code(event->button());
+    const QPoint p = event->position().toPoint();
+    emit mouse_down(button, p.x(), p.y());
+    drag_button_ = button;
+    drag_start_ = drag_last_ = p;
+    if (button == 0) {
+        if (!band_) band_ = std::make_unique<QRubberBand>(QRubberBand::Rectangle, this);
+        band_->setGeometry(QRect(p, QSize()));
+        band_->show();
+    }
+    QChartView::mousePressEvent(event);  // series clicks
+}
+
+void Zentrel_Chart::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit mouse_move(p.x(), p.y());
+    if (drag_button_ == 0 && band_) {
+        const QRectF area = chart()->plotArea();
+        band_->setGeometry(QRect(QPoint(std::min(drag_start_.x(), p.x()), static_cast<int>(area.top())),
+                                 QPoint(std::max(drag_start_.x(), p.x()), static_cast<int>(area.bottom())))
+                               .normalized());
+    } else if (drag_button_ == 1) {  // right drag scrolls the bottom axis
+        const double shift = screen_x_to_value(drag_last_.x()) - screen_x_to_value(p.x());
+        bottom_zoom_ = std::make_pair(bottom_->min() + shift, bottom_->max() + shift);
+        apply_ranges();
+    }
+    drag_last_ = p;
+}
+
+void Zentrel_Chart::mouseReleaseEvent(QMouseEvent* event) {
+    const int button = button_code(event->button());
+    const QPoint p = event->position().toPoint();
+    if (band_) band_->hide();
+    if (button == 0 && drag_button_ == 0) {
+        if (p.x() > drag_start_.x() + ZOOM_THRESHOLD_PX) {
+            bottom_zoom_ = std::make_pair(screen_x_to_value(drag_start_.x()), screen_x_to_value(p.x()));
+            apply_ranges();
+            emit zoomed();
+        } else if (p.x() < drag_start_.x() - ZOOM_THRESHOLD_PX) {
+            undo_zoom();
+        }
+    }
+    drag_button_ = -1;
+    emit mouse_up(button, p.x(), p.y());
+    QChartView::mouseReleaseEvent(event);
+}
+
+void Zentrel_Chart::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit double_clicked(p.x(), p.y());
+    QChartView::mouseDoubleClickEvent(event);
+}

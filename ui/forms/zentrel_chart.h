@@ -1,0 +1,133 @@
+#pragma once
+// A 2D chart of line, point and bar series addressed by index, on Qt Charts. Axes follow
+// the data unless a range is set. The mouse zooms the bottom axis with a left-drag rubber
+// band, scrolls with a right drag, and a leftward left drag undoes the zoom.
+//
+// Bars stand at numeric x: each a filled rectangle x +- w/2 from 0 to its value, with
+// w = the series' width fraction times the smallest spacing of neighbouring x (1 for a
+// lone bar), and its own colour.
+
+#include <QChartView>
+#include <QColor>
+#include <QRubberBand>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractSeries;
+class QAreaSeries;
+class QValueAxis;
+class QXYSeries;
+
+enum class Series_Kind { Line, Point, Bar };
+enum class Line_Style { Solid, Dash };
+
+class Zentrel_Chart : public QChartView {
+    Q_OBJECT
+public:
+    Zentrel_Chart(const QString& object_name, QWidget* parent);
+    ~Zentrel_Chart() override;
+
+    //---- Series -------------------------------------------------------------------------
+    // Appends a series; returns its index. Its objectName is `name`.
+    int add_series(Series_Kind kind, const QString& name);
+    int series_count() const { return static_cast<int>(series_.size()); }
+    Series_Kind series_kind(int series) const;
+    QString series_name(int series) const;
+    void clear(int series);
+    void clear_all();
+    // A point; `label` marks it on the bottom axis (bars) and `colour` gives a bar its colour.
+    void add_xy(int series, double x, double y, const QString& label = {}, std::optional<QColor> colour = {});
+    int count(int series) const;
+    double x_value(int series, int index) const;
+    double y_value(int series, int index) const;
+    void set_x_value(int series, int index, double x);
+    void delete_point(int series, int index);
+    double min_x(int series) const;  // 0 for an empty series
+    double max_x(int series) const;
+    void set_pen_width(int series, int width);
+    int pen_width(int series) const;
+    void set_colour(int series, const QColor& colour);
+    QColor colour(int series) const;
+    void set_style(int series, Line_Style style);
+    Line_Style style(int series) const;
+    // Line series: a small filled square in the series' colour at every point.
+    void set_rectangle_marks(int series, bool shown);
+    bool rectangle_marks(int series) const;
+    void set_active(int series, bool active);
+    bool active(int series) const;
+    // Bars: fraction of the smallest neighbour spacing a bar covers (0.8 by default).
+    void set_bar_width_fraction(int series, double fraction);
+    // Bar `index` of the series as drawn: left, right and value (after the pending update).
+    struct Bar { double left, right, value; QColor colour; };
+    Bar bar(int series, int index);
+
+    //---- Axes, titles, legend ------------------------------------------------------------
+    double bottom_min() const;
+    double bottom_max() const;
+    double left_min() const;
+    double left_max() const;
+    void set_bottom_range(double min, double max);  // fixes the axis until set_bottom_automatic
+    void set_left_range(double min, double max);
+    void set_bottom_automatic();
+    void set_left_automatic();
+    void set_bottom_title(const QString& title);
+    void set_left_title(const QString& title);
+    QString bottom_title() const;
+    QString left_title() const;
+    void set_title(const QString& title);
+    QString title() const;
+    void set_grid_visible(bool visible);
+    void set_legend(bool visible, Qt::Alignment place = Qt::AlignBottom);
+    bool legend_visible() const;
+    void set_bottom_increment(double increment) { bottom_increment_ = increment; }
+
+    // Brings pending changes (bars, automatic ranges) into the chart and repaints.
+    void repaint_chart();
+    // The ranges before the zoom or scroll.
+    void undo_zoom();
+    // The bottom-axis value under widget x.
+    double screen_x_to_value(int x) const;
+
+signals:
+    void series_clicked(int series, int index, int button, double x, double y);
+    void zoomed();
+    void zoom_undone();
+    void mouse_down(int button, int x, int y);
+    void mouse_move(int x, int y);
+    void mouse_up(int button, int x, int y);
+    void double_clicked(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Series;
+    Series& at(int series);
+    const Series& at(int series) const;
+    void schedule_update();
+    void update_now();
+    void rebuild_bars(Series& s);
+    void apply_ranges();
+    void attach(QAbstractSeries* series);
+
+    std::vector<std::unique_ptr<Series>> series_;
+    QValueAxis* bottom_ = nullptr;
+    QValueAxis* left_ = nullptr;
+    std::optional<std::pair<double, double>> bottom_set_;
+    std::optional<std::pair<double, double>> left_set_;
+    std::optional<std::pair<double, double>> bottom_zoom_;  // while zoomed or scrolled
+    double bottom_increment_ = 0.0;
+    bool update_pending_ = false;
+    // Mouse drag
+    std::unique_ptr<QRubberBand> band_;
+    int drag_button_ = -1;
+    QPoint drag_start_;
+    QPoint drag_last_;
+};

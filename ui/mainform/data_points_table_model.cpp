@@ -1,0 +1,166 @@
+#include "ui/mainform/data_points_table_model.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
+
+#include "model/segments_list.h"
+#include "numerics/conversions.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
+#include "surface/study.h"
+#include "ui/forms/text_conversion.h"
+
+namespace {
+
+QVariant display_text(const std::string& text) {
+    if (text.empty()) return {};
+    return to_qstring(text);
+}
+
+}  // namespace
+
+//---- Data points ---------------------------------------------------------------------
+
+Data_Points_Table_Model::Data_Points_Table_Model(const STUDY_Class& study, const Segments_List_Class& segments,
+                                                 int which, QObject* parent)
+    : QAbstractTableModel(parent), Study(study), Segments(segments), Which(which) {
+    Header = {QStringLiteral("Id"), QStringLiteral("Type")};
+}
+
+void Data_Points_Table_Model::show_set(int map, int set) {
+    beginResetModel();
+    Map = map;
+    Set = set;
+    Header = {QStringLiteral("Id"), QStringLiteral("Type")};
+    Column_Kind.clear();
+    Column_Segmented.clear();
+    const std::vector<Data_Point>* points = live_points();
+    if (!points) {
+        Rows = 1;
+        Columns = 9;
+    } else {
+        const Values_List_Class& values = Study.Surfaces[static_cast<std::size_t>(map)].Values_List;
+        const int n = values.get_values_number();
+        Columns = std::max(n, 8);
+        for (int k = 0; k < std::min(n, Value_Columns); ++k) {
+            const std::string name = values.get_value_name_according_to_ptr(k);
+            Header << to_qstring(name);
+            Column_Kind.push_back(values.get_value_ptr(name));
+            Column_Segmented.push_back(name == Segmented_Areas);
+        }
+        Rows = std::max<int>(static_cast<int>(std::min<std::size_t>(points->size(), INT32_MAX)), 1);
+    }
+    endResetModel();
+}
+
+void Data_Points_Table_Model::show_header_only() {
+    beginResetModel();
+    Map = -1;
+    Set = -1;
+    Rows = 0;
+    Column_Kind.clear();
+    Column_Segmented.clear();
+    endResetModel();
+}
+
+const std::vector<Data_Point>* Data_Points_Table_Model::live_points() const {
+    const Surface_Class* map = checked_at(Study.Surfaces, Map);
+    if (!map) return nullptr;
+    const Data_Point_Set_Class* set = checked_at(map->Data_Point_Set, Set);
+    if (!set) return nullptr;
+    return Which == 2 ? &set->Removed_Data_Points : &set->Data_Points;
+}
+
+int Data_Points_Table_Model::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows; }
+
+int Data_Points_Table_Model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+bool Data_Points_Table_Model::shows_point(int row) const {
+    const std::vector<Data_Point>* points = live_points();
+    return points && row < Rows && valid_index(row, points->size());
+}
+
+std::string Data_Points_Table_Model::cell_text(int row, int column) const {
+    const std::vector<Data_Point>* points = live_points();
+    if (!points) return {};
+    const Data_Point* point = checked_at(*points, row);
+    if (!point) return {};
+    if (column == 0) return std::to_string(point->Identifier);
+    if (column == 1) return point->data_point_type(Study.Surfaces[static_cast<std::size_t>(Map)].Mapping_System_Source);
+    const int slot = column - 2;
+    if (!valid_index(slot, Column_Kind.size())) return {};
+    // A kind beyond the point's values reads 0.0, as Data_Point::get_value pads them.
+    const int kind = Column_Kind[static_cast<std::size_t>(slot)];
+    const double* stored = checked_at(point->Values, kind);
+    const double v = stored ? *stored : 0.0;
+    if (Column_Segmented[static_cast<std::size_t>(slot)])
+        return v > 0 ? Segments.get_segment_name(trunc_to_int32(v)) : std::string();
+    if (v == NO_VALUE) return {};
+    return format_double(v, 3);
+}
+
+QVariant Data_Points_Table_Model::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return display_text(cell_text(index.row(), index.column()));
+}
+
+QVariant Data_Points_Table_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    if (section >= 0 && section < Header.size()) return Header[section];
+    return QString();
+}
+
+//---- Grid rows -----------------------------------------------------------------------
+
+void attach_grid_model(QTableView& grid, QAbstractTableModel& model, bool multi_row) {
+    grid.setModel(&model);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(multi_row ? QAbstractItemView::ContiguousSelection
+                                    : QAbstractItemView::SingleSelection);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.verticalHeader()->hide();
+    // Fixed row heights: the view never measures 10,000 rows.
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 4);
+    QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, &grid,
+                     [&grid](int) { select_grid_row(grid, 0); });
+}
+
+int grid_row(const QTableView& grid) {
+    const QModelIndex current = grid.currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+std::vector<int> selected_grid_rows(const QTableView& grid) {
+    std::vector<int> rows;
+    if (!grid.selectionModel()) return rows;
+    for (const QModelIndex& index : grid.selectionModel()->selectedRows()) rows.push_back(index.row() + 1);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void select_grid_row(QTableView& grid, int r) {
+    QItemSelectionModel* selection = grid.selectionModel();
+    if (!selection || !grid.model()) return;
+    if (r <= 0) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = grid.model()->index(r - 1, 0);
+    if (!index.isValid()) return;
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid.scrollTo(index);
+}
+
+void set_grid_column_widths(QTableView& grid, int divisor) {
+    grid.horizontalHeader()->setMinimumSectionSize(10);
+    const int width = std::max(grid.width() / divisor - 5, 10);
+    grid.horizontalHeader()->setDefaultSectionSize(width);
+    for (int c = 0; c < grid.horizontalHeader()->count(); ++c) grid.setColumnWidth(c, width);
+}

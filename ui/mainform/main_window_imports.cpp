@@ -1,0 +1,401 @@
+// The import commands of the main window: the new-study question before an import, the
+// steps that make an imported map displayable, the CARTO, NavX, vtk, Rhythmia and
+// electrode imports, the surface ECG plot, and the empty data point set with the
+// standard value kinds.
+//
+// An import that is aborted at the new-study question or at its dialog changes nothing.
+// An importer that fails leaves the map it had started (named, current), as the
+// importers document; its status text is shown.
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "io/import_support.h"
+#include "numerics/index_checks.h"
+#include "display/opengl_panel_base.h"
+#include "numerics/user_interaction.h"
+#include "ui/forms/app_settings_form.h"
+#include "ui/forms/chart_windows.h"
+#include "ui/forms/zentrel_chart.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/display_options_form.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/progress_form.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+
+#include <QCheckBox>
+
+namespace {
+
+constexpr const char* START_NEW_STUDY_QUESTION =
+    "Start new study? (click No if you want to append a new map to existing study)";
+constexpr const char* IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
+constexpr const char* SEGMENTED_AREAS = "Segmented areas";
+
+constexpr int VTK_FILTER = 2;
+constexpr int RHYTHMIA_FILTER = 3;
+constexpr int ALL_FILES_FILTER = 0;
+
+}  // namespace
+
+//---- Before and after an import --------------------------------------------------------
+
+// Closing the first box counts as No (append). At the save question Cancel, or Yes with
+// a save that did not happen, aborts the import with the study unchanged.
+TMain_Application_Window::Import_Start TMain_Application_Window::perform_pre_import_queries() {
+    if (STUDY->Surfaces.empty()) return Import_Start::New_Study;
+    if (UI.question(START_NEW_STUDY_QUESTION, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes)
+        return Import_Start::Append;
+    const auto answer = UI.question("Save current study workspace?", User_Interaction::Buttons::Yes_No_Cancel);
+    if (answer == User_Interaction::Answer::Cancel) return Import_Start::Abort;
+    if (answer == User_Interaction::Answer::Yes && !save_workspace()) return Import_Start::Abort;
+    close_workspace();
+    return Import_Start::New_Study;
+}
+
+// The source clean-up removes points after the map was linked and interpolated; when it
+// removed any, the map's first set is relinked and interpolated again so that no node
+// link points past the shortened set.
+void TMain_Application_Window::post_import_initialization(int m, double, bool downsample) {
+    Surface_Class* map = checked_at(STUDY->Surfaces, m);
+    if (!map) return;
+    map->Current_Data_Points_Set_Ptr = 0;
+    map->Current_Data_Point_Ptr = 0;
+
+    Value_Description_Class segmented;
+    segmented.Name = SEGMENTED_AREAS;
+    segmented.Interpolation_Type = 0;
+    map->Values_List.add_value(segmented);
+
+    // One point per node (Acutus): each point belongs to its own node only. Decided on
+    // the mesh as imported, before any downsampling.
+    if (!map->Data_Point_Set.empty() && map->Surface_Node_Set.size() == map->Data_Point_Set[0].Data_Points.size())
+        map->Data_Points_Filling_Threshold_mm = 0.1;
+
+    const int max_nodes = Windows ? Windows->Forms().App_Settings_Form().Application_Settings.Max_Geometry_Nodes_Number
+                                  : Data_IO.Application_Settings.Max_Geometry_Nodes_Number;
+    const std::size_t nodes = map->Surface_Node_Set.size();
+    // A failed decimation has shown its message and left the mesh whole; the import goes on.
+    if (downsample && max_nodes > 0 && nodes > static_cast<std::size_t>(max_nodes))
+        map->downsample_mesh(Paths.Program_Folder, static_cast<double>(max_nodes) / static_cast<double>(nodes), &UI);
+
+    map->initialize_surface(&UI);
+
+    const bool auto_size =
+        !Windows || Windows->Forms().Display_Options_Form_1().Auto_DP_Size_Scaling_CheckBox->isChecked();
+    OpenGL_Panel_1->Display_Parameters.Auto_Data_Point_Size = auto_size;
+    if (auto_size) OpenGL_Panel_1->autoscale_data_point_size();
+
+    setWindowTitle(QString::fromStdString(Data_IO.Data_Folder_Path));
+
+    if (!map->data_point_ptr_in_range()) return;
+    Data_Point_Set_Class& first = map->Data_Point_Set[0];
+    set_signal_pane_time_windows(static_cast<double>(first.Data_Points[0].Roving_Signal.Samples.size()) + 100.0);
+    int removed = 0;
+    if (map->Mapping_System_Source == MAPPING_SYSTEM_ORIGIN_NAVX) {
+        removed = first.delete_not_utlized_and_displayed_points();
+    } else if (map->Mapping_System_Source == MAPPING_SYSTEM_ORIGIN_CARTO) {
+        map->create_labels_for_data_points_with_specified_type(2, 0, "SC");
+        removed = first.hard_delete_data_points_except_specified_type(0);
+    }
+    if (removed > 0) {
+        if (!map->data_point_ptr_in_range()) map->Current_Data_Point_Ptr = first.Data_Points.empty() ? -1 : 0;
+        FULL_MAP_VALUES_UPDATE(m);
+    }
+}
+
+//---- Dialogs ---------------------------------------------------------------------------
+
+std::optional<std::string> TMain_Application_Window::ask_open_file(const std::string& title, int filter_index) {
+    OpenDialog.Title = title;
+    OpenDialog.Filter_Index = filter_index;
+    std::optional<std::string> file = UI.open_file(OpenDialog.request());
+    if (!file) return file;
+    OpenDialog.remember(*file);
+    UI.progress_clear();
+    progress_add(&UI, "File selected: " + *file);
+    return file;
+}
+
+bool TMain_Application_Window::ask_to_center_current_map(const std::string& question) {
+    if (UI.question(question, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return false;
+    if (STUDY->is_current_surface_in_range())
+        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+    return true;
+}
+
+//---- Folder imports ----------------------------------------------------------------------
+
+void TMain_Application_Window::ImportCARTOexportfolder1Click() { import_from_folder(Folder_Import::CARTO_Single); }
+void TMain_Application_Window::ImportALLmapsfromCARTOexportfolder1Click() {
+    import_from_folder(Folder_Import::CARTO_All);
+}
+void TMain_Application_Window::ImportDxLmap1Click() { import_from_folder(Folder_Import::DxL); }
+
+// CARTO (one map or all) and NavX DxL folders: question, folder, importer, then every
+// new map initialised (with downsampling), the centring question and the closing line.
+// All maps of a CARTO folder are each initialised, so that none lacks its topology and
+// links; their centring moves them together, and the closing line is shown modally
+// before the zoom and repaint.
+void TMain_Application_Window::import_from_folder(Folder_Import kind) {
+    const Import_Start start = perform_pre_import_queries();
+    if (start == Import_Start::Abort) return;
+    const bool append = start == Import_Start::Append;
+    if (kind == Folder_Import::CARTO_Single) UI.message("Select folder with *.mesh, *.car and electrogram files");
+    if (kind == Folder_Import::DxL)
+        UI.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
+
+    const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
+    if (!folder) return;
+    Data_IO.Data_Folder_Path = *folder;
+    if (kind == Folder_Import::DxL) Data_FileListBox = Folder_Listing(*folder);
+    UI.progress_clear();
+    UI.progress_add("Folder selected: " + *folder);
+    if (kind != Folder_Import::DxL) UI.progress_add("Parsing file names...");
+    UI.progress_show();
+    UI.pump();
+    if (kind != Folder_Import::DxL) Data_FileListBox = Folder_Listing(*folder);
+    if (folder->empty()) {
+        UI.message("Invalid folder selected");
+        return;
+    }
+
+    const std::size_t maps_before = append ? STUDY->Surfaces.size() : 0;
+    std::string status;
+    {
+        Wait_Cursor wait;
+        status = kind == Folder_Import::DxL
+                     ? Data_IO.import_NavX_DxL_folder(Data_FileListBox, *STUDY, UI, append)
+                     : Data_IO.import_CARTO_folder(Data_FileListBox, *STUDY, UI, true, false, false,
+                                                   kind == Folder_Import::CARTO_All, append, false);
+    }
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        UI.message(status);
+        return;
+    }
+
+    STUDY->Current_Surface = 0;
+    UI.progress_add("Initialization...");
+    UI.pump();
+    UI.progress_show();
+    const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
+    {
+        Wait_Cursor wait;
+        const int first = kind == Folder_Import::CARTO_All ? static_cast<int>(maps_before) : last;
+        for (int m = first; m <= last; ++m) post_import_initialization(m, 0.0, true);
+    }
+    update_controls_state();
+
+    if (kind == Folder_Import::CARTO_All) {
+        if (UI.question("Center maps?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes) {
+            STUDY->center_geometries(0, last);
+            OpenGL_Panel_1->map_display_panels_paint();
+        }
+        UI.progress_add(IMPORT_DONE_LINE);
+        UI.pump();
+        if (Windows) Modal.run(Windows->Forms().Progress_Form());
+    } else {
+        ask_to_center_current_map("Center map?");
+    }
+    OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
+    OpenGL_Panel_1->map_display_panels_paint();
+    if (kind != Folder_Import::CARTO_All) {
+        UI.progress_add(IMPORT_DONE_LINE);
+        UI.pump();
+        UI.progress_show();
+    }
+}
+
+//---- File imports ------------------------------------------------------------------------
+
+// "Center map?" on the current map, then the closing line and a repaint (no zoom change).
+void TMain_Application_Window::offer_centering_of_current_map() {
+    ask_to_center_current_map("Center map?");
+    progress_add(&UI, IMPORT_DONE_LINE);
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+// A vtk mesh always becomes an additional map; it is downsampled above the node limit
+// only when the person wants it.
+void TMain_Application_Window::Importvtkmeshfile1Click() {
+    const std::optional<std::string> file = ask_open_file("Select vtk file", VTK_FILTER);
+    if (!file) return;
+    const bool downsample =
+        UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
+    std::optional<Wait_Cursor> wait(std::in_place);
+    const std::string status = Data_IO.import_vtk_file(*file, *STUDY, UI, true);
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        wait.reset();
+        UI.message(status);
+        return;
+    }
+    STUDY->Current_Surface = 0;
+    progress_add(&UI, "Initialization...");
+    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, downsample);
+    update_controls_state();
+    if (STUDY->is_current_surface_in_range())
+        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].calculate_normals();
+    setWindowTitle(QString::fromStdString(*file));
+    wait.reset();
+    offer_centering_of_current_map();
+}
+
+// The Rhythmia intermediate file (no menu item): the imported map becomes current.
+void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
+    const Import_Start start = perform_pre_import_queries();
+    if (start == Import_Start::Abort) return;
+    const std::optional<std::string> file = ask_open_file("Select 'intermediate' file", RHYTHMIA_FILTER);
+    if (!file) return;
+    std::optional<Wait_Cursor> wait(std::in_place);
+    const bool downsample =
+        UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
+    const std::string status = Data_IO.import_rhythmia_file(std::filesystem::path(*file).parent_path().string(),
+                                                            std::filesystem::path(*file).filename().string(), *STUDY, UI,
+                                                            start == Import_Start::Append);
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        UI.message(status);
+        return;
+    }
+    STUDY->Current_Surface = 0;
+    progress_add(&UI, "Initialization...");
+    const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
+    STUDY->Current_Surface = last;
+    STUDY->Surfaces[static_cast<std::size_t>(last)].Current_Data_Points_Set_Ptr = 0;
+    post_import_initialization(last, 0.0, downsample);
+    STUDY->Surfaces[static_cast<std::size_t>(last)].interpolate_all_values(0, 0, &UI);
+    update_controls_state();
+    wait.reset();
+    offer_centering_of_current_map();
+}
+
+// "Import geo file": the mesh as a further map, without initialisation or centring.
+void TMain_Application_Window::Importgeofile1Click() {
+    const std::optional<std::string> file = ask_open_file("Select vtk file", VTK_FILTER);
+    if (!file) return;
+    Wait_Cursor wait;
+    const std::string status = Data_IO.import_vtk_file(*file, *STUDY, UI, true);
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        UI.message(status);
+        return;
+    }
+    update_controls_state();
+    progress_add(&UI, IMPORT_DONE_LINE);
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+// "Import electrodes file": a data point set for the current map; the map is centred
+// without a question and initialised without downsampling.
+void TMain_Application_Window::Importgeofile2Click() {
+    const std::optional<std::string> file = ask_open_file("Select 'electrodes' file", ALL_FILES_FILTER);
+    if (!file) return;
+    std::optional<Wait_Cursor> wait(std::in_place);
+    const std::string status = Data_IO.import_octave_electrode_file(*file, *STUDY, UI);
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        wait.reset();
+        UI.message(status);
+        return;
+    }
+    STUDY->Current_Surface = 0;
+    wait.reset();
+    if (STUDY->is_current_surface_in_range())
+        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+    progress_add(&UI, "Initialization...");
+    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+    if (STUDY->is_current_surface_in_range()) {
+        Surface_Class& map = STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)];
+        map.interpolate_all_values(0, map.Current_Data_Points_Set_Ptr, &UI);
+        map.calculate_voltage_amplitude_map(map.Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
+    }
+    update_controls_state();
+    progress_add(&UI, IMPORT_DONE_LINE);
+    OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+// Neither command does anything.
+void TMain_Application_Window::ImportSegment1Click() {}
+void TMain_Application_Window::Importmatlabadvancedfile1Click() {}
+
+//---- Surface ECG -------------------------------------------------------------------------
+
+void TMain_Application_Window::ImortandviewECGFILTEREDcsvfile1Click() {
+    const std::optional<std::string> file = ask_open_file("Select 'ECG_FILTERED.csv' file", ALL_FILES_FILTER);
+    if (!file) return;
+    const std::string status = Data_IO.import_NavX_ECG_FILTERED_csv_file(*file, *STUDY, UI);
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        UI.message(status);
+        return;
+    }
+    update_controls_state();
+    plot_ECG_from_segment();
+    UI.progress_hide();
+    repaint_all_controls();
+}
+
+// The window's rate is set to the study's before each showing, so that the marked
+// sample and the marker line agree with the traces.
+void TMain_Application_Window::plot_ECG_from_segment() {
+    if (!Windows) return;
+    TSingle_Plot_Form& plot = Windows->Single_Plot_Form();
+    plot.Sampling_Rate = STUDY->ECG_Sampling_Rate;
+    Zentrel_Chart& chart = *plot.Chart1;
+    // Series 0-11 the leads, lead i raised by 2i; series 12 the marker line.
+    for (int s = 0; s < chart.series_count(); ++s) chart.clear(s);
+    const int leads = std::min<int>(12, static_cast<int>(STUDY->ECG_Signals.size()));
+    for (int i = 0; i < leads; ++i) {
+        const std::vector<double>& samples = STUDY->ECG_Signals[static_cast<std::size_t>(i)].Samples;
+        for (std::size_t j = 0; j < samples.size(); ++j)
+            chart.add_xy(i, static_cast<double>(j) / STUDY->ECG_Sampling_Rate, samples[j] + 2.0 * i);
+    }
+    if (STUDY->ECG_Marker_Position > 0 && chart.series_count() > 12) {
+        plot.Marked_Sample = STUDY->ECG_Marker_Position;
+        const double at = STUDY->ECG_Marker_Position / plot.Sampling_Rate;
+        chart.add_xy(12, at, 0.0);
+        chart.add_xy(12, at, 24.0);
+    }
+    chart.set_bottom_automatic();
+    chart.set_left_automatic();
+    chart.repaint_chart();
+    if (Modal.run(plot) == Modal_Result::OK) STUDY->ECG_Marker_Position = plot.Marked_Sample;
+}
+
+//---- Data point sets -----------------------------------------------------------------------
+
+// Without a current map nothing happens.
+void TMain_Application_Window::create_new_dpset(const std::string& name) {
+    if (!STUDY->is_current_surface_in_range()) return;
+    Surface_Class& map = STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)];
+    Data_Point_Set_Class set;
+    set.Name = name;
+    map.Data_Point_Set.push_back(std::move(set));
+    map.Current_Data_Points_Set_Ptr = static_cast<std::int32_t>(map.Data_Point_Set.size()) - 1;
+
+    struct Kind {
+        const char* name;
+        const char* unit;
+        bool voltage, lat, inverted;
+    };
+    for (const Kind& k : {Kind{"Bipolar amplitude", "mV", true, false, false}, Kind{"rov LAT", "ms", false, true, false},
+                          Kind{"mean AT", "ms", false, false, false}, Kind{"AT dispersion", "ms", false, false, true},
+                          Kind{"Shannon entropy", "", false, false, true}}) {
+        Value_Description_Class kind;
+        kind.Name = k.name;
+        kind.Unit = k.unit;
+        kind.Defined_Flag = true;
+        kind.Value_Type = 0;
+        kind.Fixed_Palette_Flag = false;
+        kind.Voltage_Amplitude_Flag = k.voltage;
+        kind.LAT_Flag = k.lat;
+        kind.Inverted_Flag = k.inverted;
+        map.Values_List.add_value(kind);
+    }
+    update_controls_state();
+}

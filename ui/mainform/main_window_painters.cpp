@@ -1,0 +1,486 @@
+// The four electrogram panes: what each draws of the current data point into its
+// bitmap, and the main window's paint handlers that run them and show the bitmap.
+
+#include "ui/mainform/main_window_painters.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "numerics/conversions.h"
+#include "numerics/no_value.h"
+#include "surface/study.h"
+#include "ui/forms/form_widgets.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/signals_display_parameters.h"
+
+namespace {
+
+const QColor BACKGROUND(230, 230, 230);
+const QColor BAND(200, 200, 200);
+const QColor BASELINE(50, 50, 50);
+const QColor LOCAL(150, 40, 40);
+const QColor MARKS(0, 0, 0);
+const QColor DURATION(10, 10, 10);
+const QColor LAT_MARKER(250, 40, 90);
+const QColor REFERENCE_MARKER(0, 210, 0);
+const QColor REFERENCE(0, 128, 0);
+const QColor ECG_PEAKS(80, 80, 0);
+const QColor LABEL_BACKGROUND(200, 200, 200);
+const QColor ACTIVATION_MARK(255, 0, 0);
+const QColor SHADING(255, 182, 193);
+
+constexpr int LABEL_FONT_PIXELS = 11;  // the panes' design font
+constexpr int GROUP_LIMIT = 50;        // groups this large show nothing
+constexpr int CHANNEL_SLOTS = 13;      // the ECG and extra panes split the height in 13
+constexpr int ECG_LEAD_LIMIT = 12;
+constexpr std::size_t MIN_CHANNEL_SAMPLES = 4;
+
+// A pixel coordinate from a real: truncated toward zero, saturating, then held within a
+// range the raster engine handles exactly (coordinates beyond it lie far off any pane,
+// so only the slope of lines running off the pane changes).
+constexpr std::int32_t PIXEL_LIMIT = 1 << 20;
+int pixel(double v) { return std::clamp(trunc_to_int32(v), -PIXEL_LIMIT, PIXEL_LIMIT); }
+
+// Fills [x1, x2) x [y1, y2), the way the panes' rectangles are given.
+void fill_rect(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour) {
+    if (x2 <= x1 || y2 <= y1) return;
+    painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), colour);
+}
+
+QPen pen(const QColor& colour, int width = 1, Qt::PenStyle style = Qt::SolidLine) {
+    QPen p(colour);
+    p.setWidth(width);
+    p.setStyle(style);
+    return p;
+}
+
+// Text with its top-left corner at (x, y), bold; on `background` when one is given,
+// transparent otherwise.
+void draw_label(QPainter& painter, int x, int y, const std::string& text, const QColor& colour,
+                const QColor* background) {
+    painter.setPen(colour);
+    const QString q = QString::fromStdString(text);
+    const QFontMetrics metrics(painter.font());
+    if (background) {
+        painter.fillRect(QRect(QPoint(x, y), metrics.size(Qt::TextSingleLine, q)), *background);
+    }
+    painter.drawText(QPoint(x, y + metrics.ascent()), q);
+}
+
+QFont label_font() {
+    QFont f = sans_font(LABEL_FONT_PIXELS);
+    f.setBold(true);
+    return f;
+}
+
+// The current data point, or null without a current map, set or point.
+const Data_Point* current_point(const STUDY_Class& study) {
+    if (!study.is_current_surface_in_range()) return nullptr;
+    const Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
+    if (!map.data_points_set_ptr_in_range() || !map.data_point_ptr_in_range()) return nullptr;
+    return &map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)]
+                .Data_Points[static_cast<std::size_t>(map.Current_Data_Point_Ptr)];
+}
+
+// The pane's width over its time window, or 0 when the record cannot map samples to
+// this image (nothing but the background is drawn then).
+double pane_scale(const QImage& bitmap, const Signals_Display_Parameters& pane) {
+    if (bitmap.isNull() || bitmap.width() <= 0) return 0.0;
+    if (!std::isfinite(pane.Time_Window) || pane.Time_Window <= 0.0) return 0.0;
+    const double scale = bitmap.width() / pane.Time_Window;
+    return std::isfinite(scale) && scale > 0.0 ? scale : 0.0;
+}
+
+//---- Annotation pane -----------------------------------------------------------------
+
+struct Annotation_Geometry {
+    double fs = 0.0;     // First_Sample
+    double tw = 0.0;     // Time_Window
+    double scale = 0.0;  // W / TW
+    int w = 0;
+    int h = 0;
+    double x(double s) const { return scale * (s - fs); }
+    // Strictly inside the pane, as squares and bars must be.
+    bool inside(double s, int& column) const {
+        const double v = x(s);
+        if (!(v > 0.0 && v < w)) return false;
+        column = pixel(v);
+        return true;
+    }
+};
+
+// Trace of s around y0 drawn as one line per sample step j = 0, 1, ... while j < TW - 1,
+// for the steps whose both samples exist: so only samples in [FS, FS + TW).
+void annotation_trace(QPainter& painter, const Electrogram& e, const Annotation_Geometry& g, double y0,
+                      double gain, Pane_Paint_Buffer& buffer) {
+    const double n = static_cast<double>(e.Samples.size());
+    const double last_step = std::ceil(g.tw - 1.0) - 1.0;  // the largest j below TW - 1
+    if (last_step < 0.0) return;
+    const double first = std::max(g.fs, 0.0);
+    const double last = std::min(g.fs + last_step + 1.0, n - 1.0);
+    if (!(first + 1.0 <= last)) return;
+    draw_sample_trace(painter, e.Samples, static_cast<long long>(first), static_cast<long long>(last), g.fs,
+                      g.scale, y0, gain, buffer);
+}
+
+// Short dotted segments at y0 from x(FS + 3k) to x(FS + 3k + 1) while 3k < TW - 1; one
+// dotted line across when three samples span under 2 pixels (the same look).
+void dotted_baseline(QPainter& painter, const Annotation_Geometry& g, double y0) {
+    const double last_k = std::ceil((g.tw - 1.0) / 3.0) - 1.0;
+    if (last_k < 0.0) return;
+    painter.setPen(pen(BASELINE, 1, Qt::DotLine));
+    const int y = pixel(y0);
+    if (3.0 * g.scale < 2.0) {
+        painter.drawLine(pixel(g.x(g.fs)), y, pixel(g.x(g.fs + 3.0 * last_k + 1.0)), y);
+        return;
+    }
+    for (long long k = 0; k <= static_cast<long long>(last_k); ++k) {
+        const double s = g.fs + 3.0 * static_cast<double>(k);
+        painter.drawLine(pixel(g.x(s)), y, pixel(g.x(s + 1.0)), y);
+    }
+}
+
+// Filled squares 6 px wide around (x(s), y0) for the marks strictly inside the pane.
+template <typename Index_Of, typename List>
+void squares(QPainter& painter, const List& list, Index_Of index_of, const Annotation_Geometry& g, double y0,
+             const QColor& colour) {
+    const int y = pixel(y0);
+    for (const auto& item : list) {
+        int c = 0;
+        if (g.inside(index_of(item), c)) fill_rect(painter, c - 3, y - 3, c + 3, y + 3, colour);
+    }
+}
+
+// A dashed vertical line over the whole height at x = trunc(W * (s - FS) / TW), the
+// product taken in 64-bit integers.
+void dashed_marker(QPainter& painter, int sample, const Annotation_Geometry& g, int first_sample,
+                   const QColor& colour) {
+    const std::int64_t product = static_cast<std::int64_t>(g.w) * (static_cast<std::int64_t>(sample) - first_sample);
+    const int x = pixel(static_cast<double>(product) / g.tw);
+    painter.setPen(pen(colour, 1, Qt::DashLine));
+    painter.drawLine(x, 0, x, g.h);
+}
+
+// Ticks along the bottom edge: minor every `minor` ms (8 px), major every `major` ms
+// (10 px, width 2, labelled in whole ms from the start of the signal), each on the first
+// sample after its step has elapsed. No ticks for a span under 10 ms (no major step).
+void time_axis(QPainter& painter, const Annotation_Geometry& g, int first_sample, double ts, double n) {
+    const double span = g.tw * ts;
+    if (!std::isfinite(span) || span <= 0.0) return;
+    const double major = std::trunc(std::pow(10.0, std::trunc(std::log10(span))) / 10.0);
+    if (!std::isfinite(major) || major <= 0.0) return;
+    const double minor = std::trunc(major / 10.0);
+    // M runs over 1 .. the last integer below TW, for FS + M - 1 >= 0 and FS + M < n.
+    const double m_low = std::max(1.0, 1.0 - first_sample);
+    const double m_high = std::min(std::ceil(g.tw) - 1.0, n - 1.0 - first_sample);
+    if (m_high < m_low) return;
+    const int h = g.h;
+    double minor_time = 0.0;
+    double major_time = 0.0;
+    for (long long m = static_cast<long long>(m_low); m <= static_cast<long long>(m_high); ++m) {
+        const double sample = static_cast<double>(first_sample) + static_cast<double>(m);
+        const int x = pixel(g.x(sample - 1.0));
+        minor_time += ts;
+        major_time += ts;
+        if (minor_time > minor) {
+            painter.setPen(pen(REFERENCE, 1));
+            painter.drawLine(x, h, x, h - 8);
+            minor_time -= minor;
+        }
+        if (major_time > major) {
+            painter.setPen(pen(REFERENCE, 2));
+            painter.drawLine(x, h, x, h - 10);
+            const double label = std::trunc(sample * ts / major) * major;
+            painter.setPen(REFERENCE);
+            painter.drawText(QPoint(x, h - 30 + QFontMetrics(painter.font()).ascent()),
+                             QString::number(label, 'f', 0));
+            major_time -= major;
+        }
+    }
+}
+
+void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
+                     Pane_Paint_Buffer& buffer) {
+    const Data_Point* p = current_point(study);
+    const double scale = pane_scale(bitmap, pane);
+    if (!p || p->Roving_Signal.Samples.empty() || scale <= 0.0) return;
+
+    Annotation_Geometry g;
+    g.fs = pane.First_Sample;
+    g.tw = pane.Time_Window;
+    g.scale = scale;
+    g.w = bitmap.width();
+    g.h = bitmap.height();
+    const double h = g.h;
+    const Electrogram& local = p->Roving_Signal;
+    const double ts = local.Time_Step;
+    const bool time_step_valid = std::isfinite(ts) && ts > 0.0;
+
+    QPainter painter(&bitmap);
+    painter.setFont(label_font());
+    if (time_step_valid) {  // the annotation window band around the reference
+        const Computational_Module_Class& module = study.Computational_Module;
+        const int x1 = pixel(g.x(module.Window_Begin_ms / ts + p->Reference_Annotation));
+        const int x2 = pixel(g.x(module.Window_End_ms / ts + p->Reference_Annotation));
+        fill_rect(painter, x1, 0, x2, g.h, BAND);
+    }
+
+    if (pane.Display_Local_Signal) {
+        const double y0 = h * pane.Trace_Position[0];
+        dotted_baseline(painter, g, y0);
+        painter.setPen(pen(LOCAL));
+        annotation_trace(painter, local, g, y0, pane.Amplitude_Scale[1], buffer);
+        squares(painter, local.Local_Activations.Activations, [](const auto& a) { return a.Sample_Index; }, g,
+                y0, MARKS);
+        if (p->LAT_Annotation != static_cast<int>(NO_VALUE)) {
+            dashed_marker(painter, p->LAT_Annotation, g, pane.First_Sample, LAT_MARKER);
+        }
+        dashed_marker(painter, p->Reference_Annotation, g, pane.First_Sample, REFERENCE_MARKER);
+        draw_label(painter, 5, pixel(y0 + 10), "Local: " + local.Name, LOCAL, nullptr);
+        squares(painter, local.Local_Peaks, [](int q) { return q; }, g, y0, MARKS);
+        const int y = pixel(y0);
+        for (int d : local.Activity_Intervals) {
+            int c = 0;
+            if (g.inside(d, c)) fill_rect(painter, c - 1, y - 10, c + 1, y + 10, DURATION);
+        }
+    }
+
+    if (pane.Display_Ref1_Signal && !p->Reference_Signal.Samples.empty()) {
+        const double gain = pane.Amplitude_Scale[2];
+        const double y1 = h * (pane.Trace_Position[1] * 0.9);
+        painter.setPen(pen(REFERENCE));
+        annotation_trace(painter, p->Reference_Signal, g, y1, gain, buffer);
+        draw_label(painter, 5, pixel(y1 + 10), "Ref1: " + p->Reference_Signal.Name, REFERENCE, &BACKGROUND);
+        const double y2 = h * (pane.Trace_Position[1] * 1.1);
+        painter.setPen(pen(REFERENCE));
+        annotation_trace(painter, p->Reference_Signal_2, g, y2, gain, buffer);
+        draw_label(painter, 5, pixel(y2 + 10), "Ref2: " + p->Reference_Signal_2.Name, REFERENCE, &BACKGROUND);
+    }
+
+    if (pane.Display_ECG_Signal) {
+        const double y3 = h * pane.Trace_Position[2];
+        painter.setPen(pen(REFERENCE));
+        annotation_trace(painter, p->ECG_Signal, g, y3, pane.Amplitude_Scale[3], buffer);
+        draw_label(painter, 5, pixel(y3 + 10), "ECG: " + p->ECG_Signal.Name, REFERENCE, &BACKGROUND);
+        squares(painter, p->ECG_Signal.Local_Peaks, [](int q) { return q; }, g, y3, ECG_PEAKS);
+    }
+
+    if (time_step_valid) time_axis(painter, g, pane.First_Sample, ts, static_cast<double>(local.Samples.size()));
+}
+
+//---- Grouped, ECG and extra panes ----------------------------------------------------
+
+// The stacked panes' column mapping: idx(c) = trunc(c / B * TW + FS).
+struct Column_Mapping {
+    double b = 0.0;
+    double tw = 0.0;
+    double fs = 0.0;
+    int index(int c) const { return trunc_to_int32(c / b * tw + fs); }
+};
+
+// One line per pixel column from sample idx(c) to idx(c + 1), for the columns whose
+// both samples exist.
+void column_trace(QPainter& painter, const std::vector<double>& s, const Column_Mapping& m, double y,
+                  double gain, Pane_Paint_Buffer& buffer) {
+    buffer.Lines.clear();
+    const auto n = static_cast<long long>(s.size());
+    const int columns = static_cast<int>(m.b);
+    int i1 = m.index(0);
+    for (int c = 0; c < columns; ++c) {
+        const int i2 = m.index(c + 1);
+        if (i1 >= 0 && i2 >= 0 && i1 < n && i2 < n) {
+            buffer.Lines.emplace_back(c, pixel(y - s[static_cast<std::size_t>(i1)] * gain), c + 1,
+                                      pixel(y - s[static_cast<std::size_t>(i2)] * gain));
+        }
+        i1 = i2;
+    }
+    if (!buffer.Lines.empty()) painter.drawLines(buffer.Lines.data(), static_cast<int>(buffer.Lines.size()));
+}
+
+void stacked_label(QPainter& painter, int k, int h, int slot_count, const std::string& name) {
+    draw_label(painter, 5, pixel(static_cast<double>(k + 1) * h / slot_count - 5), name, Qt::black, &LABEL_BACKGROUND);
+}
+
+void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
+                  Pane_Paint_Buffer& buffer) {
+    const Data_Point* p = current_point(study);
+    if (!p || pane_scale(bitmap, pane) <= 0.0) return;
+    const Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
+    const std::vector<Data_Point>& points =
+        map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)].Data_Points;
+
+    std::vector<std::size_t> group;
+    for (std::size_t o = 0; o < points.size() && group.size() < GROUP_LIMIT; ++o) {
+        if (points[o].Identifier == p->Identifier) group.push_back(o);
+    }
+    if (group.size() >= GROUP_LIMIT) return;
+
+    const int width = bitmap.width();
+    const int h = bitmap.height();
+    const Column_Mapping m{static_cast<double>(width), pane.Time_Window, static_cast<double>(pane.First_Sample)};
+    QPainter painter(&bitmap);
+    painter.setFont(label_font());
+
+    const std::vector<int>& flags = points[group.front()].Roving_Signal.Index_List_3;
+    for (int c = 0; c < width; ++c) {
+        const int i = m.index(c);
+        if (i >= 0 && static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)] == 0) {
+            fill_rect(painter, c, 0, c + 1, h, SHADING);
+        }
+    }
+
+    const int slot_count = static_cast<int>(group.size()) + 1;
+    const std::size_t current = static_cast<std::size_t>(map.Current_Data_Point_Ptr);
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        const Electrogram& e = points[group[k]].Roving_Signal;
+        const double y = static_cast<double>(h) * static_cast<double>(k + 1) / slot_count;
+        for (const Local_Activation_Class& a : e.Local_Activations.Activations) {
+            const double j = width * (a.Sample_Index - m.fs) / m.tw;
+            if (j > 0.0 && j < width) fill_rect(painter, pixel(j - 1), pixel(y - 15), pixel(j), pixel(y + 15),
+                                                ACTIVATION_MARK);
+        }
+        painter.setPen(pen(Qt::black, group[k] == current ? 2 : 1));
+        column_trace(painter, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
+        stacked_label(painter, static_cast<int>(k), h, slot_count, e.Name);
+    }
+}
+
+void channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
+                  Channel_List list, Pane_Paint_Buffer& buffer) {
+    const Data_Point* p = current_point(study);
+    if (!p || pane_scale(bitmap, pane) <= 0.0) return;
+    const int h = bitmap.height();
+    const Column_Mapping m{static_cast<double>(bitmap.width()), pane.Time_Window,
+                           static_cast<double>(pane.First_Sample)};
+    QPainter painter(&bitmap);
+    painter.setFont(label_font());
+    const auto draw = [&](const Electrogram* first, std::size_t count) {
+        // Slots after the twelfth lie below the pane: not drawn.
+        count = std::min<std::size_t>(count, CHANNEL_SLOTS - 1);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Electrogram& e = first[k];
+            if (e.Samples.size() < MIN_CHANNEL_SAMPLES) continue;
+            const double y = static_cast<double>(h) * static_cast<double>(k + 1) / CHANNEL_SLOTS;
+            painter.setPen(pen(Qt::black));
+            column_trace(painter, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
+            stacked_label(painter, static_cast<int>(k), h, CHANNEL_SLOTS, e.Name);
+        }
+    };
+    if (list == Channel_List::ECG_Leads) {
+        draw(p->ECG_Leads.data(), std::min<std::size_t>(p->ECG_Leads.size(), ECG_LEAD_LIMIT));
+    } else {
+        draw(p->Channel_Signals.data(), p->Channel_Signals.size());
+    }
+}
+
+// Runs a pane's drawing on its bitmap filled with the background; whatever goes wrong
+// leaves the background (nothing may leave a paint handler).
+template <typename Draw>
+void paint_guarded(QImage& bitmap, Draw draw) {
+    if (bitmap.isNull()) return;
+    bitmap.fill(BACKGROUND);
+    try {
+        draw();
+    } catch (...) {
+        bitmap.fill(BACKGROUND);
+    }
+}
+
+}  // namespace
+
+void draw_sample_trace(QPainter& painter, const std::vector<double>& s, long long first, long long last,
+                       double origin, double scale, double y0, double gain, Pane_Paint_Buffer& buffer) {
+    if (first < 0 || last < first || static_cast<std::size_t>(last) >= s.size()) return;
+    const auto x_at = [&](long long i) { return pixel(scale * (static_cast<double>(i) - origin)); };
+    const auto y_at = [&](long long i) { return pixel(y0 - s[static_cast<std::size_t>(i)] * gain); };
+    if (scale >= 0.5) {  // at most two samples per column: one line per sample step
+        buffer.Lines.clear();
+        QPoint from(x_at(first), y_at(first));
+        for (long long i = first + 1; i <= last; ++i) {
+            const QPoint to(x_at(i), y_at(i));
+            buffer.Lines.emplace_back(from, to);
+            from = to;
+        }
+        painter.drawLines(buffer.Lines.data(), static_cast<int>(buffer.Lines.size()));
+        return;
+    }
+    // Per column: the vertical line between its extreme rows, and the link from the
+    // previous column's last sample to its first.
+    buffer.Lines.clear();
+    int column = x_at(first);
+    int low = y_at(first);
+    int high = low;
+    int first_y = low;
+    int last_y = low;
+    bool has_previous = false;
+    int previous_column = 0;
+    int previous_last_y = 0;
+    const auto flush = [&] {
+        buffer.Lines.emplace_back(column, low, column, high);
+        if (has_previous) buffer.Lines.emplace_back(previous_column, previous_last_y, column, first_y);
+        has_previous = true;
+        previous_column = column;
+        previous_last_y = last_y;
+    };
+    for (long long i = first + 1; i <= last; ++i) {
+        const int c = x_at(i);
+        const int y = y_at(i);
+        if (c != column) {
+            flush();
+            column = c;
+            low = high = first_y = y;
+        }
+        low = std::min(low, y);
+        high = std::max(high, y);
+        last_y = y;
+    }
+    flush();
+    painter.drawLines(buffer.Lines.data(), static_cast<int>(buffer.Lines.size()));
+}
+
+void paint_annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
+                           Pane_Paint_Buffer& buffer) {
+    paint_guarded(bitmap, [&] { annotation_pane(bitmap, study, pane, buffer); });
+}
+
+void paint_grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
+                        Pane_Paint_Buffer& buffer) {
+    paint_guarded(bitmap, [&] { grouped_pane(bitmap, study, pane, buffer); });
+}
+
+void paint_channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
+                        Channel_List list, Pane_Paint_Buffer& buffer) {
+    paint_guarded(bitmap, [&] { channel_pane(bitmap, study, pane, list, buffer); });
+}
+
+//---- The main window's paint handlers ------------------------------------------------
+
+void TMain_Application_Window::Annotation_Window_PaintBoxPaint() {
+    paint_annotation_pane(Annotation_Window_Bitmap, *STUDY, Annotation_Window_Display_Parameters, Pane_Buffer);
+    Annotation_Window_PaintBox->update();
+}
+
+void TMain_Application_Window::All_EGMs_PaintBoxPaint() {
+    paint_grouped_pane(All_EGMS_Bitmap, *STUDY, All_EGMS_Display_Parameters, Pane_Buffer);
+    All_EGMs_PaintBox->update();
+}
+
+void TMain_Application_Window::ECG_Channels_PaintBoxPaint() {
+    paint_channel_pane(ECG_Channels_Bitmap, *STUDY, ECG_Channels_Display_Parameters, Channel_List::ECG_Leads,
+                       Pane_Buffer);
+    ECG_Channels_PaintBox->update();
+}
+
+void TMain_Application_Window::Extra_Channels_PaintBoxPaint() {
+    paint_channel_pane(Extra_Channels_Bitmap, *STUDY, Extra_Channels_Display_Parameters,
+                       Channel_List::Extra_Channels, Pane_Buffer);
+    Extra_Channels_PaintBox->update();
+}

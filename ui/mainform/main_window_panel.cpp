@@ -1,0 +1,49 @@
+// The main window's 3D panel: made, bound to its window and released here.
+
+#include <QCheckBox>
+
+#include "display/gl/map_gl_widget.h"
+#include "display/gl/opengl_panel.h"
+#include "display/opengl_panel_base.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/display_options_form.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+
+void TMain_Application_Window::Panel_Deleter::operator()(OpenGL_Panel_Base* panel) const { delete panel; }
+
+std::unique_ptr<OpenGL_Panel_Base, TMain_Application_Window::Panel_Deleter> TMain_Application_Window::make_panel(
+    const Panel_Factory& factory) {
+    std::unique_ptr<OpenGL_Panel_Base> panel = factory ? factory() : std::make_unique<OpenGL_Panel_Class>();
+    if (!panel) panel = std::make_unique<OpenGL_Panel_Base>();
+    return std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter>(panel.release());
+}
+
+// The OpenGL panel draws into a widget filling Panel_1 (kept so by the layout), whose mouse goes to Panel_1's
+// handlers; segments colour "Segmented areas"; the view starts on NavX AP and the
+// palette comes from the program folder.
+void TMain_Application_Window::bind_panel() {
+    OpenGL_Panel_1->Segments_List = &Segments_List;
+    if (auto* gl = dynamic_cast<OpenGL_Panel_Class*>(OpenGL_Panel_1.get())) {
+        auto* widget = new Map_GL_Widget(Panel_1);
+        widget->setObjectName(QStringLiteral("Map_GL_Widget"));
+        widget->setGeometry(Panel_1->rect());  // the layout keeps it filling Panel_1
+        widget->setContextMenuPolicy(Qt::NoContextMenu);  // the right click reaches Panel_1
+        widget->On_Mouse_Down = [this](const Map_Mouse_Event& e) {
+            if (Panel_1->On_Mouse_Down) Panel_1->On_Mouse_Down(e.Button, e.X, e.Y);
+        };
+        widget->On_Mouse_Move = [this](const Map_Mouse_Event& e) {
+            if (Panel_1->On_Mouse_Move) Panel_1->On_Mouse_Move(e.X, e.Y);
+        };
+        widget->On_Mouse_Up = [this](const Map_Mouse_Event& e) {
+            if (Panel_1->On_Mouse_Up) Panel_1->On_Mouse_Up(e.Button, e.X, e.Y);
+        };
+        gl->Panel = widget;
+        gl->set_display_segments_names([this] {
+            return !Windows || Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->isChecked();
+        });
+    }
+    OpenGL_Panel_1->initialize();
+    OpenGL_Panel_1->set_NavX_AP_view();
+    OpenGL_Panel_1->Display_Parameters.Read_Palette(Paths.Program_Folder, UI);
+}

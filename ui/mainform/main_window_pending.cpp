@@ -1,0 +1,145 @@
+// Commands and control handlers of features not built yet: each does nothing until its
+// feature fills it (and moves it to that feature's file).
+
+#include "ui/mainform/main_window.h"
+
+void TMain_Application_Window::Importimagesofslicedhearttissue1Click() {}
+void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() {}
+void TMain_Application_Window::Exportvaluesatdatapoints1Click() {}
+void TMain_Application_Window::Exportvaluesatgeometrynodes1Click() {}
+void TMain_Application_Window::Exportgeometryasvtkfile1Click() {}
+void TMain_Application_Window::Savecurrentsurface1Click() {}
+void TMain_Application_Window::Displayoptions1Click() {}
+void TMain_Application_Window::Showdatasetinfo1Click() {}
+void TMain_Application_Window::ranslatecurrentgeometry1Click() {}
+void TMain_Application_Window::Geometrystatistics1Click() {}
+void TMain_Application_Window::Centergeometry1Click() {}
+void TMain_Application_Window::Centerallgeometries1Click() {}
+void TMain_Application_Window::CenterALLgeometriessimultaneously1Click() {}
+void TMain_Application_Window::Undocentering1Click() {}
+void TMain_Application_Window::Downsamplemesh1Click() {}
+void TMain_Application_Window::Upsamplemesh1Click() {}
+void TMain_Application_Window::Reclaculatenormals1Click() {}
+void TMain_Application_Window::Smoothmapgeometry1stepofaveragereplacement1Click() {}
+void TMain_Application_Window::Smoothmapgeometrymultiplestepswithvolumecorrection1Click() {}
+void TMain_Application_Window::Smoothnormalswithinspecifiedrange1Click() {}
+void TMain_Application_Window::Restoreoriginalgeometry1Click() {}
+void TMain_Application_Window::Restoreremovedsurface1Click() {}
+void TMain_Application_Window::N58Click() {}
+void TMain_Application_Window::Getsegmentwithmaxvalue1Click() {}
+void TMain_Application_Window::Exportgeometrysegmentation1Click() {}
+void TMain_Application_Window::Importgeometrysegmentation1Click() {}
+void TMain_Application_Window::Addwheelgeometry1Click() {}
+void TMain_Application_Window::Addsquaresample1Click() {}
+void TMain_Application_Window::N61Click() {}
+void TMain_Application_Window::Registercurrentgeometrywithsetofhistologyslices1Click() {}
+void TMain_Application_Window::Forcedatapointsontosurface1Click() {}
+void TMain_Application_Window::Restoreoriginallocationsofdatapoints1Click() {}
+void TMain_Application_Window::Averagefilter1Click() {}
+void TMain_Application_Window::Deletepointswithoutxyzcoordinates1Click() {}
+void TMain_Application_Window::Deletedatapointswithcurrentvaluebelowgiventhreshold1Click() {}
+void TMain_Application_Window::DeletedatapointswithcurrentvalueABOVEgiventhreshold1Click() {}
+void TMain_Application_Window::Removedatapointsbelowtop1Click() {}
+void TMain_Application_Window::Deletepointswithspecificvalue1Click() {}
+void TMain_Application_Window::RemovedatapointsnotonmapsurfaceHARDdelete1Click() {}
+void TMain_Application_Window::Undeletealldatapoints1Click() {}
+void TMain_Application_Window::Exportcurrentdatapointegms1Click() {}
+void TMain_Application_Window::Horseatriaanalysis1Click() {}
+void TMain_Application_Window::Leaveonly1stmapvisible1Click() {}
+void TMain_Application_Window::SaveMasterCARTOfile1Click() {}
+void TMain_Application_Window::SaveMasterNavXfolder1Click() {}
+void TMain_Application_Window::LCCpartrec1Click() {}
+void TMain_Application_Window::ProjectDPs1Click() {}
+void TMain_Application_Window::Recalculatenormals1Click() {}
+void TMain_Application_Window::Droprotationmatrix1Click() {}
+void TMain_Application_Window::LoadAqTrackfolder1Click() {}
+void TMain_Application_Window::Dataimport2Click() {}
+void TMain_Application_Window::Fuse123filesintoonedownsampledfile1Click() {}
+void TMain_Application_Window::Fuse12filesintoonedownsampledfile1Click() {}
+void TMain_Application_Window::LoadstudyandappendtocurrentoneAcutusfusing1Click() {}
+void TMain_Application_Window::Deletedatapoint2Click() {}
+void TMain_Application_Window::Changedatapointtype2Click() {}
+void TMain_Application_Window::Createtentingpoint1Click() {}
+void TMain_Application_Window::Createconichole1Click() {}
+void TMain_Application_Window::Create1Click() {}
+void TMain_Application_Window::Createuniformelevation1Click() {}
+void TMain_Application_Window::Leavegeometryrelatedwithonlycurrentlypointedsegment1Click() {}
+void TMain_Application_Window::A1Click() {}
+void TMain_Application_Window::B1Click() {}
+void TMain_Application_Window::C1Click() {}
+void TMain_Application_Window::Apes1Click() {}
+void TMain_Application_Window::SeptalAnteriorjunctionbase1Click() {}
+void TMain_Application_Window::SeptalLateraljunctionbase1Click() {}
+void TMain_Application_Window::AnteriorLateraljunctionbase1Click() {}
+void TMain_Application_Window::ApextoSeptalAnteriorintermediatepoint1Click() {}
+void TMain_Application_Window::ApextoSeptalLateralintermediatepoint1Click() {}
+void TMain_Application_Window::ApextoAnteriorLateralintermediatepoint1Click() {}
+void TMain_Application_Window::Anteriorbaselineintermediate1Click() {}
+void TMain_Application_Window::Septalbaselineintermediate1Click() {}
+void TMain_Application_Window::Lateralbaselineintermediate1Click() {}
+void TMain_Application_Window::Anterior1Click() {}
+void TMain_Application_Window::Lateral1Click() {}
+void TMain_Application_Window::Septal1Click() {}
+void TMain_Application_Window::Perform17nuclearsegmentation1Click() {}
+void TMain_Application_Window::Markpathbeginnng1Click() {}
+void TMain_Application_Window::Markintermediarypoint1Click() {}
+void TMain_Application_Window::Markpathend1Click() {}
+void TMain_Application_Window::Displayvaluesalongthepath1Click() {}
+void TMain_Application_Window::Deletepath1Click() {}
+void TMain_Application_Window::Addlabel1Click() {}
+void TMain_Application_Window::Deletelabel1Click() {}
+void TMain_Application_Window::Deletedatapoint1Click() {}
+void TMain_Application_Window::Changedatapointtype1Click() {}
+void TMain_Application_Window::Sortvaluesascending1Click() {}
+void TMain_Application_Window::Sortvaluesdescending1Click() {}
+void TMain_Application_Window::Undeletedatapoint1Click() {}
+void TMain_Application_Window::Changecurrentgeometryname1Click() {}
+void TMain_Application_Window::Clonecurrentsurface1Click() {}
+void TMain_Application_Window::Changenameofdatapointset1Click() {}
+void TMain_Application_Window::Clonecurrentdatapointset1Click() {}
+void TMain_Application_Window::Deletecurrentdatapointset1Click() {}
+void TMain_Application_Window::MenuItem12Click() {}
+void TMain_Application_Window::MenuItem17Click() {}
+void TMain_Application_Window::MenuItem19Click() {}
+void TMain_Application_Window::Markfirstpointforimagescaling1Click() {}
+void TMain_Application_Window::Marksecondpointforimagescaling1Click() {}
+void TMain_Application_Window::Scaleimage1Click() {}
+void TMain_Application_Window::Markreferencepoint11Click() {}
+void TMain_Application_Window::Markreferencepoint21Click() {}
+void TMain_Application_Window::Markreferencepoint31Click() {}
+void TMain_Application_Window::ClearRegistrationPoints1Click() {}
+void TMain_Application_Window::Setslicethickness1Click() {}
+void TMain_Application_Window::Setthicknessofallslices1Click() {}
+void TMain_Application_Window::Import1Click() {}
+void TMain_Application_Window::ImportablationpointslistMirsacsvformatv21Click() {}
+void TMain_Application_Window::Createnewmap1Click() {}
+void TMain_Application_Window::Veludcalculateperpendicularegm1Click() {}
+void TMain_Application_Window::Images_StringGridClick() {}
+void TMain_Application_Window::Images_StringGridDblClick() {}
+void TMain_Application_Window::Display_Images_In_3D_Panel_CheckBoxClick() {}
+void TMain_Application_Window::Limit_Image_Display_Bottom_CheckBoxClick() {}
+void TMain_Application_Window::Limit_Image_Display_Top_CheckBoxClick() {}
+void TMain_Application_Window::Remove_blue_background_CheckBoxClick() {}
+void TMain_Application_Window::Remove_green_background_CheckBoxClick() {}
+void TMain_Application_Window::Display_Surface_CheckBoxClick() {}
+void TMain_Application_Window::Paint_Segments_CheckBoxClick() {}
+void TMain_Application_Window::Clear_Segments_ButtonClick() {}
+void TMain_Application_Window::ClearAll_segs_ButtonClick() {}
+void TMain_Application_Window::Undo_Segmentation_Step_ButtonClick() {}
+void TMain_Application_Window::Grow_Current_Segment_ButtonClick() {}
+void TMain_Application_Window::Shrink_Current_Segment_ButtonClick() {}
+void TMain_Application_Window::Remove_Surface_Segment_ButtonClick() {}
+void TMain_Application_Window::Phase_Movie_Mode_CheckBoxClick() {}
+void TMain_Application_Window::Set_Sample_ButtonClick() {}
+void TMain_Application_Window::Movie_Start_ButtonClick() {}
+void TMain_Application_Window::Movie_Stop_ButtonClick() {}
+void TMain_Application_Window::Data_Points_List_StringGridClick() {}
+void TMain_Application_Window::Data_Points_List_StringGridDblClick() {}
+void TMain_Application_Window::Images_StringGridMouseDown(int, int, int) {}
+void TMain_Application_Window::Fluoro_Image_Paint_BoxMouseDown(int, int, int) {}
+void TMain_Application_Window::Fluoro_Image_Paint_BoxMouseUp(int, int, int) {}
+void TMain_Application_Window::Fluoro_Image_Paint_BoxMouseMove(int, int) {}
+void TMain_Application_Window::Panel_1MouseDown(int, int, int) {}
+void TMain_Application_Window::Panel_1MouseUp(int, int, int) {}
+void TMain_Application_Window::Panel_1MouseMove(int, int) {}
+

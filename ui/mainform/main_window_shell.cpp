@@ -1,0 +1,135 @@
+// The shell's own commands: Exit and the closing question, Help, About, the log
+// window, the application settings, and the two small files of the program folder
+// (label names and version).
+
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <system_error>
+
+#include "numerics/file_utils.h"
+#include "numerics/user_interaction.h"
+#include "ui/forms/app_settings_form.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/help_form.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/progress_form.h"
+#include "ui/forms/stringgrid_form.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+
+namespace {
+
+constexpr const char* CLOSING_QUESTION = "Application is closing. Save current study?";
+constexpr const char* LABELS_HEADER = "Labels_Names_File_v_1";
+// A label name keeps at most this many bytes; the rest of a longer line is dropped.
+constexpr std::size_t MAX_LABEL_BYTES = 1999;
+
+// Reads one line of at most max_bytes (the rest of a longer line is read and dropped),
+// without its LF and a CR just before it. False at the end of the input.
+bool read_bounded_line(std::istream& in, std::string& line, std::size_t max_bytes) {
+    line.clear();
+    bool any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() <= max_bytes) line += static_cast<char>(c);  // one more, for a CR
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_bytes) line.resize(max_bytes);
+    return any;
+}
+
+}  // namespace
+
+//---- Closing ------------------------------------------------------------------------
+
+// Cancel keeps the program running; No ends it; Yes ends it only when the study was
+// saved (a cancelled or failed save keeps it running, so nothing is lost).
+void TMain_Application_Window::Exit1Click() {
+    const auto answer = UI.question(CLOSING_QUESTION, User_Interaction::Buttons::Yes_No_Cancel);
+    if (answer == User_Interaction::Answer::Cancel) return;
+    if (answer == User_Interaction::Answer::Yes && !save_workspace()) return;
+    if (Windows) Windows->Forms().StringGrid_Form().hide();
+    Application_Closing = true;
+    if (Quit_Hook) Quit_Hook();
+}
+
+bool TMain_Application_Window::FormCloseQuery() {
+    const auto answer = UI.question(CLOSING_QUESTION, User_Interaction::Buttons::Yes_No_Cancel);
+    if (answer == User_Interaction::Answer::Cancel) return false;
+    if (answer == User_Interaction::Answer::Yes) return save_workspace();
+    return true;
+}
+
+void TMain_Application_Window::Saveworkspace1Click() { save_workspace(); }
+
+//---- Help menu and settings -----------------------------------------------------------
+
+void TMain_Application_Window::About1Click() { UI.message("Zentrel app version " + App_Version); }
+
+void TMain_Application_Window::Help2Click() {
+    if (Windows) Modal.run(Windows->Forms().Help_Form());
+}
+
+void TMain_Application_Window::Showlogwindow1Click() {
+    if (Windows) Modal.run(Windows->Forms().Progress_Form());
+}
+
+// The maximum number of geometry nodes: OK stores a positive whole number, Cancel keeps
+// the old value.
+void TMain_Application_Window::Applicationsettings1Click() {
+    if (!Windows) return;
+    TApp_Settings_Form& settings = Windows->Forms().App_Settings_Form();
+    settings.fill_from_settings();
+    settings.apply_result(Modal.run(settings), UI);
+}
+
+//---- Program-folder files -------------------------------------------------------------
+
+void TMain_Application_Window::read_app_version() {
+    App_Version.clear();
+    std::ifstream in(Paths.Program_Folder / "version.txt", std::ios::binary);
+    if (!in) {
+        UI.message("\n Error reading versioning file.");
+        return;
+    }
+    std::string word;
+    if (in >> word) App_Version = word;
+}
+
+// The per-user copy is the one the label commands write; the program folder's copy is
+// the default shipped with the program (and may be read-only).
+void TMain_Application_Window::read_labels_list(const std::string& file_name) {
+    std::error_code error;
+    const std::filesystem::path user_copy = Paths.User_Folder / file_name;
+    const std::filesystem::path path =
+        std::filesystem::is_regular_file(user_copy, error) ? user_copy : Paths.Program_Folder / file_name;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        UI.message("\n Error : can't open labels list file.");
+        return;
+    }
+    std::string header;
+    if (!(in >> header) || header != LABELS_HEADER) {
+        UI.message("Labels file corrupted. Contact support.");
+        return;
+    }
+    std::string line;
+    read_bounded_line(in, line, MAX_LABEL_BYTES);  // the rest of the header line
+    Labels_Names.clear();
+    while (read_bounded_line(in, line, MAX_LABEL_BYTES))
+        if (!line.empty()) Labels_Names.push_back(line);
+}
+
+void TMain_Application_Window::save_labels_list(const std::string& file_name) {
+    std::error_code error;
+    std::filesystem::create_directories(Paths.User_Folder, error);
+    const std::string failure = write_file_atomically(Paths.User_Folder / file_name, [this](std::ostream& out) {
+        out << LABELS_HEADER << '\n';
+        for (const std::string& name : Labels_Names) out << name << '\n';
+        return static_cast<bool>(out);
+    });
+    if (!failure.empty()) UI.message("\n Error : can't save updated labels list file.");
+}

@@ -1,0 +1,106 @@
+// Loads of the program's own files and of the earlier product's study files without an
+// importer: the earlier product's study (whole, or appended), a workspace's first map
+// appended, and a single-surface file appended.
+//
+// The readers are all-or-nothing: a failed read leaves the study as it was.
+
+#include <optional>
+
+#include "numerics/user_interaction.h"
+#include "surface/surface_file.h"
+#include "ui/mainform/main_window.h"
+
+namespace {
+
+constexpr int ALL_FILES_FILTER = 0;
+constexpr int WORKSPACE_FILTER = 4;
+constexpr double ONE_POINT_PER_NODE_RADIUS_MM = 0.1;
+
+// The static pattern maps over the whole recording.
+void rebuild_static_pattern_maps(Surface_Class& map, User_Interaction& ui) {
+    for (const char* kind : {"LIA", "LRA", "Focal"}) map.reconstruct_static_acqmap_from_dynamic_vec(kind, false, 0, 0, &ui);
+}
+
+}  // namespace
+
+void TMain_Application_Window::LegacyloadDravostudy1Click() { load_study_file(Study_Load::Earlier_Product); }
+void TMain_Application_Window::LegacyloadDravostudyandappendas2ndmmap1Click() {
+    load_study_file(Study_Load::Earlier_Product_Append);
+}
+void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {
+    load_study_file(Study_Load::Workspace_Append);
+}
+
+// Dialog, reader, then the window's post-load steps and those of an import (without
+// downsampling). The earlier product's maps are Acutus maps (one point per node, or all
+// of them when appended) with their static pattern maps rebuilt.
+void TMain_Application_Window::load_study_file(Study_Load kind) {
+    const std::optional<std::string> file = ask_open_file("Load workspace", ALL_FILES_FILTER);
+    if (!file) return;
+    std::optional<Wait_Cursor> wait(std::in_place);
+    int result = 0;
+    switch (kind) {
+        case Study_Load::Earlier_Product: result = STUDY->load_dravo_study(*file, UI); break;
+        case Study_Load::Earlier_Product_Append: result = STUDY->load_dravo_study_append2nd_one(*file, UI); break;
+        case Study_Load::Workspace_Append: result = STUDY->load_study_append2nd_one(*file, UI); break;
+    }
+    if (result <= 0) {
+        UI.progress_hide();
+        wait.reset();
+        const std::string text = study_load_failure_text(result, kind != Study_Load::Workspace_Append);
+        if (!text.empty()) UI.message(text);
+        return;
+    }
+
+    progress_add(&UI, "Initialization...");
+    // The appends give the current map (before post_study_load_processing makes map 0
+    // current) the one-point-per-node linking radius.
+    if (kind != Study_Load::Earlier_Product && STUDY->is_current_surface_in_range())
+        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].Data_Points_Filling_Threshold_mm =
+            ONE_POINT_PER_NODE_RADIUS_MM;
+    post_study_load_processing();
+    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+    if (kind != Study_Load::Workspace_Append) {
+        for (Surface_Class& map : STUDY->Surfaces) {
+            if (kind == Study_Load::Earlier_Product) {
+                map.Data_Points_Filling_Threshold_mm = ONE_POINT_PER_NODE_RADIUS_MM;
+                if (!map.Data_Point_Set.empty() &&
+                    map.Surface_Node_Set.size() == map.Data_Point_Set[0].Data_Points.size())
+                    map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+            } else {
+                map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+            }
+            rebuild_static_pattern_maps(map, UI);
+        }
+    }
+    setWindowTitle(QString::fromStdString(*file));
+    wait.reset();
+    progress_add(&UI, "Load complete. Press Close to continue.");
+    update_controls_state();
+    if (Show_Messages_Flag) UI.message("Loading done");
+}
+
+// A single-surface record as a further map, appended only when it was read: a failure
+// adds no map, keeps the current map and says why. Success refreshes nothing (as the
+// other loads of one map into an open study do not).
+void TMain_Application_Window::Importkavrelsurfacefile1Click() {
+    const std::optional<std::string> file = ask_open_file("Load surface file", WORKSPACE_FILTER);
+    if (!file) return;
+    std::optional<Wait_Cursor> wait(std::in_place);
+    Surface_Class map;
+    const int result = load_surface_file(*file, map, UI);
+    if (result <= 0) {
+        UI.progress_hide();
+        wait.reset();
+        UI.message(result == -1 ? "Unable to open surface file." : "Corrupted or not valid surface file.");
+        return;
+    }
+    STUDY->Surfaces.push_back(std::move(map));
+    STUDY->Current_Surface = static_cast<std::int32_t>(STUDY->Surfaces.size()) - 1;
+    progress_add(&UI, "Initialization...");
+    STUDY->Surfaces.back().initialize_surface(&UI);
+    setWindowTitle(QString::fromStdString(*file));
+    wait.reset();
+    progress_add(&UI, "Load complete. Press Close to continue.");
+    if (Show_Messages_Flag) UI.message("Loading done");
+}

@@ -1,0 +1,155 @@
+// The File menu's workspace commands: Load, Save and Close, the emptying of the study,
+// and the window's part of the steps after any study reader.
+//
+// No command loses the open study: Save reports whether the file was written, and Close
+// (also when it runs before a Load, at Exit or before an import) empties the study only
+// when the person said No or the save succeeded.
+
+#include <cctype>
+#include <optional>
+
+#include "numerics/file_utils.h"
+#include "display/opengl_panel_base.h"
+#include "numerics/user_interaction.h"
+#include "ui/mainform/main_window.h"
+
+namespace {
+
+constexpr const char* SAVE_QUESTION = "Save current study workspace?";
+constexpr const char* WORKSPACE_EXTENSION = ".zentrel";
+constexpr int WORKSPACE_FILTER = 4;
+
+// "C:\..." or "C:/...": a name written by the program on Windows.
+bool is_windows_drive_path(const std::string& name) {
+    return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+           (name[2] == '\\' || name[2] == '/');
+}
+
+}  // namespace
+
+// The message for a failed study read (result 0 or less); "" for a result without one.
+std::string TMain_Application_Window::study_load_failure_text(int result, bool earlier_product) {
+    switch (result) {
+        case WORKSPACE_CANNOT_OPEN: return "Unable to open study file.";
+        case WORKSPACE_DAMAGED: return "Corrupted or not valid study file.";
+        case WORKSPACE_UNSUPPORTED_VERSION:
+            return earlier_product ? "Unsupported version of the dravo file (mainform)."
+                                   : "Unsupported version of the workspace file (mainform).";
+        default: return "";
+    }
+}
+
+void TMain_Application_Window::set_signal_pane_time_windows(double samples) {
+    Annotation_Window_Display_Parameters.Time_Window = samples;
+    ECG_Channels_Display_Parameters.Time_Window = samples;
+    Extra_Channels_Display_Parameters.Time_Window = samples;
+}
+
+//---- Load -----------------------------------------------------------------------------
+
+// An open study is closed first (with its question); when it stays, the load ends
+// before its file dialog, so a chosen file never replaces unsaved maps.
+void TMain_Application_Window::Loadstudy1Click() {
+    if (!STUDY->Surfaces.empty() && !close_workspace_command()) return;
+    const std::optional<std::string> file = ask_open_file("Load workspace", WORKSPACE_FILTER);
+    if (!file) return;
+
+    std::optional<Wait_Cursor> wait(std::in_place);
+    const int result = STUDY->load_study(*file, UI);
+    if (result <= 0) {
+        UI.progress_hide();
+        wait.reset();
+        if (const std::string text = study_load_failure_text(result, false); !text.empty()) UI.message(text);
+        return;
+    }
+    progress_add(&UI, "Initialization...");
+    post_study_load_processing();
+    setWindowTitle(QString::fromStdString(*file));
+    wait.reset();
+    progress_add(&UI, "Load complete. Press Close to continue.");
+    if (Show_Messages_Flag) UI.message("Loading done");
+}
+
+//---- Save -----------------------------------------------------------------------------
+
+// The save dialog proposes the study's file (a name from Windows as the same names under
+// the home folder); the name gets ".zentrel" unless it holds it. True only when the file
+// was written; a cancelled dialog or a failed write (reported by the writer) gives false
+// and keeps the caption.
+bool TMain_Application_Window::save_workspace() {
+    SaveDialog.Title = "Save workspace";
+    SaveDialog.Filter_Index = WORKSPACE_FILTER;
+    const std::string& proposed = STUDY->Study_File_Name;
+    SaveDialog.File_Name =
+        is_windows_drive_path(proposed) ? windows_path_to_local(proposed, Paths.Home_Folder).string() : proposed;
+    const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
+    if (!chosen) return false;
+
+    UI.progress_clear();
+    progress_add(&UI, "File name used: " + *chosen);
+    const std::string name = Utils_Tools.add_file_extension(*chosen, WORKSPACE_EXTENSION);
+    SaveDialog.remember(name);
+    int result = 0;
+    {
+        Wait_Cursor wait;
+        result = STUDY->save_study(name, UI);
+    }
+    if (result != 1) {
+        UI.progress_hide();
+        return false;
+    }
+    progress_add(&UI, "File saved. Press CLOSE to continue.");
+    setWindowTitle(QString::fromStdString(name));
+    return true;
+}
+
+//---- Close ----------------------------------------------------------------------------
+
+void TMain_Application_Window::Closeworkspace1Click() { close_workspace_command(); }
+
+// An empty study is closed without a question and without a save: proposing its stale
+// file name would let one click overwrite that file with an empty study.
+bool TMain_Application_Window::close_workspace_command() {
+    if (!STUDY->Surfaces.empty()) {
+        const auto answer = UI.question(SAVE_QUESTION, User_Interaction::Buttons::Yes_No_Cancel);
+        if (answer == User_Interaction::Answer::Cancel) return false;
+        if (answer == User_Interaction::Answer::Yes && !save_workspace()) return false;
+    }
+    close_workspace();
+    return true;
+}
+
+// The annotation parameters and the surface ECG belong to the session, not to the maps:
+// they stay.
+void TMain_Application_Window::close_workspace() {
+    STUDY->Current_Surface = -1;
+    STUDY->Import_Source_Path.clear();
+    STUDY->Study_File_Name.clear();
+    std::vector<Surface_Class>().swap(STUDY->Surfaces);
+    clear_controls();
+    repaint_all_controls();
+    OpenGL_Panel_1->map_display_panels_paint();
+    draw_fluoro_image_2D();
+    setWindowTitle(QStringLiteral("Zentrel"));
+}
+
+//---- After a study reader -------------------------------------------------------------
+
+// The progress window stays shown; callers add their closing line.
+void TMain_Application_Window::post_study_load_processing() {
+    progress_add(&UI, "Post study load processing...");
+    STUDY->post_study_load_processing(&UI);
+    if (STUDY->is_valid_data_point_selected()) {
+        const Surface_Class& map = STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)];
+        const Data_Point& point = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)]
+                                      .Data_Points[static_cast<std::size_t>(map.Current_Data_Point_Ptr)];
+        set_signal_pane_time_windows(static_cast<double>(point.Roving_Signal.Samples.size()) + 100.0);
+    }
+    progress_add(&UI, "Finishing post study load processing...");
+    update_controls_state();
+    update_images_table();
+    OpenGL_Panel_1->autoscale_data_point_size();
+    OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
+    OpenGL_Panel_1->prepare_colors_for_display();
+    repaint_all_controls();
+}
