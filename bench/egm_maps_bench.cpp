@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr int kNx = 60;
-constexpr int kNy = 50;
-constexpr std::size_t kSamples = 31000;
-constexpr double kTimeStep = 0.96;
-constexpr int kThreads = 2;
+constexpr int GRID_NX = 60;
+constexpr int GRID_NY = 50;
+constexpr std::size_t SAMPLES = 31000;
+constexpr double TIME_STEP = 0.96;
+constexpr int THREADS = 2;
 
 Surface_Class make_map() {
-    Surface_Class m = grid_surface(kNx, kNy, 2.0);
-    const std::int32_t n = kNx * kNy;
+    Surface_Class m = grid_surface(GRID_NX, GRID_NY, 2.0);
+    const std::int32_t n = GRID_NX * GRID_NY;
     m.Connectivity_Matrix.create_matrix(n, n);
     for (std::int32_t a = 0; a < n; ++a)
         for (std::int32_t b = 0; b < n; ++b) {
@@ -45,15 +45,15 @@ Surface_Class make_map() {
         p.Closest_Node = k;
         p.Identifier = k;
         // A ring of nodes 3 steps away along the grid axes.
-        const int x = k % kNx, y = k / kNx;
+        const int x = k % GRID_NX, y = k / GRID_NX;
         for (const auto& [dx, dy] : {std::pair{3, 0}, {-3, 0}, {0, 3}, {0, -3}})
-            if (x + dx >= 0 && x + dx < kNx && y + dy >= 0 && y + dy < kNy) p.Closest_Nodes.push_back((y + dy) * kNx + x + dx);
+            if (x + dx >= 0 && x + dx < GRID_NX && y + dy >= 0 && y + dy < GRID_NY) p.Closest_Nodes.push_back((y + dy) * GRID_NX + x + dx);
         Electrogram& e = p.Roving_Signal;
-        e.Time_Step = kTimeStep;
-        e.Samples.resize(kSamples);
+        e.Time_Step = TIME_STEP;
+        e.Samples.resize(SAMPLES);
         for (double& s : e.Samples) s = noise(rng);
-        const double cycle = 190.0 / kTimeStep;
-        for (double at = 10.0 + (x + y) * 2.0; at + 12 < static_cast<double>(kSamples);
+        const double cycle = 190.0 / TIME_STEP;
+        for (double at = 10.0 + (x + y) * 2.0; at + 12 < static_cast<double>(SAMPLES);
              at += cycle * (1.0 + jitter(rng))) {
             const std::size_t q = static_cast<std::size_t>(at);
             for (std::size_t j = 0; j < 6; ++j) {
@@ -66,7 +66,7 @@ Surface_Class make_map() {
     }
     m.Data_Point_Set.push_back(std::move(set));
     m.Current_Data_Points_Set_Ptr = 0;
-    m.Egm_Maps_Threads = kThreads;
+    m.Egm_Maps_Threads = THREADS;
     return m;
 }
 

@@ -123,7 +123,7 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
         // Progress line, then the file's loader when the file is listed, else its message.
         const auto step = [&](const char* progress, const std::string& name, const std::string& missing,
                               const auto& load) {
-            progress_line(ui, progress);
+            progress_add(&ui, progress);
             if (name.empty()) {
                 report(missing);
                 return;
@@ -166,14 +166,14 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
             const std::string name = listing.last_name_containing(file.text_1, file.text_2);
             step(file.progress, name, file.missing, [&](const std::filesystem::path& path) {
                 if (!have_samples) {
-                    progress_line(ui, name + " not loaded: it needs counts.txt");
+                    progress_add(&ui, name + " not loaded: it needs counts.txt");
                     return;
                 }
                 map.load_acutus_aqtrack_dynamic_file(path, file.kind, true, DOWNSAMPLING_FACTOR, samples, false, &ui);
             });
         }
 
-        progress_line(ui, "Loading movie map file");
+        progress_add(&ui, "Loading movie map file");
         for (const std::string& name : listing.names_containing("DynamicIsoChronDipole.csv")) {
             map.load_acutus_aqtrack_movie_map_file(listing.path_of(name), true, DOWNSAMPLING_FACTOR, false, 1, &ui);
             ui.pump();

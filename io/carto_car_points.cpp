@@ -7,6 +7,7 @@
 #include "io/import_support.h"
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "model/value_description.h"
 #include "surface/surface.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double NO_VALUE = -10000.0;
 constexpr int REFERENCE_SAMPLE = 1250;  // the reference time: middle of the 2,500 samples
 
 // The C conversions of one word: its leading number, 0 when there is none.

@@ -365,8 +365,7 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
             if (!file.version_ok) return "Unsupported ECG file version: '" + file.version + "' Contact Support.";
 
             // Counts the files that name a point, so that it ends at n/n.
-            const std::string counter = "Importing electrogram file " + std::to_string(files_read + 1) + "/" +
-                                        std::to_string(files_to_read);
+            const std::string counter = progress_count("Importing electrogram file ", files_read + 1, files_to_read);
             if (replace_last_line)
                 progress_replace(&ui, counter);
             else

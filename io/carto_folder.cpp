@@ -6,6 +6,7 @@
 #include "io/import_support.h"
 
 #include "numerics/help_address.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -66,7 +67,7 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
     try {
         study.Import_Source_Path = Data_Folder_Path;
         const std::vector<std::string>& names = folder.names();
-        progress_line(ui, std::to_string(names.size()) + " files in the folder");
+        progress_add(&ui, std::to_string(names.size()) + " files in the folder");
 
         const std::vector<std::string> geometry_files = folder.names_containing(".mesh");
         if (geometry_files.empty()) {
@@ -88,14 +89,14 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
                 const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads,
                                                                    pace_mapping, cs_reference, false, unused);
                 // A failed map would otherwise go unnoticed: its status joins the progress lines.
-                if (status != IMPORT_COMPLETED) progress_line(ui, status);
+                if (status != IMPORT_COMPLETED) progress_add(&ui, status);
             }
             return IMPORT_COMPLETED;
         }
 
         const int chosen = ui.select_from_list("Select geometry to load", map_list);
         if (chosen == -1) return "No geometry to import selected";
-        if (chosen < 0 || static_cast<std::size_t>(chosen) >= geometry_files.size())
+        if (!valid_index(chosen, geometry_files.size()))
             return "Selected geometry pointer out of range";
         const std::string& file = geometry_files[static_cast<std::size_t>(chosen)];
         study.Study_File_Name = study.Import_Source_Path + " " + file + ".zentrel";
@@ -113,8 +114,8 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
     try {
         const std::string map_name = carto::map_name_of(geometry_file);
         const std::string prefix = map_name + "_";
-        progress_line(ui, "Importing map: " + map_name);
-        progress_line(ui, "Importing geometry...");
+        progress_add(&ui, "Importing map: " + map_name);
+        progress_add(&ui, "Importing geometry...");
 
         Surface_Class& map = begin_new_map(study, true, map_name);
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
@@ -125,7 +126,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui, &incomplete);
         if (!status.empty()) return status;
 
-        progress_line(ui, "Importing '*car.txt' file...");
+        progress_add(&ui, "Importing '*car.txt' file...");
         std::string point_list;
         for (const std::string& name : names)
             if (carto::belongs_to_map(name, prefix) && name.find("_car.txt") != std::string::npos) point_list = name;
@@ -133,7 +134,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         status = carto::read_point_list(folder.path_of(point_list), map, ui);
         if (!status.empty()) return status;
 
-        progress_line(ui, "Importing files with electrograms...");
+        progress_add(&ui, "Importing files with electrograms...");
         std::vector<std::string> ecg_files;
         for (const std::string& name : names)
             if (carto::belongs_to_map(name, prefix) && name.find("_ECG_Export.txt") != std::string::npos)

@@ -58,8 +58,7 @@ void read_beats(const Folder_Listing& folder, const std::vector<std::string>& fi
                 Data_Point_Set_Class& set, User_Interaction& ui) {
     set.Data_Points.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Data_IO_Class::progress_counter(ui, counter + std::to_string(i + 1) + "/" +
-                                                std::to_string(files.size()));
+        progress_counter(&ui, counter, i + 1, files.size());
         set.Data_Points.push_back(read_beat(folder.path_of(files[i])));
     }
 }
@@ -69,11 +68,11 @@ void read_beats(const Folder_Listing& folder, const std::vector<std::string>& fi
 namespace carto {
 
 void read_pace_mapping(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui) {
-    Data_IO_Class::progress_line(ui, "Searching for PASO folder...");
+    progress_add(&ui, "Searching for PASO folder...");
     const auto path = resolve_export_sub_path(export_folder, "PaSoExport");
     std::error_code error;
     if (!path || !std::filesystem::is_directory(*path, error)) {
-        Data_IO_Class::progress_line(ui, "PASO folder not found.");
+        progress_add(&ui, "PASO folder not found.");
         return;
     }
     const Folder_Listing folder(*path);
@@ -83,11 +82,11 @@ void read_pace_mapping(const std::filesystem::path& export_folder, Surface_Class
         if (contains(name, "IS")) is_files.push_back(name);
         if (contains(name, "PM")) pm_files.push_back(name);
     }
-    Data_IO_Class::progress_line(ui, std::to_string(pm_files.size()) + " PM files in the folder");
-    Data_IO_Class::progress_line(ui, std::to_string(is_files.size()) + " IS files in the folder");
-    Data_IO_Class::progress_line(ui, "Importing IS files ...");
+    progress_add(&ui, std::to_string(pm_files.size()) + " PM files in the folder");
+    progress_add(&ui, std::to_string(is_files.size()) + " IS files in the folder");
+    progress_add(&ui, "Importing IS files ...");
     read_beats(folder, is_files, "Importing IS file ", map.PaSo_IS_Data_Point_Set(), ui);
-    Data_IO_Class::progress_line(ui, "Importing PM files ...");
+    progress_add(&ui, "Importing PM files ...");
     read_beats(folder, pm_files, "Importing PM file ", map.PaSo_PM_Data_Point_Set(), ui);
 }
 

@@ -89,7 +89,7 @@ void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Clas
             map.Ablation_Points.push_back(site);
         }
     }
-    Data_IO_Class::progress_line(ui, std::to_string(map.Ablation_Points.size()) + " ablation points loaded");
+    progress_add(&ui, std::to_string(map.Ablation_Points.size()) + " ablation points loaded");
 }
 
 }  // namespace carto

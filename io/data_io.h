@@ -74,15 +74,6 @@ public:
     void add_importer_value_kind(Surface_Class& map, const std::string& name, const std::string& unit,
                                  bool lat = false, bool voltage = false) const;
 
-    // A new progress line: added, the window shown, the display pumped.
-    static void progress_line(User_Interaction& ui, const std::string& line);
-    // A progress counter: the window's last line replaced, shown, pumped.
-    static void progress_counter(User_Interaction& ui, const std::string& line);
-
-    //==== end of shared import steps ============================================
-
-
-
     //==== VTK polydata geometry =================================================
 
     // Writes the map's nodes and triangles as a legacy ASCII VTK polydata file at path
@@ -104,10 +95,6 @@ public:
     std::string import_vtk_file(const std::string& path, STUDY_Class& study, User_Interaction& ui,
                                 bool append) const;
 
-    //==== end of VTK polydata geometry ==========================================
-
-
-
     //==== Binary STL geometry ===================================================
 
     // Writes the map as a binary STL file with a colour word per facet (the segment's
@@ -123,10 +110,6 @@ public:
     std::uint16_t stl_facet_colour(const Surface_Class& map, std::size_t triangle,
                                    const Segments_List_Class& segments);
 
-    //==== end of binary STL geometry ============================================
-
-
-
     //==== Values CSV export =====================================================
 
     // One row per node of the current map: index, the node's value of every value kind
@@ -141,10 +124,6 @@ public:
     // and every value kind's value, empty where missing or never stored. False as above.
     bool save_values_at_data_points(const std::string& path, STUDY_Class& study, User_Interaction& ui) const;
 
-    //==== end of values CSV export ==============================================
-
-
-
     //==== Slice picture import ==================================================
 
     // Adds every entry of files whose name ends with ".bmp" (case-sensitive) as a slice
@@ -154,10 +133,6 @@ public:
     // current map (nothing imported). The bool is not used.
     std::string import_images_files(const std::vector<std::string>& files, STUDY_Class& study,
                                     User_Interaction& ui, bool unused) const;
-
-    //==== end of slice picture import ===========================================
-
-
 
     //==== CARTO export folder ===================================================
 
@@ -189,13 +164,6 @@ public:
                                         std::vector<std::string> names, STUDY_Class& study, User_Interaction& ui,
                                         bool ecg_leads, bool pace_mapping, bool cs_reference, bool unused_1,
                                         bool unused_2) const;
-
-
-
-
-    //==== end of CARTO export folder ============================================
-
-
 
     //==== NavX DxL folder and parsed-data export ================================
 
@@ -271,10 +239,6 @@ public:
     bool export_master_CARTO_files_Brenit_v1(STUDY_Class& study, User_Interaction& ui, const std::string& base) const;
     bool export_master_NavX_files_Brenit_v1(STUDY_Class& study, User_Interaction& ui, const std::string& base) const;
 
-    //==== end of NavX DxL folder and parsed-data export =========================
-
-
-
     //==== Rhythmia intermediate files ===========================================
     //
     // Plain-text files of the Matlab/Octave export script, read as whitespace-separated
@@ -321,10 +285,6 @@ public:
     std::string import_octave_electrode_file(const std::string& path, STUDY_Class& study,
                                              User_Interaction& ui) const;
 
-    //==== end of Rhythmia intermediate files ====================================
-
-
-
     //==== Acutus export folders =================================================
 
     // Reads an Acutus AcQMap/AqTrack export folder into the study's current map (no map
@@ -358,7 +318,4 @@ public:
     // map has nodes (the reader's message; nothing read). True when Dipoles.csv was read.
     bool import_DD_export_folder(STUDY_Class& study, const std::string& folder, bool load_geometry, bool new_set,
                                  Folder_Listing& listing, User_Interaction& ui) const;
-
-    //==== end of Acutus export folders ==========================================
-
 };

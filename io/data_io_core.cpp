@@ -36,6 +36,3 @@ void Data_IO_Class::add_importer_value_kind(Surface_Class& map, const std::strin
     map.Values_List.add_value(importer_value_kind(name, unit, lat, voltage));
 }
 
-void Data_IO_Class::progress_line(User_Interaction& ui, const std::string& line) { progress_add(&ui, line); }
-
-void Data_IO_Class::progress_counter(User_Interaction& ui, const std::string& line) { progress_replace(&ui, line); }

@@ -6,6 +6,7 @@
 #include "model/data_point_set.h"
 #include "model/value_description.h"
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
@@ -146,11 +147,38 @@ std::size_t cell_count(std::string_view row) {
     return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1;
 }
 
-std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& set, STUDY_Class& study) {
-    Navx_Comma_Table table;
-    if (!table.open(file_name, DXL_MAX_ROWS, dxl_labels())) return "Unable to open data file " + file_name;
-    const std::string unreadable = "Unreadable DxL file " + file_name + ": ";
-    if (table.rows() < 14) return unreadable + "fewer than 14 rows";
+// Facts of the DxL export layout (0-based rows): the header fills the first 14 rows and
+// names the data point set in cell 1 of row 13. The roving block starts at row 21 or
+// later; the reference and spare blocks start beyond row 70 and hold at least 100 rows.
+// The exports always lay them out so; a block that does not is left unread (its signals
+// stay empty) rather than taken for samples.
+constexpr std::size_t DXL_HEADER_ROWS = 14;
+constexpr std::size_t DXL_SET_NAME_ROW = 13;
+constexpr std::int64_t DXL_FIRST_ROVING_BLOCK_ROW = 21;
+constexpr std::int64_t DXL_LAST_ROW_BEFORE_OTHER_BLOCKS = 70;
+constexpr std::int64_t DXL_MIN_OTHER_BLOCK_ROWS = 100;
+
+// A sample block: the row of its label and the number of sample rows below it (0: not read).
+struct Dxl_Block {
+    std::int64_t row = -1;
+    std::size_t count = 0;
+};
+
+// What the header of a DxL file says.
+struct Dxl_Header {
+    int version = 0;
+    std::size_t n = 0;    // data point columns
+    double rate_hz = 0.0;
+    std::int32_t samples = 0;  // exported seconds x rate
+    std::array<std::int64_t, ROW_KINDS> rows{};  // where each header row stands
+    std::array<std::string, ROW_KINDS> text;     // the text of each header row
+    Dxl_Block rov, ref, s1, s2, s3;
+};
+
+// Reads the header rows and locates the sample blocks. "" when the header is sound,
+// otherwise what is wrong (to follow `unreadable`), or UNSUPPORTED_VERSION alone.
+std::string read_dxl_header(const Navx_Comma_Table& table, const std::string& unreadable, Dxl_Header& h) {
+    if (table.rows() < DXL_HEADER_ROWS) return unreadable + "fewer than " + std::to_string(DXL_HEADER_ROWS) + " rows";
 
     // Version: the leading integer of the last word of row 0, cell 1.
     std::string_view cell;
@@ -161,6 +189,7 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     if (blank != std::string_view::npos) version_text.remove_prefix(blank + 1);
     const auto version = leading_integer(version_text);
     if (!version || *version >= 6) return UNSUPPORTED_VERSION;
+    h.version = *version;
 
     // Header rows: every one must be there and (for the per-point ones) long enough.
     auto find_last = [&](const char* label, std::string& error) -> std::int64_t {
@@ -190,18 +219,16 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     if (!n_read) return unreadable + where(static_cast<std::size_t>(n_row), 1) + " is not a number";
     if (!rate) return unreadable + where(static_cast<std::size_t>(rate_row), 1) + " is not a number";
     if (!seconds) return unreadable + where(static_cast<std::size_t>(seconds_row), 1) + " is not a number";
-    const std::size_t n = *n_read > 0 ? static_cast<std::size_t>(*n_read) : 0;
-    const double r_hz = *rate;
-    const std::int32_t s = trunc_to_int32(*seconds * r_hz);
+    h.n = *n_read > 0 ? static_cast<std::size_t>(*n_read) : 0;
+    h.rate_hz = *rate;
+    h.samples = trunc_to_int32(*seconds * h.rate_hz);
 
     const auto& labels = ROW_LABELS;
-    std::array<std::int64_t, ROW_KINDS> rows{};  // where each header row stands
-    std::array<std::string, ROW_KINDS> header;  // the text of each header row
     for (int k = 0; k < ROW_KINDS; ++k) {
         const bool is_name = k >= ROV_NAME && k <= S3_NAME;
         if (is_name) {
-            rows[k] = table.name_row(labels[k]);
-            if (rows[k] < 0) {
+            h.rows[k] = table.name_row(labels[k]);
+            if (h.rows[k] < 0) {
                 const std::int64_t later = table.first_match(labels[k]);
                 if (later >= 0)
                     return unreadable + quoted(labels[k]) + " row " + std::to_string(later + 1) +
@@ -209,93 +236,94 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
                 return unreadable + "no row labelled " + quoted(labels[k]);
             }
         } else {
-            rows[k] = table.last_match(labels[k]);
-            if (rows[k] < 0) return unreadable + "no row labelled " + quoted(labels[k]);
+            h.rows[k] = table.last_match(labels[k]);
+            if (h.rows[k] < 0) return unreadable + "no row labelled " + quoted(labels[k]);
         }
-        if (!table.read_row(static_cast<std::size_t>(rows[k]), header[k]))
-            return unreadable + "row " + std::to_string(rows[k] + 1) + " cannot be read";
-        const std::size_t cells = cell_count(header[k]);
-        if (cells < n + 1)
-            return unreadable + "row " + std::to_string(rows[k] + 1) + " has " + std::to_string(cells) +
-                   " cells, fewer than " + std::to_string(n + 1);
+        if (!table.read_row(static_cast<std::size_t>(h.rows[k]), h.text[k]))
+            return unreadable + "row " + std::to_string(h.rows[k] + 1) + " cannot be read";
+        const std::size_t cells = cell_count(h.text[k]);
+        if (cells < h.n + 1)
+            return unreadable + "row " + std::to_string(h.rows[k] + 1) + " has " + std::to_string(cells) +
+                   " cells, fewer than " + std::to_string(h.n + 1);
     }
 
     // Blocks: where they start and how many rows they hold; a block not read has count 0.
-    const std::int64_t rov_block = table.block_row("rov trace:", rows[ROV_NAME]);
-    const std::int64_t ref_block = table.block_row("ref trace:", rows[REF_NAME]);
-    const std::int64_t s1_block = table.block_row("spare1 trace:", rows[S1_NAME]);
-    const std::int64_t s2_block = table.block_row("spare2 trace:", rows[S2_NAME]);
-    const std::int64_t s3_block = table.block_row("spare3 trace:", rows[S3_NAME]);
-    const std::int64_t end_row = table.block_row(END_LABEL, rows[S3_NAME]);
-    std::size_t rov_count = 0;
-    if (s >= 3 && rov_block >= 21) {
-        rov_count = static_cast<std::size_t>(s) - 2;
-        if (static_cast<std::size_t>(rov_block) + rov_count >= table.rows())
-            return unreadable + "the roving block of row " + std::to_string(rov_block + 1) +
+    h.rov.row = table.block_row("rov trace:", h.rows[ROV_NAME]);
+    h.ref.row = table.block_row("ref trace:", h.rows[REF_NAME]);
+    h.s1.row = table.block_row("spare1 trace:", h.rows[S1_NAME]);
+    h.s2.row = table.block_row("spare2 trace:", h.rows[S2_NAME]);
+    h.s3.row = table.block_row("spare3 trace:", h.rows[S3_NAME]);
+    const std::int64_t end_row = table.block_row(END_LABEL, h.rows[S3_NAME]);
+    if (h.samples >= 3 && h.rov.row >= DXL_FIRST_ROVING_BLOCK_ROW) {
+        h.rov.count = static_cast<std::size_t>(h.samples) - 2;
+        if (static_cast<std::size_t>(h.rov.row) + h.rov.count >= table.rows())
+            return unreadable + "the roving block of row " + std::to_string(h.rov.row + 1) +
                    " reaches past the last row";
     }
     auto block_count = [&](std::int64_t row, std::int64_t next, std::int64_t less) -> std::size_t {
         if (row < 0 || next < 0) return 0;
         const std::int64_t count = next - row - less;
-        if (row <= 70 || count <= 99) return 0;
+        if (row <= DXL_LAST_ROW_BEFORE_OTHER_BLOCKS || count < DXL_MIN_OTHER_BLOCK_ROWS) return 0;
         std::string text;
         std::string_view c;
         if (read_cell(table, static_cast<std::size_t>(row), 1, text, c) && navx_trim(c) == "..") return 0;
         return static_cast<std::size_t>(count);
     };
-    const std::size_t ref_count = block_count(ref_block, s1_block, 3);
-    const std::size_t s1_count = block_count(s1_block, s2_block, 3);
-    const std::size_t s2_count = block_count(s2_block, s3_block, 3);
-    const std::size_t s3_count = block_count(s3_block, end_row, 2);
+    h.ref.count = block_count(h.ref.row, h.s1.row, 3);
+    h.s1.count = block_count(h.s1.row, h.s2.row, 3);
+    h.s2.count = block_count(h.s2.row, h.s3.row, 3);
+    h.s3.count = block_count(h.s3.row, end_row, 2);
+    return "";
+}
 
-    // The header is sound: the set takes its name and the points are read.
-    std::string name_row_text;
-    std::string_view set_name;
-    read_cell(table, 13, 1, name_row_text, set_name);
-    set.Name = std::string(set_name);
-    if (n == 0) return "Ok";
+// The data points of the header's columns, without samples.
+struct Dxl_Points {
+    std::vector<Data_Point> points;     // kept points only, in column order
+    std::vector<std::size_t> column_of;  // column_of[i] is the column of points[i]
+    std::vector<std::size_t> slot;       // slot[j]: index in points of kept column j
+    std::vector<char> kept;              // kept[j]: column j is a kept point
+};
 
-    std::vector<Value_Description_Class> scratch_table;
-    std::vector<Value_Description_Class>& values_table =
-        study.is_current_surface_in_range() ? study.Surfaces[static_cast<std::size_t>(study.Current_Surface)]
-                                            .Values_List.get_values_table_ref()
-                                      : scratch_table;
-    const double time_step = 1000.0 / r_hz;
-
-    Dxl_Failure failure;
+// Builds the point of every column from the header rows, keeps the utilized points with
+// a roving signal and reserves their sample vectors. Bad cells are noted in failure;
+// no point is kept after the first one.
+Dxl_Points build_dxl_points(const Dxl_Header& h, std::vector<Value_Description_Class>& values_table,
+                            Dxl_Failure& failure) {
+    const std::size_t n = h.n;
+    const std::int32_t s = h.samples;
+    const double time_step = 1000.0 / h.rate_hz;
+    Dxl_Points out;
     // One cursor per header row, advanced column by column.
+    std::string_view cell;
     std::vector<Navx_Cell_Cursor> cursors;
     for (int k = 0; k < ROW_KINDS; ++k) {
-        cursors.emplace_back(header[k]);
+        cursors.emplace_back(h.text[k]);
         cursors.back().next(cell);
     }
-    // Kept points only, in column order; column_of[i] is the column of points[i].
-    std::vector<Data_Point> points;
-    std::vector<std::size_t> column_of;
     {   // As many places as columns that may be kept, so that growing never copies a point.
         std::size_t candidates = 0;
-        Navx_Cell_Cursor rov(header[ROV_NAME]);
-        Navx_Cell_Cursor utilized(header[UTILIZED]);
+        Navx_Cell_Cursor rov(h.text[ROV_NAME]);
+        Navx_Cell_Cursor utilized(h.text[UTILIZED]);
         std::string_view a, b;
         rov.next(a);
         utilized.next(b);
         for (std::size_t j = 0; j < n && rov.next(a) && utilized.next(b); ++j)
             if (navx_trim(a) != ".." && cell_int(b) == 1) ++candidates;
-        points.reserve(candidates);
+        out.points.reserve(candidates);
     }
-    std::vector<std::size_t> slot(n, 0);
-    std::vector<char> kept(n, 0);
+    out.slot.assign(n, 0);
+    out.kept.assign(n, 0);
     for (std::size_t j = 0; j < n && !failure.any(); ++j) {
         std::array<std::string_view, ROW_KINDS> cells;
         for (int k = 0; k < ROW_KINDS; ++k) cursors[k].next(cells[k]);
         auto real_of = [&](int k) -> double {
             const auto v = cell_real(cells[k]);
-            if (!v) failure.note(j + 1, where(static_cast<std::size_t>(rows[k]), j + 1) + " is not a number");
+            if (!v) failure.note(j + 1, where(static_cast<std::size_t>(h.rows[k]), j + 1) + " is not a number");
             return v.value_or(0.0);
         };
         auto int_of = [&](int k) -> int {
             const auto v = cell_int(cells[k]);
-            if (!v) failure.note(j + 1, where(static_cast<std::size_t>(rows[k]), j + 1) + " is not a number");
+            if (!v) failure.note(j + 1, where(static_cast<std::size_t>(h.rows[k]), j + 1) + " is not a number");
             return v.value_or(0);
         };
         auto name_of = [&](int k) -> std::string {
@@ -317,7 +345,7 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
         p.Channel_Signals[2].Name = name_of(S3_NAME);
         const double rov_lat = real_of(ROV_LAT);
         const double ref_lat = real_of(REF_LAT);
-        const double lat = *version < 5 ? rov_lat : (rov_lat - ref_lat) * 1000.0;
+        const double lat = h.version < 5 ? rov_lat : (rov_lat - ref_lat) * 1000.0;
         p.set_value("rov LAT", lat, values_table);
         p.set_value("peak2peak", real_of(P2P), values_table);
         p.set_value("peak neg", real_of(PNEG), values_table);
@@ -328,45 +356,71 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
         p.Displayed = int_of(DISPLAYED);
         p.Utilized = int_of(UTILIZED);
         p.Reference_Annotation = trunc_to_int32(0.5 * s);
-        const double t = lat * r_hz / 1000.0 + 0.5 * s;
-        p.LAT_Annotation = (t > 0.0 && t < s) ? trunc_to_int32(t) : -10000;
-        kept[j] = p.Roving_Signal.Name != ".." && p.Utilized == 1;
-        if (kept[j] && !failure.any()) {
-            p.Roving_Signal.Samples.reserve(rov_count);
-            p.Reference_Signal.Samples.reserve(ref_count);
-            p.Channel_Signals[0].Samples.reserve(s1_count);
-            p.Channel_Signals[1].Samples.reserve(s2_count);
-            p.Channel_Signals[2].Samples.reserve(s3_count);
-            slot[j] = points.size();
-            column_of.push_back(j);
-            points.push_back(std::move(p));
+        const double t = lat * h.rate_hz / 1000.0 + 0.5 * s;
+        p.LAT_Annotation = (t > 0.0 && t < s) ? trunc_to_int32(t) : static_cast<int>(NO_VALUE);
+        out.kept[j] = p.Roving_Signal.Name != ".." && p.Utilized == 1;
+        if (out.kept[j] && !failure.any()) {
+            p.Roving_Signal.Samples.reserve(h.rov.count);
+            p.Reference_Signal.Samples.reserve(h.ref.count);
+            p.Channel_Signals[0].Samples.reserve(h.s1.count);
+            p.Channel_Signals[1].Samples.reserve(h.s2.count);
+            p.Channel_Signals[2].Samples.reserve(h.s3.count);
+            out.slot[j] = out.points.size();
+            out.column_of.push_back(j);
+            out.points.push_back(std::move(p));
         } else {
-            kept[j] = 0;
+            out.kept[j] = 0;
         }
     }
+    return out;
+}
 
-    // Each block's rows into one signal of every kept point.
+// Each block's rows into one signal of every kept point. False when rows cannot be read.
+bool read_dxl_blocks(const Navx_Comma_Table& table, const Dxl_Header& h, Dxl_Points& d, Dxl_Failure& failure) {
+    const std::size_t n = h.n;
     std::vector<std::vector<double>*> targets(n, nullptr);
-    auto block = [&](std::int64_t row, std::size_t count, auto signal_of) {
-        if (count == 0) return true;
+    auto block = [&](const Dxl_Block& b, auto signal_of) {
+        if (b.count == 0) return true;
         for (std::size_t j = 0; j < n; ++j)
-            if (kept[j]) targets[j] = &signal_of(points[slot[j]]).Samples;
-        return read_block(table, static_cast<std::size_t>(row) + 1, count, targets, failure);
+            if (d.kept[j]) targets[j] = &signal_of(d.points[d.slot[j]]).Samples;
+        return read_block(table, static_cast<std::size_t>(b.row) + 1, b.count, targets, failure);
     };
-    const bool read =
-        block(rov_block, rov_count, [](Data_Point& p) -> Electrogram& { return p.Roving_Signal; }) &&
-        block(ref_block, ref_count, [](Data_Point& p) -> Electrogram& { return p.Reference_Signal; }) &&
-        block(s1_block, s1_count, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[0]; }) &&
-        block(s2_block, s2_count, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[1]; }) &&
-        block(s3_block, s3_count, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[2]; });
-    if (!read) return unreadable + "the sample rows cannot be read";
+    return block(h.rov, [](Data_Point& p) -> Electrogram& { return p.Roving_Signal; }) &&
+           block(h.ref, [](Data_Point& p) -> Electrogram& { return p.Reference_Signal; }) &&
+           block(h.s1, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[0]; }) &&
+           block(h.s2, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[1]; }) &&
+           block(h.s3, [](Data_Point& p) -> Electrogram& { return p.Channel_Signals[2]; });
+}
 
-    const std::size_t good = failure.any() ? failure.column - 1 : n;
+std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& set, STUDY_Class& study) {
+    Navx_Comma_Table table;
+    if (!table.open(file_name, DXL_MAX_ROWS, dxl_labels())) return "Unable to open data file " + file_name;
+    const std::string unreadable = "Unreadable DxL file " + file_name + ": ";
+    Dxl_Header header;
+    if (std::string error = read_dxl_header(table, unreadable, header); !error.empty()) return error;
+
+    // The header is sound: the set takes its name and the points are read.
+    std::string name_row_text;
+    std::string_view set_name;
+    read_cell(table, DXL_SET_NAME_ROW, 1, name_row_text, set_name);
+    set.Name = std::string(set_name);
+    if (header.n == 0) return "Ok";
+
+    std::vector<Value_Description_Class> scratch_table;
+    std::vector<Value_Description_Class>& values_table =
+        study.is_current_surface_in_range() ? study.Surfaces[static_cast<std::size_t>(study.Current_Surface)]
+                                                  .Values_List.get_values_table_ref()
+                                            : scratch_table;
+    Dxl_Failure failure;
+    Dxl_Points d = build_dxl_points(header, values_table, failure);
+    if (!read_dxl_blocks(table, header, d, failure)) return unreadable + "the sample rows cannot be read";
+
+    const std::size_t good = failure.any() ? failure.column - 1 : header.n;
     // Reserved up front: a point moved into a grown vector would otherwise be copied.
-    set.Data_Points.reserve(set.Data_Points.size() + points.size());
-    for (std::size_t i = 0; i < points.size() && column_of[i] < good; ++i) {
-        points[i].ECG_Signal.Samples = points[i].Channel_Signals[0].Samples;
-        set.Data_Points.push_back(std::move(points[i]));
+    set.Data_Points.reserve(set.Data_Points.size() + d.points.size());
+    for (std::size_t i = 0; i < d.points.size() && d.column_of[i] < good; ++i) {
+        d.points[i].ECG_Signal.Samples = d.points[i].Channel_Signals[0].Samples;
+        set.Data_Points.push_back(std::move(d.points[i]));
     }
     if (failure.any()) return unreadable + failure.what;
     return "Ok";

@@ -25,7 +25,7 @@ constexpr const char* COUNT_LABEL = "Number of samples (rows):";
 std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& path, STUDY_Class& study,
                                                              User_Interaction& ui) const {
     try {
-        progress_line(ui, "Importing data to structure...");
+        progress_add(&ui, "Importing data to structure...");
         Navx_Comma_Table table;
         if (!table.open(path, ECG_MAX_ROWS, {COUNT_LABEL})) return "Unable to open data file " + path;
         const std::string unreadable = "Unreadable ECG_FILTERED file " + path + ": ";
@@ -48,7 +48,7 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
                    std::to_string(label + 1);
 
         for (std::size_t k = 0; k < LEADS; ++k)
-            progress_line(ui, "Reading channel : " + std::to_string(k + 1) + "/12");
+            progress_add(&ui, progress_count("Reading channel : ", k + 1, 12));
 
         std::array<std::vector<double>, LEADS> leads;
         for (auto& lead : leads) lead.reserve(n);

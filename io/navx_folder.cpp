@@ -5,6 +5,7 @@
 #include "io/import_support.h"
 #include "model/data_point_set.h"
 #include "numerics/file_utils.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -32,17 +33,17 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         if (geo_name.empty())
             return "DxLandmarkGeo.xml nor ModelGroups.xml file not found! If not present, re-do export according "
                    "to instructions.";
-        progress_line(ui, "Geo file found: " + geo_name);
+        progress_add(&ui, "Geo file found: " + geo_name);
 
         const std::vector<std::string> dxl_names = files.names_containing("DxL_");
         if (dxl_names.empty()) return "DxL maps files not found! Re-do export according to instructions.";
-        for (const std::string& name : dxl_names) progress_line(ui, "DxL files found: " + name);
+        for (const std::string& name : dxl_names) progress_add(&ui, "DxL files found: " + name);
 
-        progress_line(ui, "Parsing geometry file...");
+        progress_add(&ui, "Parsing geometry file...");
         const std::string geo_path = files.path_of(geo_name).string();
         pugi::xml_document document;
         const pugi::xml_parse_result parsed = document.load_file(geo_path.c_str());
-        progress_line(ui, parsed.description());
+        progress_add(&ui, parsed.description());
         if (!parsed) return "Corrupted xml geometry file";
 
         std::vector<std::string> volumes;
@@ -53,10 +54,10 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         std::vector<std::string> items = volumes;
         const int chosen = ui.select_from_list("Select geometry to load", items);
         if (chosen == -1) return "No geometry to import selected";
-        if (chosen < 0 || static_cast<std::size_t>(chosen) >= volumes.size())
+        if (!valid_index(chosen, volumes.size()))
             return "Selected geometry pointer out of range";
         const std::string volume = volumes[static_cast<std::size_t>(chosen)];
-        progress_line(ui, "Geometry selected, importing...");
+        progress_add(&ui, "Geometry selected, importing...");
 
         Surface_Class& map = begin_new_map(study, append, volume);
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_NAVX;
@@ -69,7 +70,7 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
 
         map.Data_Point_Set.emplace_back();
         map.Data_Point_Set.back().Name = "NavX Dataset";
-        progress_line(ui, "Importing DxL files...");
+        progress_add(&ui, "Importing DxL files...");
         add_importer_value_kind(map, "rov LAT", "ms", true, false);
         add_importer_value_kind(map, "peak2peak", "mV", false, true);
         add_importer_value_kind(map, "peak neg", "mV");
@@ -77,7 +78,7 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         add_importer_value_kind(map, "CFE stdev", "");
 
         for (const std::string& name : dxl_names) {
-            progress_line(ui, "Importing file:" + name + "...");
+            progress_add(&ui, "Importing file:" + name + "...");
             const std::string status =
                 read_navx_velocity_data_file(files.path_of(name).string(), map.Data_Point_Set.back(), study);
             if (is_error(status)) return status;
@@ -86,7 +87,7 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         const std::string automark = files.last_name_containing("AutoMarkSummaryList.csv");
         if (!automark.empty()) read_navx_AutoMarkSummaryList_File(files.path_of(automark).string(), map);
 
-        progress_line(ui, "DxL files imported, allocating data structures...");
+        progress_add(&ui, "DxL files imported, allocating data structures...");
         return IMPORT_COMPLETED;
     } catch (const std::exception& e) {
         return std::string("DxL folder import failed: ") + e.what();

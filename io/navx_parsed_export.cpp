@@ -37,7 +37,7 @@ std::string make_folder(const std::filesystem::path& folder) {
 // Writes one file of the folder (progress line first); false with a message on failure.
 bool write_parsed_file(User_Interaction& ui, const std::filesystem::path& folder, const std::string& name,
                        const std::string& progress, const std::function<void(Text_Output&)>& body) {
-    Data_IO_Class::progress_line(ui, progress);
+    progress_add(&ui, progress);
     const std::string error = write_file_atomically(folder / name, [&](std::ostream& out) {
         Text_Output text(out);
         body(text);
@@ -76,8 +76,8 @@ bool write_geometry_files(User_Interaction& ui, const std::filesystem::path& fol
 }
 
 void closing_lines(User_Interaction& ui, const std::filesystem::path& folder) {
-    Data_IO_Class::progress_line(ui, "Parsed files saved in: " + folder.string());
-    Data_IO_Class::progress_line(ui, "Press CLOSE to close this window");
+    progress_add(&ui, "Parsed files saved in: " + folder.string());
+    progress_add(&ui, "Press CLOSE to close this window");
 }
 
 // The folder created, or false with a message.
@@ -98,7 +98,7 @@ bool Data_IO_Class::export_master_CARTO_files_Brenit_v1(STUDY_Class& study, User
         if (!map.data_points_set_ptr_in_range()) return false;
         const std::filesystem::path folder =
             std::filesystem::path(base) / ("PARSED FILES CARTO " + sanitize_file_name(map.Surface_Name));
-        progress_line(ui, "Saving parsed files...");
+        progress_add(&ui, "Saving parsed files...");
         if (!prepare_folder(ui, folder)) return false;
         const auto& table = map.Values_List.get_values_table_ref();
         const Data_Point_Set_Class& set = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)];
@@ -174,7 +174,7 @@ bool Data_IO_Class::export_master_NavX_files_Brenit_v1(STUDY_Class& study, User_
             return false;
         }
         const std::filesystem::path folder = std::filesystem::path(base) / "PARSED FILES NAVX";
-        progress_line(ui, "Saving parsed files...");
+        progress_add(&ui, "Saving parsed files...");
         if (!prepare_folder(ui, folder)) return false;
         const auto& table = map.Values_List.get_values_table_ref();
         const Data_Point_Set_Class& set = map.Data_Point_Set[0];

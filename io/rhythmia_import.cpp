@@ -299,14 +299,14 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
         Text_Input in;
         std::string_view word;
         const bool is_vtk = in.open(path) && in.read_word(word) && in.read_word(word) && word == "vtk";
-        progress_line(ui, "Reading geometry section...");
+        progress_add(&ui, "Reading geometry section...");
         if (!is_vtk) return NOT_VTK_OR_NO_FILE;
         const std::string refusal = read_vtk_polydata(in, map);
         if (!refusal.empty()) return refusal;
         if (!in.read_word(word) || word != SECTION_WORD_V8) return WRONG_SECTION_VERSION;
 
         // Data point section: "set-name rate unused n", then the records.
-        progress_line(ui, "Reading data points section...");
+        progress_add(&ui, "Reading data points section...");
         Section_Input s(in);
         V8_Section section;
         std::int64_t n = 0;
@@ -332,7 +332,7 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
             s, n, set.Data_Points, [&](Data_Point& point) { return read_v8_point(s, section, point, table); });
         if (!status.empty()) return status;
 
-        progress_line(ui, "Import completed...");
+        progress_add(&ui, "Import completed...");
         return IMPORT_COMPLETED;
     });
 }
@@ -348,7 +348,7 @@ std::string Data_IO_Class::import_octave_electrode_file(const std::string& path,
 
         Text_Input in;
         const bool opened = in.open(path);
-        progress_line(ui, "Reading data points section...");
+        progress_add(&ui, "Reading data points section...");
         std::string_view word;
         if (!opened || !in.read_word(word) || word != SECTION_WORD_V7) return WRONG_ELECTRODES_VERSION;
 
@@ -370,7 +370,7 @@ std::string Data_IO_Class::import_octave_electrode_file(const std::string& path,
             read_points(s, n, points, [&](Data_Point& point) { return read_v7_point(s, point, table); });
         if (!status.empty()) return status;
 
-        progress_line(ui, "Import completed...");
+        progress_add(&ui, "Import completed...");
         return IMPORT_COMPLETED;
     });
 }

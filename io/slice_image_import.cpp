@@ -36,7 +36,7 @@ std::string Data_IO_Class::import_images_files(const std::vector<std::string>& f
         // The picture reader picks its decoder by the ending, so the ending decides here
         // too: "x.bmp.jpg" is not a bitmap.
         if (!file.ends_with(".bmp")) continue;
-        progress_counter(ui, "Importing file " + std::to_string(i + 1) + "/" + std::to_string(n));
+        progress_counter(&ui, "Importing file ", i + 1, n);
 
         Image_2D_Class image;
         image.Image_Id = images.get_max_image_id() + 1;

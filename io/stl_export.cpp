@@ -5,6 +5,7 @@
 #include "model/segments_list.h"
 #include "numerics/conversions.h"
 #include "numerics/file_utils.h"
+#include "numerics/index_checks.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ bool Data_IO_Class::export_geo_as_stl_file(const std::string& path, const Surfac
     const std::size_t node_count = map.Surface_Node_Set.size();
     for (const auto& t : map.Triangles_Set)
         for (const std::int32_t node : t.Nodes)
-            if (node < 0 || static_cast<std::size_t>(node) >= node_count) return false;
+            if (!valid_index(node, node_count)) return false;
     if (map.Triangles_Set.size() > UINT32_MAX) return false;
 
     const std::string file = Utils.add_file_extension(path, ".stl");

@@ -7,6 +7,7 @@
 #include "numerics/file_utils.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
+#include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
@@ -76,7 +77,7 @@ bool Data_IO_Class::save_values_at_geometry_nodes(const std::string& path, STUDY
                                                   User_Interaction& ui) const {
     Surface_Class* map = current_map_with_set(study);
     if (map == nullptr) return false;
-    progress_line(ui, EXPORT_PROGRESS);
+    progress_add(&ui, EXPORT_PROGRESS);
     const int set = map->Current_Data_Points_Set_Ptr;
 
     // Without a LAT kind, or without a node that holds a LAT, there is no site (every
@@ -110,7 +111,7 @@ bool Data_IO_Class::save_values_at_data_points(const std::string& path, STUDY_Cl
                                                User_Interaction& ui) const {
     Surface_Class* map = current_map_with_set(study);
     if (map == nullptr) return false;
-    progress_line(ui, EXPORT_PROGRESS);
+    progress_add(&ui, EXPORT_PROGRESS);
     const Values_List_Class& values = map->Values_List;
     // Each kind's column: the last kind of its name, as the lookup by name finds it.
     std::vector<int> columns;

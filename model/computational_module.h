@@ -69,6 +69,9 @@ public:
     // Sample index (of the whole signal) of the activation in [start, end) by the
     // selected algorithm, or NO_VALUE (-10000) when none. time_step_ms is used only by
     // the onset/offset algorithms 8 and 9. Instances for double and float samples.
+    // The maximum searches (value, slope, deviation, envelope peak) start at DBL_MIN, the
+    // smallest POSITIVE double, on purpose: a window whose values are all zero or negative
+    // has no maximum and gives NO_VALUE. Starting at -DBL_MAX would annotate such windows.
     template <typename T>
     void detect_single_activation(const std::vector<T>& samples, int start, int end, int* position,
                                   double time_step_ms) const;

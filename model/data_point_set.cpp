@@ -4,6 +4,7 @@
 #include "model/segments_list.h"
 #include "model/value_description.h"
 #include "numerics/conversions.h"
+#include "numerics/index_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -144,13 +145,13 @@ int Data_Point_Set_Class::delete_data_points_with_rowing_signal_lower_than(doubl
 }
 
 void Data_Point_Set_Class::delete_data_point(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Data_Points.size()) return;
+    if (!valid_index(index, Data_Points.size())) return;
     Removed_Data_Points.push_back(std::move(Data_Points[static_cast<std::size_t>(index)]));
     Data_Points.erase(Data_Points.begin() + index);
 }
 
 void Data_Point_Set_Class::undelete_data_point(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Removed_Data_Points.size()) return;
+    if (!valid_index(index, Removed_Data_Points.size())) return;
     Data_Points.push_back(std::move(Removed_Data_Points[static_cast<std::size_t>(index)]));
     Removed_Data_Points.erase(Removed_Data_Points.begin() + index);
 }
@@ -382,7 +383,7 @@ std::vector<int> segment_entries(const std::vector<Data_Point>& points, const Se
     return entry;
 }
 
-bool mask_set(const std::vector<bool>& mask, int g) { return g >= 0 && static_cast<std::size_t>(g) < mask.size() && mask[g]; }
+bool mask_set(const std::vector<bool>& mask, int g) { return valid_index(g, mask.size()) && mask[g]; }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // Mesh triangle of a map: three node indices in winding order, unit normal, anatomical
 // segment id, area and working members.
 
+#include "numerics/index_checks.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,7 @@ public:
     // True when the three node indices lie in [0, node_count).
     bool nodes_in_range(std::size_t node_count) const {
         for (std::int32_t n : Nodes)
-            if (n < 0 || static_cast<std::size_t>(n) >= node_count) return false;
+            if (!valid_index(n, node_count)) return false;
         return true;
     }
     std::array<float, 3> Normal{0.0f, 0.0f, 0.0f};

@@ -3,6 +3,7 @@
 #include "model/picture_decoding.h"
 #include "model/record_stream.h"
 #include "numerics/conversions.h"
+#include "numerics/index_checks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -162,7 +163,7 @@ void Image_2D_Class::load_object_from_stream(Record_Input& in) {
 //---- Stack ----------------------------------------------------------------------------------
 
 bool Images_List_Class::current_fluoro_image_valid() const {
-    return Current_Image >= 0 && static_cast<std::size_t>(Current_Image) < Images.size();
+    return valid_index(Current_Image, Images.size());
 }
 
 int Images_List_Class::get_max_image_id() const {
@@ -206,7 +207,7 @@ void Images_List_Class::xyz_to_ijk(double x, double y, double z, int& i, int& j,
 }
 
 void Images_List_Class::ijk_to_xyz(int i, int j, int k, double& x, double& y, double& z) const {
-    if (k < 0 || static_cast<std::size_t>(k) >= Images.size()) return;
+    if (!valid_index(k, Images.size())) return;
     const Image_2D_Class& image = Images[static_cast<std::size_t>(k)];
     if (image.Width == 0 || image.Height == 0) return;
     x = (image.Width * 0.5 - i) * Pixel_Size;

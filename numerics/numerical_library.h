@@ -120,10 +120,6 @@ public:
     template <class T>
     std::vector<T> resample(const std::vector<T>& v, int from, int to, int count);
 
-    //==== end of statistics ====================================================
-
-
-
     //==== Peak detection =======================================================
 
     // Peaks of runs above an adaptive threshold: fraction times the largest of the first
@@ -161,10 +157,6 @@ public:
     // Signed difference (element - value) of the element nearest to value; 1000000000 when
     // no element is closer than that (an empty vector).
     int get_min_difference(int value, const std::vector<int>& v);
-
-    //==== end of peak detection ================================================
-
-
 
     //==== Fixed filters and signal conditioning ================================
 
@@ -204,10 +196,6 @@ public:
                                                  int mode);
     std::vector<int> recompose_bipolar_signal(const std::vector<int>& x, int period, int mode);
 
-    //==== end of fixed filters =================================================
-
-
-
     //==== Phase, synchronisation and local activations =========================
 
     // Instantaneous phase of x in [-pi, pi] by convolution with a Hilbert kernel of
@@ -237,10 +225,6 @@ public:
     std::vector<int>
     create_01_signal_from_egm(const std::vector<double>& signal,
                               const std::vector<Local_Activation_Class>& activations, int width);
-
-    //==== end of phase =========================================================
-
-
 
     //==== Correlation, covariance and similarity ===============================
 
@@ -286,10 +270,6 @@ public:
     void fit_line_diff_phi_offsets(const double* x, const double* y, int from, int to,
                                    double* slope, double* intercept, double* third, double* error);
 
-    //==== end of correlation ===================================================
-
-
-
     //==== Wavelets and entropy =================================================
 
     // Morlet wavelet exp(-t^2 / 2) * (cos 5.5t, sin 5.5t).
@@ -308,10 +288,6 @@ public:
     // Shannon entropy (nats) of a histogram; 0 when it is empty or all zero.
     double get_Shannon_Entropy_from_histogram(const std::vector<int>& counts);
 
-    //==== end of wavelets ======================================================
-
-
-
     //==== Fractionation measures ===============================================
 
     // Measure 0 .. 6 of the fine activity of x (p a percentile, w a window in samples);
@@ -322,10 +298,6 @@ public:
     std::vector<double> calculate_NAVX_CAFE(int start, int end, const std::vector<double>& x,
                                             double refractory, double amplitude, double width,
                                             double drop_threshold, double* mean_interval);
-
-    //==== end of fractionation =================================================
-
-
 
     //==== Transfer entropy and causality =======================================
 
@@ -348,10 +320,6 @@ public:
     // Y repeat.
     int get_number_of_words_causality_alphabet_method(const std::vector<int>& X,
                                                       const std::vector<int>& Y, int L);
-
-    //==== end of transfer entropy ==============================================
-
-
 
     //==== Geometry =============================================================
 
@@ -411,10 +379,6 @@ public:
     unsigned char ToByte(const bool* flags);
     // flags[i] = bit i of the low eight bits of byte (8 flags).
     void FromByte(int byte, bool* flags);
-
-    //==== end of geometry ======================================================
-
-
 
     // Histories of the fixed filters (x[n-6] .. x[n]; the low-pass uses the first 4).
     double Band_Pass_X_History[7];

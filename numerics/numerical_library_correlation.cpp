@@ -1,6 +1,7 @@
 // Correlation, covariance and similarity: Pearson correlation, covariance, the sliding
 // comparison of a template along a signal, and three straight-line fits.
 
+#include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 
 #include "numerics/conversions.h"
@@ -12,8 +13,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr double kNoValue = -10000.0;
 
 // The window signal[offset .. offset + m - 1] must lie inside the signal and end before
 // its last sample.
@@ -116,7 +115,7 @@ double perpendicular_error(const double* x, const double* y, int from, int to, d
 void Tamrel_Numerical_Library::correlation_coef_vec(const std::vector<double>& x,
                                                     const std::vector<double>& y, double* r) {
     if (x.size() != y.size() || x.empty()) {
-        *r = kNoValue;
+        *r = NO_VALUE;
         return;
     }
     double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0, syy = 0.0;
@@ -132,7 +131,7 @@ void Tamrel_Numerical_Library::correlation_coef_vec(const std::vector<double>& x
     const double N = static_cast<double>(x.size());
     const double den = std::sqrt((N * sxx - sx * sx) * (N * syy - sy * sy));
     if (den == 0.0 || std::isnan(den)) {
-        *r = kNoValue;
+        *r = NO_VALUE;
         return;
     }
     *r = (N * sxy - sx * sy) / den;
@@ -167,7 +166,7 @@ void Tamrel_Numerical_Library::covariance_vec(const std::vector<double>& x, cons
 double Tamrel_Numerical_Library::covariance_coef_vec_different_size(const std::vector<double>& signal,
                                                                     const std::vector<double>& templ,
                                                                     int offset) {
-    if (!window_fits(signal, templ, offset)) return kNoValue;
+    if (!window_fits(signal, templ, offset)) return NO_VALUE;
     return window_comoment(signal, templ, offset);
 }
 
@@ -201,7 +200,7 @@ std::vector<double> Tamrel_Numerical_Library::get_covariance_vector(const std::v
                                                                     const std::vector<double>& templ,
                                                                     int step) {
     return sliding(signal, templ, step, [&](int offset) {
-        return window_fits(signal, templ, offset) ? window_comoment(signal, templ, offset) : kNoValue;
+        return window_fits(signal, templ, offset) ? window_comoment(signal, templ, offset) : NO_VALUE;
     });
 }
 

@@ -271,12 +271,12 @@ void Tamrel_Numerical_Library::convol(const std::vector<double>& x, std::vector<
     if (n >= m) {
         const int last = n - m + 1;
         const int taps = std::max(m - 2, 0);
-        constexpr int kPairs = 6;
+        constexpr int PAIRS = 6;
         int i = 1;
         // Whole blocks, then pairs, then a last single output (counts, not end positions,
         // are compared so that nothing overflows near the int range).
-        for (; last - i + 1 >= 2 * kPairs; i += 2 * kPairs)
-            convolve_block<kPairs>(x.data(), y.data(), h.data(), m, taps, i);
+        for (; last - i + 1 >= 2 * PAIRS; i += 2 * PAIRS)
+            convolve_block<PAIRS>(x.data(), y.data(), h.data(), m, taps, i);
         for (; last - i + 1 >= 2; i += 2) convolve_block<1>(x.data(), y.data(), h.data(), m, taps, i);
         for (; i <= last; ++i) y[i] = convolve_one(x.data(), h.data(), m, taps, i);
     }

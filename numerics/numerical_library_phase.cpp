@@ -14,7 +14,7 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
+constexpr double PI = std::numbers::pi;
 }  // namespace
 
 // The kernel h[k] = 1 / ((k - L/2 - 0.5) pi) of even length L = trunc(256 / r) spans about
@@ -34,7 +34,7 @@ Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::
     std::vector<double> h(static_cast<std::size_t>(L));
     const double half = static_cast<double>(L) / 2.0;
     for (std::int64_t k = 0; k < L; ++k)
-        h[static_cast<std::size_t>(k)] = 1.0 / ((static_cast<double>(k) - half - 0.5) * kPi);
+        h[static_cast<std::size_t>(k)] = 1.0 / ((static_cast<double>(k) - half - 0.5) * PI);
     convol(x, B, h, static_cast<int>(n - 1), static_cast<int>(L));
 
     // The phase takes B's place: element i only reads B[i] before writing it.
@@ -54,8 +54,8 @@ Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::
         if (p > hi) hi = p;
     }
     if (hi != lo) {
-        const double s = 2.0 * kPi / (hi - lo);
-        const double offset = kPi - hi * s;
+        const double s = 2.0 * PI / (hi - lo);
+        const double offset = PI - hi * s;
         for (double& p : phase) p = p * s + offset;
     }
     return B;
@@ -65,14 +65,14 @@ std::vector<double> Tamrel_Numerical_Library::unwrap_phase(const std::vector<dou
     std::vector<double> out = phase;
     const std::size_t n = phase.size();
     if (n < 2) return out;
-    const double two_pi = 2.0 * kPi;
+    const double two_pi = 2.0 * PI;
     double correction = 0.0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double d = phase[i + 1] - phase[i];
-        double ds = (d + kPi) - std::floor((d + kPi) / two_pi) * two_pi - kPi;
-        if (ds == -kPi && d > 0.0) ds = kPi;
+        double ds = (d + PI) - std::floor((d + PI) / two_pi) * two_pi - PI;
+        if (ds == -PI && d > 0.0) ds = PI;
         double c = ds - d;
-        if (std::abs(d) < kPi) c = 0.0;
+        if (std::abs(d) < PI) c = 0.0;
         correction += c;
         out[i + 1] = phase[i + 1] + correction;
     }

@@ -1,6 +1,7 @@
 // Statistics, histograms, percentiles, medians, circular statistics and small utilities.
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 
 #include <algorithm>
@@ -275,7 +276,7 @@ double Tamrel_Numerical_Library::get_percentile_from_histogram(const std::vector
                                                                double lower_edge,
                                                                double bin_width) {
     const size_t B = histogram.size();
-    if (B < 3) return -10000.0;
+    if (B < 3) return NO_VALUE;
     std::vector<double> C(B);
     double running = 0.0;
     for (size_t i = 0; i < B; ++i) {

@@ -31,7 +31,7 @@ struct Shifted_Stream {
     std::int64_t next_step() const { return step_of(next); }
 };
 
-constexpr std::int64_t kNoStep = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t NO_STEP = std::numeric_limits<std::int64_t>::max();
 
 // Counts the steps 1 .. steps by pattern: pattern bit j is set when stream j has an event
 // at that step. counts must hold 2^streams zeros; pattern 0 gets the steps left over.
@@ -40,10 +40,10 @@ void count_patterns(std::vector<Shifted_Stream>& streams, std::int64_t steps,
     for (auto& s : streams) s.skip_through(0);
     std::int64_t visited = 0;
     for (;;) {
-        std::int64_t step = kNoStep;
+        std::int64_t step = NO_STEP;
         for (const auto& s : streams)
             if (s.has_next() && s.next_step() < step) step = s.next_step();
-        if (step == kNoStep || step > steps) break;
+        if (step == NO_STEP || step > steps) break;
         std::size_t pattern = 0;
         for (std::size_t j = 0; j < streams.size(); ++j) {
             auto& s = streams[j];

@@ -1,6 +1,7 @@
 // Wavelets and entropy: the Morlet continuous wavelet transform and its power, and the
 // Shannon entropy of an amplitude histogram or of a ready histogram.
 
+#include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 
 #include "numerics/conversions.h"
@@ -12,9 +13,9 @@
 namespace {
 
 // Half-width, in units of the scale, at which exp(-t^2 / 2) falls to 0.01: sqrt(2 ln 100).
-constexpr double kSupport = 3.0348542587702925;
+constexpr double SUPPORT = 3.0348542587702925;
 // Sample spacing of the wavelet power (1 ms): the scale is in seconds.
-constexpr double kPowerSpacing = 0.001;
+constexpr double POWER_SPACING = 0.001;
 
 bool usable_scale(double scale) {
     return scale > 0.0 && std::isfinite(scale);
@@ -36,7 +37,7 @@ std::complex<double> Tamrel_Numerical_Library::CWT(const std::vector<double>& x,
     double lo = 0.0;
     double hi = 0.0;
     if (dt > 0.0) {
-        const double m = kSupport * scale;
+        const double m = SUPPORT * scale;
         lo = (shift - m) / dt;
         if (lo < 0.0) return {0.0, 0.0};
         hi = (shift + m) / dt;
@@ -67,10 +68,10 @@ Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vect
     std::vector<double> power(static_cast<std::size_t>(count), 0.0);
     if (!usable_scale(scale)) return power;
 
-    const double m = kSupport * scale;
+    const double m = SUPPORT * scale;
     const double* samples = x.data() + from;
     // Offsets k - i within the support lie in [-reach, reach]; the table is bounded by the range.
-    const double reach_real = m / kPowerSpacing + 2.0;
+    const double reach_real = m / POWER_SPACING + 2.0;
     const std::int64_t reach =
         reach_real < static_cast<double>(count) ? static_cast<std::int64_t>(reach_real) : count;
     std::vector<double> table_re;
@@ -78,17 +79,17 @@ Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vect
     bool table_built = false;
 
     for (std::int64_t i = 0; i < count; ++i) {
-        const double b = static_cast<double>(i) * kPowerSpacing;
-        const double lo = (b - m) / kPowerSpacing;
+        const double b = static_cast<double>(i) * POWER_SPACING;
+        const double lo = (b - m) / POWER_SPACING;
         if (lo < 0.0) continue;
-        const double hi = (b + m) / kPowerSpacing;
+        const double hi = (b + m) / POWER_SPACING;
         if (hi > static_cast<double>(count)) continue;
         if (!table_built) {
             table_re.resize(static_cast<std::size_t>(2 * reach + 1));
             table_im.resize(static_cast<std::size_t>(2 * reach + 1));
             for (std::int64_t d = -reach; d <= reach; ++d) {
                 const std::complex<double> psi =
-                    morlet_wavelet((static_cast<double>(d) * kPowerSpacing) / scale);
+                    morlet_wavelet((static_cast<double>(d) * POWER_SPACING) / scale);
                 table_re[static_cast<std::size_t>(d + reach)] = psi.real();
                 table_im[static_cast<std::size_t>(d + reach)] = psi.imag();
             }
@@ -105,7 +106,7 @@ Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vect
                 pi = table_im[static_cast<std::size_t>(d + reach)];
             } else {
                 const std::complex<double> psi =
-                    morlet_wavelet((static_cast<double>(d) * kPowerSpacing) / scale);
+                    morlet_wavelet((static_cast<double>(d) * POWER_SPACING) / scale);
                 pr = psi.real();
                 pi = psi.imag();
             }
@@ -140,7 +141,7 @@ double Tamrel_Numerical_Library::get_Shannon_Entropy(const std::vector<double>& 
     const double bins_real = width != 0.0 ? range / width : range;
     const int bins = trunc_to_int32(bins_real);
     // At most 10^7 bins: a finer histogram of a signal is not meaningful and would not fit.
-    if (bins < 1 || bins > 10000000) return -10000.0;
+    if (bins < 1 || bins > 10000000) return NO_VALUE;
 
     std::vector<int> counts(static_cast<std::size_t>(bins), 0);
     for (std::size_t i = 0; i < n; ++i) {

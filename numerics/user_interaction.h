@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Result of a modal dialog: OK is 1, Cancel is 2, as the dialogs of the program report it.
@@ -90,5 +91,21 @@ inline void progress_replace(User_Interaction* ui, const std::string& line) {
     ui->progress_replace_last(line);
     ui->progress_show();
     ui->pump();
+}
+
+// A loop over many items shows its counter only at every PROGRESS_EVERY-th item (those
+// with i mod PROGRESS_EVERY == 1): repainting at every item would dominate the run.
+inline constexpr int PROGRESS_EVERY = 50;
+
+// The counter text "<prefix><i>/<n>".
+inline std::string progress_count(std::string_view prefix, long long i, long long n) {
+    return std::string(prefix) + std::to_string(i) + "/" + std::to_string(n);
+}
+
+// The counter "<prefix><i>/<n>" put in place of the last progress line: at every item
+// when every <= 1, else at the items with i mod every == 1.
+inline void progress_counter(User_Interaction* ui, std::string_view prefix, long long i, long long n,
+                             int every = 1) {
+    if (every <= 1 || i % every == 1) progress_replace(ui, progress_count(prefix, i, n));
 }
 

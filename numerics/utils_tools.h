@@ -75,10 +75,6 @@ public:
     std::vector<Row_vec> load_rectangular_csv_file_to_grid(const std::string& file_name,
                                                            bool* truncated = nullptr) const;
 
-    //==== end of binary stream fields and text files ===========================
-
-
-
     //==== String and path helpers ==============================================
     // Texts are 8-bit, comparisons exact and case-sensitive. A separator or marker of
     // several characters is excluded from the results as a whole.
@@ -128,10 +124,6 @@ public:
     // C strtod in the "C" locale: the longest leading number, 0 when there is none.
     double get_number_from_string(const std::string& text) const;
 
-    //==== end of string and path helpers =======================================
-
-
-
     //==== Channel, catheter and map-name helpers ===============================
 
     // True when the name, lower-cased and trimmed, is one of the 12 surface ECG leads.
@@ -163,6 +155,4 @@ public:
     void get_pemko_harnet_vurad_names(const std::string& map_name, std::string& patient,
                                       std::string& stimulation, std::string& phase,
                                       std::string& chamber) const;
-
-    //==== end of channel helpers ===============================================
 };

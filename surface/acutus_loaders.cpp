@@ -2,7 +2,7 @@
 // streams the file through a small buffer and parses numbers with '.' whatever the
 // locale; a token that is not a number ends the reading.
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "numerics/conversions.h"
 #include "numerics/file_utils.h"
 #include "numerics/numerical_library.h"

@@ -1,6 +1,6 @@
 // Iso-lines of the current value kind over the triangles of a map.
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "surface/surface.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
+#include "numerics/index_checks.h"
 
 #include <charconv>
 #include <set>
@@ -39,7 +40,7 @@ void Surface_Class::create_bipolar_map_from_unipoles(int set, double radius_mm) 
         int partner = -1;
         double best = -1e6;
         for (int j : p.Neighbouring_Data_Points) {
-            if (j < 0 || static_cast<std::size_t>(j) >= points.size()) continue;
+            if (!valid_index(j, points.size())) continue;
             const double amplitude = Numerical_Library.get_amplitude_of_egms_difference(
                 points[static_cast<std::size_t>(j)].Roving_Signal.Samples, p.Roving_Signal.Samples);
             if (amplitude > best) {
@@ -93,7 +94,7 @@ void Surface_Class::set_phase_value_of_map_to_specific_time_point(std::int32_t s
     }
     for (Geometry_Vertex& v : Surface_Node_Set) {
         const std::int32_t c = v.Closest_Data_Point;
-        if (c < 0 || static_cast<std::size_t>(c) >= points.size()) continue;
+        if (!valid_index(c, points.size())) continue;
         v.set_value(current, kind, points[static_cast<std::size_t>(c)].get_value(name, table));
     }
 }

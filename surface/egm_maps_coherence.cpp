@@ -7,6 +7,7 @@
 // sample: cos(u1 - u2) = c1 c2 + s1 s2, sin(u1 - u2) = s1 c2 - c1 s2. This differs from
 // evaluating the cosine and sine of every difference only by rounding.
 
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
@@ -18,10 +19,10 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr double kNoPhase = -1e6;  // synchronisation of an empty series
-constexpr const char* kNoNeighbourhood = "No data points within range. Most likely connectivity matrix not computed";
+constexpr double NO_PHASE = -1e6;  // synchronisation of an empty series
+constexpr const char* NO_NEIGHBOURHOOD_MESSAGE = "No data points within range. Most likely connectivity matrix not computed";
 // Bytes of partner terms held at once by the coherence map.
-constexpr std::size_t kPartnerTermsBudget = std::size_t{512} << 20;
+constexpr std::size_t PARTNER_TERMS_BUDGET = std::size_t{512} << 20;
 
 // cos and sin of the unwrapped phase, interleaved: cs[2k] = cos u[k], cs[2k + 1] = sin u[k].
 struct Phase_Terms {
@@ -41,7 +42,7 @@ void make_terms(const std::vector<double>& phase, Tamrel_Numerical_Library& libr
 // The 1:1 phase synchronisation at lag 0 of the two series the terms come from.
 double synchronization(const Phase_Terms& a, const Phase_Terms& b) {
     const std::size_t L = std::min(a.size(), b.size());
-    if (L == 0) return kNoPhase;
+    if (L == 0) return NO_PHASE;
     const double* x = a.cs.data();
     const double* y = b.cs.data();
     double sc = 0.0;
@@ -124,7 +125,7 @@ void Surface_Class::calculate_intra_chamber_coherence_map(int set, double, Compu
     std::size_t longest = 1;
     for (const Data_Point& p : points) longest = std::max(longest, p.Roving_Signal.Phase_Samples.size());
     const std::size_t per_block =
-        std::max<std::size_t>(1, kPartnerTermsBudget / (longest * 2 * sizeof(double)));
+        std::max<std::size_t>(1, PARTNER_TERMS_BUDGET / (longest * 2 * sizeof(double)));
 
     std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
     std::vector<int> counts(static_cast<std::size_t>(n), 0);
@@ -158,7 +159,7 @@ void Surface_Class::calculate_intra_chamber_coherence_map(int set, double, Compu
             },
             [&](int i) {
                 if (final_block)
-                    progress_replace(ui, point_progress("Calculating intra-chamber coherence, data point: ", i, n));
+                    progress_counter(ui, "Calculating intra-chamber coherence, data point: ", i, n);
             },
             ui);
     }
@@ -178,7 +179,7 @@ std::string Surface_Class::calculate_sourcing_map(int set, Computational_Module_
     const std::string name = "Wave sourcing";
     const int current = Current_Data_Points_Set_Ptr;
     const int n_current = points_in(*this, current);
-    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(NODE_COUNT_MESSAGE);
     const int kind = add_value_kind(*this, name, "", true);
     if (n_current > 0) {
         const auto& points = Data_Point_Set[static_cast<std::size_t>(current)].Data_Points;
@@ -199,11 +200,11 @@ std::string Surface_Class::calculate_sourcing_map(int set, Computational_Module_
                 std::size_t L = 0;
                 bool read_any = false;
                 for (int r : point.Closest_Nodes) {
-                    if (r < 0 || static_cast<std::size_t>(r) >= nodes) continue;
+                    if (!valid_index(r, nodes)) continue;
                     std::int32_t nearest = -1, farthest = -1;
                     double near_d = 1e6, far_d = -1e6;
                     for (std::int32_t q : Surface_Node_Set[static_cast<std::size_t>(r)].Neighbour_Nodes) {
-                        if (q < 0 || static_cast<std::size_t>(q) >= nodes) continue;
+                        if (!valid_index(q, nodes)) continue;
                         const double d = squared(q);
                         if (d < near_d) {
                             near_d = d;
@@ -230,7 +231,7 @@ std::string Surface_Class::calculate_sourcing_map(int set, Computational_Module_
                                                static_cast<double>(point.Closest_Nodes.size()))
                                       : 0.0;
             },
-            progress_every(ui, "Processing dp: ", n_progress, 30),
+            [&](int i) { progress_counter(ui, "Processing dp: ", i, n_progress, 30); },
             ui);
         store_values(*this, current, name, values);
     }
@@ -244,7 +245,7 @@ void Surface_Class::get_local_recurrence(int set, std::int32_t node, Computation
     const Data_Point_Set_Class* s = set_at(*this, set);
     const bool empty = local_recurrence(s ? s->Data_Points : no_points, Connectivity_Matrix, node, radius_mm,
                                         Recurrence_Diagram_Size, Recurrence_Diagram, Numerical_Library, mean, sd);
-    if (empty && ui) ui->message(kNoNeighbourhood);
+    if (empty && ui) ui->message(NO_NEIGHBOURHOOD_MESSAGE);
 }
 
 std::string Surface_Class::calculate_recurrence_map(int set, Computational_Module_Class*, double radius_mm,
@@ -255,7 +256,7 @@ std::string Surface_Class::calculate_recurrence_map(int set, Computational_Modul
     Recurrence_Diagram.allocate_diagram(Recurrence_Diagram_Size);
     const int current = Current_Data_Points_Set_Ptr;
     const int n_current = points_in(*this, current);
-    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(NODE_COUNT_MESSAGE);
     const int mean_kind = add_value_kind(*this, mean_name, "", true);
     const int sd_kind = add_value_kind(*this, sd_name, "", true);
     if (n_current > 0) {
@@ -281,14 +282,14 @@ std::string Surface_Class::calculate_recurrence_map(int set, Computational_Modul
                         : 0;
             },
             [&](int i) {
-                const std::string line = point_progress("Processing dp: ", i, n_progress);
+                const std::string line = progress_count("Processing dp: ", i, n_progress);
                 progress_replace(ui, line);
                 if (empty[static_cast<std::size_t>(i)] && ui) {
                     if (!shown) {
-                        ui->message(kNoNeighbourhood);
+                        ui->message(NO_NEIGHBOURHOOD_MESSAGE);
                         shown = true;
                     } else {
-                        ui->progress_add(std::string(kNoNeighbourhood) + " (data point " + std::to_string(i) + ")");
+                        ui->progress_add(std::string(NO_NEIGHBOURHOOD_MESSAGE) + " (data point " + std::to_string(i) + ")");
                         ui->progress_add(line);
                     }
                 }

@@ -3,6 +3,8 @@
 
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +13,8 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr double kNoValue = -10000.0;
-constexpr double kNoVelocity = -1000.0;
-constexpr double kMaxVelocity = 4.0;  // m/s; faster estimates are discarded
+constexpr double NO_VELOCITY = -1000.0;
+constexpr double MAX_VELOCITY = 4.0;  // m/s; faster estimates are discarded
 
 double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) {
     const double dx = p[0] - q[0];
@@ -23,7 +24,7 @@ double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) 
 }
 
 // Speed (mm/ms = m/s) of a planar front that passes O at tO, A at tA and B at tB; the
-// edge to B decides whenever its time difference is not 0. kNoVelocity when neither edge
+// edge to B decides whenever its time difference is not 0. NO_VELOCITY when neither edge
 // has a time difference or the speed is implausible or not finite.
 double triangle_velocity(const std::array<double, 3>& O, const std::array<double, 3>& A,
                          const std::array<double, 3>& B, double tO, double tA, double tB) {
@@ -36,7 +37,7 @@ double triangle_velocity(const std::array<double, 3>& O, const std::array<double
     const double sin_o = std::sqrt(1.0 - cos_o * cos_o);
     const double dA = tA - tO;
     const double dB = tB - tO;
-    double v = kNoVelocity;
+    double v = NO_VELOCITY;
     if (dA != 0.0) {
         double alpha = 0.0;
         if (sin_o != 0.0 && b * dA != 0.0) alpha = (a * dB / (b * dA) - cos_o) / sin_o;
@@ -49,21 +50,21 @@ double triangle_velocity(const std::array<double, 3>& O, const std::array<double
     }
     // A NaN or infinite speed (from a NaN time, say) would pass every later test and
     // spoil the mean of each corner node.
-    if (!std::isfinite(v) || v > kMaxVelocity) v = kNoVelocity;
+    if (!std::isfinite(v) || v > MAX_VELOCITY) v = NO_VELOCITY;
     return v;
 }
 
 }  // namespace
 
 bool Surface_Class::triangle_values_valid(std::int32_t triangle) const {
-    if (triangle < 0 || static_cast<std::size_t>(triangle) >= Triangles_Set.size()) return false;
+    if (!valid_index(triangle, Triangles_Set.size())) return false;
     const Geometry_Triangle& t = Triangles_Set[static_cast<std::size_t>(triangle)];
     if (t.Removed == 1) return false;
     if (!data_points_set_ptr_in_range()) return false;
     const int kind = Values_List.get_value_ptr(Values_List.Current_Value_Name);
     for (std::int32_t node : t.Nodes) {
-        if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return false;
-        if (Surface_Node_Set[static_cast<std::size_t>(node)].get_value(Current_Data_Points_Set_Ptr, kind) == kNoValue)
+        if (!valid_index(node, Surface_Node_Set.size())) return false;
+        if (Surface_Node_Set[static_cast<std::size_t>(node)].get_value(Current_Data_Points_Set_Ptr, kind) == NO_VALUE)
             return false;
     }
     return true;
@@ -75,7 +76,7 @@ std::string Surface_Class::calculate_conduction_velocity(int value) {
     const int set = Current_Data_Points_Set_Ptr;
     const bool set_valid = set_index_valid(*this, set);
 
-    for (Geometry_Triangle& t : Triangles_Set) t.Conduction_Velocity = kNoVelocity;
+    for (Geometry_Triangle& t : Triangles_Set) t.Conduction_Velocity = NO_VELOCITY;
     for (Geometry_Vertex& v : Surface_Node_Set) v.Projection_Weight = 0.0;
 
     for (std::size_t ti = 0; ti < Triangles_Set.size(); ++ti) {
@@ -103,20 +104,20 @@ std::string Surface_Class::calculate_conduction_velocity(int value) {
         double sum = 0.0;
         int count = 0;
         for (std::int32_t ti : v.Neighbour_Triangles) {
-            if (ti < 0 || static_cast<std::size_t>(ti) >= Triangles_Set.size()) continue;
+            if (!valid_index(ti, Triangles_Set.size())) continue;
             const double cv = Triangles_Set[static_cast<std::size_t>(ti)].Conduction_Velocity;
-            if (cv == kNoVelocity) continue;
+            if (cv == NO_VELOCITY) continue;
             sum += cv;
             ++count;
         }
         if (count > 0) v.Projection_Weight = 1.0;
-        if (set_valid) v.set_value(set, kind, count > 0 ? sum / static_cast<double>(count) : kNoValue);
+        if (set_valid) v.set_value(set, kind, count > 0 ? sum / static_cast<double>(count) : NO_VALUE);
     }
 
     if (set_valid) {
         auto& table = Values_List.get_values_table_ref();
         for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
-            if (p.Closest_Node < 0 || static_cast<std::size_t>(p.Closest_Node) >= Surface_Node_Set.size()) continue;
+            if (!valid_index(p.Closest_Node, Surface_Node_Set.size())) continue;
             p.set_value(name, Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)].get_value(set, kind), table);
         }
     }

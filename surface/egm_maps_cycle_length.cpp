@@ -3,6 +3,7 @@
 // group of simultaneously recorded points is active.
 
 #include "model/computational_module.h"
+#include "numerics/no_value.h"
 #include "numerics/sample_count.h"
 #include "numerics/user_interaction.h"
 #include "surface/egm_maps_frame.h"
@@ -16,8 +17,6 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr double kNoValue = -10000.0;
-
 bool time_step_usable(double ts) { return std::isfinite(ts) && ts > 0.0; }
 
 // Phase and activations of the roving signal; the mean activation interval in ms
@@ -28,13 +27,13 @@ double mean_cycle_length(Electrogram& egm, double base_cycle_length_ms, Tamrel_N
     if (!period) {
         egm.Phase_Samples.clear();
         egm.Local_Activations.Activations.clear();
-        return kNoValue;
+        return NO_VALUE;
     }
     egm.Phase_Samples = library.get_electrogram_phase(egm.Samples, 0, base_cycle_length_ms / ts, ts);
     egm.Local_Activations.Activations = library.get_local_activations_from_phase_signal(egm.Phase_Samples, 0, ts);
     const auto& a = egm.Local_Activations.Activations;
     const std::size_t m = a.size();
-    if (m < 2) return kNoValue;
+    if (m < 2) return NO_VALUE;
     return ts * (static_cast<double>(a.back().Sample_Index) - static_cast<double>(a.front().Sample_Index)) /
            static_cast<double>(m - 1);
 }
@@ -114,8 +113,8 @@ std::string Surface_Class::calculate_AFCL_map(int set, double base_cycle_length_
                 stop = i;
                 break;
             }
-        const auto report = progress_every(ui, "Calculating AFCL Processing dp: ", n, 15);
-        std::vector<double> values(static_cast<std::size_t>(stop), kNoValue);
+        const auto report = [&](int i) { progress_counter(ui, "Calculating AFCL Processing dp: ", i, n, 15); };
+        std::vector<double> values(static_cast<std::size_t>(stop), NO_VALUE);
         for_each_point(
             stop, worker_threads(*this),
             [&](int i, Tamrel_Numerical_Library& library) {
@@ -159,14 +158,14 @@ std::string Surface_Class::calculate_electric_dispersion_map(int set, int algori
         for (int i = 0; i < n; ++i) {
             const int id = points[static_cast<std::size_t>(i)].Identifier;
             if (!processed.insert(id).second) continue;
-            progress_replace(ui, point_progress("Calculating electric dispersion, processing dp: ", i, n));
+            progress_counter(ui, "Calculating electric dispersion, processing dp: ", i, n);
             group.clear();
             for (std::size_t j = static_cast<std::size_t>(i); j < points.size(); ++j)
                 if (points[j].Identifier == id) group.push_back(j);
             const int N = static_cast<int>(group.size());
 
-            const double small_group_value = algorithm == 1 ? kNoValue : 0.0;
-            double value = kNoValue;
+            const double small_group_value = algorithm == 1 ? NO_VALUE : 0.0;
+            double value = NO_VALUE;
             bool measured = false;
             if (set_usable && N >= min_points) {
                 if (algorithm == 1) {

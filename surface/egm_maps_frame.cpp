@@ -1,6 +1,7 @@
 #include "surface/egm_maps_frame.h"
 #include "surface/parallel_tasks.h"
 
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 
 #include <atomic>
@@ -30,7 +31,7 @@ int add_value_kind(Surface_Class& map, const std::string& name, const std::strin
 }
 
 bool set_index_valid(const Surface_Class& map, int set) {
-    return set >= 0 && static_cast<std::size_t>(set) < map.Data_Point_Set.size();
+    return valid_index(set, map.Data_Point_Set.size());
 }
 
 Data_Point_Set_Class* set_at(Surface_Class& map, int set) {
@@ -55,20 +56,7 @@ void store_values(Surface_Class& map, int set, const std::string& name, const st
 }
 
 void complete_value(Surface_Class& map, int set, int value_index, User_Interaction* ui) {
-    // Projection and passes until none changes for a valid set of at least 3 points; the
-    // progress window is hidden in every case.
     map.interpolate_specific_value(0, set, value_index, ui);
-}
-
-
-std::string point_progress(const std::string& prefix, int i, int n) {
-    return prefix + std::to_string(i) + "/" + std::to_string(n);
-}
-
-std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix, int n, int every) {
-    return [ui, prefix = std::move(prefix), n, every](int i) {
-        if (every <= 1 || i % every == 1) progress_replace(ui, point_progress(prefix, i, n));
-    };
 }
 
 int worker_threads(const Surface_Class& map) {

@@ -37,14 +37,8 @@ void complete_value(Surface_Class& map, int set, int value_index, User_Interacti
 // Projection of the kind's point values of the set onto the nodes, without interpolation.
 void project_value(Surface_Class& map, int set, int value_index);
 
-// Progress lines: progress_add / progress_replace of numerics/user_interaction.h.
-
-// "<prefix><i>/<n>"
-std::string point_progress(const std::string& prefix, int i, int n);
-
-// A report for for_each_point: "<prefix><i>/<n>" replaces the last progress line at the
-// points with i mod every == 1 (every <= 1: at every point).
-std::function<void(int)> progress_every(User_Interaction* ui, std::string prefix, int n, int every = 1);
+// Progress lines and counters: progress_add / progress_replace / progress_counter of
+// numerics/user_interaction.h.
 
 // Worker threads for the map (Egm_Maps_Threads, 0 = one per core this process may run
 // on), at least 1.
@@ -59,6 +53,6 @@ void for_each_point(int n, int threads, const std::function<void(int, Tamrel_Num
                     const std::function<void(int)>& report, User_Interaction* ui);
 
 // The message shown for a node count that differs from the point count.
-inline constexpr const char* kNodeCountMessage = "Data points number and nodes number differs. surface";
+inline constexpr const char* NODE_COUNT_MESSAGE = "Data points number and nodes number differs. surface";
 
 }  // namespace egm_maps

@@ -27,7 +27,7 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr int kTrainWidth = 20;
+constexpr int TRAIN_WIDTH = 20;
 
 // The trains of a set of points, packed for pair counts.
 class Train_Set {
@@ -41,7 +41,7 @@ public:
         for (std::size_t p = 0; p < n; ++p) {
             const Electrogram& egm = points[p].Roving_Signal;
             const std::vector<int> train =
-                library.create_01_signal_from_egm(egm.Samples, egm.Local_Activations.Activations, kTrainWidth);
+                library.create_01_signal_from_egm(egm.Samples, egm.Local_Activations.Activations, TRAIN_WIDTH);
             events_[p] = library.binary2asdf(train);
             for (std::size_t k = 1; k < events_[p].size(); ++k)
                 if (events_[p][k] == events_[p][k - 1] + 1) runs_[p].push_back(events_[p][k]);
@@ -224,7 +224,7 @@ std::string fixed_one_decimal(double x) {
 
 std::string Surface_Class::calculate_TE_map(int set, Computational_Module_Class*, int delay, User_Interaction* ui) {
     const int n = points_in(*this, set);
-    if (static_cast<std::size_t>(n) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    if (static_cast<std::size_t>(n) != Surface_Node_Set.size() && ui) ui->message(NODE_COUNT_MESSAGE);
     const char* names[4] = {"Transfer entropy x", "Transfer entropy y", "Transfer entropy z", "Transfer entropy Amp"};
     int kinds[4];
     for (int k = 0; k < 4; ++k) kinds[k] = add_value_kind(*this, names[k], "", true);
@@ -258,7 +258,7 @@ std::string Surface_Class::calculate_TE_map(int set, Computational_Module_Class*
                 results[static_cast<std::size_t>(o)] = {sgn * dx / q, sgn * dy / q, sgn * dz / q, B * 1000.0};
                 found[static_cast<std::size_t>(o)] = 1;
             },
-            progress_every(ui, "Processing dp: ", n), ui);
+            [&](int i) { progress_counter(ui, "Processing dp: ", i, n); }, ui);
         auto& table = Values_List.get_values_table_ref();
         for (int o = 0; o < n; ++o) {
             if (!found[static_cast<std::size_t>(o)]) continue;
@@ -280,7 +280,7 @@ std::string Surface_Class::calculate_TE_map_vs_DP(int set, int reference_point, 
         if (ui) ui->message("Reference data point not in the current set.");
         return "";
     }
-    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    if (static_cast<std::size_t>(n_current) != Surface_Node_Set.size() && ui) ui->message(NODE_COUNT_MESSAGE);
     const int kind = add_value_kind(*this, name, "", true);
     if (n_current > 0) {
         auto& points = Data_Point_Set[static_cast<std::size_t>(current)].Data_Points;
@@ -295,7 +295,7 @@ std::string Surface_Class::calculate_TE_map_vs_DP(int set, int reference_point, 
                     trains.strength(static_cast<std::size_t>(reference_point), static_cast<std::size_t>(i)) * 1000.0;
             },
             [&](int i) {
-                if (i != reference_point) progress_replace(ui, point_progress("Processing dp: ", i, n_progress));
+                if (i != reference_point) progress_counter(ui, "Processing dp: ", i, n_progress);
             },
             ui);
         auto& table = Values_List.get_values_table_ref();
@@ -319,7 +319,7 @@ std::string Surface_Class::calculate_sourcing_TE_map(int set, Computational_Modu
                                                      User_Interaction* ui, bool only_log_estimate) {
     const std::string name = "TE Sourcing";
     const int n = points_in(*this, set);
-    if (static_cast<std::size_t>(n) != Surface_Node_Set.size() && ui) ui->message(kNodeCountMessage);
+    if (static_cast<std::size_t>(n) != Surface_Node_Set.size() && ui) ui->message(NODE_COUNT_MESSAGE);
     if (n < 1) {
         const int kind = add_value_kind(*this, name, "", true);
         complete_value(*this, set, kind, ui);
@@ -339,7 +339,7 @@ std::string Surface_Class::calculate_sourcing_TE_map(int set, Computational_Modu
         return "";
 
     // The estimate stays in the log: the point lines replace a line of their own.
-    progress_add(ui, point_progress("Processing dp: ", 0, n));
+    progress_add(ui, progress_count("Processing dp: ", 0, n));
     const int kind = add_value_kind(*this, name, "", true);
     const std::size_t N = static_cast<std::size_t>(n);
     // s(a, b) for a < b; s(b, a) is its negative when both trains have one length.
@@ -369,7 +369,7 @@ std::string Surface_Class::calculate_sourcing_TE_map(int set, Computational_Modu
             }
             values[I] = count > 0 ? sum / static_cast<double>(count) : 0.0;
         },
-        progress_every(ui, "Processing dp: ", n), ui);
+        [&](int i) { progress_counter(ui, "Processing dp: ", i, n); }, ui);
     store_values(*this, set, name, values);
     complete_value(*this, set, kind, ui);
     return name;

@@ -2,6 +2,7 @@
 // electrogram, spread over the mesh.
 
 #include "model/computational_module.h"
+#include "numerics/no_value.h"
 #include "numerics/sample_count.h"
 #include "numerics/user_interaction.h"
 #include "surface/egm_maps_frame.h"
@@ -13,13 +14,11 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr double kNoValue = -10000.0;
-
 // Mean peak-to-peak amplitude of the whole segments of segment_ms; 0.0 when the signal
 // holds no whole segment; NO_VALUE when the segment is not a positive sample count.
 double mean_segment_amplitude(const Electrogram& egm, double segment_ms, Tamrel_Numerical_Library& library) {
     const std::optional<std::int32_t> L = samples_from_ms(segment_ms, egm.Time_Step);
-    if (!L || *L <= 0) return kNoValue;
+    if (!L || *L <= 0) return NO_VALUE;
     const std::int64_t k = static_cast<std::int64_t>(egm.Samples.size()) / *L;
     if (k == 0) return 0.0;
     double sum = 0.0;
@@ -41,17 +40,17 @@ double egm_duration(Data_Point& point, const Computational_Module_Class& onset_p
     egm.Activity_Intervals.clear();
     const double ts = egm.Time_Step;
     const double ref = point.Reference_Annotation;
-    if (ts == 0.0) return kNoValue;
+    if (ts == 0.0) return NO_VALUE;
     const std::optional<std::int32_t> start =
         checked_trunc_to_int32(ref + static_cast<double>(onset_parameters.Window_Begin_ms) / ts);
     const std::optional<std::int32_t> end =
         checked_trunc_to_int32(ref + static_cast<double>(onset_parameters.Window_End_ms) / ts);
-    if (!start || !end) return kNoValue;
-    int onset = static_cast<int>(kNoValue);
-    int offset = static_cast<int>(kNoValue);
+    if (!start || !end) return NO_VALUE;
+    int onset = static_cast<int>(NO_VALUE);
+    int offset = static_cast<int>(NO_VALUE);
     onset_parameters.detect_single_activation(egm.Samples, *start, *end, &onset, ts);
     offset_parameters.detect_single_activation(egm.Samples, *start, *end, &offset, ts);
-    if (onset == static_cast<int>(kNoValue) || offset == static_cast<int>(kNoValue)) return kNoValue;
+    if (onset == static_cast<int>(NO_VALUE) || offset == static_cast<int>(NO_VALUE)) return NO_VALUE;
     egm.Activity_Intervals.push_back(onset);
     egm.Activity_Intervals.push_back(offset);
     return (static_cast<double>(offset) - static_cast<double>(onset)) * ts;
@@ -77,7 +76,7 @@ std::string Surface_Class::calculate_voltage_amplitude_map(int set, Computationa
     const std::string name = "Mean AF voltage";
     const int kind = add_value_kind(*this, name, "mV", false);
     const int n = points_in(*this, set);
-    std::vector<double> values(static_cast<std::size_t>(n), kNoValue);
+    std::vector<double> values(static_cast<std::size_t>(n), NO_VALUE);
     if (n > 0) {
         auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
         const double segment_ms = parameters->Voltage_Segment_ms;
@@ -87,7 +86,7 @@ std::string Surface_Class::calculate_voltage_amplitude_map(int set, Computationa
                 values[static_cast<std::size_t>(i)] =
                     mean_segment_amplitude(points[static_cast<std::size_t>(i)].Roving_Signal, segment_ms, library);
             },
-            progress_every(ui, "Processing dp: ", n, 30),
+            [&](int i) { progress_counter(ui, "Processing dp: ", i, n, 30); },
             ui);
         store_values(*this, set, name, values);
     }
@@ -108,7 +107,7 @@ std::string Surface_Class::calculate_egm_duration_map(int set, Computational_Mod
         const Computational_Module_Class onset_parameters = *parameters;
         parameters->Annotation_Algorithm = ANNOTATION_OFFSET;
         const Computational_Module_Class offset_parameters = *parameters;
-        std::vector<double> values(static_cast<std::size_t>(n), kNoValue);
+        std::vector<double> values(static_cast<std::size_t>(n), NO_VALUE);
         auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
         for_each_point(
             n, worker_threads(*this),
@@ -116,7 +115,7 @@ std::string Surface_Class::calculate_egm_duration_map(int set, Computational_Mod
                 values[static_cast<std::size_t>(i)] =
                     egm_duration(points[static_cast<std::size_t>(i)], onset_parameters, offset_parameters);
             },
-            progress_every(ui, "Processing dp: ", n, 30),
+            [&](int i) { progress_counter(ui, "Processing dp: ", i, n, 30); },
             ui);
         store_values(*this, set, name, values);
     }
@@ -133,7 +132,7 @@ std::string Surface_Class::calculate_microfractionation_map(int set, Computation
     if (n > 0) {
         const int measure = parameters->Microfractionation_Measure;
         const double percentile = parameters->Microfractionation_Percentile;
-        std::vector<double> values(static_cast<std::size_t>(n), kNoValue);
+        std::vector<double> values(static_cast<std::size_t>(n), NO_VALUE);
         auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
         for_each_point(
             n, worker_threads(*this),
@@ -143,9 +142,9 @@ std::string Surface_Class::calculate_microfractionation_map(int set, Computation
                 values[static_cast<std::size_t>(i)] =
                     (window && *window > 0)
                         ? library.get_micro_fractionation(egm.Samples, measure, percentile, *window)
-                        : kNoValue;
+                        : NO_VALUE;
             },
-            progress_every(ui, "Calculating microfractionation, processing dp: ", n, 10),
+            [&](int i) { progress_counter(ui, "Calculating microfractionation, processing dp: ", i, n, 10); },
             ui);
         store_values(*this, set, name, values);
     }

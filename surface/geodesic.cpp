@@ -4,6 +4,7 @@
 // The wave is an approximation: a node gets its distance when first met, from the
 // neighbours marked so far (its own ring included), never revised afterwards.
 
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -21,10 +22,6 @@ namespace {
 constexpr double NOT_REACHED = 1e9;
 constexpr double NO_MARKED_NEIGHBOUR = 1e12;
 constexpr float NOT_COMPUTED = -1.0f;
-
-bool valid_index(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
 
 // Edge length from node n to its neighbour m, the one expression every wave uses.
 double edge_length(const std::array<double, 3>& n, const std::array<double, 3>& m) {
@@ -137,7 +134,7 @@ void Surface_Class::compute_connectivity_matrix(User_Interaction* ui) {
         };
 
         for (std::size_t i = i0; i < i1; ++i) {
-            progress_replace(ui, caption + std::to_string(i) + "/" + std::to_string(n));
+            progress_counter(ui, caption, i, n);
             float* row = &rows[(i - i0) * n];
             const auto row_tag = static_cast<std::uint32_t>(i + 1);
             std::size_t remaining = 0;

@@ -3,6 +3,7 @@
 // map, the smoothing of the node positions and the erasing of data points lying off the
 // surface. The marker fitting step is in geometry_fitting.cpp.
 
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/spatial_grid.h"
 #include "surface/nearest_node.h"
@@ -65,7 +66,7 @@ void turn_from_z_axis(Position& p, double angle) {
 bool node_in_segment(const Geometry_Vertex& v, const std::vector<Geometry_Triangle>& triangles, int segment) {
     if (segment == 0) return true;
     for (std::int32_t t : v.Neighbour_Triangles) {
-        if (t < 0 || static_cast<std::size_t>(t) >= triangles.size()) continue;
+        if (!valid_index(t, triangles.size())) continue;
         if (triangles[static_cast<std::size_t>(t)].Segment_Id == segment) return true;
     }
     return false;
@@ -221,7 +222,7 @@ int Surface_Class::smooth_map_geometry() {
         double sx = 0.0, sy = 0.0, sz = 0.0;
         std::size_t count = 0;
         for (std::int32_t k : v.Neighbour_Nodes) {
-            if (k < 0 || static_cast<std::size_t>(k) >= n) continue;
+            if (!valid_index(k, n)) continue;
             const Position& q = Surface_Node_Set[static_cast<std::size_t>(k)].Position;
             sx += q[0];
             sy += q[1];
@@ -242,7 +243,7 @@ int Surface_Class::delete_floating_data_points(int set, double max_distance, boo
         if (ui) ui->message("Soft delete not implemented yet");
         return 0;
     }
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 0;
+    if (!valid_index(set, Data_Point_Set.size())) return 0;
     // A distance that is not a number would erase every point for good.
     if (std::isnan(max_distance)) return 0;
     std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;

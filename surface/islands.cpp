@@ -4,6 +4,7 @@
 #include "surface/islands.h"
 
 #include "surface/surface.h"
+#include "numerics/index_checks.h"
 
 #include <cmath>
 #include <cstddef>
@@ -34,11 +35,11 @@ void Surface_Class::expand_seed(int value, int set, double threshold, int direct
         // Nodes appended during the sweep are visited in the same sweep.
         for (std::size_t k = 0; k < island.Nodes.size(); ++k) {
             const std::int32_t node = island.Nodes[k];
-            if (node < 0 || static_cast<std::size_t>(node) >= node_count) continue;
+            if (!valid_index(node, node_count)) continue;
             // Appending to Nodes never touches the neighbour list being walked.
             const std::vector<std::int32_t>& neighbours = Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Nodes;
             for (std::int32_t n : neighbours) {
-                if (n < 0 || static_cast<std::size_t>(n) >= node_count) continue;
+                if (!valid_index(n, node_count)) continue;
                 Geometry_Vertex& v = Surface_Node_Set[static_cast<std::size_t>(n)];
                 if (!qualifies(v, value, set, threshold, direction, data_only)) continue;
                 v.Visit_Mark = 1;
@@ -110,7 +111,7 @@ std::vector<Island_on_3D_Map> Surface_Class::get_islands(int value, int set, dou
         const Geometry_Triangle& tri = Triangles_Set[t];
         std::int32_t owner = -2;
         for (std::int32_t n : tri.Nodes) {
-            const std::int32_t k = (n < 0 || static_cast<std::size_t>(n) >= node_count)
+            const std::int32_t k = !valid_index(n, node_count)
                                        ? -1
                                        : island_of[static_cast<std::size_t>(n)];
             if (k < 0 || (owner != -2 && k != owner)) {

@@ -8,7 +8,8 @@
 // single-node and single-point operations and the nearest-node lookup are the direct
 // loops themselves.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/nearest_node.h"
 #include "surface/parallel_tasks.h"
@@ -31,8 +32,6 @@ using nearest_node_search::BEST_START;
 using nearest_node_search::closest_node;
 using nearest_node_search::in_box;
 using nearest_node_search::Position;
-
-constexpr int PROGRESS_EVERY = 50;
 
 // A linking radius that can link anything.
 bool usable_radius(double r) { return r > 0.0 && std::isfinite(r); }
@@ -92,21 +91,6 @@ struct Index_Range {
     iterator begin() const { return {0}; }
     iterator end() const { return {n}; }
 };
-
-std::string progress_text(const char* label, std::size_t i, std::size_t n) {
-    return std::string(label) + std::to_string(i) + "/" + std::to_string(n);
-}
-
-// The progress lines of a relink pass over the ascending indices `done` out of n.
-void report_progress(User_Interaction* ui, const char* label, const std::vector<std::int32_t>& done, std::size_t n) {
-    if (!ui) return;
-    for (std::int32_t i : done) {
-        if (i % PROGRESS_EVERY != 1) continue;
-        ui->progress_replace_last(progress_text(label, static_cast<std::size_t>(i), n));
-        ui->progress_show();
-        ui->pump();
-    }
-}
 
 // Links a cleared node to the candidate points ids[k] at positions[k] (ascending ids,
 // all Normal): the loop of link_node over contiguous positions.
@@ -468,7 +452,7 @@ const char* const POINT_PROGRESS = "Finding closest node to data point:";
 //---- Whole set, one node, one point ------------------------------------------------------
 
 void Surface_Class::calculate_closest_nodes_and_data_points_ALL(int set, User_Interaction* ui) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
     const double r = Data_Points_Filling_Threshold_mm;
 
@@ -477,16 +461,16 @@ void Surface_Class::calculate_closest_nodes_and_data_points_ALL(int set, User_In
     for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
         if (!Surface_Node_Set[i].Removed) node_list.push_back(static_cast<std::int32_t>(i));
     link_whole_set(Surface_Node_Set, points, node_list, r, Mapping_System_Source);
-    report_progress(ui, NODE_PROGRESS, node_list, Surface_Node_Set.size());
+    for (std::int32_t i : node_list) progress_counter(ui, NODE_PROGRESS, i, Surface_Node_Set.size(), PROGRESS_EVERY);
 
     std::vector<std::int32_t> point_list(points.size());
     for (std::size_t j = 0; j < points.size(); ++j) point_list[j] = static_cast<std::int32_t>(j);
-    report_progress(ui, POINT_PROGRESS, point_list, points.size());
+    for (std::int32_t i : point_list) progress_counter(ui, POINT_PROGRESS, i, points.size(), PROGRESS_EVERY);
 }
 
 void Surface_Class::find_closest_data_point_to_node(int node, int set) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
-    if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
+    if (!valid_index(node, Surface_Node_Set.size())) return;
     const std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
     Geometry_Vertex& v = Surface_Node_Set[static_cast<std::size_t>(node)];
     if (v.Removed) return;  // removed nodes keep out of the link
@@ -497,9 +481,9 @@ void Surface_Class::find_closest_data_point_to_node(int node, int set) {
 }
 
 void Surface_Class::find_closest_node_to_data_point(int dp, int set) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
-    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return;
+    if (!valid_index(dp, points.size())) return;
     Data_Point& p = points[static_cast<std::size_t>(dp)];
     const double r = Data_Points_Filling_Threshold_mm;
     p.Closest_Node = usable_radius(r)
@@ -512,7 +496,7 @@ void Surface_Class::find_closest_node_to_data_point(int dp, int set) {
 
 void Surface_Class::update_closest_nodes_and_dps_around_xyz(double x, double y, double z, int set,
                                                              User_Interaction* ui) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
     const double r = Data_Points_Filling_Threshold_mm;
     const Position centre{x, y, z};
@@ -522,13 +506,13 @@ void Surface_Class::update_closest_nodes_and_dps_around_xyz(double x, double y, 
         if (!Surface_Node_Set[i].Removed && in_box(Surface_Node_Set[i].Position, centre, r))
             node_list.push_back(static_cast<std::int32_t>(i));
     relink_nodes(Surface_Node_Set, points, node_list, r, Mapping_System_Source);
-    report_progress(ui, NODE_PROGRESS, node_list, Surface_Node_Set.size());
+    for (std::int32_t i : node_list) progress_counter(ui, NODE_PROGRESS, i, Surface_Node_Set.size(), PROGRESS_EVERY);
 
     std::vector<std::int32_t> point_list;
     for (std::size_t j = 0; j < points.size(); ++j)
         if (in_box(points[j].Position, centre, r)) point_list.push_back(static_cast<std::int32_t>(j));
     relink_points(Surface_Node_Set, points, point_list, r);
-    report_progress(ui, POINT_PROGRESS, point_list, points.size());
+    for (std::int32_t i : point_list) progress_counter(ui, POINT_PROGRESS, i, points.size(), PROGRESS_EVERY);
 }
 
 void Surface_Class::update_closest_nodes_and_dps_after_dp_removal(int set, int, User_Interaction* ui) {
@@ -538,9 +522,9 @@ void Surface_Class::update_closest_nodes_and_dps_after_dp_removal(int set, int, 
 }
 
 void Surface_Class::update_closest_nodes_and_dps_after_dp_undeleted(int set, int dp, User_Interaction* ui) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     const std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
-    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return;
+    if (!valid_index(dp, points.size())) return;
     // The point came back at the end, so no other index moved: only the nodes whose box
     // holds it change. The point itself is linked also when its position matches no box.
     const Position p = points[static_cast<std::size_t>(dp)].Position;
@@ -576,29 +560,29 @@ int Surface_Class::set_position(double a, double b) const {
 //---- Moving points ---------------------------------------------------------------------------
 
 int Surface_Class::restore_original_data_points_locations(int set, User_Interaction* ui) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 1;
+    if (!valid_index(set, Data_Point_Set.size())) return 1;
     for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) p.Position = p.Original_Position;
     calculate_closest_nodes_and_data_points_ALL(set, ui);
     return 1;
 }
 
 int Surface_Class::force_data_points_to_surface(int set, User_Interaction* ui) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 1;
+    if (!valid_index(set, Data_Point_Set.size())) return 1;
     constexpr double CENTRE_WEIGHT = 0.33;
     constexpr double SCORE_START = 1e6;
     const std::size_t node_count = Surface_Node_Set.size();
     for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
-        if (p.Closest_Node < 0 || static_cast<std::size_t>(p.Closest_Node) >= node_count) continue;
+        if (!valid_index(p.Closest_Node, node_count)) continue;
         const Geometry_Vertex& node = Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)];
         double best = SCORE_START;
         std::array<double, 3> best_weights{0.0, 0.0, 0.0};
         const Geometry_Triangle* best_triangle = nullptr;
         for (std::int32_t t : node.Neighbour_Triangles) {
-            if (t < 0 || static_cast<std::size_t>(t) >= Triangles_Set.size()) continue;
+            if (!valid_index(t, Triangles_Set.size())) continue;
             const Geometry_Triangle& tri = Triangles_Set[static_cast<std::size_t>(t)];
             bool nodes_valid = true;
             for (std::int32_t k : tri.Nodes)
-                if (k < 0 || static_cast<std::size_t>(k) >= node_count) nodes_valid = false;
+                if (!valid_index(k, node_count)) nodes_valid = false;
             if (!nodes_valid) continue;
             const auto& a = Surface_Node_Set[static_cast<std::size_t>(tri.Nodes[0])].Position;
             const auto& b = Surface_Node_Set[static_cast<std::size_t>(tri.Nodes[1])].Position;
@@ -634,37 +618,37 @@ namespace {
 // the node has no triangle or its first triangle index is not a triangle.
 int first_triangle_segment(const std::vector<Geometry_Vertex>& nodes, const std::vector<Geometry_Triangle>& triangles,
                            int node) {
-    if (node < 0 || static_cast<std::size_t>(node) >= nodes.size()) return -1;
+    if (!valid_index(node, nodes.size())) return -1;
     const auto& around = nodes[static_cast<std::size_t>(node)].Neighbour_Triangles;
     if (around.empty()) return -1;
     const std::int32_t t = around.front();
-    if (t < 0 || static_cast<std::size_t>(t) >= triangles.size()) return -1;
+    if (!valid_index(t, triangles.size())) return -1;
     return triangles[static_cast<std::size_t>(t)].Segment_Id;
 }
 
 }  // namespace
 
 void Surface_Class::calculate_segments_of_data_points(int set) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points)
         p.Segment_Id = first_triangle_segment(Surface_Node_Set, Triangles_Set, p.Closest_Node);
 }
 
 int Surface_Class::get_data_point_segment_id(int set, int dp) const {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return -1;
+    if (!valid_index(set, Data_Point_Set.size())) return -1;
     const auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
-    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return -1;
+    if (!valid_index(dp, points.size())) return -1;
     return first_triangle_segment(Surface_Node_Set, Triangles_Set, points[static_cast<std::size_t>(dp)].Closest_Node);
 }
 
 bool Surface_Class::is_segment_present_at_data_point(int set, int dp, int segment) const {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return false;
+    if (!valid_index(set, Data_Point_Set.size())) return false;
     const auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
-    if (dp < 0 || static_cast<std::size_t>(dp) >= points.size()) return false;
+    if (!valid_index(dp, points.size())) return false;
     const int node = points[static_cast<std::size_t>(dp)].Closest_Node;
-    if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return false;
+    if (!valid_index(node, Surface_Node_Set.size())) return false;
     for (std::int32_t t : Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles) {
-        if (t < 0 || static_cast<std::size_t>(t) >= Triangles_Set.size()) continue;
+        if (!valid_index(t, Triangles_Set.size())) continue;
         if (Triangles_Set[static_cast<std::size_t>(t)].Segment_Id == segment) return true;
     }
     return false;
@@ -672,28 +656,28 @@ bool Surface_Class::is_segment_present_at_data_point(int set, int dp, int segmen
 
 int Surface_Class::get_number_of_data_points_in_segment(int set, int segment, const std::string& value_name,
                                                         const std::vector<Value_Description_Class>& table) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 0;
+    if (!valid_index(set, Data_Point_Set.size())) return 0;
     int count = 0;
     for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
         if (p.get_value(value_name, table) == NO_VALUE) continue;
-        if (p.Closest_Node < 0 || static_cast<std::size_t>(p.Closest_Node) >= Surface_Node_Set.size()) continue;
+        if (!valid_index(p.Closest_Node, Surface_Node_Set.size())) continue;
         const auto& around = Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)].Neighbour_Triangles;
         if (around.empty()) continue;
         const std::int32_t t = around.front();
-        if (t < 0 || static_cast<std::size_t>(t) >= Triangles_Set.size()) continue;
+        if (!valid_index(t, Triangles_Set.size())) continue;
         if (Triangles_Set[static_cast<std::size_t>(t)].Segment_Id == segment) ++count;
     }
     return count;
 }
 
 void Surface_Class::create_labels_for_data_points_with_specified_type(int type, int set, const std::string& name) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     for (const Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
         if (p.Point_Type != type) continue;
         Label_Class label;
         label.Text = name;
         label.Position = p.Position;
-        if (p.Closest_Node >= 0 && static_cast<std::size_t>(p.Closest_Node) < Surface_Node_Set.size()) {
+        if (valid_index(p.Closest_Node, Surface_Node_Set.size())) {
             const auto& n = Surface_Node_Set[static_cast<std::size_t>(p.Closest_Node)].Normal;
             label.Normal = {static_cast<double>(n[0]), static_cast<double>(n[1]), static_cast<double>(n[2])};
         }

@@ -2,7 +2,8 @@
 // total, segment and mean triangle areas, volume, extent, extreme nodes and segments, the
 // histogram of local value ranges among data points, and the order of three values.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/spatial_grid.h"
 #include "surface/surface.h"
@@ -25,7 +26,7 @@ bool ascending_nan_last(double a, double b) {
 }  // namespace
 
 bool Surface_Class::triangle_values_valid_specific_value(int triangle, int value) const {
-    if (triangle < 0 || static_cast<std::size_t>(triangle) >= Triangles_Set.size()) return false;
+    if (!valid_index(triangle, Triangles_Set.size())) return false;
     const Geometry_Triangle& t = Triangles_Set[static_cast<std::size_t>(triangle)];
     if (t.Removed == 1) return false;
     if (!data_points_set_ptr_in_range()) return false;
@@ -255,7 +256,7 @@ std::vector<int> Surface_Class::get_histogram_of_value_gradient(int set, int seg
                                                                 double* bin_width, bool marker_filter, int marker,
                                                                 User_Interaction* ui) {
     std::vector<double> ranges;
-    if (set >= 0 && static_cast<std::size_t>(set) < Data_Point_Set.size()) {
+    if (valid_index(set, Data_Point_Set.size())) {
         std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
         const auto& table = Values_List.get_values_table_ref();
         const std::size_t n = points.size();

@@ -2,7 +2,8 @@
 // marked path and the LV landmark paths, distances to nodes and paths, and the region
 // fill bounded by the LV paths.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "surface/surface.h"
 
 #include <cmath>
@@ -12,9 +13,13 @@
 
 namespace {
 
-bool valid_index(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
+// The greedy walk takes only neighbours closer than 1000 mm to the end (compared
+// squared). That is far beyond any heart, so on a sound mesh the limit never bites; a
+// neighbour with wild or NaN coordinates is never taken, and when no neighbour is left
+// the walk stops where it is and the caller gets the partial walk.
+constexpr double WALK_REACH_SQUARED = 1e6;
+// The distance to a path that has no node to measure to.
+constexpr double NO_PATH_DISTANCE = 1e6;
 
 double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -43,7 +48,7 @@ std::vector<std::int32_t> Surface_Class::get_shortest_path_between_nodes(int sta
     const std::array<double, 3>& target = Surface_Node_Set[static_cast<std::size_t>(end)].Position;
     std::int32_t current = start;
     while (current != end) {
-        double best = 1e6;  // squared: only neighbours closer than 1000 mm to the end
+        double best = WALK_REACH_SQUARED;
         std::int32_t next = -1;
         for (std::int32_t n : Surface_Node_Set[static_cast<std::size_t>(current)].Neighbour_Nodes) {
             if (!valid_index(n, node_count)) continue;
@@ -96,7 +101,7 @@ void Surface_Class::compute_paths_for_4_point_LV_segmentation() {
 
 double Surface_Class::get_distance_to_path(int node, const std::vector<std::int32_t>& path) const {
     const std::size_t node_count = Surface_Node_Set.size();
-    double best = 1e6;
+    double best = NO_PATH_DISTANCE;
     if (!valid_index(node, node_count)) return best;
     const std::array<double, 3>& p = Surface_Node_Set[static_cast<std::size_t>(node)].Position;
     for (std::int32_t n : path) {

@@ -1,7 +1,8 @@
 // Pattern occurrences of AcQMap maps: segmentation of the per-sample flag grids into
 // connected space-time regions and their central nodes.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -181,7 +182,7 @@ int Surface_Class::get_central_node(const std::vector<std::int32_t>* nodes) cons
     std::size_t counted = 0;
     if (nodes) {
         for (std::int32_t n : *nodes) {
-            if (n < 0 || static_cast<std::size_t>(n) >= Surface_Node_Set.size()) continue;
+            if (!valid_index(n, Surface_Node_Set.size())) continue;
             for (int a = 0; a < 3; ++a) centre[a] += Surface_Node_Set[static_cast<std::size_t>(n)].Position[a];
             ++counted;
         }

@@ -1,8 +1,8 @@
 // Statistics of the AcQMap pattern occurrences: counts, share of time present, the
 // cutoff for a target share and the kappa agreement of two windows.
 
-#include "model/record_stream.h"
 #include "numerics/conversions.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -17,18 +17,18 @@ const char* const SEGMENT_KIND_MISSING = "Pattern type missing surface E2471";
 const char* const KIND_MISSING = "Pattern type missing surface E247";
 
 int segment_of_node(const Surface_Class& m, std::int32_t node) {
-    if (node < 0 || static_cast<std::size_t>(node) >= m.Surface_Node_Set.size()) return -1;
+    if (!valid_index(node, m.Surface_Node_Set.size())) return -1;
     const auto& triangles = m.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles;
     if (triangles.empty()) return -1;
     const std::int32_t t = triangles[0];
-    if (t < 0 || static_cast<std::size_t>(t) >= m.Triangles_Set.size()) return -1;
+    if (!valid_index(t, m.Triangles_Set.size())) return -1;
     return m.Triangles_Set[static_cast<std::size_t>(t)].Segment_Id;
 }
 
 // The occurrence's central node is a node with a triangle of that segment id.
 bool in_segment(const Surface_Class& m, const Phase_Singularity_Class& o, int segment) {
     const std::int32_t n = o.Central_Node_Ptr;
-    if (n < 0 || static_cast<std::size_t>(n) >= m.Surface_Node_Set.size()) return false;
+    if (!valid_index(n, m.Surface_Node_Set.size())) return false;
     if (m.Surface_Node_Set[static_cast<std::size_t>(n)].Neighbour_Triangles.empty()) return false;
     return segment_of_node(m, n) == segment;
 }
@@ -91,7 +91,7 @@ double percentage_present(Surface_Class& m, const std::string& kind, bool window
     for (const auto& o : *list) {
         if (o.Deleted) continue;
         for (std::int32_t s : o.Sample_Ptrs) {
-            if (s < 0 || static_cast<std::size_t>(s) >= length) {
+            if (!valid_index(s, length)) {
                 outside.note(s);
                 continue;
             }
@@ -145,7 +145,7 @@ int cutoff_search(Surface_Class& m, const std::string& kind, double drop_percent
     std::vector<std::vector<std::size_t>> leaving(CUTOFF_MAX + 1);
     long covered = 0;
     const auto counts = [&](std::int32_t s) {
-        return s >= 0 && static_cast<std::size_t>(s) < length && (!windowed || (start <= s && s < stop));
+        return valid_index(s, length) && (!windowed || (start <= s && s < stop));
     };
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Phase_Singularity_Class& o = (*list)[i];
@@ -240,7 +240,7 @@ double Surface_Class::get_percentage_time_pattern_present_in_segment(int segment
     for (const auto& o : *list) {
         if (o.Deleted || !in_segment(*this, o, segment)) continue;
         for (std::int32_t s : o.Sample_Ptrs) {
-            if (s < 0 || static_cast<std::size_t>(s) >= length) continue;
+            if (!valid_index(s, length)) continue;
             if (windowed && !(start <= s && s < stop)) continue;
             if (!presence[static_cast<std::size_t>(s)]) {
                 presence[static_cast<std::size_t>(s)] = 1;

@@ -1,6 +1,7 @@
 // Projection of data point values onto the nodes and their interpolation over the mesh.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -34,7 +35,7 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             first_[i] = static_cast<std::uint32_t>(neighbours_.size());
             for (std::int32_t k : nodes[i].Neighbour_Nodes) {
-                if (k < 0 || static_cast<std::size_t>(k) >= n || removed[static_cast<std::size_t>(k)]) continue;
+                if (!valid_index(k, n) || removed[static_cast<std::size_t>(k)]) continue;
                 neighbours_.push_back(k);
             }
         }
@@ -81,7 +82,7 @@ private:
 }  // namespace
 
 void Surface_Class::project_data_points(int set) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     if (Surface_Node_Set.size() < 2) return;
     if (Data_Point_Set[static_cast<std::size_t>(set)].Data_Points.empty()) return;
     for (int i = 0; i < Values_List.get_values_number(); ++i)
@@ -89,7 +90,7 @@ void Surface_Class::project_data_points(int set) {
 }
 
 void Surface_Class::project_data_points_specific_value(int set, int value) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     if (value < 0 || value >= Values_List.get_values_number()) return;
     if (Surface_Node_Set.empty()) return;
     std::vector<Data_Point>& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
@@ -110,7 +111,7 @@ void Surface_Class::project_data_points_specific_value(int set, int value) {
         double sum = 0.0;
         int count = 0;
         for (std::int32_t j : node.Linked_Data_Points) {
-            if (j < 0 || static_cast<std::size_t>(j) >= points.size() || !counts[static_cast<std::size_t>(j)]) continue;
+            if (!valid_index(j, points.size()) || !counts[static_cast<std::size_t>(j)]) continue;
             sum += point_value[static_cast<std::size_t>(j)];
             ++count;
         }
@@ -121,7 +122,7 @@ void Surface_Class::project_data_points_specific_value(int set, int value) {
     for (std::size_t j = 0; j < points.size(); ++j) {
         if (!counts[j]) continue;
         const int k = points[j].Closest_Node;
-        if (k < 0 || static_cast<std::size_t>(k) >= Surface_Node_Set.size()) continue;
+        if (!valid_index(k, Surface_Node_Set.size())) continue;
         Geometry_Vertex& node = Surface_Node_Set[static_cast<std::size_t>(k)];
         const double v = point_value[j];
         const double w = node.Projection_Weight;
@@ -137,7 +138,7 @@ void Surface_Class::project_data_points_specific_value(int set, int value) {
 }
 
 int Surface_Class::interpolate_one_value_one_step(int value, bool* changed, int set) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 1;
+    if (!valid_index(set, Data_Point_Set.size())) return 1;
     if (value < 0 || value >= Values_List.get_values_number()) return 1;
     Interpolation_Column column(Surface_Node_Set, set, value);
     if (column.pass(Interpolation_Change_Threshold) && changed) *changed = true;
@@ -146,7 +147,7 @@ int Surface_Class::interpolate_one_value_one_step(int value, bool* changed, int 
 }
 
 void Surface_Class::interpolate_all_values(int flag, int set, User_Interaction* ui) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     if (flag != 0) return;
     if (Data_Point_Set[static_cast<std::size_t>(set)].Data_Points.size() < 3) return;
     progress_add(ui, "Projecting data points...");
@@ -162,7 +163,7 @@ void Surface_Class::interpolate_all_values(int flag, int set, User_Interaction* 
 }
 
 void Surface_Class::interpolate_specific_value(int flag, int set, int value, User_Interaction* ui) {
-    const bool run = flag == 0 && set >= 0 && static_cast<std::size_t>(set) < Data_Point_Set.size() &&
+    const bool run = flag == 0 && valid_index(set, Data_Point_Set.size()) &&
                      Data_Point_Set[static_cast<std::size_t>(set)].Data_Points.size() >= 3 && value >= 0 &&
                      value < Values_List.get_values_number();
     if (run) {
@@ -199,14 +200,14 @@ void Surface_Class::interpolate_Bipolar_amplitude_value(int flag, int set, User_
 }
 
 int Surface_Class::smooth_map_value(int set, int value) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return 1;
+    if (!valid_index(set, Data_Point_Set.size())) return 1;
     if (value < 0 || value >= Values_List.get_values_number()) return 1;
     const std::size_t n = Surface_Node_Set.size();
     for (Geometry_Vertex& node : Surface_Node_Set) {
         double sum = 0.0;
         int count = 0;
         for (std::int32_t k : node.Neighbour_Nodes) {
-            if (k < 0 || static_cast<std::size_t>(k) >= n) continue;
+            if (!valid_index(k, n)) continue;
             const double v = Surface_Node_Set[static_cast<std::size_t>(k)].get_value(set, value);
             if (v == NO_VALUE) continue;
             sum += v;
@@ -223,6 +224,6 @@ bool Surface_Class::node_values_valid(int node) const {
 
 bool Surface_Class::node_values_valid_specific_value(int node, int value) const {
     if (!data_points_set_ptr_in_range()) return false;
-    if (node < 0 || static_cast<std::size_t>(node) >= Surface_Node_Set.size()) return false;
+    if (!valid_index(node, Surface_Node_Set.size())) return false;
     return Surface_Node_Set[static_cast<std::size_t>(node)].get_value(Current_Data_Points_Set_Ptr, value) != NO_VALUE;
 }

@@ -2,6 +2,7 @@
 // history, presence queries, connected parts, keeping one segment and the growth of
 // non-zero regions of a value.
 
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -16,10 +17,6 @@
 namespace {
 
 constexpr std::size_t SEGMENT_HISTORY_LEVELS = 50;
-
-bool valid_index(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
 
 // An exact position as a hash key: -0.0 is stored as 0.0, so keys equal exactly when
 // the positions compare equal with ==. Positions holding NaN never become keys.
@@ -85,7 +82,7 @@ void Surface_Class::compute_segments_centers(int count) {
     std::vector<std::array<double, 3>> sums(n, {0.0, 0.0, 0.0});
     std::vector<std::size_t> counts(n, 0);
     for (const Geometry_Triangle& t : Triangles_Set) {
-        if (t.Removed != 0 || t.Segment_Id < 0 || static_cast<std::size_t>(t.Segment_Id) >= n) continue;
+        if (t.Removed != 0 || !valid_index(t.Segment_Id, n)) continue;
         const std::size_t id = static_cast<std::size_t>(t.Segment_Id);
         Segment_Present[id] = true;
         if (!valid_index(t.Nodes[0], node_count)) continue;
@@ -245,7 +242,7 @@ void Surface_Class::remove_surface_related_with_specific_segment(int id) {
 }
 
 void Surface_Class::expand_non_zero_regions(int value, int set, double radius, double new_value) {
-    if (set < 0 || static_cast<std::size_t>(set) >= Data_Point_Set.size()) return;
+    if (!valid_index(set, Data_Point_Set.size())) return;
     if (value < 0 || value >= Values_List.get_values_number()) return;
     const std::size_t node_count = Surface_Node_Set.size();
     for (Geometry_Vertex& v : Surface_Node_Set) v.Visit_Mark = 0;

@@ -9,6 +9,7 @@
 // order, so that a large map is laid out in a fraction of a second.
 
 #include "model/segments_list.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/nearest_node.h"
 #include "surface/spatial_grid.h"
@@ -31,7 +32,6 @@ constexpr double WHEEL_SPACING = 1.0;    // mm between wheel nodes
 constexpr double WHEEL_RADIUS = 50.0;
 constexpr double NEAREST_LIMIT = 1000.0;  // the nearest wheel node must lie closer than this
 constexpr double PI = std::numbers::pi;
-constexpr int PROGRESS_EVERY = 50;
 constexpr int POLAR_SEGMENTS = 17;
 
 using Position = std::array<double, 3>;
@@ -42,10 +42,6 @@ std::string polar_segment_name(int k) {
     std::string name = "S";
     name += std::to_string(k);
     return name;
-}
-
-bool valid_index(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
 }
 
 // The segment id of the first triangle around a node; -1 when the node or that
@@ -229,7 +225,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
     bool have_previous_angle = false;
     double previous_angle = 0.0;
     for (std::size_t i = 0; i < node_count; ++i) {
-        if (i % PROGRESS_EVERY == 1) progress_replace(ui, "Processing node: " + std::to_string(i) + "/" + std::to_string(node_count));
+        progress_counter(ui, "Processing node: ", i, node_count, PROGRESS_EVERY);
         Surface_Class& lv = Surfaces[map_index];
         const auto node = static_cast<std::int32_t>(i);
         const int segment = first_triangle_segment(lv, node);

@@ -38,7 +38,9 @@ public:
     //---- Members in declaration order ------------------------------------------------
     Computational_Module_Class Computational_Module;
     Tamrel_Numerical_Library Numerical_Library;
-    std::string Import_Source_Path;  // folder or file the data were imported from (8-bit bytes)
+    // Folder or file the data were imported from (8-bit bytes); the imports' descriptions
+    // call it Source_Data_Folder: this member.
+    std::string Import_Source_Path;
     std::string Study_File_Name;     // the workspace file last saved or loaded (8-bit bytes)
     Image_Matrix_Class Image_Volume;
     Segmented_Image_Class Volume_Segmentation;
@@ -94,8 +96,6 @@ public:
     WORKSPACE_LOAD_RESULT load_study_from_stream(std::istream& in, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT append_study_from_stream(std::istream& in, User_Interaction& ui);
 
-
-
     //==== Map initialisation ====================================================
 
     // After a workspace load: map 0 current, the first map displayed, every map
@@ -104,11 +104,6 @@ public:
     // recomputed. Without maps: Current_Surface 0 and the range +-1,000,000.
     void post_study_load_processing(User_Interaction* ui = nullptr);
 
-
-    //==== end of initialisation ==============================================
-
-
-
     //==== Centring and 17-segment segmentation ==================================
     // Centres maps first to last (inclusive) together: the mean position of all their
     // nodes is subtracted from their nodes, data points, ablation points and markers and
@@ -116,8 +111,6 @@ public:
     // recomputed (500). Nothing unless 0 <= first <= last < number of maps and the maps
     // hold at least one node.
     void center_geometries(int first, int last);
-
-
 
     // The 17-segment polar layout of a left-ventricle map. The walls painted with the
     // segments "LV_Anterior", "LV_Lateral" and "LV_Septal" (bounded by the LV landmark
@@ -142,10 +135,6 @@ public:
     std::string get_segment_name_at_given_node(int map, int node, const class Segments_List_Class& segments) const;
     int get_segment_id_at_given_node(int map, int node) const;
 
-    //==== end of centring ====================================================
-
-
-
     //==== Earlier product's study files =========================================
 
     // Earlier product's (Dravo) study files: results as load_study.
@@ -153,8 +142,4 @@ public:
     WORKSPACE_LOAD_RESULT load_dravo_study_append2nd_one(const std::string& path, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT load_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT append_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
-
-
-    //==== end of earlier product's study files ===============================
-
 };

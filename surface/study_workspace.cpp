@@ -81,7 +81,7 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_study_from_stream(std::istream& stream, 
     std::vector<Surface_Class> maps;
     maps.reserve(std::min(static_cast<std::size_t>(count), RESERVED_MAPS));
     for (std::int32_t i = 1; i <= count; ++i) {
-        progress_add(&ui, "Loading surface " + std::to_string(i) + "/" + std::to_string(count));
+        progress_add(&ui, progress_count("Loading surface ", i, count));
         Surface_Class map;
         if (map.load_object_from_stream(in, &ui) != 1 || in.damaged()) return WORKSPACE_DAMAGED;
         maps.push_back(std::move(map));

@@ -175,7 +175,7 @@ public:
     // keeps its range. Returns 1.
     int compute_min_max_values_on_surface();
 
-    //==== Linking data points and nodes =========================================
+    //==== Linking data points and nodes (linking.cpp) ===========================
 
     // The link between the nodes and the points of one data point set, with linking
     // radius R = Data_Points_Filling_Threshold_mm. A node's box is the cube of half-size
@@ -234,11 +234,7 @@ public:
     // Sum of the points of all sets.
     int get_data_point_total_number_in_all_sets() const;
 
-    //==== end of linking =====================================================
-
-
-
-    //==== Projection and interpolation of values ================================
+    //==== Projection and interpolation of values (projection.cpp) ===============
 
     // Node values of (set, value kind) from the points of a set (projection) and spread
     // between neighbouring nodes (interpolation). The set must have been linked last;
@@ -285,11 +281,7 @@ public:
     bool node_values_valid(int node) const;
     bool node_values_valid_specific_value(int node, int value) const;
 
-    //==== end of projection ==================================================
-
-
-
-    //==== Map statistics, percentiles and areas =================================
+    //==== Map statistics, percentiles and areas (map_statistics.cpp) ============
 
     // Read-only summaries of node values and triangle areas (cm2). A segment argument of
     // 0 selects every triangle, another number the triangles carrying that id. A triangle
@@ -350,11 +342,7 @@ public:
     static double get_middle(double a, double b, double c);
     static double get_max(double a, double b, double c);
 
-    //==== end of statistics ==================================================
-
-
-
-    //==== Contours ==============================================================
+    //==== Contours (contours.cpp) ===============================================
 
     // Appends to Contour_Lines the iso-line segments of the current value kind over the
     // current data point set: levels display min, min + interval, ... up to the display
@@ -365,11 +353,7 @@ public:
     // empties Contour_Lines and keeps the number of levels small.
     void generate_contours(double interval);
 
-    //==== end of contours ====================================================
-
-
-
-    //==== Islands ===============================================================
+    //==== Islands (islands.cpp) =================================================
 
     // Islands: connected node regions whose value (set, value kind) lies strictly above
     // (direction 1) or below (direction -1) a threshold; any other direction finds
@@ -402,11 +386,7 @@ public:
     std::vector<std::int32_t> get_nodes_of_island_with_max_value(int value, int set, double threshold,
                                                                  int direction, bool data_only);
 
-    //==== end of islands =====================================================
-
-
-
-    //==== Mesh segmentation =====================================================
+    //==== Mesh segmentation (segmentation.cpp) ==================================
 
     // Sizes Segment_Present and the six Segment_Centers tables to count entries (a
     // negative count as 0) and, for every id below count present on a non-removed
@@ -444,11 +424,7 @@ public:
     // Visit_Mark 1, the others 0. Nothing for an invalid set or value index.
     void expand_non_zero_regions(int value, int set, double radius, double new_value);
 
-    //==== end of segmentation ================================================
-
-
-
-    //==== Paths and geodesic distances ==========================================
+    //==== Paths and geodesic distances (paths.cpp, geodesic.cpp) ================
 
     // Greedy walk from start towards end over Neighbour_Nodes: each step takes the
     // unvisited neighbour nearest (straight line, under 1000 mm) to the end. Starts with
@@ -504,11 +480,7 @@ public:
     // third argument is not used.
     void compute_single_ring(int node, double radius, double unused, std::vector<std::int32_t>& out);
 
-    //==== end of paths =======================================================
-
-
-
-    //==== Map initialisation ====================================================
+    //==== Map initialisation (initialisation.cpp) ===============================
 
     // Builds the derived state of a map just read or imported, in a fixed order:
     // "Initializing surface..." (replaces the last progress line), a default set when
@@ -522,12 +494,7 @@ public:
     // is shown and the map is left as it was.
     int initialize_surface(User_Interaction* ui = nullptr);
 
-
-    //==== end of initialisation ==============================================
-
-
-
-    //==== Acutus and AqTrack file loaders =======================================
+    //==== Acutus and AqTrack file loaders (acutus_loaders.cpp) ==================
 
     // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
     // the locale; a line may end with CR LF. Parsing stops at a token that is not a
@@ -584,12 +551,7 @@ public:
     void load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool unused_1, double unused_2,
                                             bool unused_3, int separator_mode, User_Interaction* ui = nullptr);
 
-
-    //==== end of Acutus loaders ==============================================
-
-
-
-    //==== Pattern occurrence model and statistics ===============================
+    //==== Pattern occurrence model and statistics (pattern_occurrences.cpp, pattern_statistics.cpp) ====
 
     // AcQMap maps: for the pattern kinds "Focal", "LIA" and "LRA", every node holds one
     // flag per sample (0 absent, 1 present) and the map one occurrence list per kind.
@@ -687,13 +649,7 @@ public:
     // node_count nodes; -1000.0 (bounds unwritten) when the table is empty or pe = 1.
     static double kappa_of_table(int a, int b, int c, int d, int node_count, double& ci_low, double& ci_high);
 
-
-
-    //==== end of pattern occurrences =========================================
-
-
-
-    //==== Electrogram-derived maps ==============================================
+    //==== Electrogram-derived maps (egm_maps_*.cpp) =============================
 
     // Maps computed from the electrograms of a data point set. Each per-point map adds
     // its value kind (a kind of that name is reused), computes one value per point of
@@ -803,11 +759,7 @@ public:
     // from the node count). Nothing when the kind does not exist.
     void set_phase_value_of_map_to_specific_time_point(std::int32_t sample);
 
-    //==== end of electrogram-derived maps ====================================
-
-
-
-    //==== Geometry editing and registration markers =============================
+    //==== Geometry editing and registration markers (geometry_editing.cpp, geometry_fitting.cpp) ====
 
     // Move, scale, turn, smooth and centre the geometry with what lies on it. "Data
     // points" are those of every set in Data_Point_Set; the markers are the positions of
@@ -865,11 +817,7 @@ public:
     int compute_Oriented_Neig_Nodes_Ptrs_Pairs() { return 1; }
     int update_data_points_quadruplets(int n) { return n; }
 
-    //==== end of geometry editing ============================================
-
-
-
-    //==== Synthetic geometries and mesh refinement ==============================
+    //==== Synthetic geometries and mesh refinement (synthetic_geometry.cpp) =====
 
     // Largest side of a synthetic grid, in nodes (so a wheel's n is at most half of it).
     static constexpr int SYNTHETIC_GRID_MAX_SIDE = 1000;
@@ -908,11 +856,7 @@ public:
     // Index of the last node of *nodes at exactly (x, y, z); -1 when none (or no vector).
     static int node_xyz_present(const std::vector<Geometry_Vertex>* nodes, double x, double y, double z);
 
-    //==== end of synthetic geometries ========================================
-
-
-
-    //==== Mesh decimation =======================================================
+    //==== Mesh decimation (mesh_decimation.cpp) =================================
 
     // Longest wait for the decimation program before it is stopped.
     static constexpr std::chrono::milliseconds MESH_DECIMATION_TIMEOUT = std::chrono::minutes(5);
@@ -942,19 +886,10 @@ public:
     int downsample_mesh(const std::filesystem::path& program_folder, double ratio, User_Interaction* ui = nullptr,
                         std::chrono::milliseconds timeout = MESH_DECIMATION_TIMEOUT);
 
-    //==== end of mesh decimation =============================================
-
-
-
-    //==== Earlier product's map record ==========================================
+    //==== Earlier product's map record (legacy_study.cpp) =======================
 
     // Earlier product's map record, versions 8-10.
     int load_dravo_object_from_stream(Record_Input& in, User_Interaction* ui);
-
-
-    //==== end of earlier product's map record ================================
-
-
 
     //---- Surface record ---------------------------------------------------------------
     // Writes the version-10 record. Progress lines go to ui when given. Returns 1, or -1

@@ -1,6 +1,7 @@
 // The map as a data type: nothrow moves and the range checks of the current indices.
 
 #include "surface/surface.h"
+#include "numerics/index_checks.h"
 
 #include <type_traits>
 
@@ -17,7 +18,7 @@ bool Surface_Class::data_points_set_ptr_in_range() const {
 bool Surface_Class::data_point_ptr_in_range() const {
     if (!data_points_set_ptr_in_range()) return false;
     const auto& points = Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)].Data_Points;
-    return Current_Data_Point_Ptr >= 0 && static_cast<std::size_t>(Current_Data_Point_Ptr) < points.size();
+    return valid_index(Current_Data_Point_Ptr, points.size());
 }
 
 bool Surface_Class::deleted_data_point_ptr_in_range() const {

@@ -8,6 +8,7 @@
 // and elements as real32, row index outer (9), linking radius (10).
 
 #include "model/record_stream.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -247,7 +248,7 @@ int Surface_Class::load_object_from_stream(Record_Input& in, User_Interaction* u
     // A triangle must name nodes of this map; the topology could never use it otherwise.
     for (const Geometry_Triangle& t : triangles)
         for (std::int32_t n : t.Nodes)
-            if (n < 0 || static_cast<std::size_t>(n) >= nodes.size()) {
+            if (!valid_index(n, nodes.size())) {
                 in.mark_damage();
                 return -1;
             }

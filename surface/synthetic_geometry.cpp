@@ -1,7 +1,8 @@
 // Synthetic geometries (the flat rectangular grid and the disc built from it), mesh
 // refinement by splitting large triangles, and local bending of a mesh along its normals.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -11,14 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool valid_index(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
-
-}  // namespace
 
 int Surface_Class::generate_square_sample(User_Interaction* ui, int nx, int ny, double spacing) {
     if (nx > SYNTHETIC_GRID_MAX_SIDE || ny > SYNTHETIC_GRID_MAX_SIDE) {

@@ -1,7 +1,8 @@
 // Mesh topology, triangle areas, normals, abnormal values and the display range of the
 // current value kind.
 
-#include "model/record_stream.h"
+#include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -102,7 +103,7 @@ int Surface_Class::calculate_normals() {
         if (node.Neighbour_Triangles.empty()) continue;
         double sx = 0.0, sy = 0.0, sz = 0.0;
         for (std::int32_t k : node.Neighbour_Triangles) {
-            if (k < 0 || static_cast<std::size_t>(k) >= Triangles_Set.size()) continue;
+            if (!valid_index(k, Triangles_Set.size())) continue;
             const auto& n = Triangles_Set[static_cast<std::size_t>(k)].Normal;
             sx += n[0];
             sy += n[1];

@@ -93,7 +93,7 @@ std::vector<std::vector<std::uint8_t>> expected_focal_flags() {
 
 //==== AqTrack export folder ===============================================================
 
-TEST(io_acutus_aqtrack, AcceptanceFolderIntoNewCurrentMap) {
+TEST(AcutusAqtrack, AcceptanceFolderIntoNewCurrentMap) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     STUDY_Class study = study_with_new_map();
@@ -147,7 +147,7 @@ TEST(io_acutus_aqtrack, AcceptanceFolderIntoNewCurrentMap) {
 
 // With nothing to find, every row reports its file in table order when reporting is on,
 // and nothing at all when it is off; the import completes either way.
-TEST(io_acutus_aqtrack, EmptyFolderMessagesFollowTheTable) {
+TEST(AcutusAqtrack, EmptyFolderMessagesFollowTheTable) {
     for (const bool report : {true, false}) {
         SCOPED_TRACE(report ? "reporting on" : "reporting off");
         Temp_Folder folder;
@@ -168,7 +168,7 @@ TEST(io_acutus_aqtrack, EmptyFolderMessagesFollowTheTable) {
     }
 }
 
-TEST(io_acutus_aqtrack, TempHeartMessagesNameTheTempHeartFiles) {
+TEST(AcutusAqtrack, TempHeartMessagesNameTheTempHeartFiles) {
     Temp_Folder folder;
     STUDY_Class study = study_with_new_map();
     Scripted_User_Interaction ui;
@@ -182,7 +182,7 @@ TEST(io_acutus_aqtrack, TempHeartMessagesNameTheTempHeartFiles) {
 // verts.txt and temp_heartverts.txt side by side: without the names flag both names hold
 // "verts.txt" and the one listed last (verts.txt) is read; with it the comma-separated,
 // 1-based temp_heart files are read.
-TEST(io_acutus_aqtrack, GeometryFilesFollowTheNamesFlag) {
+TEST(AcutusAqtrack, GeometryFilesFollowTheNamesFlag) {
     for (const bool temp_heart : {false, true}) {
         SCOPED_TRACE(temp_heart ? "temp_heart names" : "plain names");
         Temp_Folder folder;
@@ -204,7 +204,7 @@ TEST(io_acutus_aqtrack, GeometryFilesFollowTheNamesFlag) {
 }
 
 // Skipping the geometry builds the set on the nodes the map has: none for a new map.
-TEST(io_acutus_aqtrack, SkipGeometryKeepsTheMapsNodes) {
+TEST(AcutusAqtrack, SkipGeometryKeepsTheMapsNodes) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     {
@@ -245,7 +245,7 @@ TEST(io_acutus_aqtrack, SkipGeometryKeepsTheMapsNodes) {
 // Every movie map file is read, the "DynamicIsoChronDipole.csv" ones (comma cells)
 // before the "movie_map.txt" ones (tab cells), each kind in listing order. Every file
 // here holds a bad cell, so the reader's messages show which file was read when.
-TEST(io_acutus_aqtrack, EveryMovieMapFileInOrder) {
+TEST(AcutusAqtrack, EveryMovieMapFileInOrder) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::without(fx::aqtrack_files(), {"movie_map.txt"}));
     fx::write_files(folder.path(), {{"z_DynamicIsoChronDipole.csv", "1,2,x,4\n"},
@@ -262,7 +262,7 @@ TEST(io_acutus_aqtrack, EveryMovieMapFileInOrder) {
 }
 
 // Of two valid movie maps the one read last, movie_map.txt, gives the LAT.
-TEST(io_acutus_aqtrack, LastMovieMapFileGivesTheLat) {
+TEST(AcutusAqtrack, LastMovieMapFileGivesTheLat) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     fx::write_files(folder.path(), {{"a_movie_map.txt", "1\t1\t1\t1\n2\t2\t2\t2\n"}});
@@ -278,7 +278,7 @@ TEST(io_acutus_aqtrack, LastMovieMapFileGivesTheLat) {
 
 // Of two counts files only the one listed last is read: "5 7 6" gives 2 flags per node,
 // "1 1 3" gives 1.
-TEST(io_acutus_aqtrack, LastCountsFileGivesTheSampleCount) {
+TEST(AcutusAqtrack, LastCountsFileGivesTheSampleCount) {
     struct Case {
         const char* other_name;
         std::size_t flags_per_node;
@@ -299,7 +299,7 @@ TEST(io_acutus_aqtrack, LastCountsFileGivesTheSampleCount) {
 
 // Without counts.txt the dynamic files have no sample count: a listed one is not read
 // and a progress line says why; absent ones still report in table order.
-TEST(io_acutus_aqtrack, MissingCountsFileLeavesTheDynamicFilesUnread) {
+TEST(AcutusAqtrack, MissingCountsFileLeavesTheDynamicFilesUnread) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::without(fx::aqtrack_files(), {"counts.txt"}));
     STUDY_Class study = study_with_new_map();
@@ -321,7 +321,7 @@ TEST(io_acutus_aqtrack, MissingCountsFileLeavesTheDynamicFilesUnread) {
 
 // A counts.txt without a readable sample count: the dynamic reader is still called and
 // refuses with its own message.
-TEST(io_acutus_aqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
+TEST(AcutusAqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     fx::write_files(folder.path(), {{"counts.txt", "5 7 many\n"}});
@@ -337,7 +337,7 @@ TEST(io_acutus_aqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
 
 // A row with two file texts takes the last listed name holding either text, whichever
 // of the two texts it holds.
-TEST(io_acutus_aqtrack, TwoTextsInOneRowTakeTheLastListedName) {
+TEST(AcutusAqtrack, TwoTextsInOneRowTakeTheLastListedName) {
     const std::string sevens = "7 7 7 7 7 7\n7 7 7 7 7 7\n7 7 7 7 7 7\n7 7 7 7 7 7\n";
     struct Case {
         const char* dynamic_name;  // holds dynamic_focal_text()
@@ -358,7 +358,7 @@ TEST(io_acutus_aqtrack, TwoTextsInOneRowTakeTheLastListedName) {
 }
 
 // Without a current map nothing is read and nothing changes.
-TEST(io_acutus_aqtrack, NoCurrentMap) {
+TEST(AcutusAqtrack, NoCurrentMap) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     {
@@ -382,7 +382,7 @@ TEST(io_acutus_aqtrack, NoCurrentMap) {
 }
 
 // The map filled is the current one; earlier maps stay as they were.
-TEST(io_acutus_aqtrack, FillsTheCurrentMapOnly) {
+TEST(AcutusAqtrack, FillsTheCurrentMapOnly) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     STUDY_Class study = study_with_new_map();
@@ -417,7 +417,7 @@ void expect_dipole_samples(Surface_Class& map, int rounds) {
 
 }  // namespace
 
-TEST(io_acutus_dipole, GeometryAndSamplesInANewSet) {
+TEST(AcutusDipole, GeometryAndSamplesInANewSet) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::dipole_files());
     STUDY_Class study = study_with_new_map();
@@ -445,7 +445,7 @@ TEST(io_acutus_dipole, GeometryAndSamplesInANewSet) {
 // The batch: an AqTrack import, then the dipoles without geometry and without a new set.
 // The temp_heart files are not read and the samples go to the AqTrack points; a second
 // import appends again.
-TEST(io_acutus_dipole, WithoutFlagsSamplesJoinTheExistingSet) {
+TEST(AcutusDipole, WithoutFlagsSamplesJoinTheExistingSet) {
     Temp_Folder aqtrack;
     fx::write_files(aqtrack.path(), fx::aqtrack_files());
     Temp_Folder dipoles;
@@ -472,7 +472,7 @@ TEST(io_acutus_dipole, WithoutFlagsSamplesJoinTheExistingSet) {
 
 // Without a new set the reader needs a current set of one point per node; otherwise it
 // refuses with its message, nothing is read and the import gives false.
-TEST(io_acutus_dipole, RefusedWhenTheCurrentSetCannotTakeTheSamples) {
+TEST(AcutusDipole, RefusedWhenTheCurrentSetCannotTakeTheSamples) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::dipole_files());
     struct Case {
@@ -500,7 +500,7 @@ TEST(io_acutus_dipole, RefusedWhenTheCurrentSetCannotTakeTheSamples) {
 }
 
 // A missing file ends the import with its message and false; what was read stays.
-TEST(io_acutus_dipole, MissingFileStopsWithItsMessage) {
+TEST(AcutusDipole, MissingFileStopsWithItsMessage) {
     struct Case {
         const char* missing;
         std::size_t nodes, triangles;
@@ -526,7 +526,7 @@ TEST(io_acutus_dipole, MissingFileStopsWithItsMessage) {
     }
 }
 
-TEST(io_acutus_dipole, NoCurrentMap) {
+TEST(AcutusDipole, NoCurrentMap) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::dipole_files());
     STUDY_Class study = study_with_new_map();

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(io_carto_acceptance, BaseFolderFirstMap) {
+TEST(CartoAcceptance, BaseFolderFirstMap) {
     Temp_Folder tmp;
     carto_fixture::build_base_folder(tmp.path());
     Scripted_User_Interaction ui;

@@ -35,7 +35,7 @@ void no_edit(const fs::path&) {}
 
 }  // namespace
 
-TEST(io_carto_ecg, ColumnsNamesGainAndRows) {
+TEST(CartoEcg, ColumnsNamesGainAndRows) {
     Imported r;
     import_1la(r, no_edit);
     ASSERT_EQ(r.status, "Import completed") << r.ui->transcript_text();
@@ -68,7 +68,7 @@ TEST(io_carto_ecg, ColumnsNamesGainAndRows) {
     }
 }
 
-TEST(io_carto_ecg, EachFileFillsTheNamedPointOnly) {
+TEST(CartoEcg, EachFileFillsTheNamedPointOnly) {
     Imported r;
     import_1la(r, no_edit);
     ASSERT_EQ(r.status, "Import completed");
@@ -80,7 +80,7 @@ TEST(io_carto_ecg, EachFileFillsTheNamedPointOnly) {
     }
 }
 
-TEST(io_carto_ecg, WithoutLeadsOptionAndWithCsReference) {
+TEST(CartoEcg, WithoutLeadsOptionAndWithCsReference) {
     Imported r;
     import_1la(r, no_edit, {.ecg_leads = false, .cs_reference = true});
     ASSERT_EQ(r.status, "Import completed");
@@ -94,7 +94,7 @@ TEST(io_carto_ecg, WithoutLeadsOptionAndWithCsReference) {
     EXPECT_DOUBLE_EQ(p->Reference_Signal.Samples[3], sample(18, 3));
 }
 
-TEST(io_carto_ecg, UnsupportedVersionEndsTheMap) {
+TEST(CartoEcg, UnsupportedVersionEndsTheMap) {
     Imported r;
     import_1la(r, [](const fs::path& f) {
         // The first of the map's files in listing order.
@@ -112,7 +112,7 @@ TEST(io_carto_ecg, UnsupportedVersionEndsTheMap) {
     EXPECT_TRUE(r.map().Ablation_Points.empty());
 }
 
-TEST(io_carto_ecg, ShortRowKeepsSignalsEqual) {
+TEST(CartoEcg, ShortRowKeepsSignalsEqual) {
     Imported r;
     import_1la(r, [](const fs::path& f) { replace_line(f / "1-LA_P12_ECG_Export.txt", 4 + 100, "1 2 3"); });
     ASSERT_EQ(r.status, "Import completed");
@@ -121,7 +121,7 @@ TEST(io_carto_ecg, ShortRowKeepsSignalsEqual) {
         EXPECT_EQ(e->Samples.size(), 100u);
 }
 
-TEST(io_carto_ecg, NonNumberRowEndsTheData) {
+TEST(CartoEcg, NonNumberRowEndsTheData) {
     Imported r;
     import_1la(r, [](const fs::path& f) {
         std::string row;
@@ -131,7 +131,7 @@ TEST(io_carto_ecg, NonNumberRowEndsTheData) {
     EXPECT_EQ(point_with_id(r.map(), 12)->Channel_Signals[1].Samples.size(), 5u);
 }
 
-TEST(io_carto_ecg, SkippedFiles) {
+TEST(CartoEcg, SkippedFiles) {
     Imported r;
     import_1la(r, [](const fs::path& f) {
         replace_line(f / "1-LA_P12_ECG_Export.txt", 1, "Raw ECG to MV (gain) = abc");
@@ -148,7 +148,7 @@ TEST(io_carto_ecg, SkippedFiles) {
     EXPECT_EQ(r.map().Ablation_Points.size(), 3u);
 }
 
-TEST(io_carto_ecg, SamplesAreAppendedAndCountersShown) {
+TEST(CartoEcg, SamplesAreAppendedAndCountersShown) {
     Imported r;
     import_1la(r, [](const fs::path& f) {
         write_ecg_file(f / "1-LA_P12_x_ECG_Export.txt", ecg_header_lines(), false, 10);
@@ -162,7 +162,7 @@ TEST(io_carto_ecg, SamplesAreAppendedAndCountersShown) {
 
 // More files than are read side by side at once: the samples, names and progress
 // lines are those of reading the files one by one in list order.
-TEST(io_carto_ecg, ManyFilesKeepListOrder) {
+TEST(CartoEcg, ManyFilesKeepListOrder) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     for (const std::string& name : base_ecg_files()) fs::remove(tmp / name);

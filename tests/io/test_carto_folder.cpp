@@ -35,7 +35,7 @@ STUDY_Class study_with_one_map() {
 
 }  // namespace
 
-TEST(io_carto_folder, MapListShowsPointCountsAndMissingPointLists) {
+TEST(CartoFolder, MapListShowsPointCountsAndMissingPointLists) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     fs::remove(tmp / "11-LA_car.txt");
@@ -47,7 +47,7 @@ TEST(io_carto_folder, MapListShowsPointCountsAndMissingPointLists) {
     EXPECT_TRUE(has_line(ui, std::to_string(Folder_Listing(tmp.path()).names().size()) + " files in the folder"));
 }
 
-TEST(io_carto_folder, EachMapCountsItsOwnPointList) {
+TEST(CartoFolder, EachMapCountsItsOwnPointList) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     auto point_lines = [](int n) {
@@ -64,7 +64,7 @@ TEST(io_carto_folder, EachMapCountsItsOwnPointList) {
                                                    "11-LA.mesh   (data points number: 80)"}));
 }
 
-TEST(io_carto_folder, NoGeometryFileLeavesTheStudyAlone) {
+TEST(CartoFolder, NoGeometryFileLeavesTheStudyAlone) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     fs::remove(tmp / "1-LA.mesh");
@@ -79,7 +79,7 @@ TEST(io_carto_folder, NoGeometryFileLeavesTheStudyAlone) {
     EXPECT_EQ(s.Import_Source_Path, tmp.path().string());
 }
 
-TEST(io_carto_folder, CancelAndOutOfRangeChoice) {
+TEST(CartoFolder, CancelAndOutOfRangeChoice) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     {
@@ -97,7 +97,7 @@ TEST(io_carto_folder, CancelAndOutOfRangeChoice) {
     }
 }
 
-TEST(io_carto_folder, StudyFileNames) {
+TEST(CartoFolder, StudyFileNames) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     {
@@ -117,7 +117,7 @@ TEST(io_carto_folder, StudyFileNames) {
     }
 }
 
-TEST(io_carto_folder, AllMapsInListingOrderReportFailures) {
+TEST(CartoFolder, AllMapsInListingOrderReportFailures) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     write_file_bytes(tmp / "a.mesh.bak", read_file_bytes(tmp / "11-LA.mesh"));  // map "a", no point list
@@ -136,7 +136,7 @@ TEST(io_carto_folder, AllMapsInListingOrderReportFailures) {
     for (int i = 1; i < 4; ++i) EXPECT_EQ(s.Surfaces[static_cast<std::size_t>(i)].Ablation_Points.size(), i == 3 ? 0u : 3u);
 }
 
-TEST(io_carto_folder, ProgressLinesOfOneMap) {
+TEST(CartoFolder, ProgressLinesOfOneMap) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     Scripted_User_Interaction ui;
@@ -158,7 +158,7 @@ TEST(io_carto_folder, ProgressLinesOfOneMap) {
 
 // 11-LA_car.txt stays in the folder: 1-LA's prefix "1-LA_" is the end of "11-LA_", and
 // only names beginning with it count, so the shorter map never takes the longer map's file.
-TEST(io_carto_folder, MissingPointListKeepsTheMesh) {
+TEST(CartoFolder, MissingPointListKeepsTheMesh) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
     fs::remove(tmp / "1-LA_car.txt");

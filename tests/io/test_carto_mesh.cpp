@@ -40,7 +40,7 @@ Mesh_Result read(const std::string& text, bool expect_message = false) {
 
 }  // namespace
 
-TEST(io_carto_mesh, FixtureWithCommentsAndAttributeSections) {
+TEST(CartoMesh, FixtureWithCommentsAndAttributeSections) {
     Surface_Class map;
     Scripted_User_Interaction ui;
     ASSERT_EQ(carto::read_mesh(test_data("carto/base/1-LA.mesh"), map, ui), "");
@@ -55,7 +55,7 @@ TEST(io_carto_mesh, FixtureWithCommentsAndAttributeSections) {
     EXPECT_TRUE(ui.transcript().empty()) << ui.transcript_text();
 }
 
-TEST(io_carto_mesh, RowsAndRefusals) {
+TEST(CartoMesh, RowsAndRefusals) {
     struct Case {
         const char* what;
         std::string text;
@@ -89,7 +89,7 @@ TEST(io_carto_mesh, RowsAndRefusals) {
     }
 }
 
-TEST(io_carto_mesh, DroppedNodeRenumbersTriangles) {
+TEST(CartoMesh, DroppedNodeRenumbersTriangles) {
     const Mesh_Result r =
         read(HEAD + nodes("-1000000") + TRIANGLE_HEAD + "0 = 0 2 3 0 0 1 0\n1 = 0 1 2 0 0 1 0\n");
     ASSERT_EQ(r.status, "");
@@ -100,7 +100,7 @@ TEST(io_carto_mesh, DroppedNodeRenumbersTriangles) {
     EXPECT_EQ(r.map.Triangles_Set[0].Nodes, (std::array<std::int32_t, 3>{0, 1, 2}));
 }
 
-TEST(io_carto_mesh, CountsLargerThanTheFile) {
+TEST(CartoMesh, CountsLargerThanTheFile) {
     const Mesh_Result r = read("#TriangulatedMeshVersion2.0\nNumVertex = 999999999\nNumTriangle = 999999999\n" +
                                nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n");
     EXPECT_EQ(r.status, "");
@@ -111,7 +111,7 @@ TEST(io_carto_mesh, CountsLargerThanTheFile) {
                                                     "Mesh file ended early: 1 of 999999999 triangle rows read"}));
 }
 
-TEST(io_carto_mesh, RefusedMeshStopsTheImport) {
+TEST(CartoMesh, RefusedMeshStopsTheImport) {
     Temp_Folder tmp;
     carto_fixture::build_base_folder(tmp.path());
     carto_fixture::replace_line(tmp / "1-LA.mesh", 0, "#TriangulatedMeshVersion1.0");

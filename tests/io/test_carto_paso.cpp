@@ -7,7 +7,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(io_carto_paso, IsAndPmFilesCorrIgnored) {
+TEST(CartoPaso, IsAndPmFilesCorrIgnored) {
     Temp_Folder tmp;
     carto_fixture::build_base_folder(tmp.path());
     Scripted_User_Interaction ui;
@@ -38,7 +38,7 @@ TEST(io_carto_paso, IsAndPmFilesCorrIgnored) {
     EXPECT_TRUE(s.Surfaces[1].PaSo_PM_Data_Point_Set().Data_Points.empty());
 }
 
-TEST(io_carto_paso, MissingFolderAndFilesWithoutEcg) {
+TEST(CartoPaso, MissingFolderAndFilesWithoutEcg) {
     Temp_Folder tmp;
     {
         Surface_Class map;

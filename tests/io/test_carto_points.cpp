@@ -32,7 +32,7 @@ Points_Result read(const std::string& text) {
 
 }  // namespace
 
-TEST(io_carto_points, VersionLine) {
+TEST(CartoPoints, VersionLine) {
     const struct {
         std::string line;
         bool accepted;
@@ -55,7 +55,7 @@ TEST(io_carto_points, VersionLine) {
     }
 }
 
-TEST(io_carto_points, FixturePointsKindsAndValues) {
+TEST(CartoPoints, FixturePointsKindsAndValues) {
     Surface_Class map;
     Scripted_User_Interaction ui;
     ASSERT_EQ(carto::read_point_list(test_data("carto/base/1-LA_car.txt"), map, ui), "");
@@ -93,7 +93,7 @@ TEST(io_carto_points, FixturePointsKindsAndValues) {
     EXPECT_EQ(set.Data_Points[2].Values[2], -10000.0);
 }
 
-TEST(io_carto_points, LatAnnotation) {
+TEST(CartoPoints, LatAnnotation) {
     const struct {
         const char* lat;
         int annotation;
@@ -106,7 +106,7 @@ TEST(io_carto_points, LatAnnotation) {
     }
 }
 
-TEST(io_carto_points, StrayLinesLeaveNoDefaultPoint) {
+TEST(CartoPoints, StrayLinesLeaveNoDefaultPoint) {
     const Points_Result r = read("VERSION_4_0\n\n" + point_line(1, "0") + "Pt 5 5 5\n  \n" + point_line(2, "1") +
                                  "P 0 3\n" + point_line(4, "2"));
     const auto& points = r.map.Data_Point_Set.at(0).Data_Points;

@@ -39,7 +39,7 @@ Sites_Result read_sites(const std::string* text) {
 
 }  // namespace
 
-TEST(io_carto_visitag, FixtureFifteenColumns) {
+TEST(CartoVisitag, FixtureFifteenColumns) {
     Surface_Class map;
     Scripted_User_Interaction ui;
     carto::read_visitag_sites(test_data("carto/base"), map, ui);
@@ -64,7 +64,7 @@ TEST(io_carto_visitag, FixtureFifteenColumns) {
                                         "3 ablation points loaded"}));
 }
 
-TEST(io_carto_visitag, Layouts) {
+TEST(CartoVisitag, Layouts) {
     const std::string row14 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14";
     const struct {
         const char* what;
@@ -97,7 +97,7 @@ TEST(io_carto_visitag, Layouts) {
     EXPECT_EQ(r.map.Ablation_Points[0].Site_Value_9, 0.0);
 }
 
-TEST(io_carto_visitag, MissingSiteList) {
+TEST(CartoVisitag, MissingSiteList) {
     const Sites_Result r = read_sites(nullptr);
     EXPECT_EQ(r.map.Ablation_Points.size(), 2u);  // untouched
     EXPECT_EQ(r.progress.back(), "'VisiTagExport/Sites.txt' file not found.");

@@ -31,7 +31,7 @@ void touch(const fs::path& p) { write_file_bytes(p, "x"); }
 
 }  // namespace
 
-TEST(io_core, NewMapReplacesOrAppendsAndBecomesCurrent) {
+TEST(IoCore, NewMapReplacesOrAppendsAndBecomesCurrent) {
     Data_IO_Class io;
     for (const bool append : {false, true}) {
         STUDY_Class s = study_of(2);
@@ -50,7 +50,7 @@ TEST(io_core, NewMapReplacesOrAppendsAndBecomesCurrent) {
     }
 }
 
-TEST(io_core, ImporterValueKinds) {
+TEST(IoCore, ImporterValueKinds) {
     Data_IO_Class io;
     Surface_Class map;
     io.add_importer_value_kind(map, "LAT", "ms", true, false);
@@ -73,17 +73,30 @@ TEST(io_core, ImporterValueKinds) {
     EXPECT_FALSE(table[2].LAT_Flag || table[2].Voltage_Amplitude_Flag);
 }
 
-TEST(io_core, ProgressLinesAndCounters) {
+TEST(IoCore, ProgressLinesAndCounters) {
     Scripted_User_Interaction ui;
-    Data_IO_Class::progress_line(ui, "Reading mesh");
-    Data_IO_Class::progress_counter(ui, "Importing electrogram file 1");
-    Data_IO_Class::progress_counter(ui, "Importing electrogram file 2");
+    progress_add(&ui, "Reading mesh");
+    progress_replace(&ui, "Importing electrogram file 1");
+    progress_replace(&ui, "Importing electrogram file 2");
     EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing electrogram file 2"}));
     EXPECT_TRUE(ui.progress_visible());
     EXPECT_EQ(ui.pump_count(), 3);
 }
 
-TEST(io_core, FolderListingOrderAndFilter) {
+// A counter shows every item, or with `every` only the items with i mod every == 1;
+// without an interface nothing happens.
+TEST(IoCore, ProgressCounterShowsOnlyTheDueItems) {
+    Scripted_User_Interaction ui;
+    for (int i = 0; i <= 101; ++i) progress_counter(&ui, "Node: ", i, 101, PROGRESS_EVERY);
+    EXPECT_EQ(ui.pump_count(), 3);  // items 1, 51 and 101
+    EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Node: 101/101"}));
+    progress_counter(nullptr, "Node: ", 1, 2);
+    progress_counter(&ui, "Importing file ", 2, 3);
+    EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing file 2/3"}));
+    EXPECT_EQ(ui.pump_count(), 4);
+}
+
+TEST(IoCore, FolderListingOrderAndFilter) {
     Temp_Folder dir;
     for (const char* name : {"b_car.txt", "B_car.txt", "a.mesh", "A.mesh", "c_CAR.TXT", "10.txt", "9.txt", ".hidden_car.txt"})
         touch(dir / name);
@@ -99,7 +112,7 @@ TEST(io_core, FolderListingOrderAndFilter) {
     EXPECT_TRUE(Folder_Listing(dir / "missing").names().empty());
 }
 
-TEST(io_core, FileNameIsTheLastPathComponent) {
+TEST(IoCore, FileNameIsTheLastPathComponent) {
     const Utils_Tools utils;
     const struct {
         const char* path;
@@ -113,7 +126,7 @@ TEST(io_core, FileNameIsTheLastPathComponent) {
     for (const auto& c : cases) EXPECT_EQ(utils.get_file_name_from_full_path(c.path), c.name) << c.path;
 }
 
-TEST(io_core, ExportSubPathsResolveExactlyElseIgnoringCase) {
+TEST(IoCore, ExportSubPathsResolveExactlyElseIgnoringCase) {
     Temp_Folder dir;
     fs::create_directories(dir / "visitagexport");
     touch(dir / "visitagexport" / "SITES.TXT");
@@ -129,7 +142,7 @@ TEST(io_core, ExportSubPathsResolveExactlyElseIgnoringCase) {
     EXPECT_FALSE(resolve_export_sub_path(dir / "missing", "PaSoExport").has_value());
 }
 
-TEST(io_core, TextLinesDropOneCrKeepTheLastLineAndHaveNoLengthLimit) {
+TEST(IoCore, TextLinesDropOneCrKeepTheLastLineAndHaveNoLengthLimit) {
     Temp_Folder dir;
     const std::string long_line(300000, 'x');  // several read buffers long
     write_file_bytes(dir / "t.txt", "one\r\ntwo\n\r\n" + long_line + "\ncr\r\r\nlast without lf");
@@ -150,7 +163,7 @@ TEST(io_core, TextLinesDropOneCrKeepTheLastLineAndHaveNoLengthLimit) {
     EXPECT_FALSE(missing.open(dir.path()));  // a folder is not a text file
 }
 
-TEST(io_core, TextWordsAcrossBuffersAndBytesLeft) {
+TEST(IoCore, TextWordsAcrossBuffersAndBytesLeft) {
     Temp_Folder dir;
     const std::string long_word(200000, 'w');
     write_file_bytes(dir / "w.txt", "  alpha\tbeta\r\n" + long_word + "\v\fgamma\n");
@@ -174,7 +187,7 @@ TEST(io_core, TextWordsAcrossBuffersAndBytesLeft) {
 
 // Numbers read from files keep '.' whatever the user's locale: the lenient conversion
 // takes the leading number, the strict ones the whole text or nothing.
-TEST(io_core, NumbersIgnoreACommaDecimalLocale) {
+TEST(IoCore, NumbersIgnoreACommaDecimalLocale) {
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
     const Utils_Tools utils;

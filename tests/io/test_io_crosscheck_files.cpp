@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(io_crosscheck_files, WritesExportsAndTheirSource) {
+TEST(CrosscheckFiles, WritesExportsAndTheirSource) {
     // A closed octahedron scaled and moved off the origin, one triangle segmented.
     Surface_Class map;
     const double r = 25.125, cx = 3.5, cy = -12.25, cz = 100.0;

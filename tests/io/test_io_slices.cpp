@@ -30,7 +30,7 @@ Image_2D_Class image_with_id(int id) {
 
 }  // namespace
 
-TEST(io_slices, OnlyBitmapsAreImportedWithACounterInTheLastProgressLine) {
+TEST(SliceImages, OnlyBitmapsAreImportedWithACounterInTheLastProgressLine) {
     STUDY_Class s = one_map_study();
     Data_IO_Class io;
     Scripted_User_Interaction ui;
@@ -52,7 +52,7 @@ TEST(io_slices, OnlyBitmapsAreImportedWithACounterInTheLastProgressLine) {
     EXPECT_EQ(ui.pump_count(), 2);
 }
 
-TEST(io_slices, FieldsAndBottomRowFirstPixels) {
+TEST(SliceImages, FieldsAndBottomRowFirstPixels) {
     STUDY_Class s = one_map_study();
     Data_IO_Class io;
     Scripted_User_Interaction ui;
@@ -89,7 +89,7 @@ TEST(io_slices, FieldsAndBottomRowFirstPixels) {
     }
 }
 
-TEST(io_slices, IdsFollowTheLargestId) {
+TEST(SliceImages, IdsFollowTheLargestId) {
     STUDY_Class s = one_map_study();
     s.Surfaces[0].Images.Images = {image_with_id(1), image_with_id(4)};
     Data_IO_Class io;
@@ -103,7 +103,7 @@ TEST(io_slices, IdsFollowTheLargestId) {
     EXPECT_EQ(images[2].Pixels, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255}));
 }
 
-TEST(io_slices, NothingToImport) {
+TEST(SliceImages, NothingToImport) {
     Data_IO_Class io;
     {
         STUDY_Class s = one_map_study();
@@ -120,7 +120,7 @@ TEST(io_slices, NothingToImport) {
     }
 }
 
-TEST(io_slices, UnreadablePictureIsReportedAndTheImportGoesOn) {
+TEST(SliceImages, UnreadablePictureIsReportedAndTheImportGoesOn) {
     STUDY_Class s = one_map_study();
     s.Surfaces[0].Images.Images = {image_with_id(2)};
     Data_IO_Class io;
@@ -137,7 +137,7 @@ TEST(io_slices, UnreadablePictureIsReportedAndTheImportGoesOn) {
 
 // The picture reader picks its decoder by the name's ending, so only names ending in
 // ".bmp" are taken: "x.bmp.jpg" would go to the JPEG decoder.
-TEST(io_slices, BitmapsAreRecognisedByTheEnding) {
+TEST(SliceImages, BitmapsAreRecognisedByTheEnding) {
     Temp_Folder dir;
     const std::string bitmap = read_file_bytes(fixture("slice_2x1.bmp"));
     for (const char* name : {"x.bmp.jpg", "y.bmp"}) write_file_bytes(dir / name, bitmap);

@@ -48,7 +48,7 @@ std::uint16_t colour_word_of_facet(const std::string& bytes, std::size_t k) {
 
 }  // namespace
 
-TEST(io_stl, FileSizesHeaderAndCount) {
+TEST(StlExport, FileSizesHeaderAndCount) {
     Temp_Folder dir;
     Data_IO_Class io;
     const Segments_List_Class segments = segments_list();
@@ -64,7 +64,7 @@ TEST(io_stl, FileSizesHeaderAndCount) {
     }
 }
 
-TEST(io_stl, FacetHoldsNormalVerticesAndColour) {
+TEST(StlExport, FacetHoldsNormalVerticesAndColour) {
     Surface_Class map;
     map.Surface_Node_Set = {node_at(1.0, 2.0, 3.0), node_at(0.1, -4.5, 1e10), node_at(-7.25, 0, 0.3)};
     Geometry_Triangle t = triangle_of(2, 0, 1);  // vertices in the triangle's order
@@ -83,7 +83,7 @@ TEST(io_stl, FacetHoldsNormalVerticesAndColour) {
     EXPECT_EQ(read_file_bytes(dir / "f.stl").substr(84), expected);
 }
 
-TEST(io_stl, ColourWords) {
+TEST(StlExport, ColourWords) {
     const struct {
         const char* name;
         std::array<float, 3> node_colour;
@@ -126,7 +126,7 @@ TEST(io_stl, ColourWords) {
     EXPECT_EQ(io.stl_facet_colour(segmented, 0, Segments_List_Class()), 0x8000);
 }
 
-TEST(io_stl, ExtensionAddedUnlessThePathHoldsIt) {
+TEST(StlExport, ExtensionAddedUnlessThePathHoldsIt) {
     Temp_Folder dir;
     fs::create_directory(dir / "prints.stl");
     Data_IO_Class io;
@@ -146,7 +146,7 @@ TEST(io_stl, ExtensionAddedUnlessThePathHoldsIt) {
     EXPECT_FALSE(fs::exists(dir / "map3.stl"));
 }
 
-TEST(io_stl, FailuresWriteNothingAndKeepAnExistingTarget) {
+TEST(StlExport, FailuresWriteNothingAndKeepAnExistingTarget) {
     Temp_Folder dir;
     Data_IO_Class io;
     const Segments_List_Class segments = segments_list();

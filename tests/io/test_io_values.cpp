@@ -3,7 +3,7 @@
 #include "io/data_io.h"
 #include "io_test_support.h"
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 
@@ -69,7 +69,7 @@ Data_Point point(int id, std::vector<double> values) {
 
 }  // namespace
 
-TEST(io_values, NodeFileWithDistancesToTheEarliestSite) {
+TEST(ValuesCsv, NodeFileWithDistancesToTheEarliestSite) {
     STUDY_Class s = strip_study({"LAT", "Voltage", "Impedance"}, 0);
     Surface_Class& map = s.Surfaces[0];
     const double lat[8] = {-20, 5, 10, 15, 1.5, 12.3456789, 30, 40};
@@ -95,7 +95,7 @@ TEST(io_values, NodeFileWithDistancesToTheEarliestSite) {
               "7,40,3.5,107,4,\r\n");
 }
 
-TEST(io_values, DistanceIsEmptyWithoutAReachableSite) {
+TEST(ValuesCsv, DistanceIsEmptyWithoutAReachableSite) {
     // No value kinds at all: no LAT kind, so no site.
     {
         STUDY_Class s = strip_study({});
@@ -156,7 +156,7 @@ TEST(ValuesCsv, ValuesNeverStoredAreEmpty) {
     EXPECT_NE(one.text.find("\r\n2,,0,1,\r\n"), std::string::npos) << one.text;
 }
 
-TEST(io_values, DataPointFile) {
+TEST(ValuesCsv, DataPointFile) {
     STUDY_Class s = strip_study({"LAT", "Voltage", "Impedance"}, 0);
     auto& set = s.Surfaces[0].Data_Point_Set[0];
     set.Data_Points = {point(-3, {1.5, NO_VALUE, 2}), point(7, {1234567.891, 0.1, -0.5}), point(7, {0, 0})};
@@ -174,7 +174,7 @@ TEST(io_values, DataPointFile) {
     EXPECT_EQ(export_points(s).text, "Id,LAT,Voltage,Impedance,\r\n");
 }
 
-TEST(io_values, InvalidCurrentSetOrMapWritesNothing) {
+TEST(ValuesCsv, InvalidCurrentSetOrMapWritesNothing) {
     for (const int current_set : {-1, 1}) {
         STUDY_Class s = strip_study({"LAT"}, 0);
         s.Surfaces[0].Current_Data_Points_Set_Ptr = current_set;
@@ -189,7 +189,7 @@ TEST(io_values, InvalidCurrentSetOrMapWritesNothing) {
     EXPECT_FALSE(export_points(empty).ok);
 }
 
-TEST(io_values, UnwritableTargetReportsFalse) {
+TEST(ValuesCsv, UnwritableTargetReportsFalse) {
     Temp_Folder dir;
     STUDY_Class s = strip_study({"LAT"}, 0);
     Data_IO_Class io;

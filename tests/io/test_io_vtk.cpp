@@ -42,7 +42,7 @@ std::string import(const fs::path& file, STUDY_Class& s, bool append = false) {
 
 }  // namespace
 
-TEST(io_vtk, ExportEdgeCases) {
+TEST(Vtk, ExportEdgeCases) {
     Surface_Class three;
     three.Surface_Node_Set = {node_at(1234567.891, 0.5, 100.0), node_at(12.3456789, -0.000012345, 0),
                               node_at(1e-7, 2, 3)};
@@ -66,7 +66,7 @@ TEST(io_vtk, ExportEdgeCases) {
     }
 }
 
-TEST(io_vtk, OffsetExportGivesThePositionsBeforeCentring) {
+TEST(Vtk, OffsetExportGivesThePositionsBeforeCentring) {
     Surface_Class map;
     map.Surface_Node_Set = {node_at(10.5, 20.25, -3.0), node_at(12.5, 22.25, 1.0), node_at(14.5, 18.25, 5.0)};
     map.Triangles_Set = {triangle_of(0, 1, 2)};
@@ -88,7 +88,7 @@ TEST(io_vtk, OffsetExportGivesThePositionsBeforeCentring) {
     EXPECT_NE(read_file_bytes(dir / "plain.vtk"), read_file_bytes(dir / "before.vtk"));
 }
 
-TEST(io_vtk, ExportThenImportGivesTheSameGeometryTo6Digits) {
+TEST(Vtk, ExportThenImportGivesTheSameGeometryTo6Digits) {
     Surface_Class map;
     make_strip(map, 5);
     for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i) {
@@ -119,7 +119,7 @@ TEST(io_vtk, ExportThenImportGivesTheSameGeometryTo6Digits) {
     }
 }
 
-TEST(io_vtk, ImportsAFileWithCrLfDoublesAndAFieldSection) {
+TEST(Vtk, ImportsAFileWithCrLfDoublesAndAFieldSection) {
     STUDY_Class s;
     ASSERT_EQ(import(test_data("io/tri4.vtk"), s), IMPORT_COMPLETED);
     ASSERT_EQ(s.Surfaces.size(), 1u);
@@ -138,7 +138,7 @@ TEST(io_vtk, ImportsAFileWithCrLfDoublesAndAFieldSection) {
     EXPECT_TRUE(map.Data_Point_Set[0].Data_Points.empty());
 }
 
-TEST(io_vtk, NotAVtkFileLeavesTheEmptyNewMapCurrent) {
+TEST(Vtk, NotAVtkFileLeavesTheEmptyNewMapCurrent) {
     Temp_Folder dir;
     write_file_bytes(dir / "empty.vtk", "");
     write_file_bytes(dir / "one_word.vtk", "#");
@@ -153,7 +153,7 @@ TEST(io_vtk, NotAVtkFileLeavesTheEmptyNewMapCurrent) {
     }
 }
 
-TEST(io_vtk, RefusedDataLeaveTheMapAsAfterE134) {
+TEST(Vtk, RefusedDataLeaveTheMapAsAfterE134) {
     Temp_Folder dir;
     write_file_bytes(dir / "letters.vtk", "# vtk x\nPOINTS 2 float\n0 0 0\n1 y 0\n");
     write_file_bytes(dir / "negative.vtk", "# vtk x\nPOINTS 3 float\n0 0 0 1 0 0 0 1 0\nPOLYGONS 1 4\n3 0 -1 2\n");
@@ -181,7 +181,7 @@ TEST(io_vtk, RefusedDataLeaveTheMapAsAfterE134) {
     }
 }
 
-TEST(io_vtk, MissingSectionsGiveEmptyListsAndAnyTypeWord) {
+TEST(Vtk, MissingSectionsGiveEmptyListsAndAnyTypeWord) {
     Temp_Folder dir;
     write_file_bytes(dir / "none.vtk", "# vtk DataFile Version 3.0\nnothing here\n");
     write_file_bytes(dir / "points.vtk", "x vtk\nPOINTS 1 anytype\n1 2 3\n");
@@ -194,7 +194,7 @@ TEST(io_vtk, MissingSectionsGiveEmptyListsAndAnyTypeWord) {
     EXPECT_TRUE(s.Surfaces[0].Triangles_Set.empty());
 }
 
-TEST(io_vtk, AppendFalseReplacesEveryMap) {
+TEST(Vtk, AppendFalseReplacesEveryMap) {
     STUDY_Class s;
     for (int i = 0; i < 3; ++i) s.add_empty_surface("map");
     s.Current_Surface = 2;
@@ -207,7 +207,7 @@ TEST(io_vtk, AppendFalseReplacesEveryMap) {
     EXPECT_EQ(s.Current_Surface, 1);
 }
 
-TEST(io_vtk, MapIsNamedAfterTheFile) {
+TEST(Vtk, MapIsNamedAfterTheFile) {
     Temp_Folder dir;
     const fs::path copy = dir / "copy of tri4.vtk";
     fs::copy_file(test_data("io/tri4.vtk"), copy);
@@ -221,7 +221,7 @@ TEST(io_vtk, MapIsNamedAfterTheFile) {
     EXPECT_EQ(s.Surfaces[0].Surface_Name, "plain name.vtk");
 }
 
-TEST(io_vtk, FailedExportLeavesNoFileAndReportsFalse) {
+TEST(Vtk, FailedExportLeavesNoFileAndReportsFalse) {
     Temp_Folder dir;
     Surface_Class map;
     make_strip(map, 3);

@@ -72,7 +72,7 @@ void set_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell
 
 }  // namespace
 
-TEST(io_navx_dxl, ReadsKeptColumnsWithTheirValuesSignalsAndAnnotations) {
+TEST(NavxDxl, ReadsKeptColumnsWithTheirValuesSignalsAndAnnotations) {
     Dxl_Run run;
     Navx_Dxl_Layout layout;
     ASSERT_EQ(run.read(dxl_lines(layout)), "Ok");
@@ -119,7 +119,7 @@ TEST(io_navx_dxl, ReadsKeptColumnsWithTheirValuesSignalsAndAnnotations) {
     EXPECT_EQ(c.Reference_Signal.Samples[1], navx_sample_value(1, 3, 0));  // empty cell repeats its own signal
 }
 
-TEST(io_navx_dxl, VersionTable) {
+TEST(NavxDxl, VersionTable) {
     struct Case {
         const char* version;
         const char* status;
@@ -142,7 +142,7 @@ TEST(io_navx_dxl, VersionTable) {
     }
 }
 
-TEST(io_navx_dxl, LongRecordAndAnnotationsOutsideTheRecord) {
+TEST(NavxDxl, LongRecordAndAnnotationsOutsideTheRecord) {
     Dxl_Run run;
     Navx_Dxl_Layout layout;
     layout.rate = "2034.5";
@@ -158,7 +158,7 @@ TEST(io_navx_dxl, LongRecordAndAnnotationsOutsideTheRecord) {
     EXPECT_EQ(run.set().Data_Points[1].LAT_Annotation, -10000);  // not the previous column's 2054
 }
 
-TEST(io_navx_dxl, BlocksBelowTheThresholdsAreNotRead) {
+TEST(NavxDxl, BlocksBelowTheThresholdsAreNotRead) {
     {   // A reference block of 99 samples.
         Dxl_Run run;
         Navx_Dxl_Layout layout;
@@ -184,7 +184,7 @@ TEST(io_navx_dxl, BlocksBelowTheThresholdsAreNotRead) {
     }
 }
 
-TEST(io_navx_dxl, HeaderCellDamageKeepsTheColumnsBeforeIt) {
+TEST(NavxDxl, HeaderCellDamageKeepsTheColumnsBeforeIt) {
     Dxl_Run run;
     std::vector<std::string> lines = dxl_lines();
     lines[29] = "surfPt x:,,2,3,4";  // column 1 empty: not a number
@@ -200,7 +200,7 @@ TEST(io_navx_dxl, HeaderCellDamageKeepsTheColumnsBeforeIt) {
     EXPECT_EQ(second.set().Data_Points[0].Position[1], 10.0);
 }
 
-TEST(io_navx_dxl, TwoFilesFillOneSetNamedAfterTheLast) {
+TEST(NavxDxl, TwoFilesFillOneSetNamedAfterTheLast) {
     Dxl_Run run;
     std::vector<std::string> lines = dxl_lines();
     ASSERT_EQ(run.read(lines, "DxL_1.csv"), "Ok");
@@ -210,7 +210,7 @@ TEST(io_navx_dxl, TwoFilesFillOneSetNamedAfterTheLast) {
     EXPECT_EQ(run.set().Name, "Second");
 }
 
-TEST(io_navx_dxl, NoPointsAndMissingFile) {
+TEST(NavxDxl, NoPointsAndMissingFile) {
     Dxl_Run run;
     std::vector<std::string> lines = dxl_lines();
     set_cell(lines, 14, 1, "0");
@@ -223,7 +223,7 @@ TEST(io_navx_dxl, NoPointsAndMissingFile) {
     EXPECT_EQ(run.io.read_old_navx_data_file(missing, run.set()), "Not implemented");
 }
 
-TEST(io_navx_dxl, DamagedFilesGiveAStatusAndChangeNothing) {
+TEST(NavxDxl, DamagedFilesGiveAStatusAndChangeNothing) {
     Navx_Dxl_Layout layout;
     const std::vector<std::string> good = dxl_lines(layout);
     struct Case {
@@ -259,7 +259,7 @@ TEST(io_navx_dxl, DamagedFilesGiveAStatusAndChangeNothing) {
 
 // The comma table on a file larger than its read buffer: rows, labels and long rows that
 // cross buffer ends, a row longer than the buffer, CR LF and LF ends, a last row without LF.
-TEST(io_navx_dxl, CommaTableAcrossBufferEnds) {
+TEST(NavxDxl, CommaTableAcrossBufferEnds) {
     Temp_Folder temp;
     std::vector<std::string> rows;
     std::string bytes;
@@ -312,7 +312,7 @@ TEST(io_navx_dxl, CommaTableAcrossBufferEnds) {
 }
 
 // Cell reals: the direct conversion agrees with from_chars, bit for bit.
-TEST(io_navx_dxl, CellRealsAsFromChars) {
+TEST(NavxDxl, CellRealsAsFromChars) {
     std::vector<std::string> cells = {"0", "-0", "-0.000", "+1.5", "+-2", "1.", ".5", "-.5", "5.e1", "1e3",
                                       "-", "+", ".", "1.2.3", "12a", "0x10", "inf", "nan", "1,5", "007.250",
                                       "123456789012345", "1234567890123456", "0.1234567890123456789",

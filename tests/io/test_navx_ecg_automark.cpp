@@ -27,7 +27,7 @@ std::string row_of(int cells, int odd, const std::string& text) {
 
 }  // namespace
 
-TEST(io_navx_ecg, ReadsTheTwelveLeadsAndReplacesEverything) {
+TEST(NavxEcg, ReadsTheTwelveLeadsAndReplacesEverything) {
     Temp_Folder temp;
     STUDY_Class study;
     study.ECG_Sampling_Rate = 1000.0;
@@ -59,7 +59,7 @@ TEST(io_navx_ecg, ReadsTheTwelveLeadsAndReplacesEverything) {
     EXPECT_EQ(study.ECG_Sampling_Rate, 2034.5);
 }
 
-TEST(io_navx_ecg, FailuresLeaveTheLeadsAsTheyWere) {
+TEST(NavxEcg, FailuresLeaveTheLeadsAsTheyWere) {
     const std::vector<std::pair<const char*, std::function<void(std::vector<std::string>&)>>> cases = {
         {"no label", [](auto& l) { l[3] = "Samples:,5"; }},
         {"fewer rows than n", [](auto& l) { l.pop_back(); }},
@@ -90,7 +90,7 @@ TEST(io_navx_ecg, FailuresLeaveTheLeadsAsTheyWere) {
     EXPECT_EQ(import_ecg(missing, study, ui), "Unable to open data file " + missing);
 }
 
-TEST(io_navx_automark, ReadsTheEpisodesAfterTheLastHeading) {
+TEST(NavxAutomark, ReadsTheEpisodesAfterTheLastHeading) {
     Temp_Folder temp;
     write_navx_lines(temp / "am.csv", navx_automark_lines(), false);
     Surface_Class map;
@@ -127,7 +127,7 @@ TEST(io_navx_automark, ReadsTheEpisodesAfterTheLastHeading) {
     EXPECT_TRUE(map.Ablation_Points.empty());
 }
 
-TEST(io_navx_automark, LocationsFileCodes) {
+TEST(NavxAutomark, LocationsFileCodes) {
     Temp_Folder temp;
     const std::vector<std::string> good = {
         "Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2", "t,c5x,c5y,c5z,c12x,c12y,c12z",

@@ -62,7 +62,7 @@ STUDY_Class study_with_map(const std::string& name, int source) {
 
 }  // namespace
 
-TEST(io_navx_export, CartoFolderRowsTypesAndFiles) {
+TEST(NavxExport, CartoFolderRowsTypesAndFiles) {
     Temp_Folder temp;
     STUDY_Class study = study_with_map("1-LA", 1);
     Surface_Class& map = study.Surfaces[0];
@@ -113,7 +113,7 @@ TEST(io_navx_export, CartoFolderRowsTypesAndFiles) {
     EXPECT_EQ(ui.progress_lines(), expected);
 }
 
-TEST(io_navx_export, NavxFolderSkipsPointsAndEmptySignals) {
+TEST(NavxExport, NavxFolderSkipsPointsAndEmptySignals) {
     Temp_Folder temp;
     STUDY_Class study = study_with_map("LA", 2);
     Surface_Class& map = study.Surfaces[0];
@@ -148,7 +148,7 @@ TEST(io_navx_export, NavxFolderSkipsPointsAndEmptySignals) {
     EXPECT_EQ(ui.progress_lines().size(), 7u);
 }
 
-TEST(io_navx_export, FolderNamesAndFailures) {
+TEST(NavxExport, FolderNamesAndFailures) {
     Temp_Folder temp;
     {   // A map named "../x" stays inside the base.
         STUDY_Class study = study_with_map("../x", 1);
@@ -186,7 +186,7 @@ TEST(io_navx_export, FolderNamesAndFailures) {
 
 // Reals as the export prints them: the direct rounding agrees with
 // std::to_chars(general, 6), ties and special values included.
-TEST(io_navx_export, RealsAsToCharsGeneral6) {
+TEST(NavxExport, RealsAsToCharsGeneral6) {
     std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 100.0, 0.1, 0.0001, 0.00009999995, 0.000099999949,
                                   1e-4, 9.999995, 9.9999949, 99999.95, 999999.0, 999999.4, 999999.5,
                                   1234567.891, 12.3456789, 0.125, 2.5, 1.0000005, 1.0000015, 0.30000005,

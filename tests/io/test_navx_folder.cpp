@@ -37,7 +37,7 @@ STUDY_Class study_with_one_map() {
 
 }  // namespace
 
-TEST(io_navx_folder, AcceptanceImportOfTheGeneratedFolder) {
+TEST(NavxFolder, AcceptanceImportOfTheGeneratedFolder) {
     Temp_Folder temp;
     const std::filesystem::path folder = temp / "case7";
     write_navx_folder(folder);
@@ -87,7 +87,7 @@ TEST(io_navx_folder, AcceptanceImportOfTheGeneratedFolder) {
     EXPECT_EQ(ui.progress_lines(), expected);
 }
 
-TEST(io_navx_folder, FailuresBeforeTheMapLeaveTheStudyUnchanged) {
+TEST(NavxFolder, FailuresBeforeTheMapLeaveTheStudyUnchanged) {
     struct Case {
         const char* what;
         std::function<void(const std::filesystem::path&)> change;
@@ -119,7 +119,7 @@ TEST(io_navx_folder, FailuresBeforeTheMapLeaveTheStudyUnchanged) {
     }
 }
 
-TEST(io_navx_folder, SelectionOutsideTheList) {
+TEST(NavxFolder, SelectionOutsideTheList) {
     class Wild_Selection : public Scripted_User_Interaction {
         int select_from_list(const std::string&, std::vector<std::string>&, const std::vector<std::string>&) override {
             return 7;
@@ -133,7 +133,7 @@ TEST(io_navx_folder, SelectionOutsideTheList) {
     EXPECT_EQ(study.Surfaces.size(), 1u);
 }
 
-TEST(io_navx_folder, BrokenXmlAddsTheParserDescription) {
+TEST(NavxFolder, BrokenXmlAddsTheParserDescription) {
     Temp_Folder temp;
     write_navx_folder(temp.path());
     std::ofstream(temp / "ModelGroups.xml") << "<DIF><DIFBody>";
@@ -144,7 +144,7 @@ TEST(io_navx_folder, BrokenXmlAddsTheParserDescription) {
     EXPECT_NE(ui.progress_lines()[3], "No error");
 }
 
-TEST(io_navx_folder, FolderVariants) {
+TEST(NavxFolder, FolderVariants) {
     {   // No ModelGroups.xml: DxLandmarkGeo.xml; "old DxL_2.csv" read; no AutoMark list.
         Temp_Folder temp;
         write_navx_folder(temp.path());

@@ -25,7 +25,7 @@ Loaded load(const std::string& xml, const std::string& name) {
 
 }  // namespace
 
-TEST(io_navx_geometry, ReadsTheFirstVolumeOfTheName) {
+TEST(NavxGeometry, ReadsTheFirstVolumeOfTheName) {
     const Loaded la = load(navx_model_groups_xml(), "LA");
     EXPECT_EQ(la.status, "Ok");
     ASSERT_EQ(la.map.Surface_Node_Set.size(), 4u);  // the second "LA" (3 vertices) is not merged in
@@ -42,7 +42,7 @@ TEST(io_navx_geometry, ReadsTheFirstVolumeOfTheName) {
     EXPECT_TRUE(none.map.Triangles_Set.empty());
 }
 
-TEST(io_navx_geometry, CountsAreCappedByTheNumbersPresent) {
+TEST(NavxGeometry, CountsAreCappedByTheNumbersPresent) {
     // 4 declared, 10 numbers: 4 vertices, the last with z = 0.0; a junk token reads 0.0.
     const Loaded short_text =
         load(navx_geometry_xml("<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10</Vertices>"), "V");
@@ -61,7 +61,7 @@ TEST(io_navx_geometry, CountsAreCappedByTheNumbersPresent) {
     EXPECT_TRUE(no_vertices.map.Surface_Node_Set.empty());
 }
 
-TEST(io_navx_geometry, TriangleIndexOutsideTheVerticesIsRefused) {
+TEST(NavxGeometry, TriangleIndexOutsideTheVerticesIsRefused) {
     for (const char* polygons : {"1 2 9", "0 1 2", "1 2", "1 x 3"}) {
         SCOPED_TRACE(polygons);
         Surface_Class map;

@@ -106,7 +106,7 @@ const std::vector<std::string> V7_LINES = {"Reading data points section...", "Im
 
 //==== Version 8 =========================================================================
 
-TEST(io_rhythmia_v8, TwoPointFileGivesANewRhythmiaMapWithItsGeometryAndSet) {
+TEST(RhythmiaV8, TwoPointFileGivesANewRhythmiaMapWithItsGeometryAndSet) {
     const fs::path file = test_data("rhythmia/v8_two_points.txt");
     STUDY_Class study;
     const Import_Run run = import_v8(file, study);
@@ -145,7 +145,7 @@ TEST(io_rhythmia_v8, TwoPointFileGivesANewRhythmiaMapWithItsGeometryAndSet) {
     EXPECT_EQ(points[1].Identifier, 102);
 }
 
-TEST(io_rhythmia_v8, ValueWordsAreSinglePrecisionAndNaNAndInfWordsStoreZero) {
+TEST(RhythmiaV8, ValueWordsAreSinglePrecisionAndNaNAndInfWordsStoreZero) {
     STUDY_Class study;
     ASSERT_EQ(import_v8(test_data("rhythmia/v8_two_points.txt"), study).status, IMPORT_COMPLETED);
     Surface_Class& map = study.Surfaces.at(0);
@@ -163,7 +163,7 @@ TEST(io_rhythmia_v8, ValueWordsAreSinglePrecisionAndNaNAndInfWordsStoreZero) {
     EXPECT_EQ(value_of(points[1], map, "LAT_bipolar_voltage"), 3.5);
 }
 
-TEST(io_rhythmia_v8, SignalsTakeTheirStepsAndAbsentBlocksKeepThePreviousPointsNameAndStep) {
+TEST(RhythmiaV8, SignalsTakeTheirStepsAndAbsentBlocksKeepThePreviousPointsNameAndStep) {
     STUDY_Class study;
     ASSERT_EQ(import_v8(test_data("rhythmia/v8_two_points.txt"), study).status, IMPORT_COMPLETED);
     const auto& points = study.Surfaces.at(0).Data_Point_Set.at(0).Data_Points;
@@ -190,7 +190,7 @@ TEST(io_rhythmia_v8, SignalsTakeTheirStepsAndAbsentBlocksKeepThePreviousPointsNa
     EXPECT_EQ(q[0].LAT_Annotation, 150);  // 100.7 + 4 x 12.5
 }
 
-TEST(io_rhythmia_v8, AppendFalseReplacesEveryMapAppendTrueAddsOne) {
+TEST(RhythmiaV8, AppendFalseReplacesEveryMapAppendTrueAddsOne) {
     for (const bool append : {false, true}) {
         STUDY_Class study;
         study.add_empty_surface("A");
@@ -207,7 +207,7 @@ TEST(io_rhythmia_v8, AppendFalseReplacesEveryMapAppendTrueAddsOne) {
     }
 }
 
-TEST(io_rhythmia_v8, RefusedFilesLeaveTheNewMapWithWhatWasCompleteAndSayWhy) {
+TEST(RhythmiaV8, RefusedFilesLeaveTheNewMapWithWhatWasCompleteAndSayWhy) {
     const std::string base = "v8_two_points.txt";
     const std::vector<std::string> geometry_line = {"Reading geometry section..."};
     const std::vector<std::string> section_lines = {"Reading geometry section...", "Reading data points section..."};
@@ -307,7 +307,7 @@ Data_Point point_with_id(int id) {
 
 }  // namespace
 
-TEST(io_rhythmia_v7, ElectrodesFillTheGeoMapsSetAndAddAnEmptyDPset) {
+TEST(RhythmiaV7, ElectrodesFillTheGeoMapsSetAndAddAnEmptyDPset) {
     const fs::path file = test_data("rhythmia/v7_electrodes.txt");
     STUDY_Class study;
     study.Surfaces.push_back(geo_map("geo.vtk"));
@@ -350,7 +350,7 @@ TEST(io_rhythmia_v7, ElectrodesFillTheGeoMapsSetAndAddAnEmptyDPset) {
     expect_signal(points[1].Reference_Signal_2, "CS", RHYTHMIA_STEP, {0.1}, "2 third");
 }
 
-TEST(io_rhythmia_v7, TwoMapStudyChangesOnlyTheCurrentMap) {
+TEST(RhythmiaV7, TwoMapStudyChangesOnlyTheCurrentMap) {
     STUDY_Class study;
     study.Surfaces.push_back(geo_map("first"));
     study.Surfaces[0].Data_Point_Set[0].Data_Points.push_back(point_with_id(99));
@@ -377,7 +377,7 @@ TEST(io_rhythmia_v7, TwoMapStudyChangesOnlyTheCurrentMap) {
     EXPECT_TRUE(second.Data_Point_Set[1].Data_Points.empty());
 }
 
-TEST(io_rhythmia_v7, CurrentMapWithoutSetsFillsDPsetItself) {
+TEST(RhythmiaV7, CurrentMapWithoutSetsFillsDPsetItself) {
     STUDY_Class study;
     study.Surfaces.emplace_back();
     study.Current_Surface = 0;
@@ -388,7 +388,7 @@ TEST(io_rhythmia_v7, CurrentMapWithoutSetsFillsDPsetItself) {
     EXPECT_EQ(sets[0].Data_Points.size(), 2u);
 }
 
-TEST(io_rhythmia_v7, RefusalsLeaveThePathStringsSetAndTheMapAsFarAsItWasRead) {
+TEST(RhythmiaV7, RefusalsLeaveThePathStringsSetAndTheMapAsFarAsItWasRead) {
     const std::string base = "v7_electrodes.txt";
     const std::vector<std::string> line = {"Reading data points section..."};
     const struct {
@@ -440,7 +440,7 @@ TEST(io_rhythmia_v7, RefusalsLeaveThePathStringsSetAndTheMapAsFarAsItWasRead) {
     }
 }
 
-TEST(io_rhythmia_v7, NoCurrentMapChangesNoMap) {
+TEST(RhythmiaV7, NoCurrentMapChangesNoMap) {
     for (const bool with_map : {false, true}) {
         STUDY_Class study;
         if (with_map) study.Surfaces.push_back(geo_map("geo"));

@@ -2,7 +2,8 @@
 
 #include "model/geometry_triangle.h"
 #include "model/geometry_vertex.h"
-#include "model/record_stream.h"
+#include "numerics/binary_stream.h"
+#include "numerics/no_value.h"
 #include "map_records_support.h"
 #include "record_fixtures.h"
 #include "support/byte_builder.h"

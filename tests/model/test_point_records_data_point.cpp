@@ -2,7 +2,7 @@
 
 #include "model/computational_module.h"
 #include "model/data_point.h"
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "model/value_description.h"
 #include "support/recording_user_interaction.h"
 

@@ -1,7 +1,7 @@
 // Single-activation detector and the annotation parameters record.
 
 #include "model/computational_module.h"
-#include "model/record_stream.h"
+#include "numerics/binary_stream.h"
 #include "support/byte_builder.h"
 #include "support/reference_data.h"
 

@@ -1,8 +1,8 @@
 // File records of electrograms, activation lists, data points and data point sets.
 
 #include "model/data_point_set.h"
-#include "model/record_stream.h"
 #include "point_records_builders.h"
+#include "numerics/binary_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Data point set operations.
 
 #include "model/data_point_set.h"
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "model/segments_list.h"
 #include "model/value_description.h"
 

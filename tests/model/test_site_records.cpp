@@ -3,10 +3,10 @@
 #include "model/ablation_point.h"
 #include "model/label.h"
 #include "model/phase_singularity.h"
-#include "model/record_stream.h"
 #include "map_records_support.h"
 #include "record_fixtures.h"
 #include "support/byte_builder.h"
+#include "numerics/binary_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "model/image_2d.h"
 #include "model/picture_decoding.h"
-#include "model/record_stream.h"
 #include "map_records_support.h"
 #include "record_fixtures.h"
 #include "support/byte_builder.h"

@@ -1,6 +1,5 @@
 // Value kinds and the value list: lookups, current-kind accessors and the records.
 
-#include "model/record_stream.h"
 #include "model/value_description.h"
 #include "map_records_support.h"
 #include "record_fixtures.h"

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double PI = std::numbers::pi;
 
 // The 1-based convolution written as its definition: each output sums its taps in order.
 void plain_convol(const std::vector<double>& x, std::vector<double>& y, const std::vector<double>& h, int n,
@@ -48,12 +48,12 @@ std::uint64_t bits_of(double v) {
 
 std::vector<double> sine(int n, double hz, double rate = 1000.0) {
     std::vector<double> x(n);
-    for (int i = 0; i < n; ++i) x[i] = std::sin(2.0 * kPi * hz * i / rate);
+    for (int i = 0; i < n; ++i) x[i] = std::sin(2.0 * PI * hz * i / rate);
     return x;
 }
 
 double wrapped(double a) {
-    return a - 2.0 * kPi * std::floor((a + kPi) / (2.0 * kPi));
+    return a - 2.0 * PI * std::floor((a + PI) / (2.0 * PI));
 }
 
 std::vector<Local_Activation_Class> activations_at(const std::vector<int>& positions) {
@@ -206,7 +206,7 @@ TEST(Phase, LocalActivations) {
     // A sawtooth that drops by 2 pi every 200 samples: one activation at the first sample
     // after each drop.
     std::vector<double> saw(2000);
-    for (int k = 0; k < 2000; ++k) saw[k] = -kPi + 2.0 * kPi * (k % 200) / 200.0;
+    for (int k = 0; k < 2000; ++k) saw[k] = -PI + 2.0 * PI * (k % 200) / 200.0;
     const std::vector<Local_Activation_Class> found =
         lib.get_local_activations_from_phase_signal(saw, 0, 1.0);
     ASSERT_EQ(found.size(), 9u);

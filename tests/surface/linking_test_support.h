@@ -3,7 +3,6 @@
 // by hand, points, and the direct double-loop linking kept as the reference the grid
 // must equal member by member.
 
-#include "model/record_stream.h"
 #include "surface/surface.h"
 
 #include <gtest/gtest.h>

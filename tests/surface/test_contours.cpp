@@ -1,6 +1,7 @@
 // Iso-lines of the current value over the triangles.
 
 #include "walk_support.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 

@@ -65,7 +65,7 @@ TEST(BipolarSet, PointsLeftOut) {
         {"no neighbour within the radius", [](Surface_Class& m) { m.Data_Point_Set[0].Data_Points[1].Position[0] = 9.0; }, 0},
         {"first value missing: the second pairs",
          [](Surface_Class& m) {
-             m.Data_Point_Set[0].Data_Points[0].set_value("LAT", kNoValue, m.Values_List.Values_Table);
+             m.Data_Point_Set[0].Data_Points[0].set_value("LAT", NO_VALUE, m.Values_List.Values_Table);
          },
          1},
         {"both LO", [](Surface_Class& m) { for (auto& p : m.Data_Point_Set[0].Data_Points) p.Point_Type = DATA_POINT_LOCATION_ONLY; }, 0},
@@ -134,5 +134,5 @@ TEST(BipolarSet, PhaseValueAtASample) {
     m.set_phase_value_of_map_to_specific_time_point(2);
     EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, 0), 2.0);
     EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, 0), 3.0);
-    EXPECT_EQ(m.Surface_Node_Set[2].get_value(0, 0), kNoValue);
+    EXPECT_EQ(m.Surface_Node_Set[2].get_value(0, 0), NO_VALUE);
 }

@@ -41,7 +41,7 @@ TEST(ConductionVelocity, TriangleCases) {
         {"tie: the last minimum is the origin", 0, 1, 0, 1.0},
         {"all equal", 3, 3, 3, -1000.0},
         {"10 m/s is discarded", 0, 0.1, 0.1, -1000.0},
-        {"a corner without value", 0, 1, kNoValue, -1000.0},
+        {"a corner without value", 0, 1, NO_VALUE, -1000.0},
         {"a corner whose time is not a number", 0, 1, std::nan(""), -1000.0},
     };
     for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST(ConductionVelocity, TriangleCases) {
         EXPECT_NEAR(m.Triangles_Set[0].Conduction_Velocity, c.velocity, 1e-12);
         const int kind = m.Values_List.get_value_ptr("Velocity_based_on_LAT");
         for (const Geometry_Vertex& v : m.Surface_Node_Set) {
-            EXPECT_NEAR(v.get_value(0, kind), c.velocity == -1000.0 ? kNoValue : c.velocity, 1e-12);
+            EXPECT_NEAR(v.get_value(0, kind), c.velocity == -1000.0 ? NO_VALUE : c.velocity, 1e-12);
             EXPECT_EQ(v.Projection_Weight, c.velocity == -1000.0 ? 0.0 : 1.0);
             EXPECT_EQ(v.Visit_Mark, 0);
         }
@@ -102,10 +102,10 @@ TEST(ConductionVelocity, NodesPointsAndTheOtherKind) {
     EXPECT_EQ(points[1].get_value("Velocity_based_on_LAT", m.Values_List.Values_Table), 7.0);
 
     // The current kind decides which triangles count; the argument's kind gives the speed.
-    m.Surface_Node_Set[8].set_value(0, 0, kNoValue);
+    m.Surface_Node_Set[8].set_value(0, 0, NO_VALUE);
     m.calculate_conduction_velocity(1);
     const int other_kind = m.Values_List.get_value_ptr("Velocity_based_on_Other");
-    EXPECT_EQ(m.Surface_Node_Set[8].get_value(0, other_kind), kNoValue);
+    EXPECT_EQ(m.Surface_Node_Set[8].get_value(0, other_kind), NO_VALUE);
     EXPECT_EQ(m.Surface_Node_Set[8].Projection_Weight, 0.0);
     EXPECT_NEAR(m.Surface_Node_Set[0].get_value(0, other_kind), 0.25, 1e-12);
     m.calculate_conduction_velocity(1);

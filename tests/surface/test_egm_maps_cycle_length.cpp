@@ -41,7 +41,7 @@ TEST(CycleLengthMaps, MeanIntervalOfRegularDeflections) {
     const std::vector<double> afcl = point_values(m, 0, "Mean AFCL");
     EXPECT_NEAR(afcl[0], 200.0, 1.0);
     EXPECT_NEAR(afcl[1], 200.0, 1.0);
-    EXPECT_EQ(afcl[2], kNoValue);
+    EXPECT_EQ(afcl[2], NO_VALUE);
     EXPECT_LE(points[2].Roving_Signal.Local_Activations.Activations.size(), 1u);
     EXPECT_EQ(points[0].Roving_Signal.Phase_Samples.size(), 4000u);
     EXPECT_GE(points[0].Roving_Signal.Local_Activations.Activations.size(), 15u);
@@ -98,7 +98,7 @@ TEST(CycleLengthMaps, DispersionLocalDeflectionGroups) {
     EXPECT_EQ(points[2].Roving_Signal.Index_List_3, points[0].Roving_Signal.Index_List_3);
     // Groups smaller than 3: NO_VALUE and all-1 masks.
     for (std::size_t k : {1u, 3u, 5u}) {
-        EXPECT_EQ(d[k], kNoValue);
+        EXPECT_EQ(d[k], NO_VALUE);
         EXPECT_EQ(ones(points[k].Roving_Signal.Index_List_3), 1000);
     }
     EXPECT_EQ(ui.progress_lines().back(), "Interpolating map...");
@@ -136,14 +136,14 @@ TEST(CycleLengthMaps, DispersionThresholdAndOtherAlgorithms) {
     // A negative window and an unusable first time step: every point NO_VALUE, all-1 masks.
     parameters.Dispersion_Window_ms = -5;
     m.calculate_electric_dispersion_map(0, 0, 180.0, true, 15.0, 1, &parameters);
-    EXPECT_EQ(point_values(m, 0, "Electric_dispersion"), std::vector<double>(4, kNoValue));
+    EXPECT_EQ(point_values(m, 0, "Electric_dispersion"), std::vector<double>(4, NO_VALUE));
     EXPECT_EQ(ones(points[0].Roving_Signal.Index_List_3), 1000);
     parameters.Dispersion_Window_ms = 15;
     points[0].Roving_Signal.Time_Step = 0.0;
     for (int algorithm : {0, 1}) {
         for (auto& p : points) p.Roving_Signal.Index_List_3.clear();
         m.calculate_electric_dispersion_map(0, algorithm, 180.0, true, 15.0, 1, &parameters);
-        EXPECT_EQ(point_values(m, 0, "Electric_dispersion"), std::vector<double>(4, kNoValue));
+        EXPECT_EQ(point_values(m, 0, "Electric_dispersion"), std::vector<double>(4, NO_VALUE));
         EXPECT_EQ(ones(points[3].Roving_Signal.Index_List_3), 1000);
     }
 }

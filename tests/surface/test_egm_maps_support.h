@@ -6,6 +6,7 @@
 #include "support/grid_surface.h"
 #include "support/scripted_user_interaction.h"
 #include "surface/surface.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-constexpr double kNoValue = -10000.0;
 
 // nx x ny nodes at (x, y, 0) mm, two triangles per cell, one data point per node in set 0
 // (current set 0), neighbour lists built and the links set point k <-> node k.

@@ -82,10 +82,10 @@ TEST(VoltageMaps, VoltageDurationAndFractionationCases) {
     const std::vector<Case> cases = {
         {"five whole segments, the tail ignored", stepped_signal(), 1.0, 500, 3.0},
         {"shorter than one segment", std::vector<double>(499, 1.0), 1.0, 500, 0.0},
-        {"time step 0", stepped_signal(), 0.0, 500, kNoValue},
-        {"segment shorter than a sample", stepped_signal(), 1.0, 0, kNoValue},
-        {"negative time step", stepped_signal(), -1.0, 500, kNoValue},
-        {"NaN time step", stepped_signal(), std::nan(""), 500, kNoValue},
+        {"time step 0", stepped_signal(), 0.0, 500, NO_VALUE},
+        {"segment shorter than a sample", stepped_signal(), 1.0, 0, NO_VALUE},
+        {"negative time step", stepped_signal(), -1.0, 500, NO_VALUE},
+        {"NaN time step", stepped_signal(), std::nan(""), 500, NO_VALUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,12 +99,12 @@ TEST(VoltageMaps, VoltageDurationAndFractionationCases) {
         EXPECT_EQ(point_values(m, 0, "Mean AF voltage")[0], c.voltage);
         m.calculate_egm_duration_map(0, &parameters);
         if (c.ts != 1.0) {
-            EXPECT_EQ(point_values(m, 0, "EGM duration")[0], kNoValue);
+            EXPECT_EQ(point_values(m, 0, "EGM duration")[0], NO_VALUE);
             EXPECT_TRUE(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Activity_Intervals.empty());
         }
         m.calculate_microfractionation_map(0, &parameters);
         if (c.ts != 1.0) {
-            EXPECT_EQ(point_values(m, 0, "Microfractionation")[0], kNoValue);
+            EXPECT_EQ(point_values(m, 0, "Microfractionation")[0], NO_VALUE);
         }
     }
 }
@@ -132,7 +132,7 @@ TEST(VoltageMaps, DurationPairsAndRestoredAlgorithm) {
     EXPECT_LE(on_off[0], 480 + 5);
     EXPECT_GE(on_off[1], 519 - 5);
     EXPECT_EQ(d[0], static_cast<double>(on_off[1] - on_off[0]));
-    EXPECT_EQ(d[1], kNoValue);
+    EXPECT_EQ(d[1], NO_VALUE);
     EXPECT_TRUE(points[1].Roving_Signal.Activity_Intervals.empty());
     EXPECT_EQ(points[2].Roving_Signal.Activity_Intervals, on_off);
     const Value_Description_Class& kind = m.Values_List.Values_Table.back();

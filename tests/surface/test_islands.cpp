@@ -1,6 +1,7 @@
 // Islands: seeded region growing, centres, areas, dropping and the queries on top.
 
 #include "walk_support.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "linking_test_support.h"
 #include "support/scripted_user_interaction.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 

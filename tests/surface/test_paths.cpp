@@ -1,6 +1,7 @@
 // The greedy walk, marked and LV paths, distances and the region fill.
 
 #include "walk_support.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 

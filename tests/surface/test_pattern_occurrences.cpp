@@ -3,7 +3,7 @@
 #include "acutus_fixture.h"
 #include "surface_test_support.h"
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Counts, share of time present, cutoff search and kappa of the pattern occurrences.
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "surface_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "support/scripted_user_interaction.h"
 #include "walk_support.h"
+#include "numerics/no_value.h"
 
 #include <gtest/gtest.h>
 

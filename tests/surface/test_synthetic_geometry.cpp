@@ -2,7 +2,7 @@
 // sizes the program cannot hold, refinement of large triangles (areas, restore of the
 // imported positions), bending along the normals and the exact position lookup.
 
-#include "model/record_stream.h"
+#include "numerics/no_value.h"
 #include "support/recording_user_interaction.h"
 #include "surface/surface.h"
 

@@ -2,7 +2,6 @@
 // Meshes and literal reference forms shared by the contour, island, segmentation, path
 // and geodesic tests.
 
-#include "model/record_stream.h"
 #include "surface/islands.h"
 #include "surface/surface.h"
 

@@ -1,7 +1,6 @@
 // Speed of the data point set operations that run over whole maps.
 
 #include "model/data_point_set.h"
-#include "model/record_stream.h"
 #include "model/segments_list.h"
 #include "model/value_description.h"
 

@@ -2,7 +2,7 @@
 // projection call once per node and triangle.
 //   BM_Matrix2D_CreateFill: a 10,000 x 10,000 matrix of doubles created and every
 //     element set (target: under 1 s; peak RSS under 0.9 GB, measured with
-//     /usr/bin/time -v bench_geometry --benchmark_filter=BM_Matrix2D_CreateFill).
+//     /usr/bin/time -v numerics_geometry_bench --benchmark_filter=BM_Matrix2D_CreateFill).
 //   BM_TriangleDistance, BM_RayTriangle: 10^6 calls per iteration (target: under 30 ms).
 
 #include "numerics/geometry_types.h"
