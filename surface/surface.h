@@ -163,10 +163,9 @@ public:
     // Each node normal becomes the mean of the normals of the nodes inside the box of
     // half-size h around it (strict on every axis, itself included); then each triangle
     // normal the mean of its three nodes' new normals. The result equals the direct
-    // pairwise comparison; the candidates are found on a grid of cells of side h.
+    // pairwise comparison (the tests keep that form as their reference); the
+    // candidates are found on a grid of cells of side h.
     void smooth_normals(double h);
-    // The quadratic pairwise form of smooth_normals; kept as the reference.
-    void smooth_normals_brute_force(double h);
     // Negates every node normal and every triangle normal.
     void invert_normals();
     // Node and data point values whose magnitude exceeds 1e7 become NO_VALUE.

@@ -156,15 +156,6 @@ void add_normal(Normal_Sum& s, const std::array<float, 3>& n) {
 
 }  // namespace
 
-void Surface_Class::smooth_normals_brute_force(double h) {
-    std::vector<Normal_Sum> sums(Surface_Node_Set.size());
-    for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
-        for (std::size_t k = 0; k < Surface_Node_Set.size(); ++k)
-            if (in_box(Surface_Node_Set[i].Position, Surface_Node_Set[k].Position, h))
-                add_normal(sums[i], Surface_Node_Set[k].Normal);
-    store_smoothed_normals(Surface_Node_Set, Triangles_Set, sums);
-}
-
 void Surface_Class::smooth_normals(double h) {
     const std::size_t n = Surface_Node_Set.size();
     std::vector<Normal_Sum> sums(n);

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the linking, projection and statistics tests: small meshes built
-// by hand, points, and the direct double-loop linking kept as the reference the grid
-// must equal member by member.
+// Shared pieces of the linking, projection, statistics and normals tests: small meshes
+// built by hand, points, and the direct double loops (linking, normal smoothing) kept
+// as the references the grid searches must equal member by member.
 
 #include "surface/surface.h"
 
@@ -177,4 +177,39 @@ inline void expect_same_links(const Surface_Class& got, const Surface_Class& wan
     const auto& pb = want.Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
     ASSERT_EQ(pa.size(), pb.size()) << context;
     for (std::size_t j = 0; j < pa.size(); ++j) EXPECT_EQ(pa[j].Closest_Node, pb[j].Closest_Node) << context << " point " << j;
+}
+
+// The quadratic pairwise form of Surface_Class::smooth_normals: each node normal becomes
+// the mean of the normals of the nodes inside the box of half-size h around it (every
+// node visited in index order), then each triangle normal the mean of its three nodes'
+// new normals; triangles naming a node outside the range keep theirs.
+inline void reference_smooth_normals(Surface_Class& map, double h) {
+    auto& nodes = map.Surface_Node_Set;
+    std::vector<std::array<float, 3>> smoothed(nodes.size());
+    std::vector<bool> found(nodes.size(), false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        double sx = 0.0, sy = 0.0, sz = 0.0;
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+            if (!reference_in_box(nodes[i].Position, nodes[k].Position, h)) continue;
+            sx += nodes[k].Normal[0];
+            sy += nodes[k].Normal[1];
+            sz += nodes[k].Normal[2];
+            ++count;
+        }
+        if (count == 0) continue;
+        const double n = static_cast<double>(count);
+        smoothed[i] = {static_cast<float>(sx / n), static_cast<float>(sy / n), static_cast<float>(sz / n)};
+        found[i] = true;
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (found[i]) nodes[i].Normal = smoothed[i];
+    for (Geometry_Triangle& t : map.Triangles_Set) {
+        if (!t.nodes_in_range(nodes.size())) continue;
+        for (std::size_t c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (std::int32_t k : t.Nodes) sum += nodes[static_cast<std::size_t>(k)].Normal[c];
+            t.Normal[c] = static_cast<float>(sum / 3.0);
+        }
+    }
 }

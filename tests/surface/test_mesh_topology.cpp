@@ -1,6 +1,7 @@
 // Neighbour lists, triangle areas, normals and their smoothing, abnormal values and the
 // display range of the current value.
 
+#include "linking_test_support.h"
 #include "surface_test_support.h"
 
 #include <cmath>
@@ -102,7 +103,7 @@ TEST(MeshTopology, InvalidTriangleIsRefusedWithoutChanges) {
         EXPECT_EQ(m.Triangles_Set[1].Normal, (std::array<float, 3>{1.0f, 2.0f, 3.0f}));
         EXPECT_EQ(m.Triangles_Set[0].Normal[2] * m.Triangles_Set[0].Normal[2], 1.0f);
         m.smooth_normals(100.0);
-        m.smooth_normals_brute_force(100.0);
+        reference_smooth_normals(m, 100.0);
     }
 }
 
@@ -193,7 +194,7 @@ TEST(MeshTopology, GridSmoothingEqualsBruteForceOnRandomMeshes) {
             SCOPED_TRACE(testing::Message() << "trial " << trial << ", h " << h);
             Surface_Class a = grid, b = grid;
             a.smooth_normals(h);
-            b.smooth_normals_brute_force(h);
+            reference_smooth_normals(b, h);
             for (std::size_t n = 0; n < a.Surface_Node_Set.size(); ++n)
                 ASSERT_EQ(a.Surface_Node_Set[n].Normal, b.Surface_Node_Set[n].Normal) << "node " << n;
             for (std::size_t t = 0; t < a.Triangles_Set.size(); ++t)
