@@ -21,14 +21,7 @@ Surface_Class& Data_IO_Class::begin_new_map(STUDY_Class& study, bool append, con
 
 Value_Description_Class Data_IO_Class::importer_value_kind(const std::string& name, const std::string& unit,
                                                            bool lat, bool voltage) {
-    Value_Description_Class kind;
-    kind.Name = name;
-    kind.Unit = unit;
-    kind.Defined_Flag = true;
-    kind.Value_Type = 0;
-    kind.LAT_Flag = lat;
-    kind.Voltage_Amplitude_Flag = voltage;
-    return kind;
+    return Value_Description_Class::defined(name, {.unit = unit, .lat = lat, .voltage = voltage});
 }
 
 void Data_IO_Class::add_importer_value_kind(Surface_Class& map, const std::string& name, const std::string& unit,

@@ -2,6 +2,20 @@
 
 #include "model/record_stream.h"
 
+Value_Description_Class Value_Description_Class::defined(const std::string& name,
+                                                         const Value_Kind_Settings& settings) {
+    Value_Description_Class kind;
+    kind.Name = name;
+    kind.Unit = settings.unit;
+    kind.Defined_Flag = true;
+    kind.Value_Type = settings.value_type;
+    kind.Interpolation_Type = settings.interpolation_type;
+    kind.Inverted_Flag = settings.inverted;
+    kind.LAT_Flag = settings.lat;
+    kind.Voltage_Amplitude_Flag = settings.voltage;
+    return kind;
+}
+
 //---- Value kind record -------------------------------------------------------
 
 int Value_Description_Class::save_object_to_stream(std::ostream* out) const {

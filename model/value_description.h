@@ -10,6 +10,16 @@
 class Record_Input;
 class Record_Output;
 
+// What a newly created kind sets besides its name; the rest keeps the defaults below.
+struct Value_Kind_Settings {
+    std::string unit;
+    std::int32_t value_type = 0;
+    std::int32_t interpolation_type = 1;
+    bool inverted = false;
+    bool lat = false;
+    bool voltage = false;
+};
+
 // One value kind: its name, unit, how it reaches the mesh and how it is displayed.
 class Value_Description_Class {
 public:
@@ -26,6 +36,10 @@ public:
     double Contours_Interval = 5.0;       // not stored
     bool LAT_Flag = false;                // the map's LAT kind
     bool Voltage_Amplitude_Flag = false;  // the map's voltage kind
+
+    // A kind made by an operation (Defined_Flag set), e.g.
+    // Value_Description_Class::defined("LAT", {.unit = "ms", .lat = true}).
+    static Value_Description_Class defined(const std::string& name, const Value_Kind_Settings& settings = {});
 
     // Version-1 record (25 bytes for a default kind). Writer: 1, or -1 when a text is too
     // long for its field. Reader: 1; -1 for another version (4 bytes read, kind unchanged,

@@ -154,12 +154,7 @@ void show(User_Interaction* ui, const std::string& text) {
 }
 
 void add_kind(Values_List_Class& list, const std::string& name, const std::string& unit) {
-    Value_Description_Class kind;
-    kind.Name = name;
-    kind.Unit = unit;
-    kind.Value_Type = 0;
-    kind.Defined_Flag = true;
-    list.add_value(kind);
+    list.add_value(Value_Description_Class::defined(name, {.unit = unit}));
 }
 
 const char* static_kind_name(const std::string& kind) {

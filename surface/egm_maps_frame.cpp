@@ -19,14 +19,8 @@ void project_value(Surface_Class& map, int set, int value_index) {
 
 int add_value_kind(Surface_Class& map, const std::string& name, const std::string& unit, bool inverted,
                    int value_type, int interpolation_type) {
-    Value_Description_Class kind;
-    kind.Name = name;
-    kind.Unit = unit;
-    kind.Defined_Flag = true;
-    kind.Value_Type = value_type;
-    kind.Interpolation_Type = interpolation_type;
-    kind.Inverted_Flag = inverted;
-    map.Values_List.add_value(kind);
+    map.Values_List.add_value(Value_Description_Class::defined(
+        name, {.unit = unit, .value_type = value_type, .interpolation_type = interpolation_type, .inverted = inverted}));
     return map.Values_List.get_value_ptr(name);
 }
 

@@ -227,11 +227,7 @@ std::vector<std::uint8_t>* kind_flags(Geometry_Vertex& v, const std::string& kin
 
 void add_static_kind(Values_List_Class& list, const std::string& name) {
     if (list.is_value_present(name)) return;
-    Value_Description_Class kind;
-    kind.Name = name;
-    kind.Value_Type = 0;
-    kind.Defined_Flag = true;
-    list.add_value(kind);
+    list.add_value(Value_Description_Class::defined(name));
 }
 
 }  // namespace
