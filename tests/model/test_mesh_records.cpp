@@ -52,7 +52,7 @@ TEST(MapRecordsNodeValues, NegativeIndexShowsMessageAndLeavesTable) {
     EXPECT_EQ(n.set_value(-1, 0, 5.0, &ui), -1);
     EXPECT_EQ(n.set_value(0, -3, 5.0, &ui), -1);
     EXPECT_EQ(n.Values, before);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"dpset or value ptr negative : Geometry_Vertex",
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"dpset or value ptr negative : Geometry_Vertex",
                                                       "dpset or value ptr negative : Geometry_Vertex"}));
     EXPECT_EQ(n.set_value(-1, 0, 5.0), -1);  // without an interaction: same result, nothing shown
 }

@@ -52,8 +52,8 @@ TEST(PointRecordsDataPoint, UnknownNameAppendedWithOneMessage) {
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].Name, "New kind");
     EXPECT_EQ(p.Values, (std::vector<double>{0.0, 4.0}));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "adding value to master values list, set_value : Data_Point");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0], "adding value to master values list, set_value : Data_Point");
     // Without a user interaction the kind is still added, silently.
     Data_Point q;
     q.set_value("Other", 1.0, table);

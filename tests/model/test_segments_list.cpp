@@ -64,7 +64,7 @@ TEST(MapRecordsSegments, FixtureFilesLoad) {
         Loaded l(c.file);
         EXPECT_EQ(l.result, c.result);
         EXPECT_EQ(names(l.list), c.segments);
-        EXPECT_EQ(l.ui.messages, c.messages);
+        EXPECT_EQ(l.ui.messages(), c.messages);
     }
     Loaded v2("v2.txt");
     int r = 0, g = 0, b = 0;
@@ -83,7 +83,7 @@ TEST(MapRecordsSegments, MissingFileAndLoadingAppends) {
     list.File_Path = (folder / "absent.txt").string();
     list.Segments.push_back(Segment{"Kept", 9, 1, 2, 3});
     EXPECT_EQ(list.load_object(), -1);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"\n Error : can't open segments list file:" + list.File_Path}));
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"\n Error : can't open segments list file:" + list.File_Path}));
     EXPECT_EQ(names(list), (std::vector<std::string>{"Kept:9"}));
     write_file_bytes(folder / "v1.txt", fixture("v1_three.txt"));
     list.File_Path = (folder / "v1.txt").string();
@@ -108,7 +108,7 @@ TEST(MapRecordsSegments, LookupsByNameAndId) {
     EXPECT_EQ(l.list.get_segment_ptr_from_name("Same"), 2);
     EXPECT_EQ(l.list.get_segment_ptr_from_name("None"), -1);
     EXPECT_EQ(l.list.get_segment_name(2), "Other");
-    EXPECT_TRUE(l.ui.messages.empty());
+    EXPECT_TRUE(l.ui.messages().empty());
 
     Loaded v2("v2.txt");
     EXPECT_EQ(v2.list.get_segment_name(9), "Not_Recognized");
@@ -126,12 +126,12 @@ TEST(MapRecordsSegments, LookupsByNameAndId) {
 TEST(MapRecordsSegments, NewNameGetsLargestIdPlusOneAndRewritesTheFile) {
     Loaded l("v2.txt");
     EXPECT_EQ(l.list.get_segment_id("NewSeg"), 18);
-    EXPECT_EQ(l.ui.messages, (std::vector<std::string>{"Segment not found get_segment_id() "}));
+    EXPECT_EQ(l.ui.messages(), (std::vector<std::string>{"Segment not found get_segment_id() "}));
     const std::string file = l.file();
     EXPECT_EQ(file, "Segments_Names_File_v_2\n1 Alpha 10 20 30 \n2 Beta 40 50 60 \n17 Gamma 70 80 90 \n"
                     "18 NewSeg 100 0 200 \n");
     EXPECT_EQ(l.list.get_segment_id("NewSeg"), 18);  // found now, no second message
-    EXPECT_EQ(l.ui.messages.size(), 1u);
+    EXPECT_EQ(l.ui.messages().size(), 1u);
     // No temporary file is left beside the list.
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(l.folder.path())) ++files;
@@ -160,12 +160,12 @@ TEST(MapRecordsSegments, FailedWriteKeepsListAndFile) {
         return std::string("disk full");
     };
     EXPECT_EQ(l.list.save_object(), -1);
-    EXPECT_EQ(l.ui.messages, (std::vector<std::string>{"\n Error : can't open segments list file:" + l.list.File_Path}));
+    EXPECT_EQ(l.ui.messages(), (std::vector<std::string>{"\n Error : can't open segments list file:" + l.list.File_Path}));
     EXPECT_EQ(l.file(), before);
 
-    l.ui.messages.clear();
+    l.ui.clear_messages();
     EXPECT_EQ(l.list.get_segment_id("NewSeg"), -1);
-    EXPECT_EQ(l.ui.messages.size(), 2u);
+    EXPECT_EQ(l.ui.messages().size(), 2u);
     EXPECT_EQ(names(l.list), (std::vector<std::string>{"Alpha:1", "Beta:2", "Gamma:17"}));
     EXPECT_EQ(l.file(), before);
 
@@ -218,7 +218,7 @@ TEST(MapRecordsSegments, ShippedDefaultFile) {
     list.UI = &ui;
     list.File_Path = test_data("../../data/Segments_Codes.txt").string();
     ASSERT_EQ(list.load_object(), 1);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(read_file_bytes(list.File_Path).rfind("Segments_Names_File_v_2\n", 0), 0u);
 
     std::set<int> ids;

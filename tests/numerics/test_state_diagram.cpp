@@ -64,7 +64,7 @@ TEST(ModeTypes, ReadsFixtureWhateverTheLineEnd) {
         Mode_Types_Set set;
         EXPECT_EQ(set.read_mode_types(fixtures_folder(), name, ui), 1);
         expect_modes(set, expected);
-        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(ui.messages().empty());
         EXPECT_EQ(set.get_mode_type_color(1), 0x0080FF);
         EXPECT_EQ(set.get_mode_type_color(42), 0);
     }
@@ -84,7 +84,7 @@ TEST(ModeTypes, OpenFailureKeepsTheSetAndSaysSo) {
     set.Mode_Types.push_back({9, 9, "old"});
     EXPECT_EQ(set.read_mode_types(fixtures_folder(), "no_such_modes.txt", ui), -1);
     expect_modes(set, {{9, 9, "old"}});
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"\n Error : can't open no_such_modes.txt"});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"\n Error : can't open no_such_modes.txt"});
 }
 
 TEST(ModeTypes, NonIntegerCellNamesTheLineAndKeepsEarlierRows) {
@@ -94,9 +94,9 @@ TEST(ModeTypes, NonIntegerCellNamesTheLineAndKeepsEarlierRows) {
     EXPECT_NO_THROW(result = set.read_mode_types(fixtures_folder(), "modes_bad_cell.txt", ui));
     EXPECT_EQ(result, -2);
     expect_modes(set, {{1, 1 + 256 + 65536, "One"}});
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].find("line 3"), std::string::npos) << ui.messages[0];
-    EXPECT_NE(ui.messages[0].find("modes_bad_cell.txt"), std::string::npos) << ui.messages[0];
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_NE(ui.messages()[0].find("line 3"), std::string::npos) << ui.messages()[0];
+    EXPECT_NE(ui.messages()[0].find("modes_bad_cell.txt"), std::string::npos) << ui.messages()[0];
 
     // A missing colour cell is no integer either.
     Temp_Folder tmp;

@@ -13,16 +13,6 @@ class Recording_User_Interaction : public Scripted_User_Interaction {
 public:
     Recording_User_Interaction() { allow_unexpected_messages(); }
 
-    std::vector<std::string> messages;                        // every message, in order
-    const std::vector<std::string>& lines = progress_lines();  // the progress/log lines
-    int pumps = 0;
-
-    void message(const std::string& text) override {
-        messages.push_back(text);
-        Scripted_User_Interaction::message(text);
-    }
-    void pump() override {
-        ++pumps;
-        Scripted_User_Interaction::pump();
-    }
+    // The progress/log lines; messages() and pump_count() come from the base.
+    const std::vector<std::string>& lines = progress_lines();
 };

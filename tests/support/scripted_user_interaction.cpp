@@ -183,6 +183,11 @@ std::vector<std::string> Scripted_User_Interaction::messages() const {
     return out;
 }
 
+void Scripted_User_Interaction::clear_messages() {
+    const std::string prefix = "message: ";
+    std::erase_if(transcript_, [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; });
+}
+
 void Scripted_User_Interaction::verify() {
     if (queue_.empty()) return;
     std::string unused;

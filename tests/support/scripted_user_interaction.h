@@ -87,6 +87,7 @@ public:
     const std::vector<std::string>& transcript() const { return transcript_; }
     std::string transcript_text() const;
     std::vector<std::string> messages() const;  // the texts of all messages, in order
+    void clear_messages();                      // forgets them (other transcript lines stay)
     const std::vector<std::string>& progress_lines() const { return progress_lines_; }
     const std::string& progress_caption_text() const { return progress_caption_; }
     bool progress_visible() const { return progress_visible_; }

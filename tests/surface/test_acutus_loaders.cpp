@@ -79,7 +79,7 @@ TEST(AcutusLoaders, BadFaceIndexAndLetterInGeometry) {
     // A folder in place of the file is not opened: nothing is replaced.
     EXPECT_EQ(m.load_acutus_geometry(acutus_file(""), 1, false, &ui), -1);
     EXPECT_EQ(surface_to_bytes(m), before);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
 
     Temp_Folder dir;
     write_file_bytes(dir / "v.txt", "0 0 0\n1 0 0\n0 x 0\n0 1 0\n");
@@ -164,9 +164,9 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         m.load_acutus_counts_file_and_allocate_structures(dir / "c.txt", "1", true, 3.0, false, s);
         const std::size_t kept = std::isnan(s) ? 6u : 0u;
         EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
-        ui.messages.clear();
+        ui.clear_messages();
         m.load_acutus_aqtrack_dynamic_file(acutus_file("dynamicFocal.txt"), "focal", true, 3.0, s, false, &ui);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Invalid sample count in counts file."});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Invalid sample count in counts file."});
         EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
     }
     // A cut dynamic file: later nodes get fewer flags.
@@ -191,9 +191,9 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         Surface_Class m = acutus_square_geometry();
         m.Data_Point_Set[0].Data_Points.pop_back();
         const std::string before = surface_to_bytes(m);
-        ui.messages.clear();
+        ui.clear_messages();
         m.load_acutus_data_file(acutus_file("Dipoles.csv"), false, 1.0, false, &ui);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Data points number and nodes number differs. surface"});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Data points number and nodes number differs. surface"});
         EXPECT_EQ(surface_to_bytes(m), before);
     }
     // A letter in a static file: the values before it are stored.
@@ -206,19 +206,19 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 0.0);
         // Accumulate with a missing kind: one message, nothing read.
         Surface_Class fresh = acutus_square_geometry();
-        ui.messages.clear();
+        ui.clear_messages();
         fresh.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", true, &ui);
-        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(fresh.Values_List.get_values_number(), 0);
     }
     // A letter in the movie map: a message naming the cell, samples and values unchanged.
     {
         Surface_Class m = acutus_map();
         write_file_bytes(dir / "mm.txt", "1\t2\t3\t4\n5\tq\t7\t8\n");
-        ui.messages.clear();
+        ui.clear_messages();
         m.load_acutus_aqtrack_movie_map_file(dir / "mm.txt", true, 3.0, false, 3, &ui);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_NE(ui.messages[0].find("row 2, cell 2"), std::string::npos);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_NE(ui.messages()[0].find("row 2, cell 2"), std::string::npos);
         EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
     }
 }

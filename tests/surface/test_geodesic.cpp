@@ -90,7 +90,7 @@ TEST(Geodesic, GridMatrixEqualsIndependentTranscription) {
                 << i << ", " << j;
     ASSERT_FALSE(ui.lines.empty());
     EXPECT_EQ(ui.lines.back(), "Calculating connectivity matrix...15/16");
-    EXPECT_EQ(ui.pumps, 16);
+    EXPECT_EQ(ui.pump_count(), 16);
 }
 
 TEST(Geodesic, SeparateSheetsAreNotReachedEitherWay) {

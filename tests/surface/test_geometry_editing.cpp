@@ -517,12 +517,12 @@ TEST(GeometryEditing, FloatingDeleteErasesPointsFarFromEveryNode) {
     EXPECT_EQ(points[0].Position, (Position{0.0, 0.0, 4.0}));
     EXPECT_EQ(points[1].Identifier, 33);
     EXPECT_TRUE(map.Data_Point_Set[0].Removed_Data_Points.empty());
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages().empty());
 
     // Soft delete, an invalid set and a distance that is not a number erase nothing.
     EXPECT_EQ(map.delete_floating_data_points(0, 0.001, false, &ui), 0);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Soft delete not implemented yet");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0], "Soft delete not implemented yet");
     EXPECT_EQ(map.delete_floating_data_points(1, 0.001, true, &ui), 0);
     EXPECT_EQ(map.delete_floating_data_points(-1, 0.001, true, &ui), 0);
     EXPECT_EQ(map.delete_floating_data_points(0, std::nan(""), true, &ui), 0);

@@ -141,7 +141,7 @@ TEST(MapInitialisation, ProgressLinesFirstValueCurrentAndProjection) {
     EXPECT_LT(at("replace: Initializing surface..."), at("add: Calculating closest nodes and data points..."));
     EXPECT_LT(at("add: Calculating closest nodes and data points..."), at("add: Initial interpolation..."));
     EXPECT_LT(at("add: Initial interpolation..."), static_cast<long>(ui.events.size()));
-    EXPECT_GT(ui.pumps, 0);
+    EXPECT_GT(ui.pump_count(), 0);
     EXPECT_EQ(m.Values_List.Current_Value_Name, "LAT");
     // The abnormal value was cleared before the projection: node 1 has no value.
     EXPECT_EQ(m.Data_Point_Set[0].Data_Points[1].Values[0], NO_VALUE);
@@ -161,8 +161,8 @@ TEST(MapInitialisation, InvalidTriangleRefusesTheMapUnchanged) {
     EXPECT_EQ(surface_to_bytes(m), before);
     EXPECT_TRUE(m.Data_Point_Set.empty());
     EXPECT_EQ(m.Current_Data_Points_Set_Ptr, -1);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Critical error in parsing geometry section (find neigs)");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0], "Critical error in parsing geometry section (find neigs)");
 
     STUDY_Class study;
     study.Surfaces = {m, square_map(4)};

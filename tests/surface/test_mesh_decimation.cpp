@@ -94,7 +94,7 @@ TEST(MeshDecimation, CopyingProgramGetsTheMeshAndItsResultReplacesTheMap) {
     Recording_User_Interaction ui;
 
     ASSERT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui), 1);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{});
     EXPECT_EQ(ui.lines, (std::vector<std::string>{PROGRESS_START, "Geometry nodes number decreased from 5 to 5..."}));
 
     // The input: every node (the removed one too) with six significant digits, then the
@@ -195,7 +195,7 @@ TEST(MeshDecimation, MeshWithoutTrianglesComesBackAsNodesOnly) {
         EXPECT_EQ(map.downsample_mesh(program.folder(), 0.25, &ui), 1);
         std::setlocale(LC_ALL, old_locale.c_str());
     }
-    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{});
     EXPECT_EQ(read_file_bytes(program.file("input.txt")), "v 1 0 0 \nv 2 0 0 \nv 3 0 0 \n");
     const std::string argv = read_file_bytes(program.file("argv.txt"));
     EXPECT_EQ(argv.substr(argv.rfind('\n', argv.size() - 2)), "\n0.25\n") << argv;
@@ -224,7 +224,7 @@ TEST(MeshDecimation, OutputLinesAreReadOrSkipped) {
         Surface_Class map = small_map();
         Recording_User_Interaction ui;
         ASSERT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui), 1);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{});
         ASSERT_EQ(map.Surface_Node_Set.size(), 4u);
         EXPECT_EQ(map.Surface_Node_Set[3].Original_Position, (std::array<double, 3>{0, 0, 1}));
         std::vector<std::array<std::int32_t, 3>> triangles;
@@ -279,11 +279,11 @@ TEST(MeshDecimation, FailuresLeaveTheMapUnchanged) {
         EXPECT_EQ(record_of(map), before);
         EXPECT_EQ(map.Path_Nodes, (std::vector<std::int32_t>{0, 1}));
         EXPECT_EQ(map.Current_Triangle_Ptr, 1);
-        ASSERT_EQ(ui.messages.size(), 1u);
+        ASSERT_EQ(ui.messages().size(), 1u);
         if (c.prefix) {
-            EXPECT_EQ(ui.messages[0].substr(0, c.message.size()), c.message) << ui.messages[0];
+            EXPECT_EQ(ui.messages()[0].substr(0, c.message.size()), c.message) << ui.messages()[0];
         } else {
-            EXPECT_EQ(ui.messages[0], c.message);
+            EXPECT_EQ(ui.messages()[0], c.message);
         }
         EXPECT_EQ(ui.lines, std::vector<std::string>{PROGRESS_START});
         if (!c.body.empty()) {
@@ -291,7 +291,7 @@ TEST(MeshDecimation, FailuresLeaveTheMapUnchanged) {
             EXPECT_FALSE(fs::exists(program.working_folder())) << "the working folder is left behind";
         }
         if (timeout_case) {
-            EXPECT_GE(ui.pumps, 3);  // the window kept repainting while waiting
+            EXPECT_GE(ui.pump_count(), 3);  // the window kept repainting while waiting
         }
     }
 }
@@ -307,7 +307,7 @@ TEST(MeshDecimation, RefusedRatiosAndUnwritableInputStartNothing) {
         Recording_User_Interaction ui;
         EXPECT_EQ(map.downsample_mesh(program.folder(), ratio, &ui), -1);
         EXPECT_EQ(record_of(map), before);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Mesh decimation ratio must be above 0."});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Mesh decimation ratio must be above 0."});
     }
     EXPECT_FALSE(program.ran());
 
@@ -321,7 +321,7 @@ TEST(MeshDecimation, RefusedRatiosAndUnwritableInputStartNothing) {
             File_Size_Limit limit(100);
             EXPECT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui), -1);
         }
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"cant create mesh geo file (surface)"});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"cant create mesh geo file (surface)"});
     }
     {
         Temp_Folder base;
@@ -332,7 +332,7 @@ TEST(MeshDecimation, RefusedRatiosAndUnwritableInputStartNothing) {
         EXPECT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui), -1);
         if (old) setenv("TMPDIR", saved.c_str(), 1);
         else unsetenv("TMPDIR");
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"cant create mesh geo file (surface)"});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"cant create mesh geo file (surface)"});
     }
     EXPECT_EQ(record_of(map), before);
     EXPECT_FALSE(program.ran());
@@ -355,8 +355,8 @@ TEST(MeshDecimation, RealProgramHalvesTheIcosphere) {
     }
     Recording_User_Interaction ui;
     ASSERT_EQ(map.downsample_mesh(fs::path(SIMPLIFY_MESH_PROGRAM).parent_path(), 0.5, &ui), 1)
-        << testing::PrintToString(ui.messages);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{});
+        << testing::PrintToString(ui.messages());
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{});
     const std::size_t triangles = map.Triangles_Set.size();
     EXPECT_GE(triangles, 608u);
     EXPECT_LE(triangles, 672u);
@@ -372,10 +372,10 @@ TEST(MeshDecimation, RealProgramHalvesTheIcosphere) {
     Recording_User_Interaction broken_ui;
     EXPECT_EQ(broken.downsample_mesh(fs::path(SIMPLIFY_MESH_PROGRAM).parent_path(), 0.5, &broken_ui), -1);
     EXPECT_EQ(record_of(broken), before);
-    ASSERT_EQ(broken_ui.messages.size(), 1u);
-    EXPECT_EQ(broken_ui.messages[0].rfind("Mesh decimation failed (surface): exit code 2: simplify_mesh: face index "
+    ASSERT_EQ(broken_ui.messages().size(), 1u);
+    EXPECT_EQ(broken_ui.messages()[0].rfind("Mesh decimation failed (surface): exit code 2: simplify_mesh: face index "
                                           "outside the nodes at line 7 of ", 0), 0u)
-        << broken_ui.messages[0];
+        << broken_ui.messages()[0];
     // Every node has neighbours and a normal pointing outwards after the rebuild.
     for (const Geometry_Vertex& v : map.Surface_Node_Set) {
         EXPECT_GE(v.Neighbour_Nodes.size(), 3u);

@@ -92,7 +92,7 @@ TEST(MeshTopology, InvalidTriangleIsRefusedWithoutChanges) {
         m.Triangles_Set[1].Normal = {1.0f, 2.0f, 3.0f};
         Recording_UI ui;
         EXPECT_EQ(m.find_neig_nodes_and_neig_triangles(&ui), -1);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
         EXPECT_EQ(m.Surface_Node_Set[0].Neighbour_Nodes, std::vector<std::int32_t>{7});
         EXPECT_TRUE(m.Surface_Node_Set[1].Neighbour_Triangles.empty());
         // Areas and normals skip the invalid triangle and compute the others.

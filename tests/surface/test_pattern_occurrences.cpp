@@ -146,7 +146,7 @@ TEST(PatternOccurrences, StaticMapFromOnsets) {
     carto.reconstruct_static_acqmap_from_dynamic_vec("LIA", false, 0, 0, &ui);
     m.Data_Point_Set[0].Data_Points.pop_back();
     m.reconstruct_static_acqmap_from_dynamic_vec("LIA", false, 0, 0, &ui);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{" Mapping_System_Source != MAPPING_SYSTEM_ORIGIN_ACUTUS ",
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{" Mapping_System_Source != MAPPING_SYSTEM_ORIGIN_ACUTUS ",
                                                      "Number od data points and nodes differs! (surafce)"}));
 }
 
@@ -179,7 +179,7 @@ TEST(PatternOccurrences, CutoffDeletionCoherenceAndUndelete) {
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false, true, false}));
     Recording_UI ui;
     m.mark_occurrences_as_deleted_based_on_absolute_cutoff("Focal", -5, false, 0.5, &ui);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"Possibly wrong channel threshold in surface, mark_occ..."});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Possibly wrong channel threshold in surface, mark_occ..."});
     // Without the kind, every LIA occurrence with a valid centre goes for cutoff >= 0.
     m.LIA_Occurrences = m.Focal_Occurrences;
     m.mark_occurrences_as_deleted_based_on_absolute_cutoff("LIA", 0, false, 50.0);
@@ -209,7 +209,7 @@ TEST(PatternOccurrences, Thresholding) {
     m.perform_static_map_thresholding("Rot", 3, &ui);
     m.Data_Point_Set[0].Data_Points.pop_back();
     m.perform_static_map_thresholding("LRA", 0, &ui);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Pattern type missing surface E246",
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Pattern type missing surface E246",
                                                      "E1023 - main_app_w nodes and dps number is different"}));
 }
 

@@ -75,13 +75,13 @@ TEST(PatternStatistics, PercentageOfTimePresent) {
     EXPECT_DOUBLE_EQ(m.get_percentage_time_pattern_present("LIA", true, 3, 3, &ui), 0.0);
     m.LIA_Occurrences.push_back(occurrence({-1, 12, 40, 5}));
     EXPECT_DOUBLE_EQ(m.get_percentage_time_pattern_present("LIA", false, 0, 0, &ui), 30.0);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Pattern type missing surface E247",
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Pattern type missing surface E247",
                                                      "StopPtr - StartPtr = 0 in Surface. E12",
                                                      "time points ptr outside of range. surface E452 -1 max: 10"}));
     EXPECT_EQ(ui.lines.back(), "E452: 2 more samples outside the recording");
     Surface_Class empty = recording(0, 0);
     EXPECT_EQ(empty.get_percentage_time_pattern_present("LIA", false, 0, 0, &ui), 0.0);
-    EXPECT_EQ(ui.messages.back(), "PresenceFlags size 0 in Surface. E12");
+    EXPECT_EQ(ui.messages().back(), "PresenceFlags size 0 in Surface. E12");
 }
 
 TEST(PatternStatistics, CountsWindowsAndSegmentsNodeZeroCounts) {
@@ -106,7 +106,7 @@ TEST(PatternStatistics, CountsWindowsAndSegmentsNodeZeroCounts) {
     EXPECT_EQ(m.get_number_of_occurrences_in_segment(7, "focal", &ui), 0);
     EXPECT_EQ(m.get_number_of_occurrences_in_time_window_in_segment("Rot", 10, 15, 7, &ui), 0);
     EXPECT_EQ(m.get_percentage_time_pattern_present_in_segment(7, "Rot", false, 0, 0, &ui), 0.0);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Pattern type missing surface E2471",
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Pattern type missing surface E2471",
                                                      "Pattern type missing surface E2471",
                                                      "Pattern type missing surface E2475"}));
 }
@@ -124,13 +124,13 @@ TEST(PatternStatistics, SamplesOutsideTheRecordingShownOncePerCall) {
     double lia = 0, lra = 0, focal = 0;
     m.get_percentages_of_time_patterns_present_whole_chamber(lia, lra, focal, nullptr, false, 0, 0, &ui);
     EXPECT_DOUBLE_EQ(lia, 40.0);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{e452});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{e452});
     EXPECT_EQ(ui.lines.back(), "E452: 3 more samples outside the recording");
     // The cutoff search computes the %time up to 1,000 times: still one message.
-    ui.messages.clear();
+    ui.clear_messages();
     EXPECT_EQ(m.get_cutoff_value_based_on_target_timepresent_percentage("LIA", 50.0, false, 0, 0, &ui), 5);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{e452});
-    ui.messages.clear();
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{e452});
+    ui.clear_messages();
     m.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
     m.Data_Point_Set.resize(1);
     m.Data_Point_Set[0].Data_Points.resize(2);
@@ -139,7 +139,7 @@ TEST(PatternStatistics, SamplesOutsideTheRecordingShownOncePerCall) {
     m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 1.0;
     double lo = 0, hi = 0;
     m.get_kappa_overlap("LIA", 50.0, 0.0, 0.005, 0.005, 0.01, lo, hi, &ui);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{e452});
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{e452});
 }
 
 TEST(PatternStatistics, FastCutoffEqualsLiteralSearch) {

@@ -214,9 +214,9 @@ TEST(SeventeenSegment, LaysTheVentricleOntoTheWheel) {
     for (const char* line : {"Transforms currently selected value to polar plot using three segments: anterior,lateral and septal",
                              "Marking 17 segments on auxiliary...", "Smoothing segmentation..."})
         EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), line), ui.lines.end()) << line;
-    EXPECT_GT(ui.pumps, 0);
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(names.ui.messages.empty());  // every name was in the list
+    EXPECT_GT(ui.pump_count(), 0);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(names.ui.messages().empty());  // every name was in the list
 }
 
 TEST(SeventeenSegment, ApexOnTheBasePathIsReported) {
@@ -236,7 +236,7 @@ TEST(SeventeenSegment, ApexOnTheBasePathIsReported) {
 
         Recording_User_Interaction ui;
         study.perform_17_nuclear_segmentation(&ui, 0, names.list);
-        EXPECT_EQ(ui.messages, std::vector<std::string>{DEGENERATE}) << both;
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{DEGENERATE}) << both;
         EXPECT_EQ(study.Surfaces[0].Surface_Node_Set[0].Polar_Segment_Id, names.id("S17")) << both;
         for (std::size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(study.Surfaces[0].Surface_Node_Set[i].Polar_Segment_Id, expected[i]) << both << " node " << i;
@@ -255,7 +255,7 @@ TEST(SeventeenSegment, MissingNamesGoToTheUserFile) {
     study.Surfaces.push_back(left_ventricle(names, 12, 24));
     study.perform_17_nuclear_segmentation(nullptr, 0, names.list);
 
-    EXPECT_EQ(names.ui.messages, std::vector<std::string>{"Segment not found get_segment_id() "});
+    EXPECT_EQ(names.ui.messages(), std::vector<std::string>{"Segment not found get_segment_id() "});
     const int s17_id = names.id("S17");
     EXPECT_GT(s17_id, 0);
     const std::string user_file = read_file_bytes(names.paths.User_Folder / Segments_List_Class::File_Name);

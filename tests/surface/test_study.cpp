@@ -111,9 +111,9 @@ TEST(Study, CurrentSurfaceChecksTable) {
         EXPECT_EQ(s.get_current_surface_ptr(&ui), c.ptr);
         EXPECT_EQ(s.Current_Surface, c.ptr);
         if (c.message) {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{"Current_Surface out of range in STUDY module. Set to 0."});
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{"Current_Surface out of range in STUDY module. Set to 0."});
         } else {
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(ui.messages().empty());
         }
         // An empty study stays out of range after the reset to 0.
         if (c.maps == 0) {

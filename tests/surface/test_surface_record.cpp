@@ -55,7 +55,7 @@ TEST(SurfaceRecord, EachVersionLeavesAbsentMembersAtConstructorValues) {
         Surface_Class m;
         Recording_UI ui;
         ASSERT_EQ(load_surface_bytes(m, map_a_bytes().record(version).data(), &ui), 1);
-        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_TRUE(ui.messages().empty());
         // Always present.
         EXPECT_EQ(m.Values_List.get_values_number(), 2);
         EXPECT_EQ(m.Values_List.Values_Table[1].Name, "Voltage");
@@ -139,9 +139,9 @@ TEST(SurfaceRecord, TagAndVersionRefusalsLeaveTheMapUnchanged) {
         EXPECT_EQ(load_surface_bytes(m, c.bytes, &ui), -1);
         EXPECT_EQ(surface_to_bytes(m), before);
         if (c.message) {
-            EXPECT_EQ(ui.messages, std::vector<std::string>{"Corrupted file - loading surface segment"});
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{"Corrupted file - loading surface segment"});
         } else {
-            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(ui.messages().empty());
         }
     }
 }

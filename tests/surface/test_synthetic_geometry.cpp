@@ -116,7 +116,7 @@ TEST(SyntheticGeometry, TooLargeRequestsAreRefused) {
         const int result = c.wheel ? map.generate_wheel_sample(&ui, c.nx, 1.0)
                                    : map.generate_square_sample(&ui, c.nx, c.ny, 1.0);
         EXPECT_EQ(result, -1) << c.nx;
-        EXPECT_EQ(ui.messages, std::vector<std::string>{"Requested geometry is too large."}) << c.nx;
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Requested geometry is too large."}) << c.nx;
         EXPECT_EQ(map.Surface_Name, "Kept");
         EXPECT_EQ(map.Surface_Node_Set.size(), 3u);
         EXPECT_EQ(map.Triangles_Set.size(), 1u);

@@ -70,7 +70,7 @@ TEST(Workspace, WriterReproducesTheGoldenBytes) {
     EXPECT_EQ(bytes, two_map_study_bytes(path).data());
     EXPECT_EQ(bytes.substr(0, 12), std::string("\xc6\xa7\x00\x18\xc7\xb3\xb5\x40\x03\x00\x00\x00", 12));
     EXPECT_EQ(s.Study_File_Name, path);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Surface 0 saved."), 1);
     EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Surface 1 saved."), 1);
 }
@@ -97,7 +97,7 @@ TEST(Workspace, TwoMapRoundTrip) {
     EXPECT_EQ(ui.lines[1], "File version: 3");
     EXPECT_EQ(ui.lines[2], "Loading surface 1/2");
     EXPECT_EQ(std::count(ui.lines.begin(), ui.lines.end(), "Loading surface 2/2"), 1);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST(Workspace, EachStudyVersionCommitsOnlyWhatItCarries) {
@@ -274,9 +274,9 @@ TEST(Workspace, FailedSaveKeepsTheOldFile) {
         result = s.save_study(path, ui);
     }
     EXPECT_EQ(result, -1);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].rfind("Unable to save study file: " + path, 0), 0u) << ui.messages[0];
-    EXPECT_NE(ui.messages[0].find("File too large"), std::string::npos) << ui.messages[0];
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].rfind("Unable to save study file: " + path, 0), 0u) << ui.messages()[0];
+    EXPECT_NE(ui.messages()[0].find("File too large"), std::string::npos) << ui.messages()[0];
     EXPECT_EQ(read_file_bytes(path), old_bytes);
     EXPECT_EQ(s.Study_File_Name, "before.zentrel");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
@@ -284,7 +284,7 @@ TEST(Workspace, FailedSaveKeepsTheOldFile) {
     // A folder that does not exist.
     Recording_UI ui2;
     EXPECT_EQ(s.save_study((dir / "no" / "x.zentrel").string(), ui2), -1);
-    EXPECT_EQ(ui2.messages.size(), 1u);
+    EXPECT_EQ(ui2.messages().size(), 1u);
     EXPECT_EQ(s.Study_File_Name, "before.zentrel");
 }
 
@@ -354,8 +354,8 @@ TEST(Workspace, SingleSurfaceFile) {
     EXPECT_EQ(surface_to_bytes(kept), surface_to_bytes(map_b()));
     EXPECT_EQ(load_surface_file((dir / "missing").string(), kept, ui), -1);
     EXPECT_EQ(save_surface_file(map_a(), (dir / "no" / "x").string(), ui), -1);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].rfind("Unable to save surface file: ", 0), 0u);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].rfind("Unable to save surface file: ", 0), 0u);
 }
 
 // The file buffer behind the workspace readers, opened on a small file and then on one
