@@ -3,6 +3,7 @@
 // built by hand, points, and the direct double loops (linking, normal smoothing) kept
 // as the references the grid searches must equal member by member.
 
+#include "support/grid_surface.h"
 #include "surface/surface.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,10 @@
 #include <vector>
 
 // A flat nx x ny grid of nodes (node i + nx * j at (i s, j s, 0)), two triangles per
-// cell, with neighbours, areas and normals (+z).
+// cell, with neighbours, areas, normals (+z), Original_Position and one empty point set.
 inline Surface_Class make_grid_map(int nx, int ny, double s = 1.0) {
-    Surface_Class map;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            Geometry_Vertex v;
-            v.Position = {i * s, j * s, 0.0};
-            v.Original_Position = v.Position;
-            map.Surface_Node_Set.push_back(v);
-        }
-    for (int j = 0; j + 1 < ny; ++j)
-        for (int i = 0; i + 1 < nx; ++i) {
-            const std::int32_t a = i + nx * j, b = a + 1, c = a + nx, d = c + 1;
-            Geometry_Triangle t1, t2;
-            t1.Nodes = {a, b, d};
-            t2.Nodes = {a, d, c};
-            map.Triangles_Set.push_back(t1);
-            map.Triangles_Set.push_back(t2);
-        }
-    map.find_neig_nodes_and_neig_triangles();
+    Surface_Class map = grid_surface(nx, ny, s);
+    for (Geometry_Vertex& v : map.Surface_Node_Set) v.Original_Position = v.Position;
     map.calculate_areas_of_triangles();
     map.calculate_normals();
     map.Data_Point_Set.resize(1);
