@@ -370,16 +370,8 @@ void TMain_Application_Window::create_new_dpset(const std::string& name) {
     for (const Kind& k : {Kind{"Bipolar amplitude", "mV", true, false, false}, Kind{"rov LAT", "ms", false, true, false},
                           Kind{"mean AT", "ms", false, false, false}, Kind{"AT dispersion", "ms", false, false, true},
                           Kind{"Shannon entropy", "", false, false, true}}) {
-        Value_Description_Class kind;
-        kind.Name = k.name;
-        kind.Unit = k.unit;
-        kind.Defined_Flag = true;
-        kind.Value_Type = 0;
-        kind.Fixed_Palette_Flag = false;
-        kind.Voltage_Amplitude_Flag = k.voltage;
-        kind.LAT_Flag = k.lat;
-        kind.Inverted_Flag = k.inverted;
-        map.Values_List.add_value(kind);
+        map.Values_List.add_value(Value_Description_Class::defined(
+            k.name, {.unit = k.unit, .inverted = k.inverted, .lat = k.lat, .voltage = k.voltage}));
     }
     update_controls_state();
 }
