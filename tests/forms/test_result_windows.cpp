@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QAreaSeries>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
@@ -413,6 +415,95 @@ TEST(ResultWindows, Bars) {
     TBarPlot_Form lone;
     lone.Chart1->add_xy(0, 3.0, 1.0);
     EXPECT_DOUBLE_EQ(lone.Chart1->bar(0, 0).right - lone.Chart1->bar(0, 0).left, 0.8);
+}
+
+// Whether any pixel of the widget rectangle is dark (text; bars, grid and background are light).
+bool has_dark_pixel(const QImage& image, const QRect& area) {
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 90 && c.green() < 90 && c.blue() < 90) return true;
+        }
+    return false;
+}
+
+// Each labelled bar's label stands under its x in place of the axis numbers; the bar plot
+// writes each value at its bar's top, clipped to the plot area, the histogram none.
+TEST(ResultWindows, BarLabelsAndValues) {
+    struct Case {
+        std::function<std::unique_ptr<Result_Window>()> make;
+        bool values;
+    };
+    const double xs[3] = {0.5, 1.5, 4.0};
+    const double values[3] = {2.0, 3.0, 1.0};
+    const QString labels[3] = {"alpha", "", "gamma"};
+    for (const auto& [make, values_shown] : {Case{[] { return std::make_unique<TBarPlot_Form>(); }, true},
+                                             Case{[] { return std::make_unique<THistogram_Form>(); }, false}}) {
+        SCOPED_TRACE(values_shown);
+        const std::unique_ptr<Result_Window> window = make();
+        Zentrel_Chart& chart = *window->findChild<Zentrel_Chart*>("Chart1");
+        for (int k = 0; k < 3; ++k) chart.add_xy(0, xs[k], values[k], labels[k], QColor(230, 230, 140));
+        chart.set_left_range(0.0, 2.5);  // bar 1 reaches above the plot area
+        window->show();
+        chart.repaint_chart();
+        QChart& qchart = *chart.chart();
+        const QRectF plot = qchart.plotArea();
+        auto to_view = [&](QPointF in_chart) { return chart.mapFromScene(qchart.mapToScene(in_chart)); };
+
+        // Labels: one per labelled bar, centred on its x, just under the plot area.
+        std::vector<QGraphicsSimpleTextItem*> shown;
+        for (QGraphicsItem* item : qchart.childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible()) shown.push_back(text);
+        ASSERT_EQ(shown.size(), 2u);
+        for (int k : {0, 2}) {
+            const auto found = std::find_if(shown.begin(), shown.end(), [&](auto* t) { return t->text() == labels[k]; });
+            ASSERT_NE(found, shown.end()) << k;
+            const QRectF box = (*found)->mapRectToParent((*found)->boundingRect());
+            EXPECT_NEAR(box.center().x(), qchart.mapToPosition(QPointF(xs[k], 0.0)).x(), 1.0) << k;
+            EXPECT_GE(box.top(), plot.bottom());
+            EXPECT_LT(box.top(), plot.bottom() + 20.0);
+        }
+        // The labels follow a zoom: a label outside the bottom range is hidden, the others move.
+        chart.set_bottom_range(0.0, 2.0);
+        const auto gamma = std::find_if(shown.begin(), shown.end(), [&](auto* t) { return t->text() == "gamma"; });
+        EXPECT_FALSE((*gamma)->isVisible());
+        const auto alpha = std::find_if(shown.begin(), shown.end(), [&](auto* t) { return t->text() == "alpha"; });
+        EXPECT_NEAR((*alpha)->mapRectToParent((*alpha)->boundingRect()).center().x(),
+                    qchart.mapToPosition(QPointF(0.5, 0.0)).x(), 1.0);
+        chart.set_bottom_automatic();
+        chart.repaint_chart();
+
+        // Values: text just above bar 0's top; none above the plot area over bar 1 (clipped).
+        const QImage image = chart.grab().toImage();
+        const QPoint top0 = to_view(qchart.mapToPosition(QPointF(xs[0], values[0])));
+        EXPECT_EQ(has_dark_pixel(image, QRect(top0.x() - 15, top0.y() - 22, 30, 20)), values_shown);
+        const QPoint plot_top1 = to_view(QPointF(qchart.mapToPosition(QPointF(xs[1], 0.0)).x(), plot.top()));
+        EXPECT_FALSE(has_dark_pixel(image, QRect(plot_top1.x() - 15, plot_top1.y() - 12, 30, 10)));
+    }
+}
+
+// A click on a series reports the button pressed: 0 left, 1 right, 2 middle.
+TEST(ResultWindows, SeriesClickButton) {
+    Zentrel_Chart chart("Chart", nullptr);
+    const int series = chart.add_series(Series_Kind::Line, "Series1");
+    for (int i = 0; i <= 10; ++i) chart.add_xy(series, i, i);
+    chart.set_pen_width(series, 6);
+    chart.resize(600, 400);
+    chart.show();
+    chart.repaint_chart();
+    const QPoint at = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->mapToPosition(QPointF(5.0, 5.0))));
+    std::vector<std::pair<int, int>> clicks;  // button, point index
+    QObject::connect(&chart, &Zentrel_Chart::series_clicked,
+                     [&](int, int index, int button, double, double) { clicks.emplace_back(button, index); });
+    for (const auto& [qt_button, code] : {std::pair{Qt::LeftButton, 0}, {Qt::RightButton, 1}, {Qt::MiddleButton, 2}}) {
+        SCOPED_TRACE(code);
+        clicks.clear();
+        QTest::mouseClick(chart.viewport(), qt_button, {}, at);
+        ASSERT_EQ(clicks.size(), 1u);
+        EXPECT_EQ(clicks[0].first, code);
+        EXPECT_EQ(clicks[0].second, 5);
+    }
 }
 
 TEST(ResultWindows, Jpeg) {

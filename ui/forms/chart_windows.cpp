@@ -119,6 +119,7 @@ THistogram_Form::THistogram_Form(QWidget* parent) : Result_Window("Histogram_For
     Chart1->set_left_title("unit");
     Series1 = Chart1->add_series(Series_Kind::Bar, "Series1");
     Chart1->set_bar_width_fraction(Series1, 1.0);
+    Chart1->set_value_marks(Series1, false);
     RichEdit1 = new QTextEdit(Client);
     RichEdit1->setObjectName("RichEdit1");
     RichEdit1->setGeometry(775, 8, 202, 545);

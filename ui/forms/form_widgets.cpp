@@ -13,6 +13,15 @@
 
 #include "numerics/conversions.h"
 
+int mouse_button_code(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return 0;
+        case Qt::RightButton: return 1;
+        case Qt::MiddleButton: return 2;
+        default: return -1;
+    }
+}
+
 QFont sans_font(int pixel_size) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(pixel_size);

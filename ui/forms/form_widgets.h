@@ -23,6 +23,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// The program's button code of a Qt button: 0 left, 1 right, 2 middle; -1 for any other.
+int mouse_button_code(Qt::MouseButton button);
+
 // The system sans-serif and fixed-pitch fonts at a pixel height.
 QFont sans_font(int pixel_size);
 QFont fixed_font(int pixel_size);

@@ -1,8 +1,10 @@
 #include "ui/forms/zentrel_chart.h"
 
 #include <QAreaSeries>
+#include <QGraphicsSimpleTextItem>
 #include <QChart>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QScatterSeries>
@@ -14,6 +16,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ui/forms/form_widgets.h"
+
 
 // Points are kept here as well as in the Qt series: bars are drawn from them, and the
 // automatic ranges are computed from them.
@@ -22,6 +26,8 @@ struct Zentrel_Chart::Series {
     QString name;
     QXYSeries* xy = nullptr;                // line and point series
     std::vector<QAreaSeries*> bars;         // one per bar, rebuilt when pending
+    QScatterSeries* value_marks = nullptr;  // bars: the value at each bar's top
+    std::vector<std::pair<double, QGraphicsSimpleTextItem*>> labels_shown;  // bars: x and its label
     std::vector<double> xs, ys;
     std::vector<QString> labels;
     std::vector<std::optional<QColor>> colours;
@@ -32,20 +38,18 @@ struct Zentrel_Chart::Series {
     double bar_fraction = 0.8;
     bool bars_dirty = false;
     bool marks = false;
+    bool show_values = true;
 };
 
 namespace {
 
 constexpr int ZOOM_THRESHOLD_PX = 3;  // a drag shorter than this is a click
 
-// The program's button codes: 0 left, 1 right, 2 middle, -1 any other.
-int button_code(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton: return 0;
-        case Qt::RightButton: return 1;
-        case Qt::MiddleButton: return 2;
-        default: return -1;
-    }
+// The same mouse event with the left button (and only it) as the button and held buttons.
+QMouseEvent as_left_button(const QMouseEvent& event) {
+    return QMouseEvent(event.type(), event.position(), event.scenePosition(), event.globalPosition(), Qt::LeftButton,
+                       event.type() == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                       event.modifiers(), event.pointingDevice());
 }
 
 std::pair<double, double> padded(double low, double high) {
@@ -66,6 +70,9 @@ Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QCha
     chart()->addAxis(left_, Qt::AlignLeft);
     bottom_->setRange(0.0, 1.0);
     left_->setRange(0.0, 1.0);
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { place_bar_labels(); });
+    connect(bottom_, &QValueAxis::rangeChanged, this, [this] { place_bar_labels(); });
+    connect(left_, &QValueAxis::rangeChanged, this, [this] { place_bar_labels(); });
 }
 
 Zentrel_Chart::~Zentrel_Chart() = default;
@@ -116,10 +123,24 @@ int Zentrel_Chart::add_series(Series_Kind kind, const QString& name) {
                     nearest = static_cast<int>(i);
                 }
             }
-            emit series_clicked(index, nearest, 0, p.x(), p.y());
+            emit series_clicked(index, nearest, click_button_, p.x(), p.y());
         });
     } else {
         s->colour = QColor(Qt::red);
+        // The values as point labels of invisible points at the bars' tops; Qt clips
+        // point labels to the plot area.
+        auto* marks = new QScatterSeries(this);
+        marks->setObjectName(name + "_values");
+        marks->setMarkerSize(1.0);
+        marks->setColor(Qt::transparent);
+        marks->setBorderColor(Qt::transparent);
+        marks->setPointLabelsFormat("@yPoint");
+        marks->setPointLabelsColor(Qt::black);
+        marks->setPointLabelsClipping(true);
+        marks->setPointLabelsVisible(true);
+        attach(marks);
+        for (QLegendMarker* m : chart()->legend()->markers(marks)) m->setVisible(false);
+        s->value_marks = marks;
     }
     series_.push_back(std::move(s));
     return index;
@@ -255,6 +276,8 @@ void Zentrel_Chart::set_active(int series, bool active) {
     s.active = active;
     if (s.xy) s.xy->setVisible(active);
     for (QAreaSeries* b : s.bars) b->setVisible(active);
+    if (s.value_marks) s.value_marks->setVisible(active && s.show_values);
+    place_bar_labels();
 }
 bool Zentrel_Chart::active(int series) const { return at(series).active; }
 
@@ -263,6 +286,12 @@ void Zentrel_Chart::set_bar_width_fraction(int series, double fraction) {
     s.bar_fraction = fraction;
     s.bars_dirty = true;
     schedule_update();
+}
+
+void Zentrel_Chart::set_value_marks(int series, bool shown) {
+    Series& s = at(series);
+    s.show_values = shown;
+    if (s.value_marks) s.value_marks->setVisible(shown && s.active);
 }
 
 Zentrel_Chart::Bar Zentrel_Chart::bar(int series, int index) {
@@ -304,7 +333,40 @@ void Zentrel_Chart::rebuild_bars(Series& s) {
         attach(area);
         s.bars.push_back(area);
     }
+    if (s.value_marks) {
+        QList<QPointF> tops;
+        for (std::size_t i = 0; i < s.xs.size(); ++i) tops.append(QPointF(s.xs[i], s.ys[i]));
+        s.value_marks->replace(tops);
+        s.value_marks->setVisible(s.active && s.show_values);
+    }
+    for (auto& [x, item] : s.labels_shown) delete item;
+    s.labels_shown.clear();
+    for (std::size_t i = 0; i < s.xs.size(); ++i) {
+        if (s.labels[i].isEmpty()) continue;
+        auto* item = new QGraphicsSimpleTextItem(s.labels[i], chart());
+        item->setZValue(10.0);
+        s.labels_shown.emplace_back(s.xs[i], item);
+    }
     s.bars_dirty = false;
+    place_bar_labels();
+}
+
+// Bar labels stand centred under their bars' x, in the bottom axis's label row, whose
+// numbers give way to them (drawn transparent, so the row keeps its room).
+void Zentrel_Chart::place_bar_labels() {
+    bool any = false;
+    const QRectF area = chart()->plotArea();
+    for (const auto& s : series_) {
+        for (const auto& [x, item] : s->labels_shown) {
+            any = true;
+            item->setFont(bottom_->labelsFont());
+            const QPointF at_x = chart()->mapToPosition(QPointF(x, left_->min()), s->bars.empty() ? nullptr : s->bars.front());
+            const QRectF box = item->boundingRect();
+            item->setPos(at_x.x() - 0.5 * box.width(), area.bottom() + 4.0);
+            item->setVisible(s->active && x >= bottom_->min() && x <= bottom_->max());
+        }
+    }
+    bottom_->setLabelsColor(any ? QColor(Qt::transparent) : QColor(Qt::black));
 }
 
 void Zentrel_Chart::schedule_update() {
@@ -414,17 +476,21 @@ void Zentrel_Chart::showEvent(QShowEvent* event) {
 }
 
 void Zentrel_Chart::mousePressEvent(QMouseEvent* event) {
-    const int button = button_code(event->button());
+    const int button = mouse_button_code(event->button());
     const QPoint p = event->position().toPoint();
     emit mouse_down(button, p.x(), p.y());
     drag_button_ = button;
+    click_button_ = button;
     drag_start_ = drag_last_ = p;
     if (button == 0) {
         if (!band_) band_ = std::make_unique<QRubberBand>(QRubberBand::Rectangle, this);
         band_->setGeometry(QRect(p, QSize()));
         band_->show();
     }
-    QChartView::mousePressEvent(event);  // series clicks
+    // Qt's series items take only the left button; every button reaches them as the left
+    // one, and the click reports click_button_.
+    QMouseEvent as_left = as_left_button(*event);
+    QChartView::mousePressEvent(&as_left);
 }
 
 void Zentrel_Chart::mouseMoveEvent(QMouseEvent* event) {
@@ -444,7 +510,8 @@ void Zentrel_Chart::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Zentrel_Chart::mouseReleaseEvent(QMouseEvent* event) {
-    const int button = button_code(event->button());
+    const int button = mouse_button_code(event->button());
+    click_button_ = button;  // series clicks come on release
     const QPoint p = event->position().toPoint();
     if (band_) band_->hide();
     if (button == 0 && drag_button_ == 0) {
@@ -458,7 +525,8 @@ void Zentrel_Chart::mouseReleaseEvent(QMouseEvent* event) {
     }
     drag_button_ = -1;
     emit mouse_up(button, p.x(), p.y());
-    QChartView::mouseReleaseEvent(event);
+    QMouseEvent as_left = as_left_button(*event);
+    QChartView::mouseReleaseEvent(&as_left);
 }
 
 void Zentrel_Chart::mouseDoubleClickEvent(QMouseEvent* event) {

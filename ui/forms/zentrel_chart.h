@@ -5,7 +5,8 @@
 //
 // Bars stand at numeric x: each a filled rectangle x +- w/2 from 0 to its value, with
 // w = the series' width fraction times the smallest spacing of neighbouring x (1 for a
-// lone bar), and its own colour.
+// lone bar), and its own colour. A bar's label stands under it on the bottom axis, in
+// place of the axis's numbers; its value stands at its top unless switched off.
 
 #include <QChartView>
 #include <QColor>
@@ -60,6 +61,8 @@ public:
     bool active(int series) const;
     // Bars: fraction of the smallest neighbour spacing a bar covers (0.8 by default).
     void set_bar_width_fraction(int series, double fraction);
+    // Bars: the value shown at each bar's top, clipped to the plot area (shown by default).
+    void set_value_marks(int series, bool shown);
     // Bar `index` of the series as drawn: left, right and value (after the pending update).
     struct Bar { double left, right, value; QColor colour; };
     Bar bar(int series, int index);
@@ -116,6 +119,7 @@ private:
     void rebuild_bars(Series& s);
     void apply_ranges();
     void attach(QAbstractSeries* series);
+    void place_bar_labels();
 
     std::vector<std::unique_ptr<Series>> series_;
     QValueAxis* bottom_ = nullptr;
@@ -128,6 +132,7 @@ private:
     // Mouse drag
     std::unique_ptr<QRubberBand> band_;
     int drag_button_ = -1;
+    int click_button_ = 0;  // button code of the press or release being handled
     QPoint drag_start_;
     QPoint drag_last_;
 };

@@ -8,15 +8,6 @@
 
 #include "io/import_support.h"
 
-int mouse_button_code(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton: return 0;
-        case Qt::RightButton: return 1;
-        case Qt::MiddleButton: return 2;
-        default: return -1;
-    }
-}
-
 Paint_Box::Paint_Box(const QString& object_name, QWidget* parent) : QWidget(parent) {
     setObjectName(object_name);
 }

@@ -10,11 +10,9 @@
 #include <string>
 
 #include "numerics/user_interaction.h"
+#include "ui/forms/form_widgets.h"  // mouse_button_code
 
 class QMouseEvent;
-
-// The program's button code of a Qt button: 0 left, 1 right, 2 middle; -1 for any other.
-int mouse_button_code(Qt::MouseButton button);
 
 // A box painted by a callback (which usually copies the pane's bitmap into it) and
 // whose mouse presses, moves and releases go to callbacks with the button code and the
