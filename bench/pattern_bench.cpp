@@ -86,10 +86,7 @@ void flag_blobs(Surface_Class& m, std::vector<std::uint8_t> Geometry_Vertex::*wh
 void random_static_values(Surface_Class& m, std::uint32_t seed) {
     std::mt19937 rng(seed);
     for (const char* name : {"AcQmap Focal", "AcQmap LRA", "AcQmap LIA"}) {
-        Value_Description_Class kind;
-        kind.Name = name;
-        kind.Defined_Flag = true;
-        m.Values_List.add_value(kind);
+        m.Values_List.add_value(Value_Description_Class::defined(name));
     }
     for (Geometry_Vertex& v : m.Surface_Node_Set)
         for (int k = 0; k < 3; ++k) v.set_value(0, k, static_cast<double>(rng() % 201));
