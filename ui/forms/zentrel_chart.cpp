@@ -16,6 +16,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "numerics/index_checks.h"
 #include "ui/forms/form_widgets.h"
 
 
@@ -179,19 +180,19 @@ int Zentrel_Chart::count(int series) const { return static_cast<int>(at(series).
 
 double Zentrel_Chart::x_value(int series, int index) const {
     const Series& s = at(series);
-    if (index < 0 || static_cast<std::size_t>(index) >= s.xs.size()) throw std::out_of_range("chart point index");
+    if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
     return s.xs[static_cast<std::size_t>(index)];
 }
 
 double Zentrel_Chart::y_value(int series, int index) const {
     const Series& s = at(series);
-    if (index < 0 || static_cast<std::size_t>(index) >= s.ys.size()) throw std::out_of_range("chart point index");
+    if (!valid_index(index, s.ys.size())) throw std::out_of_range("chart point index");
     return s.ys[static_cast<std::size_t>(index)];
 }
 
 void Zentrel_Chart::set_x_value(int series, int index, double x) {
     Series& s = at(series);
-    if (index < 0 || static_cast<std::size_t>(index) >= s.xs.size()) throw std::out_of_range("chart point index");
+    if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
     s.xs[static_cast<std::size_t>(index)] = x;
     if (s.xy) s.xy->replace(index, x, s.ys[static_cast<std::size_t>(index)]);
     s.bars_dirty = s.kind == Series_Kind::Bar;
@@ -200,7 +201,7 @@ void Zentrel_Chart::set_x_value(int series, int index, double x) {
 
 void Zentrel_Chart::delete_point(int series, int index) {
     Series& s = at(series);
-    if (index < 0 || static_cast<std::size_t>(index) >= s.xs.size()) throw std::out_of_range("chart point index");
+    if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
     const auto i = static_cast<std::ptrdiff_t>(index);
     s.xs.erase(s.xs.begin() + i);
     s.ys.erase(s.ys.begin() + i);
@@ -297,7 +298,7 @@ void Zentrel_Chart::set_value_marks(int series, bool shown) {
 Zentrel_Chart::Bar Zentrel_Chart::bar(int series, int index) {
     update_now();
     const Series& s = at(series);
-    if (index < 0 || static_cast<std::size_t>(index) >= s.bars.size()) throw std::out_of_range("chart bar index");
+    if (!valid_index(index, s.bars.size())) throw std::out_of_range("chart bar index");
     const QAreaSeries* area = s.bars[static_cast<std::size_t>(index)];
     const QList<QPointF> top = area->upperSeries()->points();
     return {top.at(0).x(), top.at(1).x(), top.at(0).y(), area->brush().color()};

@@ -112,7 +112,7 @@ QVariant Data_Points_Table_Model::data(const QModelIndex& index, int role) const
 QVariant Data_Points_Table_Model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    if (section >= 0 && section < Header.size()) return Header[section];
+    if (valid_index(section, static_cast<std::size_t>(Header.size()))) return Header[section];
     return QString();
 }
 

@@ -1,6 +1,7 @@
 // The four electrogram panes: what each draws of the current data point into its
 // bitmap, and the main window's paint handlers that run them and show the bitmap.
 
+#include "numerics/index_checks.h"
 #include "ui/mainform/main_window_painters.h"
 
 #include <QColor>
@@ -332,7 +333,7 @@ void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
     const std::vector<int>& flags = points[group.front()].Roving_Signal.Index_List_3;
     for (int c = 0; c < width; ++c) {
         const int i = m.index(c);
-        if (i >= 0 && static_cast<std::size_t>(i) < flags.size() && flags[static_cast<std::size_t>(i)] == 0) {
+        if (valid_index(i, flags.size()) && flags[static_cast<std::size_t>(i)] == 0) {
             fill_rect(painter, c, 0, c + 1, h, SHADING);
         }
     }
