@@ -228,7 +228,19 @@ TEST(MainWindow, GuardSmoke) {
     };
     // Commands and control handlers whose feature says they change the study without
     // asking: the display-map box shows or hides the current map through its flag.
-    const std::vector<std::string> allowed_to_change = {"Display_Geo_CheckBoxClick"};
+    const std::vector<std::string> allowed_to_change = {
+        "Display_Geo_CheckBoxClick",
+
+        // mouse in the 3D panel and segmentation page
+
+        // data point, set and value kind commands
+
+        // display options, geometry commands, phase movie and reports
+
+        // histology page
+
+        // map exports, Acutus folders, fusion and ablation lists
+    };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();
     };

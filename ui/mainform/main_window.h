@@ -535,6 +535,21 @@ public:
     Pane_Paint_Buffer Pane_Buffer;
     // ---- end of electrogram panes ----
 
+    // ---- map exports, Acutus folders, fusion and ablation lists ----
+    // ---- end of map exports, Acutus folders, fusion and ablation lists ----
+
+    // ---- mouse in the 3D panel and segmentation page ----
+    // ---- end of mouse in the 3D panel and segmentation page ----
+
+    // ---- data point, set and value kind commands ----
+    // ---- end of data point, set and value kind commands ----
+
+    // ---- display options, geometry commands, phase movie and reports ----
+    // ---- end of display options, geometry commands, phase movie and reports ----
+
+    // ---- histology page ----
+    // ---- end of histology page ----
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
