@@ -70,7 +70,7 @@ inline void send_mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseB
 }
 
 // The main window with the flat grid map (without labels) current, carrying `slices` 8 x 4 fixture slices
-// 10 mm thick (stacked at -10, 0, 10 for three), 1 mm per pixel, slice 1 current (when
+// 10 mm thick (three stack at -15, -5, 5), 1 mm per pixel, slice 1 current (when
 // there is one); the right page is 400 x 600, so a slice's picture is 392 x 196.
 class Slice_Window : public State_Window {
 public:

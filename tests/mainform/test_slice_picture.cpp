@@ -144,9 +144,9 @@ TEST(SlicePicture, RegistrationPointsAndLabels) {
     slice.Registration_Point_Set[1] = true;
     slice.Registration_Points[0] = {1.0, 1.0};   // not set: not drawn
     Label_Class here, other;
-    here.Position = {2.0, 0.0, 1.0};   // pixel (2, 1) of slice 1: picture (98, 49)
+    here.Position = {2.0, -5.0, 1.0};   // pixel (2, 1) of slice 1: picture (98, 49)
     here.Text = "here";
-    other.Position = {-2.0, 10.0, -1.0};  // pixel (6, 3) of slice 2
+    other.Position = {-2.0, 5.0, -1.0};  // pixel (6, 3) of slice 2
     other.Text = "other";
     w.map().Labels = {here, other};
     const QImage picture = picture_of(w);
