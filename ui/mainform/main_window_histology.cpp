@@ -2,8 +2,6 @@
 // popup that marks scaling and registration points, the 3D popup that marks A, B and C on
 // the map, and the registration of the map with the slices.
 
-#include <QPainter>
-
 #include <chrono>
 #include <cmath>
 
