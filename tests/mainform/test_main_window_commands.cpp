@@ -236,6 +236,11 @@ TEST(MainWindow, GuardSmoke) {
         // data point, set and value kind commands
 
         // display options, geometry commands, phase movie and reports
+        "Centergeometry1Click", "Centerallgeometries1Click", "CenterALLgeometriessimultaneously1Click",
+        "Upsamplemesh1Click", "Reclaculatenormals1Click", "Recalculatenormals1Click",
+        "Smoothmapgeometry1stepofaveragereplacement1Click", "Restoreoriginalgeometry1Click",
+        "Restoreremovedsurface1Click", "Leaveonly1stmapvisible1Click", "Undocentering1Click",
+        "Phase_Movie_Mode_CheckBoxClick", "Set_Sample_ButtonClick", "Movie_Start_ButtonClick",
 
         // histology page
 
