@@ -259,7 +259,7 @@ TEST(MainWindow, GuardSmoke) {
         c.make(*window.STUDY);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const Study_State before = state_of(*window.STUDY, program.ui);
+        Study_State before = state_of(*window.STUDY, program.ui);
 
         for (const Command_Entry& entry : command_table()) {
             if (may_change(entry.Handler_Name)) continue;
@@ -271,6 +271,9 @@ TEST(MainWindow, GuardSmoke) {
                 fire(window, binding, button);
                 if (!may_change(binding.Handler_Name)) {
                     EXPECT_EQ(state_of(*window.STUDY, program.ui), before) << binding.Handler_Name;
+                } else {
+                    // What a handler allowed to change the study did is the new base.
+                    before = state_of(*window.STUDY, program.ui);
                 }
             }
         }
