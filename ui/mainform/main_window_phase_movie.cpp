@@ -45,14 +45,16 @@ void TMain_Application_Window::Phase_Movie_Mode_CheckBoxClick() {
     update_controls_state();
 }
 
+// The controls are refreshed before the sample is set: in phase movie mode their refresh
+// runs the scroll bar's handler, which would put the sample back at the scroll bar's place.
 void TMain_Application_Window::Set_Sample_ButtonClick() {
     const int sample = trunc_to_int32(checked_double(*SampleValue_Edit));
-    for (Surface_Class& map : STUDY->Surfaces) {
-        map.Values_List.set_current_value_according_to_name(PHASE_VALUE_NAME);
-        Phase_Movie_Sample = sample;
-        map.set_phase_value_of_map_to_specific_time_point(Phase_Movie_Sample);
-    }
+    for (Surface_Class& map : STUDY->Surfaces) map.Values_List.set_current_value_according_to_name(PHASE_VALUE_NAME);
+    if (STUDY->Surfaces.empty()) return;
     update_controls_state();
+    Phase_Movie_Sample = sample;
+    SampleValue_Edit->setText(QString::number(sample));
+    for (Surface_Class& map : STUDY->Surfaces) map.set_phase_value_of_map_to_specific_time_point(sample);
     STUDY->compute_min_max_values();
     OpenGL_Panel_1->prepare_colors_for_display();
     OpenGL_Panel_1->map_display_panels_paint();
