@@ -175,6 +175,13 @@ TEST(PhaseMovie, Timer) {
     program.ui.verify();
     EXPECT_FALSE(window.phase_movie_timer_armed());
 
+    // The program closing ends the movie at its next frame.
+    window.Movie_Speed_Edit->setText("10");
+    window.Movie_Start_Button->click();
+    window.Application_Closing = true;
+    EXPECT_TRUE(process_until([&] { return !window.Phase_Movie_Running; }));
+    window.Application_Closing = false;
+
     // Emptying the study stops a running movie.
     window.Movie_Speed_Edit->setText("10");
     window.Movie_Start_Button->click();
