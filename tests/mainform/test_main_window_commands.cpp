@@ -243,6 +243,9 @@ TEST(MainWindow, GuardSmoke) {
         "Phase_Movie_Mode_CheckBoxClick", "Set_Sample_ButtonClick", "Movie_Start_ButtonClick",
 
         // histology page
+        "Images_StringGridClick", "Images_StringGridDblClick", "Images_StringGridMouseDown",
+        "Display_Surface_CheckBoxClick", "ClearRegistrationPoints1Click", "Markfirstpointforimagescaling1Click",
+        "Marksecondpointforimagescaling1Click",
 
         // map exports, Acutus folders, fusion and ablation lists
     };
