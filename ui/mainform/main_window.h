@@ -564,9 +564,6 @@ public:
     int Commands_Running = 0;
     // The number of segment entries (the segment centre tables are sized by it).
     int segment_entries_count() const;
-    // The one-value dialog; nothing after Cancel, else the answer as a number (throws
-    // Conversion_Error naming the question otherwise).
-    std::optional<double> ask_number(const std::string& question, const std::string& proposed);
     // One step of the volume-kept smoothing: average replacement, rescale to volume, normals.
     static void smooth_with_volume_kept(Surface_Class& map, double volume);
     // The lines of "Show dataset info", in order.

@@ -23,12 +23,6 @@ constexpr const char* SEGMENTATION_FILE_NAME = "_segmentation.csv";
 
 int TMain_Application_Window::segment_entries_count() const { return static_cast<int>(Segments_List.Segments.size()); }
 
-std::optional<double> TMain_Application_Window::ask_number(const std::string& question, const std::string& proposed) {
-    const User_Interaction::Text_Answer answer = UI.ask_text(question, proposed);
-    if (answer.result != Modal_Result::OK) return std::nullopt;
-    return to_double_or_throw(answer.text, question);
-}
-
 //---- Centring -------------------------------------------------------------------------
 
 void TMain_Application_Window::Centergeometry1Click() {
