@@ -240,6 +240,11 @@ TEST(MainWindow, GuardSmoke) {
         "Clonecurrentsurface1Click", "Clonecurrentdatapointset1Click", "MenuItem17Click",
 
         // display options, geometry commands, phase movie and reports
+        "Centergeometry1Click", "Centerallgeometries1Click", "CenterALLgeometriessimultaneously1Click",
+        "Upsamplemesh1Click", "Reclaculatenormals1Click", "Recalculatenormals1Click",
+        "Smoothmapgeometry1stepofaveragereplacement1Click", "Restoreoriginalgeometry1Click",
+        "Restoreremovedsurface1Click", "Leaveonly1stmapvisible1Click", "Undocentering1Click",
+        "Phase_Movie_Mode_CheckBoxClick", "Set_Sample_ButtonClick", "Movie_Start_ButtonClick",
 
         // histology page
         "Images_StringGridClick", "Images_StringGridDblClick", "Images_StringGridMouseDown",
@@ -261,7 +266,7 @@ TEST(MainWindow, GuardSmoke) {
         c.make(*window.STUDY);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const Study_State before = state_of(*window.STUDY, program.ui);
+        Study_State before = state_of(*window.STUDY, program.ui);
 
         for (const Command_Entry& entry : command_table()) {
             if (may_change(entry.Handler_Name)) continue;
@@ -273,6 +278,9 @@ TEST(MainWindow, GuardSmoke) {
                 fire(window, binding, button);
                 if (!may_change(binding.Handler_Name)) {
                     EXPECT_EQ(state_of(*window.STUDY, program.ui), before) << binding.Handler_Name;
+                } else {
+                    // What a handler allowed to change the study did is the new base.
+                    before = state_of(*window.STUDY, program.ui);
                 }
             }
         }

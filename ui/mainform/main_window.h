@@ -567,6 +567,29 @@ public:
     // ---- end of data point, set and value kind commands ----
 
     // ---- display options, geometry commands, phase movie and reports ----
+    // Display options: the dialog's controls from the settings, and the settings from the
+    // controls (every number read before anything is written; throws Conversion_Error).
+    void show_display_options(class TDisplay_Options_Form_1& form);
+    void apply_display_options(const TDisplay_Options_Form_1& form);
+    // The annotation window's three trace flags; the shown traces' baselines share the pane.
+    void set_annotation_traces(bool local, bool reference, bool ecg);
+    // One frame of the phase movie: each map advances the sample by the speed, gets its
+    // phase values at that sample and shows them; then ranges, colours and a repaint.
+    // Throws Conversion_Error for a speed that is not an integer.
+    void phase_movie_step();
+    // The movie's timer: runs a frame (skipped while another command runs) and re-arms.
+    void phase_movie_timer_fired();
+    void stop_phase_movie();
+    bool phase_movie_timer_armed() const;
+    class QTimer* Phase_Movie_Timer = nullptr;
+    // Commands running now (dispatch counts them, nested ones included).
+    int Commands_Running = 0;
+    // The number of segment entries (the segment centre tables are sized by it).
+    int segment_entries_count() const;
+    // One step of the volume-kept smoothing: average replacement, rescale to volume, normals.
+    static void smooth_with_volume_kept(Surface_Class& map, double volume);
+    // The lines of "Show dataset info", in order.
+    std::vector<std::string> dataset_info_lines() const;
     // ---- end of display options, geometry commands, phase movie and reports ----
 
     // ---- histology page ----

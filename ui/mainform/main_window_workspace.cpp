@@ -122,6 +122,7 @@ bool TMain_Application_Window::close_workspace_command() {
 // The annotation parameters and the surface ECG belong to the session, not to the maps:
 // they stay.
 void TMain_Application_Window::close_workspace() {
+    stop_phase_movie();
     STUDY->Current_Surface = -1;
     STUDY->Import_Source_Path.clear();
     STUDY->Study_File_Name.clear();

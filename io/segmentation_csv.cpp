@@ -1,0 +1,123 @@
+// Writer and reader of the geometry segmentation file.
+
+#include "io/segmentation_csv.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ostream>
+#include <unistd.h>
+
+#include "numerics/file_utils.h"
+#include "surface/surface.h"
+
+std::string segmentation_csv_text(const Surface_Class& map) {
+    std::string text;
+    text.reserve(map.Triangles_Set.size() * 4);
+    for (const Geometry_Triangle& triangle : map.Triangles_Set) {
+        text += "\r\n";
+        text += std::to_string(triangle.Segment_Id);
+    }
+    return text;
+}
+
+std::string write_segmentation_csv(const std::filesystem::path& file, const Surface_Class& map) {
+    const std::string text = segmentation_csv_text(map);
+    return write_file_atomically(file, [&text](std::ostream& out) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return static_cast<bool>(out);
+    });
+}
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Reads tokens from a source of characters; a token ends at white space or the end.
+// Tokens longer than any int32 are cut at MAX_TOKEN characters, which is enough to
+// tell that they are not one, so memory stays bounded whatever the file holds.
+class Id_Reader {
+public:
+    static constexpr std::size_t MAX_TOKEN = 16;
+
+    explicit Id_Reader(std::size_t max_count) : max_count_(max_count) {}
+
+    // Feeds bytes; false once no more ids are wanted.
+    bool feed(const char* data, std::size_t n) {
+        for (std::size_t i = 0; i < n && wanting_; ++i) {
+            const char c = data[i];
+            if (is_space(c)) {
+                end_token();
+            } else if (token_.size() <= MAX_TOKEN) {
+                token_ += c;
+            }
+        }
+        return wanting_;
+    }
+    std::vector<std::int32_t> finish() {
+        end_token();
+        return std::move(ids_);
+    }
+
+private:
+    void end_token() {
+        if (!wanting_ || token_.empty()) return;
+        std::int32_t id = 0;
+        const char* first = token_.data();
+        const char* last = first + token_.size();
+        // from_chars takes no '+'; a leading '+' is still a signed decimal integer.
+        if (*first == '+' && token_.size() > 1 && token_[1] != '-') ++first;
+        const auto [ptr, ec] = std::from_chars(first, last, id);
+        token_.clear();
+        if (ec != std::errc() || ptr != last) {
+            wanting_ = false;
+            return;
+        }
+        ids_.push_back(id);
+        if (ids_.size() >= max_count_) wanting_ = false;
+    }
+
+    std::size_t max_count_;
+    bool wanting_ = true;
+    std::string token_;
+    std::vector<std::int32_t> ids_;
+};
+
+}  // namespace
+
+std::vector<std::int32_t> parse_segmentation_ids(const std::string& text, std::size_t max_count) {
+    if (max_count == 0) return {};
+    Id_Reader reader(max_count);
+    reader.feed(text.data(), text.size());
+    return reader.finish();
+}
+
+Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::size_t max_count) {
+    Segmentation_Read result;
+    errno = 0;
+    const int fd = open_regular_file_for_reading(file);
+    if (fd < 0) {
+        const int error = errno;
+        result.error = error != 0 ? std::strerror(error) : "not a regular file";
+        return result;
+    }
+    if (max_count > 0) {
+        Id_Reader reader(max_count);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            if (!reader.feed(buffer, static_cast<std::size_t>(got))) break;
+        }
+        result.ids = reader.finish();
+    }
+    ::close(fd);
+    return result;
+}
+
+void apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids) {
+    if (ids.empty()) return;
+    for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i)
+        map.Triangles_Set[i].Segment_Id = i < ids.size() ? ids[i] : ids.back();
+}

@@ -1,0 +1,90 @@
+// The geometry segmentation file: its bytes, the reader's stops and the write that
+// replaces a file whole or not at all.
+
+#include <gtest/gtest.h>
+
+#include "io/segmentation_csv.h"
+#include "io/io_test_support.h"
+#include "support/test_paths.h"
+
+namespace {
+
+// A map of n triangles with the given ids (the nodes do not matter to the file).
+Surface_Class map_with_ids(const std::vector<std::int32_t>& ids) {
+    Surface_Class map;
+    for (std::int32_t id : ids) {
+        map.Triangles_Set.push_back(triangle_of(0, 0, 0));
+        map.Triangles_Set.back().Segment_Id = id;
+    }
+    return map;
+}
+
+std::vector<std::int32_t> ids_of(const Surface_Class& map) {
+    std::vector<std::int32_t> ids;
+    for (const Geometry_Triangle& t : map.Triangles_Set) ids.push_back(t.Segment_Id);
+    return ids;
+}
+
+}  // namespace
+
+TEST(SegmentationCsv, WrittenBytes) {
+    Temp_Folder tmp;
+    EXPECT_EQ(segmentation_csv_text(map_with_ids({2, 2, -1})), "\r\n2\r\n2\r\n-1");
+    ASSERT_EQ(write_segmentation_csv(tmp / "three.csv", map_with_ids({2, 2, -1})), "");
+    EXPECT_EQ(read_file_bytes(tmp / "three.csv"), read_file_bytes(test_data("segmentation/three_triangles.csv")));
+    ASSERT_EQ(write_segmentation_csv(tmp / "none.csv", map_with_ids({})), "");
+    EXPECT_EQ(read_file_bytes(tmp / "none.csv"), "");
+}
+
+// Removed triangles are written and read back like the others.
+TEST(SegmentationCsv, RoundTripKeepsRemovedTriangles) {
+    Temp_Folder tmp;
+    Surface_Class map = map_with_ids({3, -1, 7, 0, 12});
+    map.Triangles_Set[1].Removed = 1;
+    map.Triangles_Set[2].Removed = 1;
+    ASSERT_EQ(write_segmentation_csv(tmp / "s.csv", map), "");
+    Surface_Class copy = map_with_ids({9, 9, 9, 9, 9});
+    const Segmentation_Read read = read_segmentation_csv(tmp / "s.csv", copy.Triangles_Set.size());
+    ASSERT_EQ(read.error, "");
+    apply_segmentation_ids(copy, read.ids);
+    EXPECT_EQ(ids_of(copy), ids_of(map));
+}
+
+// Seven triangles, all 9 before the import.
+TEST(SegmentationCsv, ImportFixtures) {
+    struct Case {
+        const char* file;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"five_ids.csv", {1, 2, 3, 4, 5, 5, 5}},        // the rest take the last id
+        {"nine_ids.csv", {1, 2, 3, 4, 5, 6, 7}},        // extra ids unread
+        {"lf_only.csv", {4, 5, 6, 6, 6, 6, 6}},         // any white space separates
+        {"not_a_number.csv", {2, 2, 2, 2, 2, 2, 2}},    // a word ends the ids
+        {"empty.csv", {9, 9, 9, 9, 9, 9, 9}},           // no id: nothing changes
+        {"beyond_int32.csv", {9, 9, 9, 9, 9, 9, 9}},    // not a whole int32: not an id
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Surface_Class map = map_with_ids({9, 9, 9, 9, 9, 9, 9});
+        const Segmentation_Read read = read_segmentation_csv(test_data(std::string("segmentation/") + c.file), 7);
+        ASSERT_EQ(read.error, "");
+        apply_segmentation_ids(map, read.ids);
+        EXPECT_EQ(ids_of(map), c.ids);
+    }
+    EXPECT_EQ(parse_segmentation_ids(" -2147483648 +5 12x", 10), (std::vector<std::int32_t>{INT32_MIN, 5}));
+    EXPECT_EQ(parse_segmentation_ids("1 2 3", 2), (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST(SegmentationCsv, FailuresKeepFiles) {
+    Temp_Folder tmp;
+    // Not readable: a missing file and a folder give a reason.
+    EXPECT_NE(read_segmentation_csv(tmp / "missing.csv", 3).error, "");
+    EXPECT_NE(read_segmentation_csv(tmp.path(), 3).error, "");
+    // A name so long that no temporary name fits beside it: the write fails and the
+    // file that was there stays byte for byte.
+    const auto target = tmp / (std::string(240, 's') + ".csv");
+    write_file_bytes(target, "old bytes");
+    EXPECT_NE(write_segmentation_csv(target, map_with_ids({1, 2})), "");
+    EXPECT_EQ(read_file_bytes(target), "old bytes");
+}

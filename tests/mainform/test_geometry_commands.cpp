@@ -1,0 +1,241 @@
+// The Geometry menu's commands: centring and its undoing, the transformation dialog,
+// decimation with stand-in programs, refinement, normals, smoothing and restoring.
+
+#include <QLineEdit>
+
+#include "mainform/import_fixtures.h"
+#include "support/fake_program.h"
+#include "support/sphere_mesh.h"
+#include "ui/forms/geometric_transformation_form.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Position = std::array<double, 3>;
+
+// Every position of a map that centring moves: nodes, points of every set, ablation points.
+std::vector<Position> moved_positions(const Surface_Class& map) {
+    std::vector<Position> all;
+    for (const Geometry_Vertex& v : map.Surface_Node_Set) all.push_back(v.Position);
+    for (const Data_Point_Set_Class& set : map.Data_Point_Set)
+        for (const Data_Point& p : set.Data_Points) all.push_back(p.Position);
+    for (const Ablation_Point_Class& a : map.Ablation_Points) all.push_back(a.Position);
+    return all;
+}
+
+double largest_distance(const std::vector<Position>& a, const std::vector<Position>& b) {
+    double d = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a[i][c] - b[i][c]));
+    return d;
+}
+
+// Two maps away from the origin, each with an ablation point; map 1 farther out.
+void offset_study(STUDY_Class& study) {
+    two_map_study(study);
+    for (std::size_t m = 0; m < 2; ++m) {
+        Surface_Class& map = study.Surfaces[m];
+        const double shift = 10.0 + 25.0 * static_cast<double>(m);
+        map.make_geometrical_transformation(shift, -shift, 3.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0);
+        Ablation_Point_Class a;
+        a.Position = {shift, 1.0, 2.0};
+        map.Ablation_Points.push_back(a);
+    }
+}
+
+void trigger(Started_Program& program, const char* object_name) { program.window().action(object_name)->trigger(); }
+
+}  // namespace
+
+TEST(GeometryCommands, CentringAndItsUndoing) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    STUDY_Class& study = *program.window().STUDY;
+    offset_study(study);
+    const std::vector<Position> original[2] = {moved_positions(study.Surfaces[0]), moved_positions(study.Surfaces[1])};
+
+    // Individually: each map gets its own offset; undoing returns each by its own.
+    trigger(program, "Centerallgeometries1");
+    EXPECT_GT(largest_distance(moved_positions(study.Surfaces[0]), original[0]), 1.0);
+    EXPECT_NE(study.Surfaces[0].Centering_Offset.x, study.Surfaces[1].Centering_Offset.x);
+    trigger(program, "Centergeometry1");  // a second centring of map 0 adds to its offset
+    trigger(program, "Undocentering1");
+    std::vector<Position> restored[2];
+    for (std::size_t m = 0; m < 2; ++m) {
+        restored[m] = moved_positions(study.Surfaces[m]);
+        EXPECT_LT(largest_distance(restored[m], original[m]), 1e-9) << m;
+        EXPECT_EQ(study.Surfaces[m].Centering_Offset.x, 0.0);
+    }
+    // A second undoing moves nothing at all.
+    trigger(program, "Undocentering1");
+    for (std::size_t m = 0; m < 2; ++m) EXPECT_EQ(moved_positions(study.Surfaces[m]), restored[m]);
+
+    // All together: the maps keep their placement to each other.
+    const auto gap = [&] {
+        const Position a = study.Surfaces[0].Surface_Node_Set[0].Position, b = study.Surfaces[1].Surface_Node_Set[0].Position;
+        return Position{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    };
+    const Position before = gap();
+    trigger(program, "CenterALLgeometriessimultaneously1");
+    const Position after = gap();
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(after[c], before[c], 1e-9);
+    EXPECT_GT(largest_distance(moved_positions(study.Surfaces[0]), original[0]), 1.0);
+
+    // "Restore original geometry" puts the nodes back but leaves the points centred.
+    study.Current_Surface = 1;
+    const Position centred_point = study.Surfaces[1].Data_Point_Set[0].Data_Points[0].Position;
+    trigger(program, "Restoreoriginalgeometry1");
+    for (std::size_t i = 0; i < study.Surfaces[1].Surface_Node_Set.size(); ++i)
+        EXPECT_EQ(study.Surfaces[1].Surface_Node_Set[i].Position, study.Surfaces[1].Surface_Node_Set[i].Original_Position);
+    EXPECT_EQ(study.Surfaces[1].Data_Point_Set[0].Data_Points[0].Position, centred_point);
+    EXPECT_NE(study.Surfaces[1].Centering_Offset.x, 0.0);
+}
+
+TEST(GeometryCommands, Translate) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    STUDY_Class& study = *program.window().STUDY;
+    two_map_study(study);
+    const std::vector<Position> original = moved_positions(study.Surfaces[0]);
+    using Form = TGemetric_Transformation_Form;
+    const auto run = [&](const std::function<void(Form&)>& edit, Modal_Result result) {
+        program.ui.expect_dialog("Gemetric_Transformation_Form", [&](QDialog& dialog) {
+            Form& f = static_cast<Form&>(dialog);
+            for (QLineEdit* e : {f.X_Edit, f.Y_Edit, f.Z_Edit, f.Teta_Edit, f.Fi_Edit}) EXPECT_EQ(e->text(), "0.0");
+            for (QLineEdit* e : {f.aX_Edit, f.aY_Edit, f.aZ_Edit}) EXPECT_EQ(e->text(), "1.0");
+            edit(f);
+            return result;
+        });
+        trigger(program, "ranslatecurrentgeometry1");
+    };
+    run([](Form& f) { f.X_Edit->setText("5"); }, Modal_Result::Cancel);
+    EXPECT_EQ(moved_positions(study.Surfaces[0]), original);
+    // A text that is not a number, even in the angle that has no effect: nothing moves.
+    program.ui.allow_unexpected_messages();
+    run([](Form& f) {
+        f.X_Edit->setText("5");
+        f.Fi_Edit->setText("abc");
+    }, Modal_Result::OK);
+    EXPECT_EQ(program.ui.messages().back().rfind("Not a valid number: 'abc'", 0), 0u);
+    EXPECT_EQ(moved_positions(study.Surfaces[0]), original);
+    run([](Form& f) {
+        f.X_Edit->setText("5");
+        f.Fi_Edit->setText("1.0");
+        f.Seg_No_Edit->setText("0");
+    }, Modal_Result::OK);
+    const std::vector<Position> moved = moved_positions(study.Surfaces[0]);
+    for (std::size_t i = 0; i < moved.size(); ++i) EXPECT_DOUBLE_EQ(moved[i][0], original[i][0] + 5.0);
+    // The segment field keeps its last text.
+    program.ui.expect_dialog("Gemetric_Transformation_Form", [](QDialog& dialog) {
+        EXPECT_EQ(static_cast<Form&>(dialog).Seg_No_Edit->text(), "0");
+        return Modal_Result::Cancel;
+    });
+    trigger(program, "ranslatecurrentgeometry1");
+}
+
+TEST(GeometryCommands, Downsampling) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    STUDY_Class& study = *program.window().STUDY;
+    study.Surfaces = {grid_surface(51, 101, 1.0)};  // 10,000 triangles
+    study.Current_Surface = 0;
+    ASSERT_EQ(study.Surfaces[0].Triangles_Set.size(), 10000u);
+    Fake_Program fake(folder.program());
+    const std::string proposal = "Current surface is composed of 10000 triangles. In next window, put desired number of triangles.";
+
+    // The copying stand-in gets ratio 0.5 and gives back the same mesh.
+    fake.install("printf '%s\\n' \"$3\" > \"$d/ratio.txt\"\ncp \"$1\" \"$2\"\n");
+    program.ui.expect_message(proposal)
+        .expect_text("Target number of surface triangles: ", "5000")
+        .expect_message("Number of triangles dropped from: 10000 to 10000.");
+    trigger(program, "Downsamplemesh1");
+    program.ui.verify();
+    EXPECT_NE(program.ui.transcript_text().find("Target number of surface triangles:  [5000]"), std::string::npos);
+    EXPECT_EQ(read_file_bytes(fake.file("ratio.txt")), "0.5\n");
+
+    // A failing stand-in: its own message, no drop message, the map unchanged.
+    fake.install("exit 3\n");
+    const std::string before = study_bytes(study);
+    program.ui.expect_message(proposal)
+        .expect_text("Target number of surface triangles: ", "5000")
+        .expect_message(Regex("Mesh decimation failed.*"));
+    trigger(program, "Downsamplemesh1");
+    program.ui.verify();
+    EXPECT_EQ(study_bytes(study), before);
+}
+
+TEST(GeometryCommands, Smoothing) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    STUDY_Class& study = *program.window().STUDY;
+    study.Surfaces.emplace_back();
+    make_sphere(study.Surfaces[0], 20.0, 3);
+    study.Surfaces[0].find_neig_nodes_and_neig_triangles();
+    study.Current_Surface = 0;
+    const double volume = study.Surfaces[0].get_volume();
+    const std::string question = "Force data points position onto the map surface?";
+
+    // Zero steps: still the message and the question; nothing moves.
+    const std::string before = study_bytes(study);
+    program.ui.expect_text("How many steps of smoothing? ", "0").expect_message("Smoothing done.").expect_question(
+        question, User_Interaction::Answer::No);
+    trigger(program, "Smoothmapgeometrymultiplestepswithvolumecorrection1");
+    program.ui.verify();
+    EXPECT_EQ(study_bytes(study), before);
+
+    // Twenty steps keep the volume within 2 %.
+    program.ui.expect_text("How many steps of smoothing? ", "20").expect_message("Smoothing done.").expect_question(
+        question, User_Interaction::Answer::No);
+    trigger(program, "Smoothmapgeometrymultiplestepswithvolumecorrection1");
+    program.ui.verify();
+    EXPECT_NEAR(study.Surfaces[0].get_volume(), volume, 0.02 * volume);
+    EXPECT_NE(study_bytes(study), before);
+
+    // The one-step smoothing moves the nodes without keeping the volume.
+    trigger(program, "Smoothmapgeometry1stepofaveragereplacement1");
+    EXPECT_LT(study.Surfaces[0].get_volume(), 0.99 * volume);
+
+    // Smooth normals: the range is asked, or 15 is used silently.
+    program.ui.expect_text("Range [mm]: ", "15");
+    trigger(program, "Smoothnormalswithinspecifiedrange1");
+    program.ui.verify();
+    program.window().Show_Messages_Flag = false;
+    trigger(program, "Smoothnormalswithinspecifiedrange1");  // no dialog
+    program.ui.verify();
+}
+
+TEST(GeometryCommands, MeshAndVisibility) {
+    Program_Folder folder;
+    Recording_Panel* panel = nullptr;
+    Started_Program program(folder, {}, recording_panel(panel));
+    STUDY_Class& study = *program.window().STUDY;
+    study.Surfaces = {small_map("A"), small_map("B"), small_map("C")};
+    study.Current_Surface = 0;
+    Surface_Class& map = study.Surfaces[0];
+
+    // Both normals commands recompute the normals.
+    for (const char* command : {"Reclaculatenormals1", "Recalculatenormals1"}) {
+        for (Geometry_Vertex& v : map.Surface_Node_Set) v.Normal = {0, 0, 0};
+        trigger(program, command);
+        EXPECT_NE(map.Surface_Node_Set[0].Normal, (decltype(map.Surface_Node_Set[0].Normal){0, 0, 0})) << command;
+    }
+
+    // Upsampling adds triangles, relinks the points and recolours.
+    const std::size_t triangles = map.Triangles_Set.size();
+    const int painted = panel->Painted;
+    trigger(program, "Upsamplemesh1");
+    EXPECT_GT(map.Triangles_Set.size(), triangles);
+    expect_links_in_range(map);
+    EXPECT_GT(panel->Painted, painted);
+
+    // Removed triangles come back; the first map alone stays visible.
+    map.Triangles_Set[1].Removed = 1;
+    trigger(program, "Restoreremovedsurface1");
+    EXPECT_EQ(map.Triangles_Set[1].Removed, 0);
+    map.Display_Geometry_Flag = false;
+    trigger(program, "Leaveonly1stmapvisible1");
+    EXPECT_TRUE(study.Surfaces[0].Display_Geometry_Flag);
+    EXPECT_FALSE(study.Surfaces[1].Display_Geometry_Flag);
+    EXPECT_FALSE(study.Surfaces[2].Display_Geometry_Flag);
+}
