@@ -238,7 +238,7 @@ void BM_PlotZoomScrollUndo(benchmark::State& state) {
     if (!as_expected) state.SkipWithError("the plot did not zoom, scroll and undo as dragged");
     state.counters["chart_w"] = width;
 }
-BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The ECG plot command filling the plot window with 12 leads of state.range(0) samples.
 void BM_PlotECGFill(benchmark::State& state) {
@@ -251,6 +251,6 @@ void BM_PlotECGFill(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_PlotECGFill)->Arg(2'500)->Arg(5'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotECGFill)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
