@@ -154,20 +154,20 @@ struct Loaded_Program {
     TMain_Application_Window& window() const { return windows->Main_Application_Window(); }
 };
 
-Loaded_Program& loaded_program() {
+// The loaded program, or null (the benchmark skipped) when its workspace did not load.
+Loaded_Program* loaded_program(benchmark::State& state) {
     static Loaded_Program* program = new Loaded_Program;
-    return *program;
+    if (program->loaded) return program;
+    state.SkipWithError("the workspace did not load");
+    return nullptr;
 }
 
 // One step of the scroll bar over 50 positions: the four panes drawn into their
 // bitmaps, then shown by the paint boxes.
 void BM_ScrollSignals(benchmark::State& state) {
-    Loaded_Program& program = loaded_program();
-    if (!program.loaded) {
-        state.SkipWithError("the workspace did not load");
-        return;
-    }
-    TMain_Application_Window& w = program.window();
+    const Loaded_Program* program = loaded_program(state);
+    if (!program) return;
+    TMain_Application_Window& w = program->window();
     QScrollBar& bar = *w.Signals_ScrollBar;
     constexpr int STEPS = 50;
     int step = 0;
@@ -204,20 +204,25 @@ void drag(Zentrel_Chart& chart, Qt::MouseButton button, int x1, int x2) {
     QCoreApplication::processEvents();
 }
 
+// The loaded program with the study's 12 surface ECG leads of state.range(0) samples each.
+const Loaded_Program* with_surface_ecg(benchmark::State& state) {
+    const Loaded_Program* program = loaded_program(state);
+    if (!program) return nullptr;
+    auto& leads = program->window().STUDY->ECG_Signals;
+    for (std::size_t l = 0; l < leads.size(); ++l)
+        leads[l] = walk(static_cast<std::size_t>(state.range(0)), 500 + static_cast<unsigned>(l));
+    return program;
+}
+
 // The plot window with the 12 surface ECG leads of state.range(0) samples each, as the
 // ECG plot command fills it: a rubber-band zoom to the middle third, a right drag
 // scrolling by a tenth of the width, and a leftward drag undoing the zoom, each repainted.
 void BM_PlotZoomScrollUndo(benchmark::State& state) {
-    Loaded_Program& program = loaded_program();
-    if (!program.loaded) {
-        state.SkipWithError("the workspace did not load");
-        return;
-    }
-    TMain_Application_Window& w = program.window();
-    for (std::size_t l = 0; l < w.STUDY->ECG_Signals.size(); ++l)
-        w.STUDY->ECG_Signals[l] = walk(static_cast<std::size_t>(state.range(0)), 500 + static_cast<unsigned>(l));
+    const Loaded_Program* program = with_surface_ecg(state);
+    if (!program) return;
+    TMain_Application_Window& w = program->window();
     w.plot_ECG_from_segment();
-    TSingle_Plot_Form& plot = program.windows->Single_Plot_Form();
+    TSingle_Plot_Form& plot = program->windows->Single_Plot_Form();
     plot.show();
     QCoreApplication::processEvents();
     Zentrel_Chart& chart = *plot.Chart1;
@@ -242,10 +247,9 @@ BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(be
 
 // The ECG plot command filling the plot window with 12 leads of state.range(0) samples.
 void BM_PlotECGFill(benchmark::State& state) {
-    Loaded_Program& program = loaded_program();
-    TMain_Application_Window& w = program.window();
-    for (std::size_t l = 0; l < w.STUDY->ECG_Signals.size(); ++l)
-        w.STUDY->ECG_Signals[l] = walk(static_cast<std::size_t>(state.range(0)), 500 + static_cast<unsigned>(l));
+    const Loaded_Program* program = with_surface_ecg(state);
+    if (!program) return;
+    TMain_Application_Window& w = program->window();
     for (auto _ : state) {
         w.plot_ECG_from_segment();
         QCoreApplication::processEvents();
