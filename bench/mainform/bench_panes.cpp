@@ -1,28 +1,44 @@
 // Repaints of the electrogram panes over long recordings, and the JPEG picture of the
-// two-plot window, on Qt's offscreen platform.
+// two-plot window, on Qt's offscreen platform. Then the program's windows with a long
+// recording loaded through "Load workspace": a step of the signal scroll bar (all four
+// panes drawn and shown), and a zoom, scroll and undo of the plot window with the
+// surface ECG.
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTabWidget>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <random>
+#include <string>
 
 #include "bench/offscreen_application.h"
+#include "bench/silent_user_interaction.h"
+#include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "ui/forms/chart_windows.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/zentrel_chart.h"
+#include "ui/mainform/main_window.h"
 #include "ui/mainform/main_window_painters.h"
+#include "ui/mainform/program_windows.h"
 #include "ui/mainform/signals_display_parameters.h"
 
 namespace {
 
-// A random walk of n samples.
+// A random walk of n samples, 1 ms apart.
 Electrogram walk(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> step(-0.02, 0.02);
     Electrogram e;
     e.Name = "channel";
+    e.Time_Step = 1.0;
     double v = 0.0;
     for (std::size_t i = 0; i < n; ++i) e.Samples.push_back(v += step(random));
     return e;
@@ -83,5 +99,162 @@ void BM_SaveWindowJpg(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_SaveWindowJpg)->Unit(benchmark::kMillisecond);
+
+//---- The program with a long recording loaded ---------------------------------------
+
+constexpr std::size_t RECORDING_SAMPLES = 100'000;
+
+// Answers the open dialog with one file; the rest as the silent interaction.
+class Opening_User_Interaction : public Silent_User_Interaction {
+public:
+    std::string File;
+    std::optional<std::string> open_file(const File_Request&) override { return File; }
+    void message(const std::string&) override {}
+};
+
+class Silent_Modal_Runner : public Modal_Runner {
+public:
+    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
+};
+
+// The program's windows, the main one at 1600 x 1000 on the grouped pane's page, with a
+// workspace of four points of one identifier loaded, each with 100,000-sample signals,
+// the first (current) also with its 12 ECG leads and four extra channels. Made once and
+// never destroyed, like the application.
+struct Loaded_Program {
+    Opening_User_Interaction ui;
+    Silent_Modal_Runner modal;
+    std::unique_ptr<Program_Windows> windows;
+    bool loaded = false;
+
+    Loaded_Program() {
+        offscreen_application();
+        STUDY_Class study = long_study(4, RECORDING_SAMPLES);
+        Data_Point& first = study.Surfaces[0].Data_Point_Set[0].Data_Points[0];
+        for (std::size_t l = 0; l < first.ECG_Leads.size(); ++l)
+            first.ECG_Leads[l] = walk(RECORDING_SAMPLES, 300 + static_cast<unsigned>(l));
+        for (unsigned c = 0; c < 4; ++c) first.Channel_Signals.push_back(walk(RECORDING_SAMPLES, 400 + c));
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_panes_recording.zentrel";
+        ui.File = file.string();
+        if (study.save_study(ui.File, ui) != 1) return;
+
+        windows = std::make_unique<Program_Windows>(ui, modal, Program_Paths{},
+                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        TMain_Application_Window& w = windows->Main_Application_Window();
+        w.resize(1600, 1000);
+        w.Right_PageControl->setCurrentWidget(w.GroupedEGMs);
+        w.show();
+        QCoreApplication::processEvents();
+        w.action("Loadstudy1")->trigger();
+        QCoreApplication::processEvents();
+        std::filesystem::remove(file);
+        loaded = w.STUDY->Surfaces.size() == 1 &&
+                 w.STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.size() == RECORDING_SAMPLES;
+    }
+    TMain_Application_Window& window() const { return windows->Main_Application_Window(); }
+};
+
+// The loaded program, or null (the benchmark skipped) when its workspace did not load.
+Loaded_Program* loaded_program(benchmark::State& state) {
+    static Loaded_Program* program = new Loaded_Program;
+    if (program->loaded) return program;
+    state.SkipWithError("the workspace did not load");
+    return nullptr;
+}
+
+// One step of the scroll bar over 50 positions: the four panes drawn into their
+// bitmaps, then shown by the paint boxes.
+void BM_ScrollSignals(benchmark::State& state) {
+    const Loaded_Program* program = loaded_program(state);
+    if (!program) return;
+    TMain_Application_Window& w = program->window();
+    QScrollBar& bar = *w.Signals_ScrollBar;
+    constexpr int STEPS = 50;
+    int step = 0;
+    int moved = 0;
+    for (auto _ : state) {
+        step = (step + 1) % STEPS;
+        const int before = w.Annotation_Window_Display_Parameters.First_Sample;
+        bar.setValue(bar.maximum() * step / STEPS);
+        QCoreApplication::processEvents();
+        moved += w.Annotation_Window_Display_Parameters.First_Sample != before ? 1 : 0;
+    }
+    if (moved == 0) state.SkipWithError("the scroll bar moved no pane");
+    state.counters["annotation_w"] = w.Annotation_Window_Bitmap.width();
+    state.counters["grouped_w"] = w.All_EGMS_Bitmap.width();
+    state.counters["grouped_h"] = w.All_EGMS_Bitmap.height();
+}
+BENCHMARK(BM_ScrollSignals)->Unit(benchmark::kMillisecond);
+
+// A press, a move half way and a release of `button` on the chart, from x1 to x2 at
+// half its height, then the repaint that follows.
+void drag(Zentrel_Chart& chart, Qt::MouseButton button, int x1, int x2) {
+    QWidget* view = chart.viewport();
+    const int y = view->height() / 2;
+    const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, x1, button);
+    send(QEvent::MouseMove, (x1 + x2) / 2, button);
+    send(QEvent::MouseMove, x2, button);
+    send(QEvent::MouseButtonRelease, x2, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+// The loaded program with the study's 12 surface ECG leads of state.range(0) samples each.
+const Loaded_Program* with_surface_ecg(benchmark::State& state) {
+    const Loaded_Program* program = loaded_program(state);
+    if (!program) return nullptr;
+    auto& leads = program->window().STUDY->ECG_Signals;
+    for (std::size_t l = 0; l < leads.size(); ++l)
+        leads[l] = walk(static_cast<std::size_t>(state.range(0)), 500 + static_cast<unsigned>(l));
+    return program;
+}
+
+// The plot window with the 12 surface ECG leads of state.range(0) samples each, as the
+// ECG plot command fills it: a rubber-band zoom to the middle third, a right drag
+// scrolling by a tenth of the width, and a leftward drag undoing the zoom, each repainted.
+void BM_PlotZoomScrollUndo(benchmark::State& state) {
+    const Loaded_Program* program = with_surface_ecg(state);
+    if (!program) return;
+    TMain_Application_Window& w = program->window();
+    w.plot_ECG_from_segment();
+    TSingle_Plot_Form& plot = program->windows->Single_Plot_Form();
+    plot.show();
+    QCoreApplication::processEvents();
+    Zentrel_Chart& chart = *plot.Chart1;
+    const int width = chart.viewport()->width();
+    const double all_min = chart.bottom_min();
+    const double all_max = chart.bottom_max();
+    bool as_expected = true;
+    for (auto _ : state) {
+        drag(chart, Qt::LeftButton, width / 3, 2 * width / 3);
+        const double zoomed_min = chart.bottom_min();
+        as_expected &= zoomed_min > all_min && chart.bottom_max() < all_max;
+        drag(chart, Qt::RightButton, width / 2, width / 2 - width / 10);
+        as_expected &= chart.bottom_min() > zoomed_min;
+        drag(chart, Qt::LeftButton, 2 * width / 3, width / 3);
+        as_expected &= chart.bottom_min() == all_min && chart.bottom_max() == all_max;
+    }
+    plot.hide();
+    if (!as_expected) state.SkipWithError("the plot did not zoom, scroll and undo as dragged");
+    state.counters["chart_w"] = width;
+}
+BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The ECG plot command filling the plot window with 12 leads of state.range(0) samples.
+void BM_PlotECGFill(benchmark::State& state) {
+    const Loaded_Program* program = with_surface_ecg(state);
+    if (!program) return;
+    TMain_Application_Window& w = program->window();
+    for (auto _ : state) {
+        w.plot_ECG_from_segment();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PlotECGFill)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

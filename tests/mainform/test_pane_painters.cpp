@@ -388,6 +388,59 @@ TEST(SignalPanes, ChannelPanes) {
     EXPECT_FALSE(any_in(grouped_end, BLACK, 200, 0, 999, 199));
 }
 
+TEST(SignalPanes, ColumnLinesSetThePaintersPixels) {
+    // Lines written from patterns against the same lines drawn by the painter, whole
+    // images compared: random walks running in and out of the pane (pen widths 1 and 2,
+    // one buffer kept across them as a pane keeps it), and every slope from every row
+    // near an edge.
+    const auto both = [](int w, int h, const std::vector<QLine>& lines, const QPen& pen, Pane_Paint_Buffer& buffer) {
+        QImage direct(w, h, QImage::Format_RGB32);
+        direct.fill(BACKGROUND);
+        QImage painted = direct;
+        {
+            QPainter painter(&direct);
+            painter.setPen(pen);
+            buffer.Lines = lines;
+            draw_column_lines(painter, direct, buffer);
+        }
+        {
+            QPainter painter(&painted);
+            painter.setPen(pen);
+            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        }
+        return std::make_pair(direct, painted);
+    };
+    Pane_Paint_Buffer buffer;
+    std::mt19937 random(11);
+    std::normal_distribution<double> step(0.0, 1.0);
+    for (const double gain : {1.0, 10.0, 80.0}) {
+        for (const int width : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "gain " << gain << ", width " << width);
+            std::vector<QLine> lines;
+            double v = 300.0;
+            int y = 300;
+            for (int c = 0; c < 1000; ++c) {
+                v += gain * step(random);
+                const int next = static_cast<int>(v);
+                lines.emplace_back(c, y, c + 1, next);
+                y = next;
+            }
+            const auto [direct, painted] = both(1000, 600, lines, QPen(LOCAL, width), buffer);
+            EXPECT_EQ(direct, painted);
+        }
+    }
+    for (const int width : {1, 2}) {
+        for (const int y : {-3, 0, 1, 2, 3, 20, 37, 38, 39, 42}) {
+            for (int dy = -45; dy <= 45; ++dy) {
+                for (const int x : {0, 2, 10, 17, 19}) {
+                    const auto [direct, painted] = both(20, 40, {QLine(x, y, x + 1, y + dy)}, QPen(BLACK, width), buffer);
+                    ASSERT_EQ(direct, painted) << "width " << width << ", from (" << x << ", " << y << "), dy " << dy;
+                }
+            }
+        }
+    }
+}
+
 TEST(SignalPanes, NothingWithoutACurrentPointOrAWindow) {
     Data_Point p = zero_point(2000);
     p.Channel_Signals.assign(2, signal(2000, "channel"));

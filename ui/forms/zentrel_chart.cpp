@@ -26,6 +26,7 @@ struct Zentrel_Chart::Series {
     Series_Kind kind = Series_Kind::Line;
     QString name;
     QXYSeries* xy = nullptr;                // line and point series
+    std::size_t xy_count = 0;               // points handed to xy so far (the rest follow in one batch)
     std::vector<QAreaSeries*> bars;         // one per bar, rebuilt when pending
     QScatterSeries* value_marks = nullptr;  // bars: the value at each bar's top
     std::vector<std::pair<double, QGraphicsSimpleTextItem*>> labels_shown;  // bars: x and its label
@@ -157,6 +158,7 @@ void Zentrel_Chart::clear(int series) {
     s.labels.clear();
     s.colours.clear();
     if (s.xy) s.xy->clear();
+    s.xy_count = 0;
     s.bars_dirty = true;
     schedule_update();
 }
@@ -171,7 +173,6 @@ void Zentrel_Chart::add_xy(int series, double x, double y, const QString& label,
     s.ys.push_back(y);
     s.labels.push_back(label);
     s.colours.push_back(colour);
-    if (s.xy) s.xy->append(x, y);
     s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
 }
@@ -194,6 +195,7 @@ void Zentrel_Chart::set_x_value(int series, int index, double x) {
     Series& s = at(series);
     if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
     s.xs[static_cast<std::size_t>(index)] = x;
+    hand_over_points(s);
     if (s.xy) s.xy->replace(index, x, s.ys[static_cast<std::size_t>(index)]);
     s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
@@ -202,12 +204,16 @@ void Zentrel_Chart::set_x_value(int series, int index, double x) {
 void Zentrel_Chart::delete_point(int series, int index) {
     Series& s = at(series);
     if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
+    hand_over_points(s);
     const auto i = static_cast<std::ptrdiff_t>(index);
     s.xs.erase(s.xs.begin() + i);
     s.ys.erase(s.ys.begin() + i);
     s.labels.erase(s.labels.begin() + i);
     s.colours.erase(s.colours.begin() + i);
-    if (s.xy) s.xy->remove(index);
+    if (s.xy) {
+        s.xy->remove(index);
+        --s.xy_count;
+    }
     s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
 }
@@ -376,9 +382,21 @@ void Zentrel_Chart::schedule_update() {
     QTimer::singleShot(0, this, [this] { update_now(); });
 }
 
+// Qt's series redo their whole geometry on every appended point, so the points added
+// since the last update go over in one replacement.
+void Zentrel_Chart::hand_over_points(Series& s) {
+    if (!s.xy || s.xy_count == s.xs.size()) return;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(s.xs.size()));
+    for (std::size_t i = 0; i < s.xs.size(); ++i) points.append(QPointF(s.xs[i], s.ys[i]));
+    s.xy->replace(points);
+    s.xy_count = s.xs.size();
+}
+
 void Zentrel_Chart::update_now() {
     update_pending_ = false;
     for (auto& s : series_) {
+        hand_over_points(*s);
         if (s->kind == Series_Kind::Bar && s->bars_dirty) rebuild_bars(*s);
     }
     apply_ranges();

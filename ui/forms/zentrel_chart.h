@@ -115,6 +115,7 @@ private:
     Series& at(int series);
     const Series& at(int series) const;
     void schedule_update();
+    void hand_over_points(Series& s);
     void update_now();
     void rebuild_bars(Series& s);
     void apply_ranges();

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -289,8 +290,8 @@ struct Column_Mapping {
 
 // One line per pixel column from sample idx(c) to idx(c + 1), for the columns whose
 // both samples exist.
-void column_trace(QPainter& painter, const std::vector<double>& s, const Column_Mapping& m, double y,
-                  double gain, Pane_Paint_Buffer& buffer) {
+void column_trace(QPainter& painter, QImage& bitmap, const std::vector<double>& s, const Column_Mapping& m,
+                  double y, double gain, Pane_Paint_Buffer& buffer) {
     buffer.Lines.clear();
     const auto n = static_cast<long long>(s.size());
     const int columns = static_cast<int>(m.b);
@@ -303,7 +304,7 @@ void column_trace(QPainter& painter, const std::vector<double>& s, const Column_
         }
         i1 = i2;
     }
-    if (!buffer.Lines.empty()) painter.drawLines(buffer.Lines.data(), static_cast<int>(buffer.Lines.size()));
+    draw_column_lines(painter, bitmap, buffer);
 }
 
 void stacked_label(QPainter& painter, int k, int h, int slot_count, const std::string& name) {
@@ -349,7 +350,7 @@ void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
                                                 ACTIVATION_MARK);
         }
         painter.setPen(pen(Qt::black, group[k] == current ? 2 : 1));
-        column_trace(painter, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
+        column_trace(painter, bitmap, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
         stacked_label(painter, static_cast<int>(k), h, slot_count, e.Name);
     }
 }
@@ -371,7 +372,7 @@ void channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
             if (e.Samples.size() < MIN_CHANNEL_SAMPLES) continue;
             const double y = static_cast<double>(h) * static_cast<double>(k + 1) / CHANNEL_SLOTS;
             painter.setPen(pen(Qt::black));
-            column_trace(painter, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
+            column_trace(painter, bitmap, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
             stacked_label(painter, static_cast<int>(k), h, CHANNEL_SLOTS, e.Name);
         }
     };
@@ -380,6 +381,101 @@ void channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
     } else {
         draw(p->Channel_Signals.data(), p->Channel_Signals.size());
     }
+}
+
+//---- Lines written straight into the bitmap --------------------------------------------
+
+// Whether lines drawn by `painter` on `bitmap` with its present state may be written
+// from patterns: an opaque solid pen on an untransformed, unclipped, aliased raster
+// painter over 32-bit pixels.
+bool patterns_apply(const QPainter& painter, const QImage& bitmap) {
+    const QPen& p = painter.pen();
+    const QImage::Format f = bitmap.format();
+    return painter.isActive() && painter.device() == &bitmap && painter.paintEngine() &&
+           painter.paintEngine()->type() == QPaintEngine::Raster && painter.transform().isIdentity() &&
+           painter.deviceTransform().isIdentity() && !painter.hasClipping() &&
+           !painter.testRenderHint(QPainter::Antialiasing) &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver && painter.opacity() == 1.0 &&
+           p.style() == Qt::SolidLine && p.brush().style() == Qt::SolidPattern && p.color().alpha() == 255 &&
+           (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied);
+}
+
+// The pixels `pen` (black) sets for the line from (0, 0) to (1, dy), found by drawing it
+// with a painter on a small white image.
+Line_Pattern make_pattern(const QPen& pen, int dy) {
+    const int margin = 4 + static_cast<int>(std::ceil(pen.widthF()));
+    QImage scratch(2 * margin + 2, std::abs(dy) + 2 * margin + 1, QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    const QPoint start(margin, margin + std::max(0, -dy));
+    {
+        QPainter painter(&scratch);
+        painter.setPen(pen);
+        const QLine line(start, start + QPoint(1, dy));
+        painter.drawLines(&line, 1);
+    }
+    Line_Pattern pattern;
+    pattern.Made = true;
+    const QRgb white = QColor(Qt::white).rgb();
+    for (int x = 0; x < scratch.width(); ++x) {
+        bool in_run = false;
+        for (int y = 0; y < scratch.height(); ++y) {
+            const bool set = scratch.pixel(x, y) != white;
+            if (set && in_run) {
+                ++pattern.Runs.back().Last;
+            } else if (set) {
+                pattern.Runs.push_back({x - start.x(), y - start.y(), y - start.y()});
+            }
+            in_run = set;
+        }
+    }
+    for (const Pixel_Run& run : pattern.Runs) {
+        pattern.Left = std::min(pattern.Left, run.Column);
+        pattern.Right = std::max(pattern.Right, run.Column);
+        pattern.Top = std::min(pattern.Top, run.First);
+        pattern.Bottom = std::max(pattern.Bottom, run.Last);
+    }
+    return pattern;
+}
+
+// The patterns of the painter's pen, colour aside.
+Line_Patterns& patterns_of(const QPainter& painter, Pane_Paint_Buffer& buffer) {
+    QPen key = painter.pen();
+    key.setColor(Qt::black);
+    for (Line_Patterns& p : buffer.Patterns) {
+        if (p.Pen == key) return p;
+    }
+    buffer.Patterns.push_back({key, {}});
+    return buffer.Patterns.back();
+}
+
+// A bitmap's pixels, for writing.
+struct Pixels {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// Writes the pattern of the line from (x, y) to (x + 1, y + dy) when it lies inside the
+// bitmap with a pixel to spare; false leaves the line to the painter.
+bool write_pattern(Line_Patterns& patterns, int x, int y, int dy, QRgb colour, const Pixels& target) {
+    if (x < 1 || x + 1 > target.w - 2 || std::min(y, y + dy) < 1 || std::max(y, y + dy) > target.h - 2) {
+        return false;
+    }
+    const auto slope = static_cast<std::size_t>(std::abs(dy));
+    const std::size_t slot = dy < 0 ? 2 * slope - 1 : 2 * slope;
+    if (slot >= patterns.By_Slope.size()) patterns.By_Slope.resize(slot + 1);
+    Line_Pattern& pattern = patterns.By_Slope[slot];
+    if (!pattern.Made) pattern = make_pattern(patterns.Pen, dy);
+    if (x + pattern.Left < 1 || x + pattern.Right > target.w - 2 || y + pattern.Top < 1 ||
+        y + pattern.Bottom > target.h - 2) {
+        return false;
+    }
+    for (const Pixel_Run& run : pattern.Runs) {
+        uchar* pixel = target.bits + (y + run.First) * target.stride + (x + run.Column) * qsizetype{4};
+        for (int r = run.First; r <= run.Last; ++r, pixel += target.stride) *reinterpret_cast<QRgb*>(pixel) = colour;
+    }
+    return true;
 }
 
 // Runs a pane's drawing on its bitmap filled with the background; whatever goes wrong
@@ -445,6 +541,27 @@ void draw_sample_trace(QPainter& painter, const std::vector<double>& s, long lon
     }
     flush();
     painter.drawLines(buffer.Lines.data(), static_cast<int>(buffer.Lines.size()));
+}
+
+void draw_column_lines(QPainter& painter, QImage& bitmap, Pane_Paint_Buffer& buffer) {
+    const auto to_painter = [&painter](const std::vector<QLine>& lines) {
+        if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    };
+    if (!patterns_apply(painter, bitmap)) {
+        to_painter(buffer.Lines);
+        return;
+    }
+    Line_Patterns& patterns = patterns_of(painter, buffer);
+    const QRgb colour = painter.pen().color().rgba();
+    const Pixels target{bitmap.bits(), bitmap.bytesPerLine(), bitmap.width(), bitmap.height()};
+    buffer.Edge_Lines.clear();
+    for (const QLine& line : buffer.Lines) {
+        if (line.x2() != line.x1() + 1 ||
+            !write_pattern(patterns, line.x1(), line.y1(), line.y2() - line.y1(), colour, target)) {
+            buffer.Edge_Lines.push_back(line);
+        }
+    }
+    to_painter(buffer.Edge_Lines);  // the same colour: the order of lines does not matter
 }
 
 void paint_annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,

@@ -7,6 +7,7 @@
 
 #include <QLine>
 #include <QImage>
+#include <QPen>
 #include <vector>
 
 class STUDY_Class;
@@ -14,11 +15,46 @@ class Electrogram;
 struct Signals_Display_Parameters;
 class QPainter;
 
+// The pixels one line sets in a column: rows [First, Last] of column Column, relative
+// to the line's start.
+struct Pixel_Run {
+    int Column = 0;
+    int First = 0;
+    int Last = 0;
+};
+
+// The pixels the painter sets for one line from (0, 0) to (1, dy), and their bounds.
+struct Line_Pattern {
+    bool Made = false;
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+    std::vector<Pixel_Run> Runs;
+};
+
+// The patterns of one pen (its colour aside), by dy: 0, -1, 1, -2, 2, ...
+struct Line_Patterns {
+    QPen Pen;
+    std::vector<Line_Pattern> By_Slope;
+};
+
 // Scratch storage that a pane reuses from one repaint to the next: at most two lines
-// (four points) per pixel column, whatever the time window.
+// (four points) per pixel column, whatever the time window, and the line patterns met
+// so far (they depend on the pen and the slope, never on the time window).
 struct Pane_Paint_Buffer {
     std::vector<QLine> Lines;
+    std::vector<QLine> Edge_Lines;
+    std::vector<Line_Patterns> Patterns;
 };
+
+// Draws buffer.Lines with the painter's pen into bitmap, the painter's device, pixel
+// for pixel as painter.drawLines would. Lines from one column to the next that lie
+// inside the bitmap are written straight into its scanlines from the pattern the
+// painter drew once for their pen and slope; the others, and every line under a state
+// the patterns do not cover (a transform, clipping, antialiasing, a translucent or
+// patterned pen, another pixel format), go to the painter.
+void draw_column_lines(QPainter& painter, QImage& bitmap, Pane_Paint_Buffer& buffer);
 
 // The wide annotation pane: local signal with its marks, the annotation window band,
 // LAT and reference markers, both reference signals, the ECG signal and the time axis.
