@@ -97,7 +97,8 @@ void TMain_Application_Window::fuse_recordings(int files) {
         Quiet_Messages quiet(Show_Messages_Flag);
         // A file that cannot be loaded or appended ends the fusion after its message.
         const auto stop_at = [&](const std::string& path) { progress_add(&UI, path); };
-        const std::string first = names[0].empty() ? std::string() : Data_FileListBox.path_of(names[0]).string();
+        // A missing name gives the folder itself, which does not load.
+        const std::string first = Data_FileListBox.path_of(names[0]).string();
         const int loaded = STUDY->load_study(first, UI);
         if (loaded != WORKSPACE_LOADED) {
             if (const std::string text = second_study_load_failure_text(loaded); !text.empty()) UI.message(text);
@@ -105,7 +106,7 @@ void TMain_Application_Window::fuse_recordings(int files) {
             return;
         }
         for (std::size_t f = 1; f < names.size(); ++f) {
-            OpenDialog.File_Name = names[f].empty() ? std::string() : Data_FileListBox.path_of(names[f]).string();
+            OpenDialog.File_Name = Data_FileListBox.path_of(names[f]).string();
             if (!append_second_study_recording(OpenDialog.File_Name)) {
                 stop_at(OpenDialog.File_Name);
                 return;
