@@ -547,6 +547,8 @@ public:
     // Replaces the current map's ablation points by a list file of the first or second
     // layout; a row that does not convert shows its message and changes nothing.
     void import_ablation_list(bool second_layout);
+    // The current map's geometry as VTK or binary STL.
+    void export_geometry(bool vtk);
     // The values CSV of the current map at its nodes or at its data points.
     void export_values(bool at_nodes);
     // Clears Show_Messages_Flag while it lives and restores it on every way out.

@@ -32,41 +32,28 @@ std::string TMain_Application_Window::proposed_study_file_name() const {
 
 //---- Geometry ---------------------------------------------------------------------------
 
-// The dialog's title and filter are set also when there is no current map: they stay
-// for the next command.
-void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() {
-    SaveDialog.Title = "Select file name";
-    SaveDialog.Filter_Index = STL_FILTER;
-    Surface_Class* map = current_map();
-    if (!map) return;
-    const std::optional<std::string> name = UI.save_file(SaveDialog.request());
-    if (!name) return;
-    SaveDialog.remember(*name);
-    UI.progress_clear();
-    progress_add(&UI, "File selected for 'stl' export: " + *name);
-    if (Data_IO.export_geo_as_stl_file(*name, *map, 0, Segments_List))
-        progress_add(&UI, "'stl' file saved.");
-    else
-        export_failed(UI, Utils_Tools.add_file_extension(*name, ".stl"));
-    OpenGL_Panel_1->map_display_panels_paint();
-    UI.progress_hide();
-}
+void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() { export_geometry(false); }
+void TMain_Application_Window::Exportgeometryasvtkfile1Click() { export_geometry(true); }
 
-// The coordinates as stored: a centred map is written centred.
-void TMain_Application_Window::Exportgeometryasvtkfile1Click() {
-    SaveDialog.Title = "vtk file location and name:";
-    SaveDialog.Filter_Index = VTK_FILTER;
+// The dialog's title and filter are set also when there is no current map: they stay
+// for the next command. VTK coordinates are written as stored (a centred map centred);
+// the STL exporter adds ".stl" unless the name holds it.
+void TMain_Application_Window::export_geometry(bool vtk) {
+    SaveDialog.Title = vtk ? "vtk file location and name:" : "Select file name";
+    SaveDialog.Filter_Index = vtk ? VTK_FILTER : STL_FILTER;
     Surface_Class* map = current_map();
     if (!map) return;
     const std::optional<std::string> name = UI.save_file(SaveDialog.request());
     if (!name) return;
     SaveDialog.remember(*name);
     UI.progress_clear();
-    progress_add(&UI, "Exporting vtk file...");
-    if (Data_IO.export_geo_as_vtk_file(*name, *map, false))
-        progress_add(&UI, "'vtk' file saved.");
+    progress_add(&UI, vtk ? "Exporting vtk file..." : "File selected for 'stl' export: " + *name);
+    const bool written = vtk ? Data_IO.export_geo_as_vtk_file(*name, *map, false)
+                             : Data_IO.export_geo_as_stl_file(*name, *map, 0, Segments_List);
+    if (written)
+        progress_add(&UI, vtk ? "'vtk' file saved." : "'stl' file saved.");
     else
-        export_failed(UI, *name);
+        export_failed(UI, vtk ? *name : Utils_Tools.add_file_extension(*name, ".stl"));
     OpenGL_Panel_1->map_display_panels_paint();
     UI.progress_hide();
 }
