@@ -103,8 +103,25 @@ void Triangle_BVH::build(const STUDY_Class& study) {
         }
     }
     if (primitives_.empty()) return;
-    nodes_.reserve(2 * primitives_.size() / LEAF_SIZE + 1);
+    // Centroids with a NaN sort as +inf, so the split order stays strict.
+    centres_.resize(primitives_.size());
+    for (std::size_t i = 0; i < primitives_.size(); ++i) {
+        const Primitive& p = primitives_[i];
+        for (int a = 0; a < 3; ++a) {
+            const float c = p.v0.v[a] + p.v1.v[a] + p.v2.v[a];
+            centres_[i].c[a] = std::isnan(c) ? std::numeric_limits<float>::infinity() : c;
+        }
+        centres_[i].primitive = static_cast<std::int32_t>(i);
+    }
+    nodes_.reserve(2 * primitives_.size() / LEAF_SIZE + 2);
     build_node(0, primitives_.size());
+    // The leaves index the primitives in the order the splits left them.
+    std::vector<Primitive> ordered;
+    ordered.reserve(primitives_.size());
+    for (const Centre& c : centres_) ordered.push_back(primitives_[static_cast<std::size_t>(c.primitive)]);
+    primitives_ = std::move(ordered);
+    centres_.clear();
+    centres_.shrink_to_fit();
     const Box& all = nodes_[0].box;
     float extent = 0.0f;
     for (int a = 0; a < 3; ++a) {
@@ -118,47 +135,46 @@ void Triangle_BVH::build(const STUDY_Class& study) {
 std::int32_t Triangle_BVH::build_node(std::size_t first, std::size_t count) {
     const auto index = static_cast<std::int32_t>(nodes_.size());
     nodes_.push_back({});
-    Box box{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-             std::numeric_limits<float>::infinity()},
-            {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-             -std::numeric_limits<float>::infinity()}};
-    Box centres = box;
-    for (std::size_t i = first; i < first + count; ++i) {
-        const Primitive& p = primitives_[i];
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
+    for (std::size_t i = first; i < first + count; ++i)
         for (int a = 0; a < 3; ++a) {
-            // fmin/fmax skip NaN corners: a triangle with a NaN corner is never hit.
-            box.lo[a] = std::fmin(box.lo[a], std::fmin(p.v0.v[a], std::fmin(p.v1.v[a], p.v2.v[a])));
-            box.hi[a] = std::fmax(box.hi[a], std::fmax(p.v0.v[a], std::fmax(p.v1.v[a], p.v2.v[a])));
-            const float c = (p.v0.v[a] + p.v1.v[a] + p.v2.v[a]) / 3.0f;
-            centres.lo[a] = std::fmin(centres.lo[a], c);
-            centres.hi[a] = std::fmax(centres.hi[a], c);
+            lo[a] = std::min(lo[a], centres_[i].c[a]);
+            hi[a] = std::max(hi[a], centres_[i].c[a]);
         }
-    }
-    nodes_[static_cast<std::size_t>(index)].box = box;
     int axis = 0;
     for (int a = 1; a < 3; ++a)
-        if (centres.hi[a] - centres.lo[a] > centres.hi[axis] - centres.lo[axis]) axis = a;
-    if (count <= LEAF_SIZE || !(centres.hi[axis] - centres.lo[axis] > 0.0f)) {
-        nodes_[static_cast<std::size_t>(index)].first = static_cast<std::int32_t>(first);
-        nodes_[static_cast<std::size_t>(index)].count = static_cast<std::int32_t>(count);
+        if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
+    Node& leaf = nodes_[static_cast<std::size_t>(index)];
+    if (count <= LEAF_SIZE || !(hi[axis] - lo[axis] > 0.0f)) {
+        leaf.first = static_cast<std::int32_t>(first);
+        leaf.count = static_cast<std::int32_t>(count);
+        leaf.box = {{inf, inf, inf}, {-inf, -inf, -inf}};
+        for (std::size_t i = first; i < first + count; ++i) {
+            const Primitive& p = primitives_[static_cast<std::size_t>(centres_[i].primitive)];
+            for (int a = 0; a < 3; ++a) {
+                // fmin/fmax skip NaN corners: a triangle with a NaN corner is never hit.
+                leaf.box.lo[a] = std::fmin(leaf.box.lo[a], std::fmin(p.v0.v[a], std::fmin(p.v1.v[a], p.v2.v[a])));
+                leaf.box.hi[a] = std::fmax(leaf.box.hi[a], std::fmax(p.v0.v[a], std::fmax(p.v1.v[a], p.v2.v[a])));
+            }
+        }
         return index;
     }
     const std::size_t half = count / 2;
-    const auto centre = [axis](const Primitive& p) { return p.v0.v[axis] + p.v1.v[axis] + p.v2.v[axis]; };
-    std::nth_element(primitives_.begin() + static_cast<std::ptrdiff_t>(first),
-                     primitives_.begin() + static_cast<std::ptrdiff_t>(first + half),
-                     primitives_.begin() + static_cast<std::ptrdiff_t>(first + count),
-                     [&](const Primitive& a, const Primitive& b) {
-                         const float ca = centre(a), cb = centre(b);
-                         // NaN centres go last, so the order stays strict and weak.
-                         if (std::isnan(ca)) return false;
-                         if (std::isnan(cb)) return true;
-                         return ca < cb;
-                     });
-    build_node(first, half);
+    const auto begin = centres_.begin() + static_cast<std::ptrdiff_t>(first);
+    std::nth_element(begin, begin + static_cast<std::ptrdiff_t>(half), begin + static_cast<std::ptrdiff_t>(count),
+                     [axis](const Centre& x, const Centre& y) { return x.c[axis] < y.c[axis]; });
+    const std::int32_t left = build_node(first, half);
     const std::int32_t right = build_node(first + half, count - half);
-    nodes_[static_cast<std::size_t>(index)].first = right;
-    nodes_[static_cast<std::size_t>(index)].count = 0;
+    Node& inner = nodes_[static_cast<std::size_t>(index)];
+    inner.first = right;
+    inner.count = 0;
+    const Box& l = nodes_[static_cast<std::size_t>(left)].box;
+    const Box& r = nodes_[static_cast<std::size_t>(right)].box;
+    for (int a = 0; a < 3; ++a) {
+        inner.box.lo[a] = std::fmin(l.lo[a], r.lo[a]);
+        inner.box.hi[a] = std::fmax(l.hi[a], r.hi[a]);
+    }
     return index;
 }
 

@@ -70,10 +70,15 @@ private:
         vec3 v0, v1, v2;
         std::int32_t map, triangle;
     };
+    struct Centre {
+        float c[3];  // three times the centroid
+        std::int32_t primitive;
+    };
     std::int32_t build_node(std::size_t first, std::size_t count);
 
     std::vector<Node> nodes_;
     std::vector<Primitive> primitives_;
+    std::vector<Centre> centres_;  // while building
     std::vector<std::size_t> signature_;  // per map: pickable, triangles, nodes
     float scene_extent_ = 0.0f;
     vec3 scene_centre_;
