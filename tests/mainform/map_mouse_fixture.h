@@ -3,6 +3,7 @@
 // the CPU camera of the last frame), flat square samples facing the camera, and mouse
 // events sent to Panel_1 as the person's mouse would send them.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <algorithm>
@@ -11,11 +12,11 @@
 #include "main_window_fixture.h"
 #include "ui/forms/form_widgets.h"
 
-// A square sample of n x n nodes 1 mm apart in the plane z = 0, centred on (dx, 0, 0),
-// every triangle at -1.
-inline Surface_Class facing_square(int n, double dx) {
+// A square sample of n x n nodes `spacing` mm apart in the plane z = 0, centred on
+// (dx, 0, 0), every triangle at -1.
+inline Surface_Class facing_square(int n, double dx, double spacing = 1.0) {
     Surface_Class map;
-    map.generate_square_sample(nullptr, n, n, 1.0);
+    map.generate_square_sample(nullptr, n, n, spacing);
     for (Geometry_Vertex& v : map.Surface_Node_Set) {
         v.Position = {v.Position[0] + dx, v.Position[2], 0.0};
         v.Original_Position = v.Position;
@@ -37,6 +38,13 @@ inline std::set<int> triangle_rings(const Surface_Class& map, std::set<int> in, 
         in = next;
     }
     return in;
+}
+
+// The first triangle whose first node is `node`; -1 when none.
+inline int triangle_starting_at(const Surface_Class& map, int node) {
+    for (std::size_t t = 0; t < map.Triangles_Set.size(); ++t)
+        if (map.Triangles_Set[t].Nodes[0] == node) return static_cast<int>(t);
+    return -1;
 }
 
 inline std::vector<int> segment_ids(const Surface_Class& map) {
