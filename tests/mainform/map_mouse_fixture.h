@@ -10,6 +10,7 @@
 #include <set>
 
 #include "main_window_fixture.h"
+#include "surface/brush_reference.h"
 #include "ui/forms/form_widgets.h"
 
 // A square sample of n x n nodes `spacing` mm apart in the plane z = 0, centred on
@@ -24,20 +25,6 @@ inline Surface_Class facing_square(int n, double dx, double spacing = 1.0) {
     map.calculate_normals();
     for (Geometry_Triangle& t : map.Triangles_Set) t.Segment_Id = -1;
     return map;
-}
-
-// Triangles within k rings of t (sharing nodes), read from the triangles themselves.
-inline std::set<int> triangle_rings(const Surface_Class& map, std::set<int> in, int k) {
-    for (int r = 0; r < k; ++r) {
-        std::set<int> next = in;
-        for (std::size_t c = 0; c < map.Triangles_Set.size(); ++c)
-            for (int a : in)
-                for (int n : map.Triangles_Set[static_cast<std::size_t>(a)].Nodes)
-                    for (int m : map.Triangles_Set[c].Nodes)
-                        if (n == m) next.insert(static_cast<int>(c));
-        in = next;
-    }
-    return in;
 }
 
 // The first triangle whose first node is `node`; -1 when none.

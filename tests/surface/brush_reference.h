@@ -6,6 +6,8 @@
 #include "surface/brush_stroke.h"
 #include "surface/surface.h"
 
+#include <set>
+
 inline void reference_brush_dab(Surface_Class& map, int t, int id, bool lock, int size_index) {
     auto& tris = map.Triangles_Set;
     for (int k = 0; k < 3; ++k) {
@@ -32,4 +34,18 @@ inline void reference_brush_dab(Surface_Class& map, int t, int id, bool lock, in
     }
     for (auto& o : tris)
         if (o.Segment_Id == BRUSH_SCRATCH_SEGMENT_ID) o.Segment_Id = id;
+}
+
+// Triangles within k rings of t (sharing nodes), read from the triangles themselves.
+inline std::set<int> triangle_rings(const Surface_Class& map, std::set<int> in, int k) {
+    for (int r = 0; r < k; ++r) {
+        std::set<int> next = in;
+        for (std::size_t c = 0; c < map.Triangles_Set.size(); ++c)
+            for (int a : in)
+                for (int n : map.Triangles_Set[static_cast<std::size_t>(a)].Nodes)
+                    for (int m : map.Triangles_Set[c].Nodes)
+                        if (n == m) next.insert(static_cast<int>(c));
+        in = next;
+    }
+    return in;
 }

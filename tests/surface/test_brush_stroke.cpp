@@ -27,20 +27,7 @@ Surface_Class square_sample() {
     return map;
 }
 
-// Triangles within k rings of t, by shared nodes read from the triangles themselves.
-std::set<int> rings(const Surface_Class& map, int t, int k) {
-    std::set<int> in{t};
-    for (int r = 0; r < k; ++r) {
-        std::set<int> next = in;
-        for (std::size_t c = 0; c < map.Triangles_Set.size(); ++c)
-            for (int a : in)
-                for (int n : map.Triangles_Set[static_cast<std::size_t>(a)].Nodes)
-                    for (int m : map.Triangles_Set[c].Nodes)
-                        if (n == m) next.insert(static_cast<int>(c));
-        in = next;
-    }
-    return in;
-}
+std::set<int> rings(const Surface_Class& map, int t, int k) { return triangle_rings(map, {t}, k); }
 
 std::set<int> carrying(const Surface_Class& map, int id) {
     std::set<int> out;

@@ -569,9 +569,6 @@ public:
     void mark_LV_region(const std::string& segment_name);
     // A path marker := first node of the picked triangle, path rebuilt.
     void mark_path_node(std::int32_t Surface_Class::*marker);
-    // The one-value dialog read as a number ('.' as separator): nothing after Cancel; a
-    // text that is no number throws Conversion_Error.
-    std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
     // Moves the picked node along its normal by `along` times the answer.
     void move_picked_node(const std::string& question, double along);
     // Depression (mode 1) or elevation (mode 2) around the picked triangle's centre.

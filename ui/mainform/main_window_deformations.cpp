@@ -12,13 +12,6 @@
 #include "numerics/user_interaction.h"
 #include "ui/mainform/main_window.h"
 
-std::optional<double> TMain_Application_Window::ask_number(const std::string& caption,
-                                                           const std::string& default_text) {
-    const User_Interaction::Text_Answer answer = UI.ask_text(caption, default_text);
-    if (answer.result != Modal_Result::OK) return std::nullopt;
-    return to_double_or_throw(answer.text, caption);
-}
-
 //---- Deformations -----------------------------------------------------------------------------
 
 // Only the picked node (the picked triangle's first) moves; its neighbours' triangles
