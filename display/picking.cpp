@@ -3,6 +3,7 @@
 #include "display/opengl_panel_base.h"
 
 #include "numerics/index_checks.h"
+#include "surface/brush_stroke.h"
 #include "surface/study.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ vec3 to_vec3(const std::array<double, 3>& p) {
 }
 
 // Maps that take part in a pick: shown, with their surface drawn.
-bool pickable(const Surface_Class& map) { return map.Display_Geometry_Flag && map.Display_Surface_Flag; }
+bool pickable(const Surface_Class& map) { return map_is_pickable(map); }
 
 }  // namespace
 
@@ -60,23 +61,8 @@ bool OpenGL_Panel_Base::ray_sphere_intersection_test(vec3 ray_origin_wor, vec3 r
 
 bool OpenGL_Panel_Base::ray_triangle_intersection_test(const vec3& origin, const vec3& direction, const vec3& v0,
                                                        const vec3& v1, const vec3& v2, float* t, vec2* uv) const {
-    // Every test is written as the condition of a hit, so that a NaN anywhere is a miss;
-    // u is tested before v is computed, which turns most triangles away early.
-    const vec3 e1 = v1 - v0;
-    const vec3 e2 = v2 - v0;
-    const vec3 p = cross(direction, e2);
-    const float det = dot(e1, p);
-    if (!(det > 0.0f || det < 0.0f)) return false;
-    const vec3 s = origin - v0;
-    const float u = dot(s, p);
-    if (det > 0.0f ? !(u >= 0.0f && u <= det) : !(u <= 0.0f && u >= det)) return false;
-    const vec3 qv = cross(s, e1);
-    const float v = dot(direction, qv);
-    if (det > 0.0f ? !(v >= 0.0f && u + v <= det) : !(v <= 0.0f && u + v >= det)) return false;
-    const float distance = dot(e2, qv) / det;
-    *t = distance;
-    *uv = vec2(u / det, v / det);
-    return distance >= Display_Parameters.Near_Plane && distance <= Display_Parameters.Far_Plane;
+    return ray_triangle_hit(origin, direction, v0, v1, v2, Display_Parameters.Near_Plane, Display_Parameters.Far_Plane,
+                            t, uv);
 }
 
 void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
@@ -130,31 +116,10 @@ void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
         }
     }
 
-    {
-        float nearest = 0.0f;
-        for (std::size_t m = 0; m < maps.size(); ++m) {
-            const Surface_Class& map = maps[m];
-            if (!pickable(map)) continue;
-            const auto& nodes = map.Surface_Node_Set;
-            // Removed triangles are offered too.
-            for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i) {
-                const Geometry_Triangle& triangle = map.Triangles_Set[i];
-                if (!triangle.nodes_in_range(nodes.size())) continue;
-                const auto corner = [&](std::size_t k) {
-                    return to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[k])].Position);
-                };
-                float t = 0.0f;
-                vec2 uv;
-                if (!ray_triangle_intersection_test(origin, Ray_Direction, corner(0), corner(1), corner(2), &t, &uv))
-                    continue;
-                if (Picked_Triangle_Ptr == -1 || t < nearest) {
-                    Picked_Triangle_Ptr = static_cast<int>(i);
-                    Picked_Triangle_Map = static_cast<int>(m);
-                    nearest = t;
-                }
-            }
-        }
-    }
+    // Removed triangles are offered too; the brush's hierarchy gives the same triangle.
+    const Triangle_Pick hit = pick_triangle_linear(*Study, origin, Ray_Direction, p.Near_Plane, p.Far_Plane);
+    Picked_Triangle_Ptr = hit.triangle;
+    Picked_Triangle_Map = hit.map;
 
     if (!triangles_only) {
         if (Picked_Label_Map >= 0 && Picked_Label_Ptr >= 0) {

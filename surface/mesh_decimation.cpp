@@ -137,7 +137,17 @@ int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio,
     Surface_Node_Set = std::move(nodes);
     Triangles_Set = std::move(triangles);
 
-    // Whatever indexes the old nodes or triangles means nothing on the new mesh.
+    reset_node_indexed_members();
+
+    progress_add(ui, "Geometry nodes number decreased from " + std::to_string(old_node_count) + " to " +
+                          std::to_string(Surface_Node_Set.size()) + "...");
+    find_neig_nodes_and_neig_triangles(ui);  // every triangle lies within the nodes read
+    smooth_map_geometry();
+    calculate_normals();
+    return 1;
+}
+
+void Surface_Class::reset_node_indexed_members() {
     Current_Triangle_Ptr = -1;
     Path_Nodes.clear();
     Path_Start_Node_Ptr = -1;
@@ -150,11 +160,4 @@ int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio,
     LIA_Occurrences.clear();
     LRA_Occurrences.clear();
     Focal_Occurrences.clear();
-
-    progress_add(ui, "Geometry nodes number decreased from " + std::to_string(old_node_count) + " to " +
-                          std::to_string(Surface_Node_Set.size()) + "...");
-    find_neig_nodes_and_neig_triangles(ui);  // every triangle lies within the nodes read
-    smooth_map_geometry();
-    calculate_normals();
-    return 1;
 }

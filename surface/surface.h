@@ -884,6 +884,11 @@ public:
     // Returns 1 when the mesh was replaced.
     int downsample_mesh(const std::filesystem::path& program_folder, double ratio, User_Interaction* ui = nullptr,
                         std::chrono::milliseconds timeout = MESH_DECIMATION_TIMEOUT);
+    // After the mesh was replaced (decimation, cut-out to one segment): whatever indexes
+    // the old nodes or triangles means nothing on the new mesh. Current_Triangle_Ptr -1,
+    // path markers and Path_Nodes, LV landmarks and paths, Propagation_Front, the three
+    // occurrence lists cleared, Connectivity_Matrix back to 2 x 2 zeros.
+    void reset_node_indexed_members();
 
     //==== Earlier product's map record (legacy_study.cpp) =======================
 

@@ -232,6 +232,10 @@ TEST(MainWindow, GuardSmoke) {
         "Display_Geo_CheckBoxClick",
 
         // mouse in the 3D panel and segmentation page
+        "Panel_1MouseDown", "Clear_Segments_ButtonClick", "ClearAll_segs_ButtonClick",
+        "Undo_Segmentation_Step_ButtonClick", "Grow_Current_Segment_ButtonClick",
+        "Shrink_Current_Segment_ButtonClick", "Remove_Surface_Segment_ButtonClick",
+        "Perform17nuclearsegmentation1Click",
 
         // data point, set and value kind commands
         "Data_Points_List_StringGridClick", "Data_Points_List_StringGridDblClick",

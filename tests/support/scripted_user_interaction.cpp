@@ -140,6 +140,13 @@ Scripted_User_Interaction& Scripted_User_Interaction::expect_select_item(Text_Ma
     return add(std::move(e));
 }
 
+Scripted_User_Interaction& Scripted_User_Interaction::expect_select_editing(
+    Text_Match caption, std::function<int(std::vector<std::string>&)> edit) {
+    Expectation e{Kind::Select, std::move(caption)};
+    e.edit = std::move(edit);
+    return add(std::move(e));
+}
+
 Scripted_User_Interaction& Scripted_User_Interaction::expect_dialog(std::string object_name,
                                                                    Dialog_Action action) {
     Expectation e{Kind::Dialog, Text_Match(std::move(object_name))};
@@ -321,6 +328,11 @@ int Scripted_User_Interaction::select_from_list(const std::string& caption, std:
     auto e = take(Kind::Select, caption, shown + " -> -1");
     if (!e) return -1;
     int index = e->index;
+    if (e->edit) {
+        index = e->edit(items);
+        transcript_.push_back(shown + " edited to " + joined(items) + " -> " + std::to_string(index));
+        return index;
+    }
     if (e->by_item) {
         const auto it = std::find(items.begin(), items.end(), e->texts.at(0));
         index = it == items.end() ? -1 : static_cast<int>(it - items.begin());

@@ -71,6 +71,10 @@ public:
     // select_from_list: by index (-1 for Cancel) or by the text of the item to choose.
     Scripted_User_Interaction& expect_select(Text_Match caption, int index);
     Scripted_User_Interaction& expect_select_item(Text_Match caption, std::string item);
+    // select_from_list whose window edits the items (as its extra buttons do) and returns
+    // the index `edit` gives.
+    Scripted_User_Interaction& expect_select_editing(Text_Match caption,
+                                                     std::function<int(std::vector<std::string>&)> edit);
     // A dialog shown through Scripted_Modal_Runner, found by its objectName.
     Scripted_User_Interaction& expect_dialog(std::string object_name, Dialog_Action action);
 
@@ -141,6 +145,7 @@ private:
         int index = -1;
         bool by_item = false;
         Dialog_Action action;
+        std::function<int(std::vector<std::string>&)> edit;
     };
 
     static const char* kind_name(Kind kind);

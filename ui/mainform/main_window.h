@@ -25,6 +25,7 @@
 #include "ui/mainform/main_window_painters.h"
 #include "ui/mainform/pane_widgets.h"
 #include "ui/mainform/signals_display_parameters.h"
+#include "surface/brush_stroke.h"
 
 class QAction;
 class QCheckBox;
@@ -569,6 +570,43 @@ public:
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----
+    // The press (picks, then starts a rotation drag or a brush stroke) and the move
+    // (rotation, zoom, pan or brush, by the left-button mode and the held button).
+    void map_display_panel_mouse_down(int button, int x, int y);
+    void map_dislplay_panel_mouse_move(int x, int y, OpenGL_Panel_Base* unused);
+    // Id of the last segment named as Segment_No_ComboBox's selected item; the first
+    // entry's when none is; -1 with an empty list or nothing selected.
+    int get_current_segment_id();
+    // The selected item's text.
+    std::string get_current_segment_name();
+    // The brush's marking on the current map (surface/brush_stroke.h).
+    void mark_segment(int triangle, int id, bool lock);
+    // Item `index` of the left-button mode submenu: checked state, and setting it.
+    bool is_Map_Panel_PopupMenu_item_tag_checked(int index);
+    void set_Map_Panel_PopupMenu_item_checked_state(int index, bool checked);
+    void repaint_3D_panels();
+    // The segment brush's stroke, from a right press in painting mode to the release.
+    Brush_Stroke Segment_Brush_Stroke;
+    // The current map when it has a picked triangle within its triangles; else null.
+    Surface_Class* map_with_picked_triangle();
+    // Segment centres of the map for every entry of the segment list.
+    void update_segment_centres(Surface_Class& map);
+    // The value shown on every map switches to "Segmented areas" (painting on) or back.
+    void show_segmented_areas(bool painting);
+    // Landmark `index` := first node of the picked triangle, paths rebuilt.
+    void set_LV_landmark(int index, bool show_markers);
+    // Fills the region around the picked triangle's first node with the named segment.
+    void mark_LV_region(const std::string& segment_name);
+    // A path marker := first node of the picked triangle, path rebuilt.
+    void mark_path_node(std::int32_t Surface_Class::*marker);
+    // Moves the picked node along its normal by `along` times the answer.
+    void move_picked_node(const std::string& question, double along);
+    // Depression (mode 1) or elevation (mode 2) around the picked triangle's centre.
+    void deflect_around_picked_triangle(const std::string& depth_question, const std::string& radius_question,
+                                        int mode);
+    // Appends a map, makes it current and fills it; a generator refusing the size (-1)
+    // takes the map out again and restores the current map.
+    void add_synthetic_map(const std::string& question, const std::function<int(Surface_Class&, int)>& generate);
     // ---- end of mouse in the 3D panel and segmentation page ----
 
     // ---- data point, set and value kind commands ----

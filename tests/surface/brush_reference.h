@@ -1,0 +1,51 @@
+#pragma once
+// The segment brush written as plainly as it is described: the marking around the hit
+// triangle, then the growth ring by ring through the scratch id with whole-map scans, then
+// every triangle holding the scratch id takes the id. The fast brush must equal it.
+
+#include "surface/brush_stroke.h"
+#include "surface/surface.h"
+
+#include <set>
+
+inline void reference_brush_dab(Surface_Class& map, int t, int id, bool lock, int size_index) {
+    auto& tris = map.Triangles_Set;
+    for (int k = 0; k < 3; ++k) {
+        const auto& around = map.Surface_Node_Set[static_cast<std::size_t>(tris[static_cast<std::size_t>(t)].Nodes[static_cast<std::size_t>(k)])].Neighbour_Triangles;
+        for (int other : around) {
+            auto& o = tris[static_cast<std::size_t>(other)];
+            if (id <= 0 || !lock) o.Segment_Id = id;
+            else if (o.Segment_Id == -1) o.Segment_Id = id;
+        }
+    }
+    if (size_index <= 0) return;
+    if (id > 0 && lock && tris[static_cast<std::size_t>(t)].Segment_Id > 0) return;
+    tris[static_cast<std::size_t>(t)].Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
+    for (int ring = 0; ring < size_index; ++ring) {
+        std::vector<char> recorded(tris.size(), 0);
+        for (std::size_t c = 0; c < tris.size(); ++c) {
+            if (lock && tris[c].Segment_Id > 0) continue;
+            for (int node : tris[c].Nodes)
+                for (int other : map.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles)
+                    if (tris[static_cast<std::size_t>(other)].Segment_Id == BRUSH_SCRATCH_SEGMENT_ID) recorded[c] = 1;
+        }
+        for (std::size_t c = 0; c < tris.size(); ++c)
+            if (recorded[c]) tris[c].Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
+    }
+    for (auto& o : tris)
+        if (o.Segment_Id == BRUSH_SCRATCH_SEGMENT_ID) o.Segment_Id = id;
+}
+
+// Triangles within k rings of t (sharing nodes), read from the triangles themselves.
+inline std::set<int> triangle_rings(const Surface_Class& map, std::set<int> in, int k) {
+    for (int r = 0; r < k; ++r) {
+        std::set<int> next = in;
+        for (std::size_t c = 0; c < map.Triangles_Set.size(); ++c)
+            for (int a : in)
+                for (int n : map.Triangles_Set[static_cast<std::size_t>(a)].Nodes)
+                    for (int m : map.Triangles_Set[c].Nodes)
+                        if (n == m) next.insert(static_cast<int>(c));
+        in = next;
+    }
+    return in;
+}

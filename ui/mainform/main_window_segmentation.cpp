@@ -1,0 +1,102 @@
+// The "Segmentation" page: painting mode and the buttons that clear, undo, grow, shrink
+// and remove segments of the current map. Every button but "Remove" saves the map's
+// segmentation before its change, so "Undo" steps back over it.
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "display/opengl_panel_base.h"
+#include "numerics/index_checks.h"
+#include "ui/mainform/main_window.h"
+
+namespace {
+
+constexpr const char* SEGMENTED_AREAS = "Segmented areas";
+
+}  // namespace
+
+// Painting on: the shown value becomes "Segmented areas" on every map that has it, and a
+// right click no longer opens the 3D popup (the right button paints). Off: the value
+// shown before comes back on every map that has its index.
+void TMain_Application_Window::Paint_Segments_CheckBoxClick() {
+    if (!STUDY->is_current_surface_in_range()) return;
+    show_segmented_areas(Paint_Segments_CheckBox->isChecked());
+    Displayed_Value_Selection_ComboBox_1Change();
+}
+
+void TMain_Application_Window::show_segmented_areas(bool painting) {
+    if (painting) {
+        Value_Index_Before_Segment_Painting = Displayed_Value_Selection_ComboBox_1->currentIndex();
+        Displayed_Value_Selection_ComboBox_1->setCurrentIndex(current_map()->Values_List.get_value_ptr(SEGMENTED_AREAS));
+        for (Surface_Class& map : STUDY->Surfaces)
+            if (map.Values_List.get_value_ptr(SEGMENTED_AREAS) >= 0)
+                map.Values_List.set_current_value_according_to_name(SEGMENTED_AREAS);
+    } else {
+        const int index = Value_Index_Before_Segment_Painting;
+        Displayed_Value_Selection_ComboBox_1->setCurrentIndex(index);
+        for (Surface_Class& map : STUDY->Surfaces)
+            if (valid_index(index, map.Values_List.Values_Table.size()))
+                map.Values_List.set_current_value_according_to_ptr(index);
+    }
+    OpenGL_Panel_PopupMenu_AutoPopup = !painting;
+}
+
+void TMain_Application_Window::Clear_Segments_ButtonClick() {
+    if (Surface_Class* map = current_map()) {
+        map->save_segmentation_state();
+        const int id = get_current_segment_id();
+        for (Geometry_Triangle& t : map->Triangles_Set)
+            if (t.Segment_Id == id) t.Segment_Id = -1;
+        update_segment_centres(*map);
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+void TMain_Application_Window::ClearAll_segs_ButtonClick() {
+    if (Surface_Class* map = current_map()) {
+        map->save_segmentation_state();
+        for (Geometry_Triangle& t : map->Triangles_Set) t.Segment_Id = -1;
+        update_segment_centres(*map);
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+void TMain_Application_Window::Undo_Segmentation_Step_ButtonClick() {
+    if (Surface_Class* map = current_map()) {
+        map->restore_previous_segmentation_state();
+        update_segment_centres(*map);
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+void TMain_Application_Window::Grow_Current_Segment_ButtonClick() {
+    if (Surface_Class* map = current_map()) {
+        map->save_segmentation_state();
+        map->segmentation_expand_segment_one_step(get_current_segment_id(), Block_Existing_Segments_CheckBox->isChecked());
+        update_segment_centres(*map);
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+void TMain_Application_Window::Shrink_Current_Segment_ButtonClick() {
+    if (Surface_Class* map = current_map()) {
+        map->save_segmentation_state();
+        map->segmentation_shrink_segment_one_step(get_current_segment_id(), Block_Existing_Segments_CheckBox->isChecked());
+        update_segment_centres(*map);
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+// No state is saved: "Undo" brings earlier ids back but the triangles stay removed.
+void TMain_Application_Window::Remove_Surface_Segment_ButtonClick() {
+    if (Surface_Class* map = current_map()) {
+        const int id = get_current_segment_id();
+        for (Geometry_Triangle& t : map->Triangles_Set) {
+            if (t.Segment_Id != id) continue;
+            t.Removed = 1;
+            t.Segment_Id = -1;
+        }
+        update_segment_centres(*map);
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+}
