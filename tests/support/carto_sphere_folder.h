@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace carto_sphere {
@@ -113,6 +114,7 @@ inline void write_folder(const std::filesystem::path& folder, const Spec& spec =
     make_sphere(sphere, spec.radius, spec.levels);
     const std::string mesh = mesh_text(sphere);
     const std::size_t nodes = sphere.Surface_Node_Set.size();
+    std::map<long, std::string> ecgs;
     for (int k = 1; k <= spec.maps; ++k) {
         const std::string name = map_name(k);
         write_text(folder / (name + ".mesh"), mesh);
@@ -123,7 +125,11 @@ inline void write_folder(const std::filesystem::path& folder, const Spec& spec =
             car += "P 0 " + std::to_string(p + 1) + " 0 " + number(at[0]) + " " + number(at[1]) + " " + number(at[2]) +
                    " 0 0 0 " + number(2.0 * bipolar_mv(at, spec.radius)) + " " + number(bipolar_mv(at, spec.radius)) +
                    " " + number(lat) + " " + number(100.0 + p % 30) + " 0\n";
-            write_text(folder / (name + "_P" + std::to_string(p + 1) + "_ECG_Export.txt"), ecg_text(lat, spec.rows));
+            // Electrograms differ by their whole-millisecond activation time only.
+            const long ms = std::lround(lat);
+            auto ecg = ecgs.find(ms);
+            if (ecg == ecgs.end()) ecg = ecgs.emplace(ms, ecg_text(static_cast<double>(ms), spec.rows)).first;
+            write_text(folder / (name + "_P" + std::to_string(p + 1) + "_ECG_Export.txt"), ecg->second);
         }
         write_text(folder / (name + "_car.txt"), car);
     }
