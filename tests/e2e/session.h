@@ -32,10 +32,6 @@ inline testing::AssertionResult same_bytes(const std::string& got, const std::st
     if (got == want) return testing::AssertionSuccess();
     std::size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    if (const char* dump = std::getenv("ZENTREL_DUMP_BYTES")) {
-        write_file_bytes(std::string(dump) + ".got", got);
-        write_file_bytes(std::string(dump) + ".want", want);
-    }
     return testing::AssertionFailure() << got.size() << " bytes against " << want.size() << ", first difference at "
                                        << at;
 }
