@@ -1,5 +1,6 @@
 #include "numerics/file_utils.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
@@ -171,6 +172,11 @@ bool read_text_line(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+bool is_windows_drive_path(const std::string& name) {
+    return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+           (name[2] == '\\' || name[2] == '/');
 }
 
 fs::path windows_path_to_local(const std::string& windows_path, const fs::path& home) {

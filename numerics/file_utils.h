@@ -29,6 +29,9 @@ bool read_text_line(std::istream& in, std::string& line);
 // refused without blocking (a pipe with no writer would hang a plain open).
 int open_regular_file_for_reading(const std::filesystem::path& path);
 
+// True for "C:\..." or "C:/...": a name written by the program on Windows.
+bool is_windows_drive_path(const std::string& name);
+
 // A fixed Windows path ("C:\PARSED FILES NAVX\x.csv") as the same folders and file
 // under the home folder (Home/"PARSED FILES NAVX"/"x.csv").
 std::filesystem::path windows_path_to_local(const std::string& windows_path,

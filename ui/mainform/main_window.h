@@ -536,6 +536,34 @@ public:
     // ---- end of electrogram panes ----
 
     // ---- map exports, Acutus folders, fusion and ablation lists ----
+    // Loads `file` into Second_Study (emptied first) and appends its recording in time to
+    // map 0 of the study, which becomes current. A load failure or a refusal (maps, sets,
+    // nodes or points that do not match) shows its message and gives false with the study
+    // unchanged.
+    bool append_second_study_recording(const std::string& file);
+    // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
+    // halved recording saved beside them.
+    void fuse_recordings(int files);
+    // Replaces the current map's ablation points by a list file of the first or second
+    // layout; a row that does not convert shows its message and changes nothing.
+    void import_ablation_list(bool second_layout);
+    // The values CSV of the current map at its nodes or at its data points.
+    void export_values(bool at_nodes);
+    // Clears Show_Messages_Flag while it lives and restores it on every way out.
+    class Quiet_Messages {
+    public:
+        explicit Quiet_Messages(bool& flag) : flag_(flag), saved_(flag) { flag_ = false; }
+        ~Quiet_Messages() { flag_ = saved_; }
+        Quiet_Messages(const Quiet_Messages&) = delete;
+        Quiet_Messages& operator=(const Quiet_Messages&) = delete;
+
+    private:
+        bool& flag_;
+        bool saved_;
+    };
+    // The proposal of the save dialogs for the study's file (a Windows name as the same
+    // names under the home folder).
+    std::string proposed_study_file_name() const;
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----

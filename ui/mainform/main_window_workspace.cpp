@@ -5,7 +5,6 @@
 // (also when it runs before a Load, at Exit or before an import) empties the study only
 // when the person said No or the save succeeded.
 
-#include <cctype>
 #include <optional>
 
 #include "numerics/file_utils.h"
@@ -18,12 +17,6 @@ namespace {
 constexpr const char* SAVE_QUESTION = "Save current study workspace?";
 constexpr const char* WORKSPACE_EXTENSION = ".zentrel";
 constexpr int WORKSPACE_FILTER = 4;
-
-// "C:\..." or "C:/...": a name written by the program on Windows.
-bool is_windows_drive_path(const std::string& name) {
-    return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-           (name[2] == '\\' || name[2] == '/');
-}
 
 }  // namespace
 
@@ -79,9 +72,7 @@ void TMain_Application_Window::Loadstudy1Click() {
 bool TMain_Application_Window::save_workspace() {
     SaveDialog.Title = "Save workspace";
     SaveDialog.Filter_Index = WORKSPACE_FILTER;
-    const std::string& proposed = STUDY->Study_File_Name;
-    SaveDialog.File_Name =
-        is_windows_drive_path(proposed) ? windows_path_to_local(proposed, Paths.Home_Folder).string() : proposed;
+    SaveDialog.File_Name = proposed_study_file_name();
     const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
     if (!chosen) return false;
 

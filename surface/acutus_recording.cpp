@@ -1,0 +1,71 @@
+#include "surface/acutus_recording.h"
+
+#include <vector>
+
+#include "surface/surface.h"
+
+namespace {
+
+// Grows `to` by `from` with one allocation: insert alone may double the capacity.
+template <typename T>
+void append_series(std::vector<T>& to, const std::vector<T>& from) {
+    if (from.empty()) return;
+    to.reserve(to.size() + from.size());
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// Element i := element 2i, then ceil(n / 2) elements kept; no second buffer.
+template <typename T>
+void keep_every_second(std::vector<T>& series) {
+    const std::size_t kept = (series.size() + 1) / 2;
+    for (std::size_t i = 1; i < kept; ++i) series[i] = series[2 * i];
+    series.resize(kept);
+}
+
+}  // namespace
+
+Recording_Append_Check check_recording_append(const Surface_Class* first, const Surface_Class* second) {
+    if (!first || !second || first->Data_Point_Set.empty() || second->Data_Point_Set.empty() ||
+        first->Surface_Node_Set.size() != second->Surface_Node_Set.size())
+        return Recording_Append_Check::Nodes_Differ;
+    if (second->Data_Point_Set[0].Data_Points.size() < first->Data_Point_Set[0].Data_Points.size())
+        return Recording_Append_Check::Points_Differ;
+    return Recording_Append_Check::Ok;
+}
+
+std::string recording_append_refusal_text(Recording_Append_Check check) {
+    switch (check) {
+        case Recording_Append_Check::Nodes_Differ: return "nodes number differs!";
+        case Recording_Append_Check::Points_Differ: return "data points number differs!";
+        case Recording_Append_Check::Ok: break;
+    }
+    return "";
+}
+
+void append_recording(Surface_Class& first, const Surface_Class& second) {
+    for (std::size_t k = 0; k < first.Surface_Node_Set.size(); ++k) {
+        Geometry_Vertex& to = first.Surface_Node_Set[k];
+        const Geometry_Vertex& from = second.Surface_Node_Set[k];
+        append_series(to.Focal_Flags, from.Focal_Flags);
+        append_series(to.LRA_Flags, from.LRA_Flags);
+        append_series(to.LIA_Flags, from.LIA_Flags);
+    }
+    std::vector<Data_Point>& points = first.Data_Point_Set[0].Data_Points;
+    const std::vector<Data_Point>& more = second.Data_Point_Set[0].Data_Points;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        append_series(points[k].Roving_Signal.Samples, more[k].Roving_Signal.Samples);
+}
+
+void halve_recording(Surface_Class& map) {
+    if (map.Data_Point_Set.empty()) return;
+    map.Current_Data_Points_Set_Ptr = 0;
+    for (Geometry_Vertex& node : map.Surface_Node_Set) {
+        keep_every_second(node.Focal_Flags);
+        keep_every_second(node.LRA_Flags);
+        keep_every_second(node.LIA_Flags);
+    }
+    for (Data_Point& point : map.Data_Point_Set[0].Data_Points) {
+        keep_every_second(point.Roving_Signal.Samples);
+        point.Roving_Signal.Time_Step *= 2.0;
+    }
+}

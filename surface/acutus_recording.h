@@ -1,0 +1,27 @@
+#pragma once
+// Successive recordings of one Acutus map joined in time and their time resolution
+// halved: the per-sample pattern flag series of every node and the local signals of the
+// points of data point set 0.
+
+#include <string>
+
+class Surface_Class;
+
+// Whether `second`'s recording can be appended to `first`'s. Both need data point set 0,
+// the same number of nodes, and `second`'s set 0 at least as many points as `first`'s.
+enum class Recording_Append_Check { Ok, Nodes_Differ, Points_Differ };
+// A missing map (null) or set 0 counts as Nodes_Differ.
+Recording_Append_Check check_recording_append(const Surface_Class* first, const Surface_Class* second);
+// The message of a refusal ("" for Ok).
+std::string recording_append_refusal_text(Recording_Append_Check check);
+
+// Appends, for every node k of `first`, node k's Focal, LRA and LIA flag series of
+// `second`, and for every point k of `first`'s set 0 the samples of point k of
+// `second`'s set 0 (time steps unchanged). Each series grows by one allocation to its
+// final length. Call only after check_recording_append gave Ok.
+void append_recording(Surface_Class& first, const Surface_Class& second);
+
+// Keeps the elements 0, 2, 4, ... of every node's three flag series and of the samples
+// of every point of set 0 (n elements keep ceil(n / 2)), in place; each of those
+// signals' time step doubles. Set 0 becomes the current set. Nothing without set 0.
+void halve_recording(Surface_Class& map);

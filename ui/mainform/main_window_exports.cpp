@@ -1,0 +1,169 @@
+// The export commands of the main window: the current map's geometry (binary STL, VTK),
+// its values at data points and nodes (CSV), the map as a single-surface file, the
+// current data point's signal files and the parsed-data master folders.
+//
+// Every writer replaces its target atomically and reports whether it could; a failure
+// is shown as "Export failed: " with the path, never as success, and leaves an existing
+// file as it was.
+
+#include <optional>
+
+#include "display/opengl_panel_base.h"
+#include "io/data_point_signal_files.h"
+#include "numerics/file_utils.h"
+#include "numerics/user_interaction.h"
+#include "surface/surface_file.h"
+#include "ui/mainform/main_window.h"
+
+namespace {
+
+constexpr int VTK_FILTER = 2;
+constexpr int WORKSPACE_FILTER = 4;
+constexpr int STL_FILTER = 5;
+
+void export_failed(User_Interaction& ui, const std::string& path) { ui.message("Export failed: " + path); }
+
+}  // namespace
+
+std::string TMain_Application_Window::proposed_study_file_name() const {
+    const std::string& name = STUDY->Study_File_Name;
+    return is_windows_drive_path(name) ? windows_path_to_local(name, Paths.Home_Folder).string() : name;
+}
+
+//---- Geometry ---------------------------------------------------------------------------
+
+// The dialog's title and filter are set also when there is no current map: they stay
+// for the next command.
+void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() {
+    SaveDialog.Title = "Select file name";
+    SaveDialog.Filter_Index = STL_FILTER;
+    Surface_Class* map = current_map();
+    if (!map) return;
+    const std::optional<std::string> name = UI.save_file(SaveDialog.request());
+    if (!name) return;
+    SaveDialog.remember(*name);
+    UI.progress_clear();
+    progress_add(&UI, "File selected for 'stl' export: " + *name);
+    if (Data_IO.export_geo_as_stl_file(*name, *map, 0, Segments_List))
+        progress_add(&UI, "'stl' file saved.");
+    else
+        export_failed(UI, Utils_Tools.add_file_extension(*name, ".stl"));
+    OpenGL_Panel_1->map_display_panels_paint();
+    UI.progress_hide();
+}
+
+// The coordinates as stored: a centred map is written centred.
+void TMain_Application_Window::Exportgeometryasvtkfile1Click() {
+    SaveDialog.Title = "vtk file location and name:";
+    SaveDialog.Filter_Index = VTK_FILTER;
+    Surface_Class* map = current_map();
+    if (!map) return;
+    const std::optional<std::string> name = UI.save_file(SaveDialog.request());
+    if (!name) return;
+    SaveDialog.remember(*name);
+    UI.progress_clear();
+    progress_add(&UI, "Exporting vtk file...");
+    if (Data_IO.export_geo_as_vtk_file(*name, *map, false))
+        progress_add(&UI, "'vtk' file saved.");
+    else
+        export_failed(UI, *name);
+    OpenGL_Panel_1->map_display_panels_paint();
+    UI.progress_hide();
+}
+
+//---- Values -----------------------------------------------------------------------------
+
+namespace {
+
+// The chosen name with every ".csv" removed and one appended ("a.csv.csv" and "a" give "a.csv").
+std::string values_file_name(const Utils_Tools& tools, const std::string& chosen) {
+    return tools.remove_substring_from_string(chosen, ".csv") + ".csv";
+}
+
+}  // namespace
+
+void TMain_Application_Window::Exportvaluesatdatapoints1Click() { export_values(false); }
+void TMain_Application_Window::Exportvaluesatgeometrynodes1Click() { export_values(true); }
+
+// The save dialog as the previous command left it; "Done" once the file is written.
+void TMain_Application_Window::export_values(bool at_nodes) {
+    if (!current_map()) return;
+    const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
+    if (!chosen) return;
+    SaveDialog.remember(*chosen);
+    const std::string name = values_file_name(Utils_Tools, *chosen);
+    const bool written = at_nodes ? Data_IO.save_values_at_geometry_nodes(name, *STUDY, UI)
+                                  : Data_IO.save_values_at_data_points(name, *STUDY, UI);
+    if (written)
+        UI.message("Done");
+    else
+        export_failed(UI, name);
+}
+
+//---- Single surface -----------------------------------------------------------------------
+
+// The name gets ".surface.zentrel" unless it holds it anywhere. A failed write has shown
+// its own message; the closing lines are then left out and the caption stays.
+void TMain_Application_Window::Savecurrentsurface1Click() {
+    Surface_Class* map = current_map();
+    if (!map) {
+        UI.message("Map empty");
+        return;
+    }
+    SaveDialog.Title = "Save workspace";
+    SaveDialog.Filter_Index = WORKSPACE_FILTER;
+    SaveDialog.File_Name = proposed_study_file_name();
+    const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
+    if (!chosen) return;
+    UI.progress_clear();
+    progress_add(&UI, "File name used: " + *chosen);
+    const std::string name = Utils_Tools.add_file_extension(*chosen, ".surface.zentrel");
+    SaveDialog.remember(name);
+    int result = 0;
+    {
+        Wait_Cursor wait;
+        result = save_surface_file(*map, name, UI);
+    }
+    if (result != 1) {
+        UI.progress_hide();
+        return;
+    }
+    progress_add(&UI, "Surface saved.");
+    progress_add(&UI, "Map saved. Press CLOSE to continue.");
+    setWindowTitle(QString::fromStdString(name));
+}
+
+//---- Current data point ---------------------------------------------------------------------
+
+// Writes <name without ".csv">_raw_egm.csv and _01.csv; nothing without a current point.
+void TMain_Application_Window::Exportcurrentdatapointegms1Click() {
+    if (!STUDY->is_valid_data_point_selected()) return;
+    const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
+    if (!chosen) return;
+    SaveDialog.remember(*chosen);
+    const Surface_Class& map = *current_map();
+    const Data_Point& point = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)]
+                                  .Data_Points[static_cast<std::size_t>(map.Current_Data_Point_Ptr)];
+    const std::string base = Utils_Tools.remove_substring_from_string(*chosen, ".csv");
+    const std::string failed = export_data_point_signal_files(base, point.Roving_Signal, Numerical_Library);
+    if (failed.empty())
+        UI.message("Done");
+    else
+        export_failed(UI, failed);
+}
+
+//---- Master folders ---------------------------------------------------------------------------
+
+// The folders go under the home folder, where the fixed "C:" paths of the program's
+// Windows origin are mapped; the exporter shows its own message when it fails.
+void TMain_Application_Window::SaveMasterCARTOfile1Click() {
+    const std::string base = Paths.Home_Folder.string();
+    if (Data_IO.export_master_CARTO_files_Brenit_v1(*STUDY, UI, base))
+        progress_add(&UI, "File saved in folder just in " + base);
+}
+
+void TMain_Application_Window::SaveMasterNavXfolder1Click() {
+    const std::string base = Paths.Home_Folder.string();
+    if (Data_IO.export_master_NavX_files_Brenit_v1(*STUDY, UI, base))
+        progress_add(&UI, "File saved in folder just in " + base);
+}
