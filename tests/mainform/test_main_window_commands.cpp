@@ -234,6 +234,10 @@ TEST(MainWindow, GuardSmoke) {
         // mouse in the 3D panel and segmentation page
 
         // data point, set and value kind commands
+        "Data_Points_List_StringGridClick", "Data_Points_List_StringGridDblClick",
+        "Deletepointswithoutxyzcoordinates1Click", "Undeletealldatapoints1Click",
+        "Forcedatapointsontosurface1Click", "Restoreoriginallocationsofdatapoints1Click", "Horseatriaanalysis1Click",
+        "Clonecurrentsurface1Click", "Clonecurrentdatapointset1Click", "MenuItem17Click",
 
         // display options, geometry commands, phase movie and reports
 
