@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTest>
 
 #include <filesystem>
@@ -134,6 +135,13 @@ public:
         ASSERT_GE(index, 0) << text;
         box->setCurrentIndex(index);
         emit box->activated(index);
+    }
+
+    // Clicks the cell of model row `row`, first column, of a table of the window.
+    void click_row(QTableView* table, int row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        ASSERT_TRUE(cell.isValid()) << row;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     // The study as its workspace bytes, without the nodes' data point types: those only

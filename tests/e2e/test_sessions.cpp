@@ -6,6 +6,7 @@
 #include "e2e/pictures.h"
 #include "e2e/session.h"
 #include "support/carto_sphere_folder.h"
+#include "support/acutus_folder_builder.h"
 #include "support/navx_fixtures.h"
 
 using Answer = User_Interaction::Answer;
@@ -114,11 +115,35 @@ TEST(Sessions, CartoExport) {
     EXPECT_NE(bar_texts(s)[0], lat_bar[0]);
     EXPECT_NE(bar_texts(s)[1], lat_bar[1]);
 
-    // The current point's electrograms are drawn in the panes.
+    // The current point's electrograms are drawn in the panes; a click on another point
+    // in the table shows that point's.
     EXPECT_GE(distinct_colours(w.Annotation_Window_Bitmap), 3);
     w.Right_PageControl->setCurrentWidget(w.GroupedEGMs);
     s.shot("electrograms");
     EXPECT_GE(distinct_colours(w.All_EGMS_Bitmap), 3);
+    const QImage first_point = w.Annotation_Window_Bitmap;
+    s.click_row(w.Data_Points_List_StringGrid, 4);
+    Surface_Class& map = *w.current_map();
+    const Data_Point_Set_Class& set = map.Data_Point_Set[0];
+    ASSERT_EQ(map.Current_Data_Point_Ptr, 4);
+    EXPECT_NE(w.Annotation_Window_Bitmap, first_point);
+    s.shot("point");
+
+    // Delete that point from the table's popup, then undelete it from the other table's.
+    const int identifier = set.Data_Points[4].Identifier;
+    const std::size_t points = set.Data_Points.size();
+    w.action("Deletedatapoint1")->trigger();
+    ASSERT_EQ(set.Data_Points.size(), points - 1);
+    ASSERT_EQ(set.Removed_Data_Points.size(), 1u);
+    EXPECT_EQ(set.Removed_Data_Points[0].Identifier, identifier);
+    EXPECT_EQ(w.Deleted_Data_Points_List_StringGrid->model()->rowCount(), 1);
+    s.shot("deleted");
+    s.click_row(w.Deleted_Data_Points_List_StringGrid, 0);
+    w.action("MenuItem13")->trigger();
+    ASSERT_EQ(set.Data_Points.size(), points);
+    EXPECT_TRUE(set.Removed_Data_Points.empty());
+    EXPECT_EQ(set.Data_Points.back().Identifier, identifier);
+    expect_map_shown(s, s.shot("undeleted"));
 
     save_close_load(s, s.scratch() / "carto.zentrel");
 }
@@ -157,4 +182,24 @@ TEST(Sessions, NavxExport) {
     expect_map_shown(s, s.shot("imported"));
 
     save_close_load(s, s.scratch() / "navx.zentrel");
+}
+
+TEST(Sessions, AcutusExport) {
+    Session s("acutus");
+    TMain_Application_Window& w = s.window();
+    const fs::path run = s.scratch() / "Run7";
+    fs::create_directories(run);
+    acutus_fixture::write_files(run, acutus_fixture::aqtrack_files());
+
+    s.ui().allow_unexpected_messages();  // the export has no LIA and LRA files
+    s.ui().expect_message("Select folder with AqTrack files")
+        .expect_choose_folder("Select data directory", run.string())
+        .expect_question("Center map?", Answer::No);
+    s.click_menu("AcQMap module > Data import > Load AqTrack folder");
+    s.ui().verify();
+    ASSERT_EQ(w.STUDY->Surfaces.size(), 1u);
+    EXPECT_EQ(w.STUDY->Surfaces[0].Surface_Name, "Run7");
+    expect_map_shown(s, s.shot("imported"));
+
+    save_close_load(s, s.scratch() / "acutus.zentrel");
 }
