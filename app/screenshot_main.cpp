@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "bench/silent_user_interaction.h"
 #include "tests/support/carto_sphere_folder.h"
 #include "ui/forms/application_start.h"
 #include "ui/forms/modal_runner.h"
@@ -22,32 +23,16 @@
 namespace {
 
 // Chooses the sample folder and its first map; every other question is answered No and
-// every other dialog cancelled, without showing anything.
-class Sample_Interaction : public User_Interaction {
+// every other dialog cancelled (the benchmarks' silent interaction), without showing
+// anything.
+class Sample_Interaction : public Silent_User_Interaction {
 public:
     explicit Sample_Interaction(std::string folder) : folder_(std::move(folder)) {}
     void message(const std::string&) override {}
-    Answer question(const std::string&, Buttons) override { return Answer::No; }
-    Text_Answer ask_text(const std::string&, const std::string& text) override { return {Modal_Result::Cancel, text}; }
-    std::string last_text() const override { return {}; }
-    Range_Answer ask_start_stop_step(const std::string&, const std::string& start, const std::string& stop,
-                                     const std::string& step) override {
-        return {Modal_Result::Cancel, start, stop, step};
-    }
-    std::optional<std::string> open_file(const File_Request&) override { return std::nullopt; }
-    std::optional<std::vector<std::string>> open_files(const File_Request&) override { return std::nullopt; }
-    std::optional<std::string> save_file(const File_Request&) override { return std::nullopt; }
     std::optional<std::string> choose_folder(const std::string&, const std::string&) override { return folder_; }
     int select_from_list(const std::string&, std::vector<std::string>& items, const std::vector<std::string>&) override {
         return items.empty() ? -1 : 0;
     }
-    void progress_clear() override {}
-    void progress_add(const std::string&) override {}
-    void progress_replace_last(const std::string&) override {}
-    void progress_caption(const std::string&) override {}
-    void progress_show() override {}
-    void progress_hide() override {}
-    void pump() override {}
 
 private:
     std::string folder_;
