@@ -47,8 +47,6 @@ public:
         window().resize(1280, 960);
         window().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window()));
-        window().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
         settle();
         keep_gl_driver_loaded();
     }
@@ -121,8 +119,9 @@ public:
         }
     }
 
-    // Presses a shortcut in the main window (made the active window first: a dialog shown
-    // and closed before may have taken that from it).
+    // Presses a shortcut in the main window, made Qt's active window first: without a
+    // window manager the X focus may sit with a dialog shown before or with another
+    // program's window on the same display.
     void press(const QKeySequence& keys) {
         QApplication::setActiveWindow(&window());
         EXPECT_TRUE(window().isActiveWindow());
