@@ -59,7 +59,6 @@ public:
 
     TMain_Application_Window& window() const { return program_.window(); }
     Scripted_User_Interaction& ui() { return program_.ui; }
-    Program_Windows& windows() const { return *program_.windows; }
     OpenGL_Panel_Class& panel() const { return static_cast<OpenGL_Panel_Class&>(*window().OpenGL_Panel_1); }
     int quits() const { return program_.quits; }
     const Temp_Folder& scratch() const { return scratch_; }
