@@ -67,13 +67,11 @@ void insert_copy_of_node_column(std::vector<Geometry_Vertex>& nodes, int source)
         }
 }
 
-void clear_node_links(std::vector<Geometry_Vertex>& nodes) {
-    for (Geometry_Vertex& node : nodes) {
-        node.Linked_Data_Points.clear();
-        node.Linked_Data_Point_Distances.clear();
-        node.Nearest_Data_Point = -1;
-        node.Closest_Data_Point = -1;
-        node.Has_Data = false;
-        node.Data_Point_Type = -1;
-    }
+void clear_node_link(Geometry_Vertex& node) {
+    node.Linked_Data_Points.clear();
+    node.Linked_Data_Point_Distances.clear();
+    node.Nearest_Data_Point = -1;
+    node.Closest_Data_Point = -1;
+    node.Has_Data = false;
+    node.Data_Point_Type = -1;
 }

@@ -44,5 +44,6 @@ void remove_node_row(std::vector<Geometry_Vertex>& nodes, int row, int rows_left
 // source + 1; the later columns move right.
 void insert_copy_of_node_column(std::vector<Geometry_Vertex>& nodes, int source);
 
-// Every node unlinked from the data points (no linked point, no data, type -1).
-void clear_node_links(std::vector<Geometry_Vertex>& nodes);
+// A node unlinked from the data points (no linked point, no data, type -1), keeping the
+// lists' memory for the next link.
+void clear_node_link(Geometry_Vertex& node);

@@ -8,6 +8,7 @@
 // single-node and single-point operations and the nearest-node lookup are the direct
 // loops themselves.
 
+#include "model/list_reshaping.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
@@ -35,16 +36,6 @@ using nearest_node_search::Position;
 
 // A linking radius that can link anything.
 bool usable_radius(double r) { return r > 0.0 && std::isfinite(r); }
-
-// Empties a node's link (keeping the lists' memory): no point, no data, type -1.
-void clear_node_link(Geometry_Vertex& node) {
-    node.Linked_Data_Points.clear();
-    node.Linked_Data_Point_Distances.clear();
-    node.Nearest_Data_Point = -1;
-    node.Closest_Data_Point = -1;
-    node.Has_Data = false;
-    node.Data_Point_Type = -1;
-}
 
 // Links a node to the Normal points among `candidates` (ascending indices into points).
 // The node must have been cleared.

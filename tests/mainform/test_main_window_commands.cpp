@@ -242,6 +242,9 @@ TEST(MainWindow, GuardSmoke) {
         // display options, geometry commands, phase movie and reports
 
         // histology page
+        "Images_StringGridClick", "Images_StringGridDblClick", "Images_StringGridMouseDown",
+        "Display_Surface_CheckBoxClick", "ClearRegistrationPoints1Click", "Markfirstpointforimagescaling1Click",
+        "Marksecondpointforimagescaling1Click",
 
         // map exports, Acutus folders, fusion and ablation lists
     };

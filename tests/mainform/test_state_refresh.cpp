@@ -175,7 +175,9 @@ TEST(MainWindow, ClearControls) {
     EXPECT_EQ(w->Images_StringGrid->rowCount(), 0);
     EXPECT_EQ(header_of(*w->Data_Points_List_StringGrid)[2], "LAT");  // the header stays
     EXPECT_EQ(w->windowTitle(), "");
-    EXPECT_EQ(w.panel->Painted, paints + 1);
+    // Its own paint, and one from each box handler that runs with no current map (the
+    // surface box does nothing without one).
+    EXPECT_EQ(w.panel->Painted, paints + 4);
     EXPECT_TRUE(w->Display_Images_In_3D_Panel_CheckBox->isChecked() && w->Display_Surface_CheckBox->isChecked());
     EXPECT_FALSE(w->Limit_Image_Display_Bottom_CheckBox->isChecked() || w->Limit_Image_Display_Top_CheckBox->isChecked());
     // Nothing left to change: no handler runs.

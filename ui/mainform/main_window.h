@@ -582,6 +582,12 @@ public:
     // value_refresh, the value's) change handlers.
     void run_data_point_removal(const std::string& start_line, const std::function<int(Surface_Class&, int)>& rule,
                                 bool value_refresh, bool hide_progress = false);
+    // The current value below (direction < 0), above (> 0) or equal to (0) the answer to
+    // the question: those points go to the removed points.
+    void remove_data_points_by_value(const std::string& question, const std::string& default_text,
+                                     const std::string& start_line, int direction);
+    // The current set ordered by the kind picked in the selection list, then relinked.
+    void sort_current_set(bool descending);
     // Moves every point of the current set (onto the surface, or back where it was
     // imported) with its progress lines, then relinks and repaints.
     void move_data_points_of_current_set(const std::string& start_line,
@@ -592,6 +598,24 @@ public:
     // ---- end of display options, geometry commands, phase movie and reports ----
 
     // ---- histology page ----
+    // Marks registration point type (0 A, 1 B, 2 C) on the current slice at the image point
+    // under the last mouse position over the picture, clearing it on every other slice.
+    void set_registration_point_on_fluoro_image(int type);
+    // Marks registration point type on the map at the centroid of the picked triangle, with
+    // the triangle's normal; without a valid pick says so.
+    void set_registration_point_on_3D_geometry(int type);
+    // The current map's current slice, or null.
+    Image_2D_Class* current_slice();
+    // The image point of slice under the last mouse position over the slice picture.
+    Point_2D image_point_under_mouse(const Image_2D_Class& slice) const;
+    // What a click in the slices table does once the table's selection shows the slice.
+    void images_table_selection_changed();
+    // The limit level of the 3D panel at the stack position of slice k (unchanged when
+    // there is no slice k).
+    void set_image_limit_level(int k);
+    // Asks one number with the one-value dialog; nothing unless OK. Text that is no
+    // number throws Conversion_Error naming the caption.
+    std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
     // ---- end of histology page ----
 
 protected:

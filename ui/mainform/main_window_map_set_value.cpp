@@ -97,7 +97,8 @@ void TMain_Application_Window::Deletecurrentdatapointset1Click() {
         remove_node_row(map->Surface_Node_Set, i, sets);
         if (map->Current_Data_Points_Set_Ptr >= sets) map->Current_Data_Points_Set_Ptr = sets - 1;
         if (sets > 0) map->calculate_closest_nodes_and_data_points_ALL(map->Current_Data_Points_Set_Ptr);
-        else clear_node_links(map->Surface_Node_Set);
+        else
+            for (Geometry_Vertex& node : map->Surface_Node_Set) clear_node_link(node);
     }
     update_controls_state();
 }

@@ -1,4 +1,4 @@
-// The four signal panes and the slice picture: their painters, the time-window popups
+// The four signal panes: their painters, the time-window popups
 // of their "T" buttons and their mouse state.
 
 #include <QColor>
@@ -7,13 +7,6 @@
 #include "ui/mainform/main_window.h"
 
 namespace {
-
-// The pane's bitmap filled with its background (a bitmap without area stays as it is),
-// then shown in its box.
-void fill_background(QImage& bitmap, QWidget& box, const QColor& colour) {
-    if (!bitmap.isNull()) bitmap.fill(colour);
-    box.update();
-}
 
 // A right-button drag: the gain grows by 1.5 when the pointer moved down since the last
 // stored position and shrinks by 1.5 when it moved up. True when the pane changed.
@@ -50,14 +43,6 @@ double* annotation_gain(Signals_Display_Parameters& pane, int y, int h) {
 }
 
 }  // namespace
-
-//---- Slice picture ----------------------------------------------------------------
-
-void TMain_Application_Window::draw_fluoro_image_2D() {
-    fill_background(Fluoro_Image_Bitmap, *Fluoro_Image_Paint_Box, Qt::white);
-}
-
-void TMain_Application_Window::Fluoro_Image_Paint_BoxPaint() { draw_fluoro_image_2D(); }
 
 //---- Time-window popups: the first of each pair doubles, the second halves -----------
 

@@ -46,34 +46,23 @@ std::string TMain_Application_Window::get_value_name_from_selection_form() {
     return chosen >= 0 ? map->Values_List.get_value_name_according_to_ptr(chosen) : std::string();
 }
 
-namespace {
-
 // Sorting reorders the points the nodes link by index: the set is relinked after it, so
 // the next projection reads each point's own value.
-void sort_current_set(Surface_Class& map, const std::string& name, bool descending) {
-    const int set = map.Current_Data_Points_Set_Ptr;
-    map.Data_Point_Set[static_cast<std::size_t>(set)].sort_data_points(name, map.Values_List.get_values_table_ref(),
-                                                                        descending);
-    map.calculate_closest_nodes_and_data_points_ALL(set);
-}
-
-}  // namespace
-
-void TMain_Application_Window::Sortvaluesascending1Click() {
+void TMain_Application_Window::sort_current_set(bool descending) {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
-    if (const std::string name = get_value_name_from_selection_form(); !name.empty())
-        sort_current_set(*map, name, false);
+    if (const std::string name = get_value_name_from_selection_form(); !name.empty()) {
+        const int set = map->Current_Data_Points_Set_Ptr;
+        map->Data_Point_Set[static_cast<std::size_t>(set)].sort_data_points(
+            name, map->Values_List.get_values_table_ref(), descending);
+        map->calculate_closest_nodes_and_data_points_ALL(set);
+    }
     update_controls_state();
 }
 
-void TMain_Application_Window::Sortvaluesdescending1Click() {
-    Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range()) return;
-    if (const std::string name = get_value_name_from_selection_form(); !name.empty())
-        sort_current_set(*map, name, true);
-    update_controls_state();
-}
+void TMain_Application_Window::Sortvaluesascending1Click() { sort_current_set(false); }
+
+void TMain_Application_Window::Sortvaluesdescending1Click() { sort_current_set(true); }
 
 void TMain_Application_Window::move_data_points_of_current_set(const std::string& start_line,
                                                                const std::function<void(Surface_Class&, int)>& move) {

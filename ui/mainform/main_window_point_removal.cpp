@@ -93,7 +93,8 @@ void TMain_Application_Window::run_data_point_removal(const std::string& start_l
 
 namespace {
 
-// The rule's threshold rule on the current value kind of the map.
+// Takes out the points whose current value is below (direction < 0), above (> 0) or
+// equal to (0) x.
 int remove_by_value(Surface_Class& map, int set, double x, int direction) {
     Data_Point_Set_Class& s = map.Data_Point_Set[static_cast<std::size_t>(set)];
     const std::string& name = map.Values_List.Current_Value_Name;
@@ -116,28 +117,26 @@ void TMain_Application_Window::Deletepointswithoutxyzcoordinates1Click() {
         false);
 }
 
-void TMain_Application_Window::Deletedatapointswithcurrentvaluebelowgiventhreshold1Click() {
+void TMain_Application_Window::remove_data_points_by_value(const std::string& question, const std::string& default_text,
+                                                          const std::string& start_line, int direction) {
     if (!has_current_set(current_map())) return;
-    const std::optional<double> t = ask_for_real("Threshold: ", "1");
-    if (!t) return;
-    run_data_point_removal("Removing data points with value below given threshold... ",
-                           [t](Surface_Class& map, int set) { return remove_by_value(map, set, *t, -1); }, true);
+    const std::optional<double> x = ask_for_real(question, default_text);
+    if (!x) return;
+    run_data_point_removal(start_line,
+                           [x, direction](Surface_Class& map, int set) { return remove_by_value(map, set, *x, direction); },
+                           true);
+}
+
+void TMain_Application_Window::Deletedatapointswithcurrentvaluebelowgiventhreshold1Click() {
+    remove_data_points_by_value("Threshold: ", "1", "Removing data points with value below given threshold... ", -1);
 }
 
 void TMain_Application_Window::DeletedatapointswithcurrentvalueABOVEgiventhreshold1Click() {
-    if (!has_current_set(current_map())) return;
-    const std::optional<double> t = ask_for_real("Threshold: ", "1");
-    if (!t) return;
-    run_data_point_removal("Removing data points with value above given threshold... ",
-                           [t](Surface_Class& map, int set) { return remove_by_value(map, set, *t, 1); }, true);
+    remove_data_points_by_value("Threshold: ", "1", "Removing data points with value above given threshold... ", 1);
 }
 
 void TMain_Application_Window::Deletepointswithspecificvalue1Click() {
-    if (!has_current_set(current_map())) return;
-    const std::optional<double> v = ask_for_real("Value: ", "-10000");
-    if (!v) return;
-    run_data_point_removal("Removing data points with specific value... ",
-                           [v](Surface_Class& map, int set) { return remove_by_value(map, set, *v, 0); }, true);
+    remove_data_points_by_value("Value: ", "-10000", "Removing data points with specific value... ", 0);
 }
 
 // The threshold is a share of the current value's display range (recomputed first), not
