@@ -9,6 +9,7 @@
 // memory before the operation (extra_MiB), and for loads the resident memory the loaded
 // study holds (study_MiB).
 
+#include "bench/bench_environment.h"
 #include "bench/silent_user_interaction.h"
 #include "numerics/user_interaction.h"
 #include "tests/support/sphere_mesh.h"
@@ -38,31 +39,7 @@ constexpr int VALUE_KINDS = 10;
 constexpr int SAMPLES = 2500;
 constexpr int CHANNELS = 4;
 
-int point_count() {
-    const char* full = std::getenv("ZENTREL_BENCH_FULL");
-    return full && std::string(full) == "1" ? 5000 : 500;
-}
-
-fs::path bench_folder() {
-    if (const char* dir = std::getenv("ZENTREL_BENCH_DIR")) return dir;
-    if (fs::is_directory("/dev/shm")) return "/dev/shm";
-    return fs::temp_directory_path();
-}
-
-// Resident memory now and the peak since the last reset, in MiB (Linux /proc).
-double status_mib(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-    return 0.0;
-}
-void reset_peak() {
-    malloc_trim(0);  // freed memory goes back, so the resident baseline is the live data
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+int point_count() { return bench_full_size() ? 5000 : 500; }
 
 void fill_signal(Electrogram& e, const std::string& name, int seed) {
     e.Name = name;
@@ -138,7 +115,7 @@ void save_bench(benchmark::State& state, bool with_matrix) {
     double extra = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        reset_peak();
+        reset_resident_peak();
         const double before = status_mib("VmRSS");
         state.ResumeTiming();
         if (study.save_study(path, ui) != 1) state.SkipWithError("save failed");
@@ -165,7 +142,7 @@ void load_bench(benchmark::State& state, bool with_matrix) {
     for (auto _ : state) {
         state.PauseTiming();
         auto study = std::make_unique<STUDY_Class>();
-        reset_peak();
+        reset_resident_peak();
         const double before = status_mib("VmRSS");
         state.ResumeTiming();
         if (study->load_study(path, ui) != 1) state.SkipWithError("load failed");

@@ -1,16 +1,18 @@
 #include "surface/acutus_recording.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "surface/surface.h"
 
 namespace {
 
-// Grows `to` by `from` with one allocation: insert alone may double the capacity.
+// Grows `to` by `from` with at most one allocation, leaving room for `more` copies of
+// `from`'s length: insert alone may double the capacity.
 template <typename T>
-void append_series(std::vector<T>& to, const std::vector<T>& from) {
+void append_series(std::vector<T>& to, const std::vector<T>& from, int more) {
     if (from.empty()) return;
-    to.reserve(to.size() + from.size());
+    to.reserve(to.size() + from.size() * (1 + static_cast<std::size_t>(std::max(more, 0))));
     to.insert(to.end(), from.begin(), from.end());
 }
 
@@ -42,18 +44,18 @@ std::string recording_append_refusal_text(Recording_Append_Check check) {
     return "";
 }
 
-void append_recording(Surface_Class& first, const Surface_Class& second) {
+void append_recording(Surface_Class& first, const Surface_Class& second, int more) {
     for (std::size_t k = 0; k < first.Surface_Node_Set.size(); ++k) {
         Geometry_Vertex& to = first.Surface_Node_Set[k];
         const Geometry_Vertex& from = second.Surface_Node_Set[k];
-        append_series(to.Focal_Flags, from.Focal_Flags);
-        append_series(to.LRA_Flags, from.LRA_Flags);
-        append_series(to.LIA_Flags, from.LIA_Flags);
+        append_series(to.Focal_Flags, from.Focal_Flags, more);
+        append_series(to.LRA_Flags, from.LRA_Flags, more);
+        append_series(to.LIA_Flags, from.LIA_Flags, more);
     }
     std::vector<Data_Point>& points = first.Data_Point_Set[0].Data_Points;
-    const std::vector<Data_Point>& more = second.Data_Point_Set[0].Data_Points;
+    const std::vector<Data_Point>& added = second.Data_Point_Set[0].Data_Points;
     for (std::size_t k = 0; k < points.size(); ++k)
-        append_series(points[k].Roving_Signal.Samples, more[k].Roving_Signal.Samples);
+        append_series(points[k].Roving_Signal.Samples, added[k].Roving_Signal.Samples, more);
 }
 
 void halve_recording(Surface_Class& map) {

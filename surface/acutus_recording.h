@@ -17,9 +17,10 @@ std::string recording_append_refusal_text(Recording_Append_Check check);
 
 // Appends, for every node k of `first`, node k's Focal, LRA and LIA flag series of
 // `second`, and for every point k of `first`'s set 0 the samples of point k of
-// `second`'s set 0 (time steps unchanged). Each series grows by one allocation to its
-// final length. Call only after check_recording_append gave Ok.
-void append_recording(Surface_Class& first, const Surface_Class& second);
+// `second`'s set 0 (time steps unchanged). Each series grows by one allocation, which
+// also makes room for `more` further recordings of the same length, so that joining
+// several files moves each series once. Call only after check_recording_append gave Ok.
+void append_recording(Surface_Class& first, const Surface_Class& second, int more = 0);
 
 // Keeps the elements 0, 2, 4, ... of every node's three flag series and of the samples
 // of every point of set 0 (n elements keep ceil(n / 2)), in place; each of those

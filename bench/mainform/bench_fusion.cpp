@@ -10,14 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
 #include "display/opengl_panel_base.h"
@@ -33,30 +30,7 @@ namespace {
 constexpr int GRID_X = 40, GRID_Y = 50;  // 2,000 nodes
 constexpr int FILES = 3;
 
-std::size_t samples_per_file() {
-    const char* full = std::getenv("ZENTREL_BENCH_FULL");
-    return full && std::string(full) == "1" ? 5000 : 500;
-}
-
-fs::path bench_folder() {
-    if (const char* dir = std::getenv("ZENTREL_BENCH_DIR")) return dir;
-    if (fs::is_directory("/dev/shm")) return "/dev/shm";
-    return fs::temp_directory_path();
-}
-
-double status_mib(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
-    return 0.0;
-}
-void reset_peak() {
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+std::size_t samples_per_file() { return bench_full_size() ? 5000 : 500; }
 
 // The folder answered to the folder dialog; every other prompt as the silent one.
 class Fusion_User_Interaction : public Silent_User_Interaction {
@@ -76,7 +50,8 @@ public:
     Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
 };
 
-// File f of the recording: samples f * n .. f * n + n - 1, flags 1 every seventh sample.
+// File f of the recording: samples f * n .. f * n + n - 1. The flags are travelling waves:
+// node k is flagged on 3 samples in every 250, one sample later than node k - 1.
 void write_recording(const fs::path& file, std::size_t first, std::size_t n) {
     STUDY_Class study;
     Surface_Class map = grid_surface(GRID_X, GRID_Y, 1.0);
@@ -89,7 +64,7 @@ void write_recording(const fs::path& file, std::size_t first, std::size_t n) {
         Geometry_Vertex& node = map.Surface_Node_Set[k];
         for (auto* flags : {&node.Focal_Flags, &node.LRA_Flags, &node.LIA_Flags}) {
             flags->resize(n);
-            for (std::size_t j = 0; j < n; ++j) (*flags)[j] = (first + j + k) % 7 == 0;
+            for (std::size_t j = 0; j < n; ++j) (*flags)[j] = (first + j + k) % 250 < 3;
         }
         Data_Point& point = set.Data_Points[k];
         point.Identifier = static_cast<int>(k) + 1;
@@ -120,17 +95,18 @@ void BM_FuseThreeRecordings(benchmark::State& state) {
         ui, modal, Program_Paths{}, nullptr, [] { return std::make_unique<OpenGL_Panel_Base>(); });
     const fs::path output = folder / "B fused 30s.zentrel 500Hz.zentrel";
 
-    double peak = 0.0;
+    double peak = 0.0, held = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         window->close_workspace();
         fs::remove(output);
-        reset_peak();
+        reset_resident_peak();
         const double before = status_mib("VmRSS");
         state.ResumeTiming();
         window->Fuse123filesintoonedownsampledfile1Click();
         state.PauseTiming();
         peak = std::max(peak, status_mib("VmHWM") - before);
+        held = std::max(held, status_mib("VmRSS") - before);
         if (!fs::exists(output)) state.SkipWithError("no fused file written");
         state.ResumeTiming();
     }
@@ -138,6 +114,7 @@ void BM_FuseThreeRecordings(benchmark::State& state) {
     const double nodes = GRID_X * GRID_Y;
     const double file_mib = nodes * static_cast<double>(n) * (3.0 + sizeof(double)) / (1024.0 * 1024.0);
     state.counters["peak_MiB"] = peak;
+    state.counters["held_MiB"] = held;
     state.counters["bound_MiB"] = FILES * file_mib + file_mib + 64.0;
     state.counters["samples_per_file"] = static_cast<double>(n);
     window.reset();

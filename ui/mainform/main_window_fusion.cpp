@@ -48,7 +48,7 @@ void TMain_Application_Window::LoadstudyandappendtocurrentoneAcutusfusing1Click(
 
 // Second_Study is emptied before the load, which reads into a fresh study: otherwise the
 // old and the new second study would be held at once.
-bool TMain_Application_Window::append_second_study_recording(const std::string& file) {
+bool TMain_Application_Window::append_second_study_recording(const std::string& file, int more) {
     std::vector<Surface_Class>().swap(Second_Study.Surfaces);
     const int result = Second_Study.load_study(file, UI);
     if (result != WORKSPACE_LOADED) {
@@ -61,7 +61,7 @@ bool TMain_Application_Window::append_second_study_recording(const std::string& 
         return false;
     }
     STUDY->Current_Surface = 0;
-    append_recording(STUDY->Surfaces[0], Second_Study.Surfaces[0]);
+    append_recording(STUDY->Surfaces[0], Second_Study.Surfaces[0], more);
     return true;
 }
 
@@ -107,7 +107,7 @@ void TMain_Application_Window::fuse_recordings(int files) {
         }
         for (std::size_t f = 1; f < names.size(); ++f) {
             OpenDialog.File_Name = Data_FileListBox.path_of(names[f]).string();
-            if (!append_second_study_recording(OpenDialog.File_Name)) {
+            if (!append_second_study_recording(OpenDialog.File_Name, static_cast<int>(names.size() - 1 - f))) {
                 stop_at(OpenDialog.File_Name);
                 return;
             }
