@@ -16,6 +16,11 @@ vec3 to_vec3(const std::array<double, 3>& p) {
     return vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
 }
 
+// Corner k (0..2) of a triangle whose node numbers are in range of nodes.
+vec3 corner(const std::vector<Geometry_Vertex>& nodes, const Geometry_Triangle& triangle, std::size_t k) {
+    return to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[k])].Position);
+}
+
 // Whether candidate (t, map, triangle) replaces the best so far: strictly nearer, or
 // as near and earlier in study order (what the linear scan keeps).
 bool better(const Triangle_Pick& best, float t, int map, int triangle) {
@@ -61,12 +66,10 @@ Triangle_Pick pick_triangle_linear(const STUDY_Class& study, const vec3& origin,
         for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i) {
             const Geometry_Triangle& triangle = map.Triangles_Set[i];
             if (!triangle.nodes_in_range(nodes.size())) continue;
-            const auto corner = [&](std::size_t k) {
-                return to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[k])].Position);
-            };
             float t = 0.0f;
             vec2 uv;
-            if (!ray_triangle_hit(origin, direction, corner(0), corner(1), corner(2), near_plane, far_plane, &t, &uv))
+            if (!ray_triangle_hit(origin, direction, corner(nodes, triangle, 0), corner(nodes, triangle, 1),
+                                  corner(nodes, triangle, 2), near_plane, far_plane, &t, &uv))
                 continue;
             if (best.triangle == -1 || t < best.t) best = {static_cast<int>(m), static_cast<int>(i), t};
         }
@@ -95,11 +98,8 @@ void Triangle_BVH::build(const STUDY_Class& study) {
         for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i) {
             const Geometry_Triangle& triangle = map.Triangles_Set[i];
             if (!triangle.nodes_in_range(nodes.size())) continue;
-            const auto corner = [&](std::size_t k) {
-                return to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[k])].Position);
-            };
-            primitives_.push_back({corner(0), corner(1), corner(2), static_cast<std::int32_t>(m),
-                                   static_cast<std::int32_t>(i)});
+            primitives_.push_back({corner(nodes, triangle, 0), corner(nodes, triangle, 1), corner(nodes, triangle, 2),
+                                   static_cast<std::int32_t>(m), static_cast<std::int32_t>(i)});
         }
     }
     if (primitives_.empty()) return;

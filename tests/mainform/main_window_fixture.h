@@ -2,6 +2,7 @@
 // The program's windows started on a scratch program folder, driven by scripted answers.
 
 #include <QCoreApplication>
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <memory>
 
@@ -76,4 +77,15 @@ public:
     Scripted_Modal_Runner modal{ui};
     std::unique_ptr<Program_Windows> windows;
     int quits = 0;
+};
+
+// A test on the started windows over their own program folder, with a scratch folder
+// for the files it writes.
+class Started_Program_Test : public ::testing::Test {
+protected:
+    Program_Folder folder;
+    Started_Program program{folder};
+    TMain_Application_Window& window = program.window();
+    Scripted_User_Interaction& ui = program.ui;
+    Temp_Folder tmp;
 };

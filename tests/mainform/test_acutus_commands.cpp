@@ -32,16 +32,15 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 
 }  // namespace
 
+using AcutusFolder = Started_Program_Test;
+using AppendRecording = Started_Program_Test;
+using Fusion = Started_Program_Test;
+
 //---- Load AqTrack folder ---------------------------------------------------------------------
 
-TEST(AcutusFolder, LoadAqTrackFolder) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
+TEST_F(AcutusFolder, LoadAqTrackFolder) {
     ui.allow_unexpected_messages();  // the importer's "... file not found!" for the absent LIA and LRA files
     window.Windows->Forms().App_Settings_Form().Application_Settings.Max_Geometry_Nodes_Number = 2;
-    Temp_Folder tmp;
     const fs::path run = tmp / "Run7";
     fs::create_directories(run);
     acutus_fixture::write_files(run, acutus_fixture::aqtrack_files());
@@ -85,11 +84,7 @@ TEST(AcutusFolder, LoadAqTrackFolder) {
 
 //---- Batch -------------------------------------------------------------------------------------
 
-TEST(AcutusFolder, BatchWritesOneWorkspacePerCase) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
+TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     ui.allow_unexpected_messages();
     const std::string reminder = "Remember to set root folder in 'Tools' page (has to be 2 level deep).";
 
@@ -101,7 +96,6 @@ TEST(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{reminder, "Done"}));
 
     // Case1 with both exports, Case2 without its dipole folder, a loose file.
-    Temp_Folder tmp;
     const fs::path root = tmp / "Root";
     for (const char* sub : {"Case1/MechID_Dipole", "Case1/x__AllDDAItems", "Case2/MechID_Dipole"})
         fs::create_directories(root / sub);
@@ -158,12 +152,7 @@ TEST(AcutusFolder, BatchWritesOneWorkspacePerCase) {
 
 //---- Appending a recording ----------------------------------------------------------------------
 
-TEST(AppendRecording, JoinsOrRefusesUnchanged) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
-    Temp_Folder tmp;
+TEST_F(AppendRecording, JoinsOrRefusesUnchanged) {
     const fs::path second = tmp / "second.zentrel";
     save_recording(second, recording_map(2000, 1000));
     const auto start = [&] {
@@ -256,12 +245,7 @@ std::vector<double> node_values(const Surface_Class& map, const std::string& kin
 
 }  // namespace
 
-TEST(Fusion, JoinsHalvesAndSaves) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
-    Temp_Folder tmp;
+TEST_F(Fusion, JoinsHalvesAndSaves) {
     write_trio(tmp.path());
 
     // Maps open: Cancel at the save question keeps them and writes nothing.
@@ -323,11 +307,7 @@ TEST(Fusion, JoinsHalvesAndSaves) {
     EXPECT_EQ(window.windowTitle(), "Q 2.3 10s.zentrel");
 }
 
-TEST(Fusion, StopsAtAFileThatCannotBeJoined) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
+TEST_F(Fusion, StopsAtAFileThatCannotBeJoined) {
     const struct {
         const char* label;
         std::function<void(const fs::path&)> spoil;
@@ -347,8 +327,7 @@ TEST(Fusion, StopsAtAFileThatCannotBeJoined) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Temp_Folder tmp;
-        write_trio(tmp.path());
+            write_trio(tmp.path());
         c.spoil(tmp.path());
         ui.expect_message("Remember to put 1.1 1.2 1.3 in filenames.")
             .expect_choose_folder("Select data directory", tmp.path().string());

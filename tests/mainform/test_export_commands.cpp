@@ -47,12 +47,10 @@ std::vector<int> marks(int n, const std::vector<std::pair<int, int>>& ranges) {
 
 }  // namespace
 
-TEST(ExportCommands, DataPointSignalFiles) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
-    Temp_Folder tmp;
+using ExportCommands = Started_Program_Test;
+using AblationCsv = Started_Program_Test;
+
+TEST_F(ExportCommands, DataPointSignalFiles) {
 
     // No current point: nothing asked, nothing written.
     window.action("Exportcurrentdatapointegms1")->trigger();
@@ -90,12 +88,7 @@ TEST(ExportCommands, DataPointSignalFiles) {
     EXPECT_EQ(read_file_bytes(tmp / "egm_01.csv"), "");
 }
 
-TEST(ExportCommands, GeometryAndValues) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
-    Temp_Folder tmp;
+TEST_F(ExportCommands, GeometryAndValues) {
 
     // Without a current map nothing is asked, except "Map empty" of Save current surface.
     for (const char* command : {"ExportcurrentmapasSTLfileegfor3Dprinting1", "Exportgeometryasvtkfile1",
@@ -177,12 +170,7 @@ TEST(ExportCommands, GeometryAndValues) {
 
 // A file that cannot be written is reported as such, with no success line, and an
 // existing file of that name stays as it was.
-TEST(ExportCommands, FailuresAreReported) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
-    Temp_Folder tmp;
+TEST_F(ExportCommands, FailuresAreReported) {
     two_map_study(*window.STUDY);
     const QString caption = window.windowTitle();
     const struct {
@@ -224,11 +212,7 @@ TEST(ExportCommands, FailuresAreReported) {
     EXPECT_EQ(window.windowTitle(), caption);
 }
 
-TEST(ExportCommands, MasterFoldersUnderTheHomeFolder) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
+TEST_F(ExportCommands, MasterFoldersUnderTheHomeFolder) {
     const fs::path home = folder.paths().Home_Folder;
     two_map_study(*window.STUDY);
     window.action("SaveMasterCARTOfile1")->trigger();
@@ -241,11 +225,7 @@ TEST(ExportCommands, MasterFoldersUnderTheHomeFolder) {
 
 //---- Ablation lists --------------------------------------------------------------------------------
 
-TEST(AblationCsv, ListsReplaceTheCurrentMapsPoints) {
-    Program_Folder folder;
-    Started_Program program(folder);
-    TMain_Application_Window& window = program.window();
-    Scripted_User_Interaction& ui = program.ui;
+TEST_F(AblationCsv, ListsReplaceTheCurrentMapsPoints) {
     const std::string assumptions =
         "Assumptions: 'RFSessionNumber' columm B, 'SequenceNumber' column D, 'FTI' column M, xyz columns N,O,P";
     const auto file = [](const char* name) { return test_data(std::string("mainform/") + name).string(); };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "mainform/import_fixtures.h"
+#include "mainform/point_command_fixtures.h"
 #include "support/fake_program.h"
 #include "support/sphere_mesh.h"
 #include "ui/forms/geometric_transformation_form.h"
@@ -203,6 +204,24 @@ TEST(GeometryCommands, Smoothing) {
     program.window().Show_Messages_Flag = false;
     trigger(program, "Smoothnormalswithinspecifiedrange1");  // no dialog
     program.ui.verify();
+}
+
+// "Yes" at the closing question puts the points lifted off the flat map back onto it, linked
+// as a fresh relink links them.
+TEST(GeometryCommands, SmoothingThenForcingPoints) {
+    Surface_Class map = point_map(spread_points(6));
+    for (Data_Point& p : map.Data_Point_Set[0].Data_Points) {
+        p.Position[2] = 0.4;
+        p.Original_Position = p.Position;
+    }
+    map.calculate_closest_nodes_and_data_points_ALL(0);
+    Point_Window w(std::move(map));
+    w.ui.expect_text("How many steps of smoothing? ", "2").expect_message("Smoothing done.").expect_question(
+        "Force data points position onto the map surface?", User_Interaction::Answer::Yes);
+    w.trigger("Smoothmapgeometrymultiplestepswithvolumecorrection1");
+    w.ui.verify();
+    for (const Data_Point& p : w.set().Data_Points) EXPECT_EQ(p.Position[2], 0.0);
+    expect_fresh_links(w.map());
 }
 
 TEST(GeometryCommands, MeshAndVisibility) {
