@@ -14,9 +14,6 @@ vec3 to_vec3(const std::array<double, 3>& p) {
     return vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
 }
 
-// Maps that take part in a pick: shown, with their surface drawn.
-bool pickable(const Surface_Class& map) { return map_is_pickable(map); }
-
 }  // namespace
 
 vec3 OpenGL_Panel_Base::get_ray_from_mouse(float x, float y) {
@@ -80,7 +77,7 @@ void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
         float nearest = 0.0f;
         for (std::size_t m = 0; m < maps.size(); ++m) {
             const Surface_Class& map = maps[m];
-            if (!pickable(map)) continue;
+            if (!map_is_pickable(map)) continue;
             const Data_Point_Set_Class* set = checked_at(map.Data_Point_Set, map.Current_Data_Points_Set_Ptr);
             if (set == nullptr) continue;
             for (std::size_t i = 0; i < set->Data_Points.size(); ++i) {
@@ -102,7 +99,7 @@ void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
         float nearest = 0.0f;
         for (std::size_t m = 0; m < maps.size(); ++m) {
             const Surface_Class& map = maps[m];
-            if (!pickable(map)) continue;
+            if (!map_is_pickable(map)) continue;
             for (std::size_t i = 0; i < map.Labels.size(); ++i) {
                 float t = 0.0f;
                 if (!ray_sphere_intersection_test(origin, Ray_Direction, to_vec3(map.Labels[i].Position), radius, &t))
