@@ -159,6 +159,7 @@ void TMain_Application_Window::ClearRegistrationPoints1Click() {
 //---- 3D popup and registration -------------------------------------------------------
 
 // The picked triangle must be one of the map's (a stale pick past the list counts as none).
+// The callers repaint.
 void TMain_Application_Window::set_registration_point_on_3D_geometry(int type) {
     Surface_Class* map = current_map();
     if (!map) return;
@@ -179,7 +180,6 @@ void TMain_Application_Window::set_registration_point_on_3D_geometry(int type) {
     markers.Points[point] = {centre.x / 3.0, centre.y / 3.0, centre.z / 3.0};
     markers.Normals[point] = {triangle->Normal[0], triangle->Normal[1], triangle->Normal[2]};
     markers.Set_Flags[point] = true;
-    OpenGL_Panel_1->map_display_panels_paint();
 }
 
 void TMain_Application_Window::A1Click() {
