@@ -169,15 +169,10 @@ void TMain_Application_Window::set_registration_point_on_3D_geometry(int type) {
         return;
     }
     Point_3D centre{};
-    for (std::int32_t node : triangle->Nodes) {
-        const std::array<double, 3>& p = map->Surface_Node_Set[static_cast<std::size_t>(node)].Position;
-        centre.x += p[0];
-        centre.y += p[1];
-        centre.z += p[2];
-    }
+    map->get_xyz_centre_of_triangle(map->Current_Triangle_Ptr, centre.x, centre.y, centre.z);
     ABC_Registration_Markers_Class& markers = map->ABC_Registration_Markers;
     const auto point = static_cast<std::size_t>(type);
-    markers.Points[point] = {centre.x / 3.0, centre.y / 3.0, centre.z / 3.0};
+    markers.Points[point] = centre;
     markers.Normals[point] = {triangle->Normal[0], triangle->Normal[1], triangle->Normal[2]};
     markers.Set_Flags[point] = true;
 }

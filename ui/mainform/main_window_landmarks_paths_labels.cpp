@@ -137,9 +137,7 @@ void TMain_Application_Window::Addlabel1Click() {
     const Geometry_Triangle& triangle = picked_triangle(*map);
     if (!triangle.nodes_in_range(map->Surface_Node_Set.size())) return;
     Label_Class label;
-    for (std::int32_t n : triangle.Nodes)
-        for (std::size_t a = 0; a < 3; ++a) label.Position[a] += map->Surface_Node_Set[static_cast<std::size_t>(n)].Position[a];
-    for (double& c : label.Position) c /= 3.0;
+    map->get_xyz_centre_of_triangle(map->Current_Triangle_Ptr, label.Position[0], label.Position[1], label.Position[2]);
     const auto& normal = map->Surface_Node_Set[static_cast<std::size_t>(triangle.Nodes[0])].Normal;
     for (std::size_t a = 0; a < 3; ++a) label.Normal[a] = static_cast<double>(normal[a]);
 
