@@ -273,28 +273,23 @@ void TMain_Application_Window::build_menus() {
         menus[caption] = menu;
     }
     Help1 = menus["Help"];
-    for (QMenu** popup : {&OpenGL_Panel_PopupMenu, &Data_Poins_List_PopupMenu, &Deleted_Data_Poins_List_PopupMenu,
-                          &Geometry_PopupMenu, &DataPointsSet_PopupMenu, &Values_List_PopupMenu,
-                          &Fluoro_Image_2D_PopupMenu, &Images_List_PopupMenu, &All_Signal_Tracings_PopupMenu,
-                          &ECG_Signal_Tracings_PopupMenu, &Extra_Signal_Tracings_PopupMenu,
-                          &Annotation_Window_PopupMenu})
+    const std::pair<QMenu**, const char*> popups[] = {
+        {&OpenGL_Panel_PopupMenu, "OpenGL_Panel_PopupMenu"},
+        {&Data_Poins_List_PopupMenu, "Data_Poins_List_PopupMenu"},
+        {&Deleted_Data_Poins_List_PopupMenu, "Deleted_Data_Poins_List_PopupMenu"},
+        {&Geometry_PopupMenu, "Geometry_PopupMenu"},
+        {&DataPointsSet_PopupMenu, "DataPointsSet_PopupMenu"},
+        {&Values_List_PopupMenu, "Values_List_PopupMenu"},
+        {&Fluoro_Image_2D_PopupMenu, "Fluoro_Image_2D_PopupMenu"},
+        {&Images_List_PopupMenu, "Images_List_PopupMenu"},
+        {&All_Signal_Tracings_PopupMenu, "All_Signal_Tracings_PopupMenu"},
+        {&ECG_Signal_Tracings_PopupMenu, "ECG_Signal_Tracings_PopupMenu"},
+        {&Extra_Signal_Tracings_PopupMenu, "Extra_Signal_Tracings_PopupMenu"},
+        {&Annotation_Window_PopupMenu, "Annotation_Window_PopupMenu"}};
+    for (const auto& [popup, name] : popups) {
         *popup = new QMenu(this);
-    const std::pair<QMenu*, const char*> popup_names[] = {
-        {OpenGL_Panel_PopupMenu, "OpenGL_Panel_PopupMenu"},
-        {Data_Poins_List_PopupMenu, "Data_Poins_List_PopupMenu"},
-        {Deleted_Data_Poins_List_PopupMenu, "Deleted_Data_Poins_List_PopupMenu"},
-        {Geometry_PopupMenu, "Geometry_PopupMenu"},
-        {DataPointsSet_PopupMenu, "DataPointsSet_PopupMenu"},
-        {Values_List_PopupMenu, "Values_List_PopupMenu"},
-        {Fluoro_Image_2D_PopupMenu, "Fluoro_Image_2D_PopupMenu"},
-        {Images_List_PopupMenu, "Images_List_PopupMenu"},
-        {All_Signal_Tracings_PopupMenu, "All_Signal_Tracings_PopupMenu"},
-        {ECG_Signal_Tracings_PopupMenu, "ECG_Signal_Tracings_PopupMenu"},
-        {Extra_Signal_Tracings_PopupMenu, "Extra_Signal_Tracings_PopupMenu"},
-        {Annotation_Window_PopupMenu, "Annotation_Window_PopupMenu"}};
-    for (const auto& [popup, name] : popup_names) {
-        popup->setObjectName(QString::fromUtf8(name));
-        menus[name] = popup;
+        (*popup)->setObjectName(QString::fromUtf8(name));
+        menus[name] = *popup;
     }
 
     // The left mouse button's action in the 3D panel: exactly one of the four, tags 0 to 3.

@@ -131,8 +131,7 @@ std::optional<std::string> TMain_Application_Window::ask_open_file(const std::st
 
 bool TMain_Application_Window::ask_to_center_current_map(const std::string& question) {
     if (UI.question(question, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return false;
-    if (STUDY->is_current_surface_in_range())
-        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+    if (Surface_Class* map = current_map()) map->center_geometry_and_data_points();
     return true;
 }
 
@@ -238,8 +237,7 @@ void TMain_Application_Window::Importvtkmeshfile1Click() {
     progress_add(&UI, "Initialization...");
     post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, downsample);
     update_controls_state();
-    if (STUDY->is_current_surface_in_range())
-        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].calculate_normals();
+    if (Surface_Class* map = current_map()) map->calculate_normals();
     setWindowTitle(QString::fromStdString(*file));
     wait.reset();
     offer_centering_of_current_map();
@@ -292,14 +290,12 @@ void TMain_Application_Window::Importgeofile2Click() {
     if (import_failed(UI, status, &wait)) return;
     STUDY->Current_Surface = 0;
     wait.reset();
-    if (STUDY->is_current_surface_in_range())
-        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].center_geometry_and_data_points();
+    if (Surface_Class* map = current_map()) map->center_geometry_and_data_points();
     progress_add(&UI, "Initialization...");
     post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
-    if (STUDY->is_current_surface_in_range()) {
-        Surface_Class& map = STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)];
-        map.interpolate_all_values(0, map.Current_Data_Points_Set_Ptr, &UI);
-        map.calculate_voltage_amplitude_map(map.Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
+    if (Surface_Class* map = current_map()) {
+        map->interpolate_all_values(0, map->Current_Data_Points_Set_Ptr, &UI);
+        map->calculate_voltage_amplitude_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
     }
     update_controls_state();
     progress_add(&UI, IMPORT_DONE_LINE);
@@ -355,8 +351,9 @@ void TMain_Application_Window::plot_ECG_from_segment() {
 
 // Without a current map nothing happens.
 void TMain_Application_Window::create_new_dpset(const std::string& name) {
-    if (!STUDY->is_current_surface_in_range()) return;
-    Surface_Class& map = STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)];
+    Surface_Class* current = current_map();
+    if (!current) return;
+    Surface_Class& map = *current;
     Data_Point_Set_Class set;
     set.Name = name;
     map.Data_Point_Set.push_back(std::move(set));

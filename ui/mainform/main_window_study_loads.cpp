@@ -55,9 +55,8 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
     progress_add(&UI, "Initialization...");
     // The appends give the current map (before post_study_load_processing makes map 0
     // current) the one-point-per-node linking radius.
-    if (kind != Study_Load::Earlier_Product && STUDY->is_current_surface_in_range())
-        STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].Data_Points_Filling_Threshold_mm =
-            ONE_POINT_PER_NODE_RADIUS_MM;
+    if (Surface_Class* current = current_map(); current && kind != Study_Load::Earlier_Product)
+        current->Data_Points_Filling_Threshold_mm = ONE_POINT_PER_NODE_RADIUS_MM;
     post_study_load_processing();
     post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
     if (kind != Study_Load::Workspace_Append) {
