@@ -5,18 +5,12 @@
 #include <type_traits>
 
 #include "numerics/conversions.h"
+#include "numerics/utils_tools.h"
 
 namespace {
 
 // Column letters of the cells read (A = 0).
 constexpr std::size_t B = 1, D = 3, G = 6, H = 7, I = 8, J = 9, K = 10, L = 11, M = 12, N = 13, O = 14, P = 15;
-
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-    return text.substr(first, last - first);
-}
 
 // Reads the cells of one row into the record; the first failure becomes the error.
 class Row_Reader {
@@ -32,7 +26,7 @@ public:
     }
     // A conditional cell: an empty one leaves the field as it is.
     void real_if_given(std::size_t column, double& field) {
-        if (!trimmed(row_[column]).empty()) real(column, field);
+        if (!Utils_Tools::trim_text(row_[column]).empty()) real(column, field);
     }
 
 private:
@@ -45,7 +39,7 @@ private:
         }();
         if (!v)
             error_ = "Ablation list row " + std::to_string(row_number_) + ", column " +
-                     std::string(1, static_cast<char>('A' + column)) + ": '" + trimmed(row_[column]) +
+                     std::string(1, static_cast<char>('A' + column)) + ": '" + Utils_Tools::trim_text(row_[column]) +
                      "' is not a number.";
         return v;
     }
