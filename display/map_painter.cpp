@@ -400,8 +400,9 @@ void Map_Painter::paint_data_points(Draw_Target& target, int map, int) {
                                static_cast<float>(d.Position[2] + n[2] * d2), p.Font_ID, d.Roving_Signal.Name);
         }
     }
-    if (p.Display_Pointing_Cross && s->data_point_ptr_in_range()) {
-        const Data_Point& d = set.Data_Points[static_cast<std::size_t>(s->Current_Data_Point_Ptr)];
+    const Data_Point* current = p.Display_Pointing_Cross ? s->current_data_point() : nullptr;
+    if (current) {
+        const Data_Point& d = *current;
         colour(target, 0.3, 0.9, 0.5);
         target.line_width(4.0f);
         const double h = p.Data_Point_Size * 10.0;

@@ -23,6 +23,11 @@ bool STUDY_Class::is_valid_data_point_selected() const {
            Surfaces[static_cast<std::size_t>(Current_Surface)].data_point_ptr_in_range();
 }
 
+const Data_Point* STUDY_Class::current_data_point() const {
+    return is_current_surface_in_range() ? Surfaces[static_cast<std::size_t>(Current_Surface)].current_data_point()
+                                         : nullptr;
+}
+
 bool STUDY_Class::is_valid_current_value_selected() const {
     if (!is_current_surface_in_range()) return false;
     const Surface_Class& map = Surfaces[static_cast<std::size_t>(Current_Surface)];

@@ -61,6 +61,8 @@ public:
     bool is_current_surface_in_range() const;
     bool is_valid_data_point_set_selected() const;
     bool is_valid_data_point_selected() const;
+    // The current map's current data point, or null without a valid selection.
+    const Data_Point* current_data_point() const;
     // The map and set checks, and the current value kind indexes the map's value kinds.
     bool is_valid_current_value_selected() const;
     // Current_Surface when it is valid; otherwise shows "Current_Surface out of range in

@@ -146,6 +146,9 @@ public:
     bool data_point_ptr_in_range() const;
     // The set check, and 0 <= Current_Deleted_Data_Point_Ptr < removed points of the set.
     bool deleted_data_point_ptr_in_range() const;
+    // The current set's current point, or null when either index is out of range.
+    Data_Point* current_data_point();
+    const Data_Point* current_data_point() const;
 
     //---- Mesh topology, normals and value ranges -------------------------------------
     // Rebuilds every node's Neighbour_Nodes (insertion order, no duplicates) and

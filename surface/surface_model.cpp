@@ -4,6 +4,7 @@
 #include "numerics/index_checks.h"
 
 #include <type_traits>
+#include <utility>
 
 static_assert(std::is_nothrow_move_constructible_v<Surface_Class>,
               "growing a vector of maps must move them, never copy");
@@ -19,6 +20,16 @@ bool Surface_Class::data_point_ptr_in_range() const {
     if (!data_points_set_ptr_in_range()) return false;
     const auto& points = Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)].Data_Points;
     return valid_index(Current_Data_Point_Ptr, points.size());
+}
+
+Data_Point* Surface_Class::current_data_point() {
+    return const_cast<Data_Point*>(std::as_const(*this).current_data_point());
+}
+
+const Data_Point* Surface_Class::current_data_point() const {
+    if (!data_point_ptr_in_range()) return nullptr;
+    return &Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)]
+                .Data_Points[static_cast<std::size_t>(Current_Data_Point_Ptr)];
 }
 
 bool Surface_Class::deleted_data_point_ptr_in_range() const {

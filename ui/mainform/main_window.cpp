@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "numerics/conversions.h"
 #include "numerics/help_address.h"
 #include "numerics/run_command.h"
 #include "numerics/user_interaction.h"
@@ -62,6 +63,13 @@ void TMain_Application_Window::dispatch(const std::string& name, const std::func
         } count_down{Commands_Running};
         handler();
     });
+}
+
+std::optional<double> TMain_Application_Window::ask_number(const std::string& caption,
+                                                           const std::string& default_text) {
+    const User_Interaction::Text_Answer answer = UI.ask_text(caption, default_text);
+    if (answer.result != Modal_Result::OK) return std::nullopt;
+    return to_double_or_throw(answer.text, caption);
 }
 
 QAction* TMain_Application_Window::action(const std::string& object_name) const {

@@ -324,6 +324,9 @@ public:
     Surface_Class* current_map();
     // The AP (or PA) preset of the current map's mapping system, then a paint.
     void show_view_preset(bool anterior_posterior);
+    // Asks one number with the one-value dialog; nothing unless OK. Text that is no
+    // number throws Conversion_Error naming the caption.
+    std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
     // ---- end of shared state ----
 
     //==== Commands of later features (filled as they are built) ==========================
@@ -610,10 +613,6 @@ public:
     // ---- end of mouse in the 3D panel and segmentation page ----
 
     // ---- data point, set and value kind commands ----
-    // The one-value dialog with this question and default: the answer read as a real
-    // ('.' as separator), nothing after Cancel; a text that is not a number throws
-    // Conversion_Error before the caller changed anything.
-    std::optional<double> ask_for_real(const std::string& question, const std::string& default_text);
     // The name of the value kind picked in the selection list ("Select value to use"),
     // "" when none was picked or there is no current map.
     std::string get_value_name_from_selection_form();
@@ -676,9 +675,6 @@ public:
     // The limit level of the 3D panel at the stack position of slice k (unchanged when
     // there is no slice k).
     void set_image_limit_level(int k);
-    // Asks one number with the one-value dialog; nothing unless OK. Text that is no
-    // number throws Conversion_Error naming the caption.
-    std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
     // ---- end of histology page ----
 
 protected:

@@ -128,9 +128,7 @@ void TMain_Application_Window::Exportcurrentdatapointegms1Click() {
     const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
     if (!chosen) return;
     SaveDialog.remember(*chosen);
-    const Surface_Class& map = *current_map();
-    const Data_Point& point = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)]
-                                  .Data_Points[static_cast<std::size_t>(map.Current_Data_Point_Ptr)];
+    const Data_Point& point = *STUDY->current_data_point();
     const std::string base = Utils_Tools.remove_substring_from_string(*chosen, ".csv");
     const std::string failed = export_data_point_signal_files(base, point.Roving_Signal, Numerical_Library);
     if (failed.empty())

@@ -35,13 +35,6 @@ Point_2D TMain_Application_Window::image_point_under_mouse(const Image_2D_Class&
             Fluoro_Image_Display_Parameters.Mouse_Y * scale.Y + slice.Pointer_Y};
 }
 
-std::optional<double> TMain_Application_Window::ask_number(const std::string& caption,
-                                                           const std::string& default_text) {
-    const User_Interaction::Text_Answer answer = UI.ask_text(caption, default_text);
-    if (answer.result != Modal_Result::OK) return std::nullopt;
-    return to_double_or_throw(answer.text, caption);
-}
-
 //---- Slice picture -------------------------------------------------------------------
 
 // The picture takes the slice's aspect ratio, so the box takes the picture's size here,

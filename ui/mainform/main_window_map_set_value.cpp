@@ -107,7 +107,7 @@ void TMain_Application_Window::Deletecurrentdatapointset1Click() {
 void TMain_Application_Window::Veludcalculateperpendicularegm1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
-    const std::optional<double> d = ask_for_real("Max disatnce between data points [mm]:", "2");
+    const std::optional<double> d = ask_number("Max disatnce between data points [mm]:", "2");
     if (!d) return;
     progress_add(&UI, "Egm calculation");
     map->create_bipolar_map_from_unipoles(map->Current_Data_Points_Set_Ptr, *d);

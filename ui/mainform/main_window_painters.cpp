@@ -83,15 +83,6 @@ QFont label_font() {
     return f;
 }
 
-// The current data point, or null without a current map, set or point.
-const Data_Point* current_point(const STUDY_Class& study) {
-    if (!study.is_current_surface_in_range()) return nullptr;
-    const Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
-    if (!map.data_points_set_ptr_in_range() || !map.data_point_ptr_in_range()) return nullptr;
-    return &map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)]
-                .Data_Points[static_cast<std::size_t>(map.Current_Data_Point_Ptr)];
-}
-
 // The pane's width over its time window, or 0 when the record cannot map samples to
 // this image (nothing but the background is drawn then).
 double pane_scale(const QImage& bitmap, const Signals_Display_Parameters& pane) {
@@ -211,7 +202,7 @@ void time_axis(QPainter& painter, const Annotation_Geometry& g, int first_sample
 
 void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
                      Pane_Paint_Buffer& buffer) {
-    const Data_Point* p = current_point(study);
+    const Data_Point* p = study.current_data_point();
     const double scale = pane_scale(bitmap, pane);
     if (!p || p->Roving_Signal.Samples.empty() || scale <= 0.0) return;
 
@@ -313,7 +304,7 @@ void stacked_label(QPainter& painter, int k, int h, int slot_count, const std::s
 
 void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
                   Pane_Paint_Buffer& buffer) {
-    const Data_Point* p = current_point(study);
+    const Data_Point* p = study.current_data_point();
     if (!p || pane_scale(bitmap, pane) <= 0.0) return;
     const Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
     const std::vector<Data_Point>& points =
@@ -357,7 +348,7 @@ void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
 
 void channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
                   Channel_List list, Pane_Paint_Buffer& buffer) {
-    const Data_Point* p = current_point(study);
+    const Data_Point* p = study.current_data_point();
     if (!p || pane_scale(bitmap, pane) <= 0.0) return;
     const int h = bitmap.height();
     const Column_Mapping m{static_cast<double>(bitmap.width()), pane.Time_Window,

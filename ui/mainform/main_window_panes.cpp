@@ -85,13 +85,12 @@ void TMain_Application_Window::MenuItem6Click() {
 // grabs it, within 5 pixels of the LAT marker grabs that; the LAT marker wins when both
 // are near.
 void TMain_Application_Window::Annotation_Window_PaintBoxMouseDown(int button, int x, int y) {
-    if (!STUDY->is_valid_data_point_selected()) return;
+    const Data_Point* current = STUDY->current_data_point();
+    if (!current) return;
     Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
     pane.press(static_cast<std::uint8_t>(button), x, y);
     if (button != 0 || pane.Time_Window == 0) return;
-    const Surface_Class& map = STUDY->Surfaces[STUDY->Current_Surface];
-    const Data_Point& point =
-        map.Data_Point_Set[map.Current_Data_Points_Set_Ptr].Data_Points[map.Current_Data_Point_Ptr];
+    const Data_Point& point = *current;
     const double width = Annotation_Window_Bitmap.width();
     const auto column = [&](int sample) { return width * (sample - pane.First_Sample) / pane.Time_Window; };
     const auto near = [&](int sample) { return std::abs(x - column(sample)) < 5; };

@@ -26,9 +26,7 @@ void TMain_Application_Window::Changedatapointtype1Click() {
     std::vector<std::string> items = data_point_types();
     const int chosen = UI.select_from_list("Select data point type", items);
     if (!valid_index(chosen, data_point_types().size())) return;
-    map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)]
-        .Data_Points[static_cast<std::size_t>(map->Current_Data_Point_Ptr)]
-        .Point_Type = chosen;
+    map->current_data_point()->Point_Type = chosen;
     FULL_MAP_VALUES_UPDATE(STUDY->Current_Surface);
     update_controls_state();
     repaint_all_controls();
@@ -93,7 +91,7 @@ void TMain_Application_Window::Averagefilter1Click() {
     const int set = map->Current_Data_Points_Set_Ptr;
     const int value = map->Values_List.get_current_value_ptr();
     const std::string name = map->Values_List.Current_Value_Name;
-    const std::optional<double> r = ask_for_real("Range for spatial filtering [mm]:", "10");
+    const std::optional<double> r = ask_number("Range for spatial filtering [mm]:", "10");
     if (!r) return;
     progress_add(&UI, "Average spatial filtering of map: " + name);
     map->Data_Point_Set[static_cast<std::size_t>(set)].apply_average_spatial_filter(
@@ -112,9 +110,7 @@ void TMain_Application_Window::Averagefilter1Click() {
 void TMain_Application_Window::ProjectDPs1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_point_ptr_in_range()) return;
-    const int node = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)]
-                         .Data_Points[static_cast<std::size_t>(map->Current_Data_Point_Ptr)]
-                         .Closest_Node;
+    const int node = map->current_data_point()->Closest_Node;
     if (!valid_index(node, map->Surface_Node_Set.size())) {
         UI.message("closest node ptr < 0 ");
     } else {
@@ -144,7 +140,7 @@ void TMain_Application_Window::LCCpartrec1Click() {
     if (!map) return;
     const int value = map->Values_List.get_current_value_ptr();
     const int set = map->Current_Data_Points_Set_Ptr;
-    const std::optional<double> p = ask_for_real("Percentile:", "90");
+    const std::optional<double> p = ask_number("Percentile:", "90");
     if (!p) return;
     UI.message(format_double(map->get_map_percentile(value, set, trunc_to_int32(*p)), 15));
 }

@@ -13,13 +13,6 @@
 #include "ui/mainform/data_points_table_model.h"
 #include "ui/mainform/main_window.h"
 
-std::optional<double> TMain_Application_Window::ask_for_real(const std::string& question,
-                                                             const std::string& default_text) {
-    const User_Interaction::Text_Answer answer = UI.ask_text(question, default_text);
-    if (answer.result != Modal_Result::OK) return std::nullopt;
-    return to_double_or_throw(answer.text, question);
-}
-
 //---- Grids ----------------------------------------------------------------------------
 
 // The choices of the combo boxes and the grids become the study's current indices.
@@ -120,7 +113,7 @@ void TMain_Application_Window::Deletepointswithoutxyzcoordinates1Click() {
 void TMain_Application_Window::remove_data_points_by_value(const std::string& question, const std::string& default_text,
                                                           const std::string& start_line, int direction) {
     if (!has_current_set(current_map())) return;
-    const std::optional<double> x = ask_for_real(question, default_text);
+    const std::optional<double> x = ask_number(question, default_text);
     if (!x) return;
     run_data_point_removal(start_line,
                            [x, direction](Surface_Class& map, int set) { return remove_by_value(map, set, *x, direction); },
@@ -143,7 +136,7 @@ void TMain_Application_Window::Deletepointswithspecificvalue1Click() {
 // of the points: 90 keeps the points in the top tenth of the range.
 void TMain_Application_Window::Removedatapointsbelowtop1Click() {
     if (!has_current_set(current_map())) return;
-    const std::optional<double> p = ask_for_real("% thresohld: (e.g. to leave top 10% put 90)", "90");
+    const std::optional<double> p = ask_number("% thresohld: (e.g. to leave top 10% put 90)", "90");
     if (!p) return;
     run_data_point_removal("Removing data points with value below % threshold... ",
                            [this, p](Surface_Class& map, int set) {
@@ -158,7 +151,7 @@ void TMain_Application_Window::Removedatapointsbelowtop1Click() {
 // Erases for good; the service relinks the set itself when it erased any point.
 void TMain_Application_Window::RemovedatapointsnotonmapsurfaceHARDdelete1Click() {
     if (!has_current_set(current_map())) return;
-    const std::optional<double> d = ask_for_real("Max distance from geo node: ", "0.1");
+    const std::optional<double> d = ask_number("Max distance from geo node: ", "0.1");
     if (!d) return;
     run_data_point_removal("Removing 'floating' data points... ",
                            [this, d](Surface_Class& map, int set) {

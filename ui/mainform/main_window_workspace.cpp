@@ -131,12 +131,8 @@ void TMain_Application_Window::close_workspace() {
 void TMain_Application_Window::post_study_load_processing() {
     progress_add(&UI, "Post study load processing...");
     STUDY->post_study_load_processing(&UI);
-    if (STUDY->is_valid_data_point_selected()) {
-        const Surface_Class& map = STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)];
-        const Data_Point& point = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)]
-                                      .Data_Points[static_cast<std::size_t>(map.Current_Data_Point_Ptr)];
-        set_signal_pane_time_windows(static_cast<double>(point.Roving_Signal.Samples.size()) + 100.0);
-    }
+    if (const Data_Point* point = STUDY->current_data_point())
+        set_signal_pane_time_windows(static_cast<double>(point->Roving_Signal.Samples.size()) + 100.0);
     progress_add(&UI, "Finishing post study load processing...");
     update_controls_state();
     update_images_table();
