@@ -4,6 +4,7 @@
 // (lists_MiB: the vectors and each node's own heap text), so that anything beyond the
 // lists and the one read buffer shows.
 
+#include "bench/bench_environment.h"
 #include "io/data_io.h"
 #include "io_bench_support.h"
 #include "surface/study.h"
@@ -70,12 +71,7 @@ void make_torus(Surface_Class& map) {
     }
 }
 
-fs::path bench_file() {
-    const char* dir = std::getenv("ZENTREL_BENCH_DIR");
-    fs::path folder = dir != nullptr ? fs::path(dir) : fs::path("/dev/shm");
-    if (!fs::is_directory(folder)) folder = fs::temp_directory_path();
-    return folder / "zentrel_io_vtk_bench.vtk";
-}
+fs::path bench_file() { return bench_folder() / "zentrel_io_vtk_bench.vtk"; }
 
 void BM_VtkExport(benchmark::State& state) {
     Surface_Class map;

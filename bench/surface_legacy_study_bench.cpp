@@ -7,6 +7,7 @@
 //     loaded study (loaded_study_mb). first_load_mb_per_s is the first load of the run,
 //     which also pays for the first touch of fresh memory.
 
+#include "bench/bench_environment.h"
 #include "bench/silent_user_interaction.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -73,21 +73,6 @@ double peak_rss_mb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// A "Vm...:" line of /proc/self/status in MB; -1 when it cannot be read.
-double status_mb(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
-    return -1.0;
-}
-
-// Resets the peak resident size (VmHWM) of the process.
-void reset_peak_rss() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
 void BM_LegacyStudyRead(benchmark::State& state) {
     const std::string bytes = make_study();
     Silent_UI ui;
@@ -96,9 +81,8 @@ void BM_LegacyStudyRead(benchmark::State& state) {
     // Memory: the resident size held before the load (the file bytes and the program),
     // the growth while the loaded study is alive, and the peak during the load.
     {
-        malloc_trim(0);  // what building the fixture freed goes back to the system
-        const double before = status_mb("VmRSS");
-        reset_peak_rss();
+        reset_resident_peak();  // also gives back what building the fixture freed
+        const double before = status_mib("VmRSS");
         const auto start = std::chrono::steady_clock::now();
         Memory_Buffer buffer(bytes);
         std::istream in(&buffer);
@@ -107,8 +91,8 @@ void BM_LegacyStudyRead(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["first_load_mb_per_s"] = static_cast<double>(bytes.size()) / 1e6 / seconds;
         state.counters["rss_before_load_mb"] = before;
-        state.counters["loaded_study_mb"] = status_mb("VmRSS") - before;
-        state.counters["peak_during_load_mb"] = status_mb("VmHWM");
+        state.counters["loaded_study_mb"] = status_mib("VmRSS") - before;
+        state.counters["peak_during_load_mb"] = status_mib("VmHWM");
     }
     for (auto _ : state) {
         Memory_Buffer buffer(bytes);

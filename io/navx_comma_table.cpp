@@ -3,7 +3,6 @@
 #include "numerics/file_utils.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,11 +116,7 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
     // One pass: row starts at each LF; the first cell of each row goes through the gatherer.
     // The buffer is no larger than the file needs and not filled: the NavX folder readers
     // open many small tables.
-    struct stat info {};
-    const std::size_t buffer_size =
-        ::fstat(fd_, &info) == 0 && info.st_size >= 0 && static_cast<std::uintmax_t>(info.st_size) < CHUNK_BYTES
-            ? static_cast<std::size_t>(info.st_size) + 1
-            : CHUNK_BYTES;
+    const std::size_t buffer_size = read_buffer_bytes(fd_, CHUNK_BYTES);
     const auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
     std::uint64_t offset = 0;  // file offset of buffer[0]
     bool in_row = false, in_label = false, full = false;

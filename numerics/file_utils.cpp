@@ -225,6 +225,12 @@ int open_regular_file_for_reading(const std::filesystem::path& path) {
     return fd;
 }
 
+std::size_t read_buffer_bytes(int fd, std::size_t max) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) >= max) return max;
+    return static_cast<std::size_t>(info.st_size) + 1;
+}
+
 std::string sanitize_file_name(const std::string& name) {
     std::string out;
     out.reserve(name.size());

@@ -1,6 +1,7 @@
 #pragma once
 // File helpers shared by every writer and reader of the program.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -28,6 +29,11 @@ bool read_text_line(std::istream& in, std::string& line);
 // the path cannot be opened or is not a regular file. A folder, a device or a named pipe is
 // refused without blocking (a pipe with no writer would hang a plain open).
 int open_regular_file_for_reading(const std::filesystem::path& path);
+
+// Bytes for a read buffer of the open file fd: its size + 1 (one read then meets the end
+// of file), at most max; max when the size cannot be had. Readers that open many small
+// files one after another then neither allocate nor touch more than those need.
+std::size_t read_buffer_bytes(int fd, std::size_t max);
 
 // True for "C:\..." or "C:/...": a name written by the program on Windows.
 bool is_windows_drive_path(const std::string& name);

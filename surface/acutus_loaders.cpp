@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,10 +50,7 @@ public:
         if (fd < 0) return;
         // Up to 1 MiB, no larger than the file needs, and not filled: the folder imports
         // open many small files one after another.
-        struct stat info {};
-        const bool sized = ::fstat(fd, &info) == 0 && info.st_size >= 0 &&
-                           static_cast<std::uintmax_t>(info.st_size) < BUFFER_MAX;
-        capacity_ = sized ? static_cast<std::size_t>(info.st_size) + 1 : BUFFER_MAX;
+        capacity_ = read_buffer_bytes(fd, BUFFER_MAX);
         buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
         file_.reset(fdopen(fd, "rb"));
         if (!file_) ::close(fd);

@@ -603,33 +603,17 @@ int Surface_Class::force_data_points_to_surface(int set, User_Interaction* ui) {
 
 //---- Queries through the link ------------------------------------------------------------------
 
-namespace {
-
-// Segment id of the first triangle of the node; -1 when the node index is not a node,
-// the node has no triangle or its first triangle index is not a triangle.
-int first_triangle_segment(const std::vector<Geometry_Vertex>& nodes, const std::vector<Geometry_Triangle>& triangles,
-                           int node) {
-    if (!valid_index(node, nodes.size())) return -1;
-    const auto& around = nodes[static_cast<std::size_t>(node)].Neighbour_Triangles;
-    if (around.empty()) return -1;
-    const std::int32_t t = around.front();
-    if (!valid_index(t, triangles.size())) return -1;
-    return triangles[static_cast<std::size_t>(t)].Segment_Id;
-}
-
-}  // namespace
-
 void Surface_Class::calculate_segments_of_data_points(int set) {
     if (!valid_index(set, Data_Point_Set.size())) return;
     for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points)
-        p.Segment_Id = first_triangle_segment(Surface_Node_Set, Triangles_Set, p.Closest_Node);
+        p.Segment_Id = first_triangle_segment(p.Closest_Node);
 }
 
 int Surface_Class::get_data_point_segment_id(int set, int dp) const {
     if (!valid_index(set, Data_Point_Set.size())) return -1;
     const auto& points = Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
     if (!valid_index(dp, points.size())) return -1;
-    return first_triangle_segment(Surface_Node_Set, Triangles_Set, points[static_cast<std::size_t>(dp)].Closest_Node);
+    return first_triangle_segment(points[static_cast<std::size_t>(dp)].Closest_Node);
 }
 
 bool Surface_Class::is_segment_present_at_data_point(int set, int dp, int segment) const {

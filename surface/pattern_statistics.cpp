@@ -16,21 +16,12 @@ constexpr int CUTOFF_MAX = 1000;
 const char* const SEGMENT_KIND_MISSING = "Pattern type missing surface E2471";
 const char* const KIND_MISSING = "Pattern type missing surface E247";
 
-int segment_of_node(const Surface_Class& m, std::int32_t node) {
-    if (!valid_index(node, m.Surface_Node_Set.size())) return -1;
-    const auto& triangles = m.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles;
-    if (triangles.empty()) return -1;
-    const std::int32_t t = triangles[0];
-    if (!valid_index(t, m.Triangles_Set.size())) return -1;
-    return m.Triangles_Set[static_cast<std::size_t>(t)].Segment_Id;
-}
-
 // The occurrence's central node is a node with a triangle of that segment id.
 bool in_segment(const Surface_Class& m, const Phase_Singularity_Class& o, int segment) {
     const std::int32_t n = o.Central_Node_Ptr;
     if (!valid_index(n, m.Surface_Node_Set.size())) return false;
     if (m.Surface_Node_Set[static_cast<std::size_t>(n)].Neighbour_Triangles.empty()) return false;
-    return segment_of_node(m, n) == segment;
+    return m.first_triangle_segment(n) == segment;
 }
 
 std::size_t recording_length(const Surface_Class& m) {

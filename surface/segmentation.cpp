@@ -64,6 +64,13 @@ double squared_distance(const std::array<double, 3>& a, const std::array<double,
 
 }  // namespace
 
+int Surface_Class::first_triangle_segment(std::int32_t node) const {
+    if (!valid_index(node, Surface_Node_Set.size())) return -1;
+    const std::vector<std::int32_t>& around = Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles;
+    if (around.empty() || !valid_index(around[0], Triangles_Set.size())) return -1;
+    return Triangles_Set[static_cast<std::size_t>(around[0])].Segment_Id;
+}
+
 void Surface_Class::compute_segments_centers(int count) {
     if (count < 0) count = 0;
     const std::size_t n = static_cast<std::size_t>(count);

@@ -44,15 +44,6 @@ std::string polar_segment_name(int k) {
     return name;
 }
 
-// The segment id of the first triangle around a node; -1 when the node or that
-// triangle does not exist.
-int first_triangle_segment(const Surface_Class& map, std::int32_t node) {
-    if (!valid_index(node, map.Surface_Node_Set.size())) return -1;
-    const std::vector<std::int32_t>& around = map.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles;
-    if (around.empty() || !valid_index(around[0], map.Triangles_Set.size())) return -1;
-    return map.Triangles_Set[static_cast<std::size_t>(around[0])].Segment_Id;
-}
-
 // Greedy walk lengths with marks of its own: the walk of
 // Surface_Class::get_shortest_path_between_nodes step for step (the same neighbour
 // choice, the same sum of edge lengths), but only the marks a walk set are cleared for
@@ -228,7 +219,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
         progress_counter(ui, "Processing node: ", i, node_count, PROGRESS_EVERY);
         Surface_Class& lv = Surfaces[map_index];
         const auto node = static_cast<std::int32_t>(i);
-        const int segment = first_triangle_segment(lv, node);
+        const int segment = lv.first_triangle_segment(node);
         // Segment ids of 0 or below name no segment, so they never make a wall.
         const auto wall_it = std::find_if(wall_ids.begin(), wall_ids.end(),
                                           [segment](int id) { return id > 0 && id == segment; });
@@ -266,7 +257,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
 
         const std::int32_t spot =
             nearest.find({WHEEL_RADIUS * radial * std::cos(angle), 0.0, WHEEL_RADIUS * radial * std::sin(angle)});
-        lv.Surface_Node_Set[i].Polar_Segment_Id = spot >= 0 ? first_triangle_segment(wheel, spot) : -1;
+        lv.Surface_Node_Set[i].Polar_Segment_Id = spot >= 0 ? wheel.first_triangle_segment(spot) : -1;
     }
 
     // Each triangle with a node laid on the wheel takes its first node's segment.
@@ -308,5 +299,5 @@ std::string STUDY_Class::get_segment_name_at_given_node(int /*map*/, int node,
 
 int STUDY_Class::get_segment_id_at_given_node(int /*map*/, int node) const {
     if (!is_current_surface_in_range()) return -1;
-    return first_triangle_segment(Surfaces[static_cast<std::size_t>(Current_Surface)], node);
+    return Surfaces[static_cast<std::size_t>(Current_Surface)].first_triangle_segment(node);
 }

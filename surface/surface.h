@@ -390,6 +390,10 @@ public:
 
     //==== Mesh segmentation (segmentation.cpp) ==================================
 
+    // The segment id of the node's first triangle; -1 when the node or that triangle does
+    // not exist.
+    int first_triangle_segment(std::int32_t node) const;
+
     // Sizes Segment_Present and the six Segment_Centers tables to count entries (a
     // negative count as 0) and, for every id below count present on a non-removed
     // triangle, stores as its centre the position and normal of the non-removed node
