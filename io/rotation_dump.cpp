@@ -33,9 +33,5 @@ std::string rotation_dump_text(const mat3& this_rot, const mat3& last_rot, const
 
 std::string write_rotation_dump(const std::filesystem::path& file, const mat3& this_rot, const mat3& last_rot,
                                 const mat4& transform) {
-    const std::string text = rotation_dump_text(this_rot, last_rot, transform);
-    return write_file_atomically(file, [&text](std::ostream& out) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return static_cast<bool>(out);
-    });
+    return write_text_atomically(file, rotation_dump_text(this_rot, last_rot, transform));
 }

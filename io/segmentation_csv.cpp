@@ -22,11 +22,7 @@ std::string segmentation_csv_text(const Surface_Class& map) {
 }
 
 std::string write_segmentation_csv(const std::filesystem::path& file, const Surface_Class& map) {
-    const std::string text = segmentation_csv_text(map);
-    return write_file_atomically(file, [&text](std::ostream& out) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return static_cast<bool>(out);
-    });
+    return write_text_atomically(file, segmentation_csv_text(map));
 }
 
 namespace {

@@ -197,6 +197,13 @@ fs::path windows_path_to_local(const std::string& windows_path, const fs::path& 
     return result;
 }
 
+std::string write_text_atomically(const fs::path& target, const std::string& text) {
+    return write_file_atomically(target, [&text](std::ostream& out) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return static_cast<bool>(out);
+    });
+}
+
 bool try_write_file_atomically(const std::filesystem::path& target,
                                const std::function<bool(std::ostream&)>& writer) {
     try {

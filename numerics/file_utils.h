@@ -16,6 +16,9 @@
 std::string write_file_atomically(const std::filesystem::path& target,
                                   const std::function<bool(std::ostream&)>& writer);
 
+// write_file_atomically of text already built in memory, written as it stands.
+std::string write_text_atomically(const std::filesystem::path& target, const std::string& text);
+
 // write_file_atomically for the exporters, which only report whether the file was written:
 // true on success; false on any failure, an exception of the writer (out of memory while
 // writing) included. On failure the target is untouched.
