@@ -8,14 +8,6 @@
 
 #include <cmath>
 
-namespace {
-
-vec3 to_vec3(const std::array<double, 3>& p) {
-    return vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
-}  // namespace
-
 vec3 OpenGL_Panel_Base::get_ray_from_mouse(float x, float y) {
     const float nx = (2.0f * x) / static_cast<float>(Viewport_Width) - 1.0f;
     const float ny = 1.0f - (2.0f * y) / static_cast<float>(Viewport_Height);

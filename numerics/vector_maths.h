@@ -8,6 +8,8 @@
 // radians; degrees become radians by 2 pi / 360 computed in double precision, except in
 // quat_from_axis_deg, which multiplies by 0.017453292519943295.
 
+#include <array>
+
 #include "numerics/geometry_types.h"
 
 struct vec2 {
@@ -49,6 +51,11 @@ struct vec4 {
 };
 
 inline vec3::vec3(const vec4& xyzw) : v{xyzw.v[0], xyzw.v[1], xyzw.v[2]} {}
+
+// A position of the maps (double precision) rounded to single precision.
+inline vec3 to_vec3(const std::array<double, 3>& p) {
+    return vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+}
 
 struct mat3 {
     float m[9];

@@ -12,10 +12,6 @@
 
 namespace {
 
-vec3 to_vec3(const std::array<double, 3>& p) {
-    return vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-}
-
 // Corner k (0..2) of a triangle whose node numbers are in range of nodes.
 vec3 corner(const std::vector<Geometry_Vertex>& nodes, const Geometry_Triangle& triangle, std::size_t k) {
     return to_vec3(nodes[static_cast<std::size_t>(triangle.Nodes[k])].Position);
