@@ -174,6 +174,19 @@ bool read_text_line(std::istream& in, std::string& line) {
     return true;
 }
 
+bool read_bounded_line(std::istream& in, std::string& line, std::size_t max_bytes) {
+    line.clear();
+    bool any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() <= max_bytes) line += static_cast<char>(c);  // one more, for a CR
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_bytes) line.resize(max_bytes);
+    return any;
+}
+
 bool is_windows_drive_path(const std::string& name) {
     return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
            (name[2] == '\\' || name[2] == '/');

@@ -28,6 +28,10 @@ bool try_write_file_atomically(const std::filesystem::path& target,
 // Reads one line, dropping the line end ("\n" or "\r\n"). False at end of file.
 bool read_text_line(std::istream& in, std::string& line);
 
+// read_text_line keeping at most max_bytes of the line: the rest of a longer line is read
+// and dropped, so one endless line cannot take unbounded memory. False at end of file.
+bool read_bounded_line(std::istream& in, std::string& line, std::size_t max_bytes);
+
 // Opens a regular file for reading (close-on-exec) and returns its descriptor, or -1 when
 // the path cannot be opened or is not a regular file. A folder, a device or a named pipe is
 // refused without blocking (a pipe with no writer would hang a plain open).

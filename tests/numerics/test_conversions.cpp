@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,24 @@ TEST(WindowsPaths, MapToHomeFolder) {
     ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "b");
     ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "c");
     EXPECT_FALSE(read_text_line(in, line));
+}
+
+// Each input is read to its end with a bound of 3 bytes: the lines that come out.
+TEST(TextLines, BoundedLineDropsTheRestOfALongLine) {
+    struct Case { std::string text; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"abc\r\nde\n", {"abc", "de"}},
+        {"abcdef\nxy", {"abc", "xy"}},
+        {"abcd\r\n\n", {"abc", ""}},
+        {"ab\r", {"ab"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        std::vector<std::string> lines;
+        for (std::string line; read_bounded_line(in, line, 3);) lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
 }
 
 TEST(RegularFileOpen, RefusesFoldersPipesAndMissingFiles) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <istream>
 #include <system_error>
 
 #include "numerics/file_utils.h"
@@ -24,22 +23,6 @@ constexpr const char* CLOSING_QUESTION = "Application is closing. Save current s
 constexpr const char* LABELS_HEADER = "Labels_Names_File_v_1";
 // A label name keeps at most this many bytes; the rest of a longer line is dropped.
 constexpr std::size_t MAX_LABEL_BYTES = 1999;
-
-// Reads one line of at most max_bytes (the rest of a longer line is read and dropped),
-// without its LF and a CR just before it. False at the end of the input.
-bool read_bounded_line(std::istream& in, std::string& line, std::size_t max_bytes) {
-    line.clear();
-    bool any = false;
-    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() <= max_bytes) line += static_cast<char>(c);  // one more, for a CR
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > max_bytes) line.resize(max_bytes);
-    return any;
-}
-
 }  // namespace
 
 //---- Closing ------------------------------------------------------------------------
