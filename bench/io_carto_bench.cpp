@@ -7,6 +7,7 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "io_bench_support.h"
+#include "tests/support/file_bytes.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
@@ -37,11 +38,6 @@ struct Folder {
     std::int64_t ecg_bytes = 0;
     std::vector<fs::path> ecg_files;
 };
-
-void write(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
 
 // The generated folders, removed when the benchmark ends.
 struct Generated_Folders {
@@ -79,13 +75,13 @@ const Folder& folder_of(int n) {
             mesh += std::to_string(t++) + " = " + std::to_string(a + 1) + " " + std::to_string(a + GRID + 1) + " " +
                     std::to_string(a + GRID) + " 0 0 1 0\n";
         }
-    write(f.path / "1-LA.mesh", mesh);
+    write_file_bytes(f.path / "1-LA.mesh", mesh);
 
     std::string car = "VERSION_5_0 1-LA\n";
     for (int p = 1; p <= n; ++p)
         car += "P 0 " + std::to_string(p) + " 0 1.0 2.0 3.0 0 0 0 1.5 0.5 " + std::to_string(p % 100 - 50) +
                " 100.0 0\n";
-    write(f.path / "1-LA_car.txt", car);
+    write_file_bytes(f.path / "1-LA_car.txt", car);
 
     std::uint32_t seed = 12345;
     for (int p = 1; p <= n; ++p) {
@@ -104,7 +100,7 @@ const Folder& folder_of(int n) {
             text += '\n';
         }
         const fs::path file = f.path / ("1-LA_P" + std::to_string(p) + "_ECG_Export.txt");
-        write(file, text);
+        write_file_bytes(file, text);
         f.ecg_bytes += static_cast<std::int64_t>(text.size());
         f.ecg_files.push_back(file);
     }

@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_support.h"
 #include "io/data_io.h"
 #include "model/data_point_set.h"
+#include "support/file_bytes.h"
 #include "support/legacy_builder.h"
 #include "support/navx_fixtures.h"
 #include "surface/study.h"
@@ -14,8 +15,6 @@
 #include "surface/surface_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <jpeglib.h>
@@ -23,16 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::string selected(std::uint8_t selector, const std::string& bytes) {
     return std::string(1, static_cast<char>(selector)) + bytes;
@@ -127,21 +116,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_fuzz_seeds: a writer failed\n");
         return 1;
     }
-    write_bytes(out / "workspace" / "seed.zentrel", workspace.str());
+    write_file_bytes(out / "workspace" / "seed.zentrel", workspace.str());
     LegacyBuilder dravo;
     dravo.study(legacy::acceptance_study());
-    write_bytes(out / "dravo_study" / "acceptance.bin", dravo.data());
+    write_file_bytes(out / "dravo_study" / "acceptance.bin", dravo.data());
     Navx_Dxl_Layout layout;
     const std::string dxl = joined(make_navx_dxl_lines(layout));
-    write_bytes(out / "navx_dxl" / "DxL_1.csv", dxl);
-    write_bytes(out / "navx_table" / "dxl.csv", selected(0, dxl));
-    write_bytes(out / "navx_table" / "automark.csv", selected(1, joined(navx_automark_lines())));
-    write_bytes(out / "navx_table" / "ecg_filtered.csv", selected(2, joined(navx_ecg_filtered_lines(5))));
-    write_bytes(out / "navx_table" / "locations.csv",
+    write_file_bytes(out / "navx_dxl" / "DxL_1.csv", dxl);
+    write_file_bytes(out / "navx_table" / "dxl.csv", selected(0, dxl));
+    write_file_bytes(out / "navx_table" / "automark.csv", selected(1, joined(navx_automark_lines())));
+    write_file_bytes(out / "navx_table" / "ecg_filtered.csv", selected(2, joined(navx_ecg_filtered_lines(5))));
+    write_file_bytes(out / "navx_table" / "locations.csv",
                 selected(3, joined({"Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2",
                                     "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"})));
-    write_bytes(out / "jpeg" / "baseline.jpg", jpeg_bytes(16, 8, false));
-    write_bytes(out / "jpeg" / "progressive.jpg", jpeg_bytes(24, 17, true));
+    write_file_bytes(out / "jpeg" / "baseline.jpg", jpeg_bytes(16, 8, false));
+    write_file_bytes(out / "jpeg" / "progressive.jpg", jpeg_bytes(24, 17, true));
 
     // The fixtures.
     for (const fs::path& f : fixtures(data / "io", ".vtk")) fs::copy_file(f, out / "vtk" / f.filename());
@@ -155,15 +144,15 @@ int main(int argc, char** argv) {
     fs::create_directories(out / "carto_points");
     for (const fs::path& f : fixtures(data / "carto" / "base", "_car.txt"))
         fs::copy_file(f, out / "carto_points" / f.filename());
-    std::string ecg = read_bytes(data / "carto" / "ecg_header.txt");
+    std::string ecg = read_file_bytes(data / "carto" / "ecg_header.txt");
     for (int row = 0; row < 40; ++row) {
         for (int column = 0; column < 20; ++column) ecg += (column ? " " : "") + std::to_string(10000 * column + row);
         ecg += '\n';
     }
     for (std::uint8_t selector : {0, 1, 3})
-        write_bytes(out / "carto_ecg" / ("ecg_" + std::to_string(selector) + ".txt"), selected(selector, ecg));
-    write_bytes(out / "rhythmia" / "v8.txt", selected(0, read_bytes(data / "rhythmia" / "v8_two_points.txt")));
-    write_bytes(out / "rhythmia" / "v7.txt", selected(1, read_bytes(data / "rhythmia" / "v7_electrodes.txt")));
+        write_file_bytes(out / "carto_ecg" / ("ecg_" + std::to_string(selector) + ".txt"), selected(selector, ecg));
+    write_file_bytes(out / "rhythmia" / "v8.txt", selected(0, read_file_bytes(data / "rhythmia" / "v8_two_points.txt")));
+    write_file_bytes(out / "rhythmia" / "v7.txt", selected(1, read_file_bytes(data / "rhythmia" / "v7_electrodes.txt")));
 
     // Acutus files with the selector of their loader (see target_acutus.cpp).
     const struct {
@@ -175,7 +164,7 @@ int main(int argc, char** argv) {
     for (const auto& kind : acutus)
         for (const fs::path& f : fixtures(data / "acutus", kind.part))
             for (std::uint8_t selector : kind.selectors)
-                write_bytes(out / "acutus" / (std::to_string(selector) + "_" + f.filename().string()),
-                            selected(selector, read_bytes(f)));
+                write_file_bytes(out / "acutus" / (std::to_string(selector) + "_" + f.filename().string()),
+                            selected(selector, read_file_bytes(f)));
     return 0;
 }

@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -195,11 +194,6 @@ int run_core_check(const Temp_Folder& tree) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void write_text(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
 const char* Clean_Cmake =
     "zentrel_add_library(zentrel_numerics numerics)\n"
     "zentrel_add_library(zentrel_io io zentrel_numerics\n  pugixml::pugixml JPEG::JPEG)\n"
@@ -242,9 +236,9 @@ TEST(Boundary, CoreCheckFindsQtAndStrayDialogs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Temp_Folder tree;
-        write_text(tree / "CMakeLists.txt", Clean_Cmake);
-        write_text(tree / "numerics/ok.cpp", "#include \"numerics/conversions.h\"\n");
-        write_text(tree / c.file, std::string(c.file) == "CMakeLists.txt"
+        write_file_bytes(tree / "CMakeLists.txt", Clean_Cmake);
+        write_file_bytes(tree / "numerics/ok.cpp", "#include \"numerics/conversions.h\"\n");
+        write_file_bytes(tree / c.file, std::string(c.file) == "CMakeLists.txt"
                                       ? std::string(Clean_Cmake) + c.text
                                       : std::string(c.text));
         EXPECT_EQ(run_core_check(tree), c.status);

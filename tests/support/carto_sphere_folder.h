@@ -6,13 +6,13 @@
 // and every point has an electrogram file of `rows` rows whose bipolar channel deflects
 // at its activation time. VisiTagExport/Sites.txt holds `sites` ablation sites.
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/sphere_mesh.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -37,11 +37,6 @@ inline std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", v);
     return text;
-}
-
-inline void write_text(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
 }
 
 // The name of map k (from 1).
@@ -117,7 +112,7 @@ inline void write_folder(const std::filesystem::path& folder, const Spec& spec =
     std::map<long, std::string> ecgs;
     for (int k = 1; k <= spec.maps; ++k) {
         const std::string name = map_name(k);
-        write_text(folder / (name + ".mesh"), mesh);
+        write_file_bytes(folder / (name + ".mesh"), mesh);
         std::string car = "VERSION_5_0 " + name + "\n";
         for (int p = 0; p < spec.points; ++p) {
             const Xyz& at = sphere.Surface_Node_Set[node_of_point(p, spec.points, nodes)].Position;
@@ -129,9 +124,9 @@ inline void write_folder(const std::filesystem::path& folder, const Spec& spec =
             const long ms = std::lround(lat);
             auto ecg = ecgs.find(ms);
             if (ecg == ecgs.end()) ecg = ecgs.emplace(ms, ecg_text(static_cast<double>(ms), spec.rows)).first;
-            write_text(folder / (name + "_P" + std::to_string(p + 1) + "_ECG_Export.txt"), ecg->second);
+            write_file_bytes(folder / (name + "_P" + std::to_string(p + 1) + "_ECG_Export.txt"), ecg->second);
         }
-        write_text(folder / (name + "_car.txt"), car);
+        write_file_bytes(folder / (name + "_car.txt"), car);
     }
     std::string sites =
         "Session ChannelID SiteIndex X Y Z DurationTime AverageForce MaxTemperature MaxPower BaseImpedance "
@@ -141,7 +136,7 @@ inline void write_folder(const std::filesystem::path& folder, const Spec& spec =
         sites += "1 2 " + std::to_string(s + 1) + " " + number(at[0]) + " " + number(at[1]) + " " + number(at[2]) +
                  " 25.0 12.0 40.0 35.0 110.0 8.0 300.0 450.0 1\n";
     }
-    write_text(folder / "VisiTagExport" / "Sites.txt", sites);
+    write_file_bytes(folder / "VisiTagExport" / "Sites.txt", sites);
 }
 
 }  // namespace carto_sphere

@@ -1,8 +1,6 @@
 #include "support/test_paths.h"
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -24,16 +22,4 @@ Temp_Folder::Temp_Folder() {
 Temp_Folder::~Temp_Folder() {
     std::error_code ec;
     fs::remove_all(path_, ec);
-}
-
-std::string read_file_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file_bytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

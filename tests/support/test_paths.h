@@ -1,6 +1,8 @@
 #pragma once
 // Fixture files and scratch folders for tests.
 
+#include "support/file_bytes.h"
+
 #include <filesystem>
 #include <string>
 
@@ -21,6 +23,3 @@ private:
     std::filesystem::path path_;
 };
 
-// Whole file as bytes; writes bytes to a file.
-std::string read_file_bytes(const std::filesystem::path& file);
-void write_file_bytes(const std::filesystem::path& file, const std::string& bytes);
