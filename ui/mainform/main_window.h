@@ -500,6 +500,12 @@ public:
     void close_workspace();
     // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours.
     void post_study_load_processing();
+    // The end of a failed load: progress window hidden, arrow cursor, then the message
+    // (none when text is empty).
+    void end_failed_load(std::optional<Wait_Cursor>& wait, const std::string& text);
+    // The end of a completed load: caption set to the file, arrow cursor, closing
+    // progress line and (with Show_Messages_Flag) "Loading done".
+    void end_load(std::optional<Wait_Cursor>& wait, const std::string& file);
 
     // How an import goes on after the new-study question.
     enum class Import_Start { New_Study, Append, Abort };

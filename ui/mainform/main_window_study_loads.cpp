@@ -45,10 +45,7 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
         case Study_Load::Workspace_Append: result = STUDY->load_study_append2nd_one(*file, UI); break;
     }
     if (result <= 0) {
-        UI.progress_hide();
-        wait.reset();
-        const std::string text = study_load_failure_text(result, kind != Study_Load::Workspace_Append);
-        if (!text.empty()) UI.message(text);
+        end_failed_load(wait, study_load_failure_text(result, kind != Study_Load::Workspace_Append));
         return;
     }
 
@@ -72,11 +69,8 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
             rebuild_static_pattern_maps(map, UI);
         }
     }
-    setWindowTitle(QString::fromStdString(*file));
-    wait.reset();
-    progress_add(&UI, "Load complete. Press Close to continue.");
     update_controls_state();
-    if (Show_Messages_Flag) UI.message("Loading done");
+    end_load(wait, *file);
 }
 
 // A single-surface record as a further map, appended only when it was read: a failure
@@ -89,17 +83,12 @@ void TMain_Application_Window::Importkavrelsurfacefile1Click() {
     Surface_Class map;
     const int result = load_surface_file(*file, map, UI);
     if (result <= 0) {
-        UI.progress_hide();
-        wait.reset();
-        UI.message(result == -1 ? "Unable to open surface file." : "Corrupted or not valid surface file.");
+        end_failed_load(wait, result == -1 ? "Unable to open surface file." : "Corrupted or not valid surface file.");
         return;
     }
     STUDY->Surfaces.push_back(std::move(map));
     STUDY->Current_Surface = static_cast<std::int32_t>(STUDY->Surfaces.size()) - 1;
     progress_add(&UI, "Initialization...");
     STUDY->Surfaces.back().initialize_surface(&UI);
-    setWindowTitle(QString::fromStdString(*file));
-    wait.reset();
-    progress_add(&UI, "Load complete. Press Close to continue.");
-    if (Show_Messages_Flag) UI.message("Loading done");
+    end_load(wait, *file);
 }

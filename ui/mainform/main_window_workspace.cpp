@@ -50,17 +50,12 @@ void TMain_Application_Window::Loadstudy1Click() {
     std::optional<Wait_Cursor> wait(std::in_place);
     const int result = STUDY->load_study(*file, UI);
     if (result <= 0) {
-        UI.progress_hide();
-        wait.reset();
-        if (const std::string text = study_load_failure_text(result, false); !text.empty()) UI.message(text);
+        end_failed_load(wait, study_load_failure_text(result, false));
         return;
     }
     progress_add(&UI, "Initialization...");
     post_study_load_processing();
-    setWindowTitle(QString::fromStdString(*file));
-    wait.reset();
-    progress_add(&UI, "Load complete. Press Close to continue.");
-    if (Show_Messages_Flag) UI.message("Loading done");
+    end_load(wait, *file);
 }
 
 //---- Save -----------------------------------------------------------------------------
@@ -118,9 +113,7 @@ void TMain_Application_Window::close_workspace() {
     STUDY->Import_Source_Path.clear();
     STUDY->Study_File_Name.clear();
     std::vector<Surface_Class>().swap(STUDY->Surfaces);
-    clear_controls();
-    repaint_all_controls();
-    OpenGL_Panel_1->map_display_panels_paint();
+    clear_controls();  // repaints the panes and the 3D panels
     draw_fluoro_image_2D();
     setWindowTitle(QStringLiteral("Zentrel"));
 }
@@ -134,10 +127,22 @@ void TMain_Application_Window::post_study_load_processing() {
     if (const Data_Point* point = STUDY->current_data_point())
         set_signal_pane_time_windows(static_cast<double>(point->Roving_Signal.Samples.size()) + 100.0);
     progress_add(&UI, "Finishing post study load processing...");
-    update_controls_state();
-    update_images_table();
+    update_controls_state();  // the images table included
     OpenGL_Panel_1->autoscale_data_point_size();
     OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
     OpenGL_Panel_1->prepare_colors_for_display();
     repaint_all_controls();
+}
+
+void TMain_Application_Window::end_failed_load(std::optional<Wait_Cursor>& wait, const std::string& text) {
+    UI.progress_hide();
+    wait.reset();
+    if (!text.empty()) UI.message(text);
+}
+
+void TMain_Application_Window::end_load(std::optional<Wait_Cursor>& wait, const std::string& file) {
+    setWindowTitle(QString::fromStdString(file));
+    wait.reset();
+    progress_add(&UI, "Load complete. Press Close to continue.");
+    if (Show_Messages_Flag) UI.message("Loading done");
 }
