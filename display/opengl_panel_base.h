@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class STUDY_Class;
+struct Triangle_Pick;
 class Segments_List_Class;
 
 class OpenGL_Panel_Base {
@@ -98,6 +99,12 @@ public:
     // maps (points and labels skipped when triangles_only) into the Picked_* fields, then
     // makes the hit map current with the label, else the point, and last the triangle.
     void MouseFeedBack(int x, int y, bool triangles_only);
+    // The first step of every pick: no point, label or triangle picked, and Ray_Direction
+    // through pixel (x, y).
+    void start_pick(int x, int y);
+    // The last step of every pick: the hit into Picked_Triangle_*; a hit makes its map
+    // current with that triangle.
+    void take_triangle_pick(const Triangle_Pick& hit);
 
     //---- Fixed views and sizes from the map extents (display/view_presets.cpp) -----------
     // Each view overwrites LastRot, ThisRot and Transform with its fixed values (pan and

@@ -54,11 +54,23 @@ bool OpenGL_Panel_Base::ray_triangle_intersection_test(const vec3& origin, const
                             t, uv);
 }
 
-void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
+void OpenGL_Panel_Base::start_pick(int x, int y) {
     Picked_Data_Point_Ptr = Picked_Data_Point_Map = -1;
     Picked_Label_Map = Picked_Label_Ptr = -1;
     Picked_Triangle_Ptr = Picked_Triangle_Map = -1;
     Ray_Direction = get_ray_from_mouse(static_cast<float>(x), static_cast<float>(y));
+}
+
+void OpenGL_Panel_Base::take_triangle_pick(const Triangle_Pick& hit) {
+    Picked_Triangle_Ptr = hit.triangle;
+    Picked_Triangle_Map = hit.map;
+    if (Study == nullptr || hit.map < 0 || hit.triangle < 0) return;
+    Study->Current_Surface = hit.map;
+    Study->Surfaces[static_cast<std::size_t>(hit.map)].Current_Triangle_Ptr = hit.triangle;
+}
+
+void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
+    start_pick(x, y);
     if (Study == nullptr) return;
     const vec3 origin = Eye_Position;
     const auto& p = Display_Parameters;
@@ -105,11 +117,6 @@ void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
         }
     }
 
-    // Removed triangles are offered too; the brush's hierarchy gives the same triangle.
-    const Triangle_Pick hit = pick_triangle_linear(*Study, origin, Ray_Direction, p.Near_Plane, p.Far_Plane);
-    Picked_Triangle_Ptr = hit.triangle;
-    Picked_Triangle_Map = hit.map;
-
     if (!triangles_only) {
         if (Picked_Label_Map >= 0 && Picked_Label_Ptr >= 0) {
             Study->Current_Surface = Picked_Label_Map;
@@ -120,9 +127,7 @@ void OpenGL_Panel_Base::MouseFeedBack(int x, int y, bool triangles_only) {
         }
     }
     // Last, so the triangle's map becomes current even when a point or label of another
-    // map was picked.
-    if (Picked_Triangle_Map >= 0 && Picked_Triangle_Ptr >= 0) {
-        Study->Current_Surface = Picked_Triangle_Map;
-        maps[static_cast<std::size_t>(Picked_Triangle_Map)].Current_Triangle_Ptr = Picked_Triangle_Ptr;
-    }
+    // map was picked. Removed triangles are offered too; the brush's hierarchy gives the
+    // same triangle.
+    take_triangle_pick(pick_triangle_linear(*Study, origin, Ray_Direction, p.Near_Plane, p.Far_Plane));
 }

@@ -100,16 +100,11 @@ void TMain_Application_Window::map_dislplay_panel_mouse_move(int x, int y, OpenG
     }
     if (held && panel.Mouse_Button == RIGHT_BUTTON && Paint_Segments_CheckBox->isChecked()) {
         // The pick of MouseFeedBack(x, y, true), through the stroke's hierarchy.
-        panel.Picked_Data_Point_Ptr = panel.Picked_Data_Point_Map = -1;
-        panel.Picked_Label_Map = panel.Picked_Label_Ptr = -1;
-        panel.Ray_Direction = panel.get_ray_from_mouse(static_cast<float>(x), static_cast<float>(y));
+        panel.start_pick(x, y);
         const Triangle_Pick hit =
             Segment_Brush_Stroke.pick(*STUDY, panel.Eye_Position, panel.Ray_Direction, p.Near_Plane, p.Far_Plane);
-        panel.Picked_Triangle_Ptr = hit.triangle;
-        panel.Picked_Triangle_Map = hit.map;
+        panel.take_triangle_pick(hit);
         if (hit.triangle < 0) return;
-        STUDY->Current_Surface = hit.map;
-        current_map()->Current_Triangle_Ptr = hit.triangle;
         if (!Segment_Brush_Stroke.active()) Segment_Brush_Stroke.begin(*STUDY);
         Segment_Brush_Stroke.paint(*STUDY, hit.map, hit.triangle, get_current_segment_id(),
                                    Block_Existing_Segments_CheckBox->isChecked(),
