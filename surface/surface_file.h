@@ -14,5 +14,6 @@ int save_surface_file(const Surface_Class& map, const std::string& path, User_In
 
 // Reads the file's record into a fresh map that replaces `map` on success. 1 loaded;
 // -1 the file cannot be opened; -2 the record is damaged or not a surface record (map
-// unchanged). The map is not initialised.
+// unchanged). The map is not initialised. Only progress lines go to ui: the caller
+// reports a failure (the record reader's own message is held back).
 int load_surface_file(const std::string& path, Surface_Class& map, User_Interaction& ui);

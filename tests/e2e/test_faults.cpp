@@ -48,17 +48,17 @@ TEST(Faults, DamagedWorkspace) {
     const struct {
         const char* menu;
         const char* title;
-        std::vector<const char*> messages;
+        std::string message;
     } rows[] = {
         {"AcQMap module > Data import > Load zentrel workspace and append as 2nd map", "Load workspace",
-         {"Corrupted or not valid study file."}},
+         "Corrupted or not valid study file."},
         {"File > Other imports > Import kavrel surface file", "Load surface file",
-         {"Corrupted file - loading surface segment", "Corrupted or not valid surface file."}},
+         "Corrupted or not valid surface file: " + damaged.string()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.menu);
         s.ui().expect_open_file(row.title, damaged.string());
-        for (const char* text : row.messages) s.ui().expect_message(text);
+        s.ui().expect_message(row.message);
         s.click_menu(row.menu);
         s.ui().verify();
         EXPECT_TRUE(same_bytes(s.study(), before));

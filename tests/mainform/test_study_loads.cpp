@@ -129,7 +129,8 @@ TEST(StudyLoads, WorkspaceAppend) {
     EXPECT_TRUE(program.ui.messages().empty());
 }
 
-// A surface file appends one map; a damaged or missing one says why and adds none.
+// A surface file appends one map; a damaged or missing one says why in one message with
+// the file's name and adds none.
 TEST(StudyLoads, SingleSurface) {
     Program_Folder folder;
     Temp_Folder tmp;
@@ -138,25 +139,26 @@ TEST(StudyLoads, SingleSurface) {
         Scripted_User_Interaction quiet;
         ASSERT_EQ(save_surface_file(small_map("surface"), file.string(), quiet), 1);
     }
+    // Not a surface record at its start (the record reader has its own message for that),
+    // and a record cut short.
     write_damaged_copy(file, tmp / "damaged.surface.zentrel");
-    // The record reader names the damaged part first.
+    const std::string bytes = read_file_bytes(file);
+    write_file_bytes(tmp / "cut.surface.zentrel", bytes.substr(0, bytes.size() / 2));
     const struct {
         fs::path path;
-        const char* reader_text;
         const char* text;
-    } failures[] = {{tmp / "damaged.surface.zentrel", "Corrupted file - loading surface segment",
-                     "Corrupted or not valid surface file."},
-                    {tmp / "missing.surface.zentrel", nullptr, "Unable to open surface file."}};
+    } failures[] = {{tmp / "damaged.surface.zentrel", "Corrupted or not valid surface file: "},
+                    {tmp / "cut.surface.zentrel", "Corrupted or not valid surface file: "},
+                    {tmp / "missing.surface.zentrel", "Unable to open surface file: "}};
     for (const auto& f : failures) {
-        SCOPED_TRACE(f.text);
+        SCOPED_TRACE(f.path);
         Started_Program program(folder);
         TMain_Application_Window& window = program.window();
         two_map_study(*window.STUDY);
         window.STUDY->Current_Surface = 1;
         const std::string before = study_bytes(*window.STUDY);
         program.ui.expect_open_file("Load surface file", f.path.string());
-        if (f.reader_text) program.ui.expect_message(f.reader_text);
-        program.ui.expect_message(f.text);
+        program.ui.expect_message(f.text + f.path.string());
         window.action("Importkavrelsurfacefile1")->trigger();
         program.ui.verify();
         EXPECT_EQ(study_bytes(*window.STUDY), before);
