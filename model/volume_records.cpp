@@ -47,6 +47,38 @@ bool checked_voxel_count(Record_Input& in, std::int32_t nx, std::int32_t ny, std
     return true;
 }
 
+// The start of a volume record: its version and dimensions, with the voxels (min_size
+// bytes each) checked to fit in the bytes left. 0 when the voxels follow; otherwise the
+// reader's result: -1 for another version (damage marked), 1 on damage.
+int read_volume_start(Record_Input& in, std::int32_t record_version, std::int64_t min_size, std::int32_t& nx,
+                      std::int32_t& ny, std::int32_t& nz, std::int64_t& count) {
+    std::int32_t version = 0;
+    if (!in.read_version(version)) return 1;
+    if (version != record_version) {
+        in.reject_version();
+        return -1;
+    }
+    if (!in.read(nx) || !in.read(ny) || !in.read(nz)) return 1;
+    return checked_voxel_count(in, nx, ny, nz, min_size, count) ? 0 : 1;
+}
+
+// The start of a volume record written: version and dimensions. False (the stream marked
+// failed, nothing written) when a dimension is negative or the voxels hold fewer than
+// nx*ny*nz; the voxel count is given back.
+bool write_volume_start(Record_Output& out, std::int32_t record_version, std::int32_t nx, std::int32_t ny,
+                        std::int32_t nz, std::size_t voxels, std::size_t& count) {
+    count = voxel_total(nx, ny, nz);
+    if (nx < 0 || ny < 0 || nz < 0 || count > voxels) {
+        out.mark_failure();
+        return false;
+    }
+    out.write(record_version);
+    out.write(nx);
+    out.write(ny);
+    out.write(nz);
+    return true;
+}
+
 template <typename T>
 T load_le(const char* p) {
     T v;
@@ -126,16 +158,9 @@ void Image_Matrix_Class::calculate_max_intensity() {
 }
 
 int Image_Matrix_Class::load_object_from_stream(Record_Input& in) {
-    std::int32_t version = 0;
-    if (!in.read_version(version)) return 1;
-    if (version != Record_Version) {
-        in.reject_version();
-        return -1;
-    }
     std::int32_t nx = 0, ny = 0, nz = 0;
-    if (!in.read(nx) || !in.read(ny) || !in.read(nz)) return 1;
     std::int64_t count = 0;
-    if (!checked_voxel_count(in, nx, ny, nz, 4, count)) return 1;
+    if (const int stop = read_volume_start(in, Record_Version, 4, nx, ny, nz, count)) return stop;
 
     Image_Matrix_Class fresh;
     fresh.allocate_image_matrix(nx, ny, nz);
@@ -172,15 +197,8 @@ int Image_Matrix_Class::load_object_from_stream(Record_Input& in) {
 }
 
 int Image_Matrix_Class::save_object_to_stream(Record_Output& out) const {
-    const std::size_t count = voxel_total(Dim_X, Dim_Y, Dim_Z);
-    if (Dim_X < 0 || Dim_Y < 0 || Dim_Z < 0 || count > Voxels.size()) {
-        out.mark_failure();
-        return -1;
-    }
-    out.write(Record_Version);
-    out.write(Dim_X);
-    out.write(Dim_Y);
-    out.write(Dim_Z);
+    std::size_t count = 0;
+    if (!write_volume_start(out, Record_Version, Dim_X, Dim_Y, Dim_Z, Voxels.size(), count)) return -1;
     const std::size_t plane = static_cast<std::size_t>(Dim_X) * static_cast<std::size_t>(Dim_Y);
     std::vector<std::int32_t> chunk;
     chunk.reserve(Chunk_Bytes / sizeof(std::int32_t));
@@ -280,16 +298,9 @@ void Segmented_Image_Class::calculate_max_intensity() {
 }
 
 int Segmented_Image_Class::load_object_from_stream(Record_Input& in) {
-    std::int32_t version = 0;
-    if (!in.read_version(version)) return 1;
-    if (version != Record_Version) {
-        in.reject_version();
-        return -1;
-    }
     std::int32_t nx = 0, ny = 0, nz = 0;
-    if (!in.read(nx) || !in.read(ny) || !in.read(nz)) return 1;
     std::int64_t count = 0;
-    if (!checked_voxel_count(in, nx, ny, nz, Voxel::Min_Record_Size, count)) return 1;
+    if (const int stop = read_volume_start(in, Record_Version, Voxel::Min_Record_Size, nx, ny, nz, count)) return stop;
 
     Segmented_Image_Class fresh;
     fresh.Seg_Reals = Seg_Reals;
@@ -310,15 +321,12 @@ int Segmented_Image_Class::load_object_from_stream(Record_Input& in) {
 }
 
 int Segmented_Image_Class::save_object_to_stream(Record_Output& out) const {
-    const std::size_t count = voxel_total(Dim_X, Dim_Y, Dim_Z);
-    if (Dim_X < 0 || Dim_Y < 0 || Dim_Z < 0 || count > Voxels.size() || !Record_Output::count_fits(Seeds.size())) {
+    if (!Record_Output::count_fits(Seeds.size())) {
         out.mark_failure();
         return -1;
     }
-    out.write(Record_Version);
-    out.write(Dim_X);
-    out.write(Dim_Y);
-    out.write(Dim_Z);
+    std::size_t count = 0;
+    if (!write_volume_start(out, Record_Version, Dim_X, Dim_Y, Dim_Z, Voxels.size(), count)) return -1;
     std::vector<char> chunk;
     chunk.reserve(Chunk_Bytes);
     for (std::size_t i = 0; i < count; ++i) {
