@@ -7,6 +7,7 @@
 #include "numerics/user_interaction.h"
 #include "surface/spatial_grid.h"
 #include "surface/surface.h"
+#include "surface/triangle_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,11 +183,9 @@ double Surface_Class::get_volume() {
         const auto& A = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position;
         const auto& B = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])].Position;
         const auto& C = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position;
-        const double ux = B[0] - A[0], uy = B[1] - A[1], uz = B[2] - A[2];
-        const double vx = C[0] - A[0], vy = C[1] - A[1], vz = C[2] - A[2];
-        t.Half_Cross_Product = {static_cast<float>(0.5 * (uy * vz - uz * vy)),
-                                static_cast<float>(0.5 * (uz * vx - ux * vz)),
-                                static_cast<float>(0.5 * (ux * vy - uy * vx))};
+        const auto [nx, ny, nz] = corner_cross_product(Surface_Node_Set, t);
+        t.Half_Cross_Product = {static_cast<float>(0.5 * nx), static_cast<float>(0.5 * ny),
+                                static_cast<float>(0.5 * nz)};
         const double cx = (A[0] + B[0] + C[0]) / 3.0;
         const double cy = (A[1] + B[1] + C[1]) / 3.0;
         const double cz = (A[2] + B[2] + C[2]) / 3.0;

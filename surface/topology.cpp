@@ -5,6 +5,7 @@
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
+#include "surface/triangle_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,14 +59,7 @@ void Surface_Class::calculate_areas_of_triangles() {
     const std::size_t node_count = Surface_Node_Set.size();
     for (Geometry_Triangle& t : Triangles_Set) {
         if (!t.nodes_in_range(node_count)) continue;
-        const auto& A = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position;
-        const auto& B = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[1])].Position;
-        const auto& C = Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position;
-        const double ux = C[0] - A[0], uy = C[1] - A[1], uz = C[2] - A[2];
-        const double vx = B[0] - A[0], vy = B[1] - A[1], vz = B[2] - A[2];
-        const double cx = uy * vz - uz * vy;
-        const double cy = uz * vx - ux * vz;
-        const double cz = ux * vy - uy * vx;
+        const auto [cx, cy, cz] = corner_cross_product(Surface_Node_Set, t);
         t.Area = std::sqrt(cx * cx + cy * cy + cz * cz) * 0.5 / 100.0;
     }
 }
