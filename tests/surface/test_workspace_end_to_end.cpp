@@ -1,6 +1,7 @@
 // A two-map study saved, loaded into a fresh study and prepared by the post-load
 // processing, compared with the source prepared alike.
 
+#include "support/grid_surface.h"
 #include "support/test_paths.h"
 #include "surface_test_support.h"
 
@@ -8,28 +9,19 @@
 
 namespace {
 
-// A 4 x 4 grid of nodes 5 mm apart with a set of points carrying electrograms and values,
+// A 4 x 4 grid of nodes 5 mm apart, bent (z = 0.1 x y at node (x, y)), each column of
+// cells its own segment (1 to 3), with a set of points carrying electrograms and values,
 // a label, an ablation point, an image and a 3 x 3 matrix.
 Surface_Class grid_map() {
-    Surface_Class m;
+    Surface_Class m = grid_surface(4, 4, 5.0);
     m.Surface_Name = "Grid";
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            Geometry_Vertex v;
-            v.Position = {5.0 * x, 5.0 * y, 0.1 * x * y};
-            v.Original_Position = v.Position;
-            m.Surface_Node_Set.push_back(v);
-        }
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) {
-            const std::int32_t a = 4 * y + x;
-            Geometry_Triangle t1, t2;
-            t1.Nodes = {a, a + 1, a + 5};
-            t2.Nodes = {a, a + 5, a + 4};
-            t1.Segment_Id = t2.Segment_Id = 1 + x;
-            m.Triangles_Set.push_back(t1);
-            m.Triangles_Set.push_back(t2);
-        }
+    for (std::size_t n = 0; n < m.Surface_Node_Set.size(); ++n) {
+        Geometry_Vertex& v = m.Surface_Node_Set[n];
+        v.Position[2] = 0.1 * static_cast<double>(n % 4) * static_cast<double>(n / 4);
+        v.Original_Position = v.Position;
+    }
+    for (std::size_t t = 0; t < m.Triangles_Set.size(); ++t)
+        m.Triangles_Set[t].Segment_Id = 1 + static_cast<std::int32_t>(t / 2 % 3);
     Value_Description_Class lat;
     lat.Name = "LAT";
     lat.Value_Type = 0;
