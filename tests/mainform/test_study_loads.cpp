@@ -1,7 +1,6 @@
 // The loads of the earlier product's studies, of a workspace's map appended, and of a
 // single-surface file, through the window.
 
-#include <cstring>
 #include <filesystem>
 
 #include "mainform/import_fixtures.h"
@@ -33,10 +32,8 @@ std::string earlier_product_study() {
 // and version 4.
 void write_damaged_copy(const fs::path& from, const fs::path& to) {
     std::string bytes = read_file_bytes(from);
-    const double signature = 5555.7777;
-    const std::int32_t version = 4;
-    std::memcpy(bytes.data(), &signature, sizeof signature);
-    std::memcpy(bytes.data() + 8, &version, sizeof version);
+    put_at(bytes, 0, legacy::STUDY_SIGNATURE);
+    put_at(bytes, 8, std::int32_t{4});
     write_file_bytes(to, bytes);
 }
 
@@ -95,8 +92,7 @@ TEST(StudyLoads, WorkspaceAppend) {
     }
     {
         std::string bytes = read_file_bytes(file);
-        const std::int32_t version = 4;
-        std::memcpy(bytes.data() + 8, &version, sizeof version);
+        put_at(bytes, 8, std::int32_t{4});
         write_file_bytes(tmp / "newer.zentrel", bytes);
     }
     // A newer version: the message, the progress window hidden, nothing appended.

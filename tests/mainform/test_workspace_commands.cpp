@@ -2,11 +2,11 @@
 // loaded again, the read failures, and every road on which a study could be lost.
 
 #include <QTest>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "mainform/import_fixtures.h"
+#include "support/byte_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +18,7 @@ const std::string CLOSING_QUESTION = "Application is closing. Save current study
 // A copy of a workspace file with its version field (after the 8-byte signature) set.
 void write_with_version(const fs::path& from, const fs::path& to, std::int32_t version) {
     std::string bytes = read_file_bytes(from);
-    std::memcpy(bytes.data() + 8, &version, sizeof version);
+    put_at(bytes, 8, version);
     write_file_bytes(to, bytes);
 }
 

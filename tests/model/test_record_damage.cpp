@@ -80,7 +80,7 @@ std::int32_t int_at(const std::string& bytes, std::size_t at) {
 }
 
 std::string with_int(std::string bytes, std::size_t at, std::int32_t v) {
-    std::memcpy(bytes.data() + at, &v, 4);
+    put_at(bytes, at, v);
     return bytes;
 }
 

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -259,9 +258,8 @@ TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     write_file_bytes(folder / "header_only.bmp", bmp.substr(0, 20));
     write_file_bytes(folder / "garbage.jpg", "not a picture at all");
     std::string huge = bmp;  // 100000 x 100000 pixels announced
-    const std::int32_t side = 100000;
-    std::memcpy(huge.data() + 18, &side, 4);
-    std::memcpy(huge.data() + 22, &side, 4);
+    put_at(huge, 18, std::int32_t{100000});
+    put_at(huge, 22, std::int32_t{100000});
     write_file_bytes(folder / "huge.bmp", huge);
     std::string rle = bmp;  // run-length compression is not read
     rle[30] = 1;
@@ -272,8 +270,8 @@ TEST(MapRecordsImages, UndecodablePictureChangesNothing) {
     for (const auto& [name, width, height] :
          {std::tuple{"int32_max.bmp", MAX, MAX}, std::tuple{"int32_min_height.bmp", MAX, MIN}}) {
         std::string limit = bmp;
-        std::memcpy(limit.data() + 18, &width, 4);
-        std::memcpy(limit.data() + 22, &height, 4);
+        put_at(limit, 18, width);
+        put_at(limit, 22, height);
         write_file_bytes(folder / name, limit);
     }
     for (const char* name : {"cut.bmp", "header_only.bmp", "garbage.jpg", "huge.bmp", "rle.bmp", "missing.bmp",

@@ -54,3 +54,10 @@ private:
     }
     std::string data_;
 };
+
+// Overwrites the sizeof(T) bytes at `at` with the value's little-endian bytes (a patched
+// count, version or signature in a fixture); `at` must leave room for them.
+template <typename T>
+void put_at(std::string& bytes, std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof(T));  // the test hosts are little-endian, as the files
+}

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -239,7 +238,7 @@ std::string changed_study(Change change) {
 // The default study with an int32 patched at the offset where the bytes of `head` end.
 std::string patched_at_end_of(const LegacyBuilder& head, const legacy::Study& s, std::int32_t value) {
     std::string bytes = study_bytes(s);
-    std::memcpy(bytes.data() + head.size(), &value, 4);
+    put_at(bytes, head.size(), value);
     return bytes;
 }
 

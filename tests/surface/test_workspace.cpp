@@ -8,7 +8,6 @@
 #include "surface_test_support.h"
 
 #include <csignal>
-#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -141,8 +140,7 @@ TEST(Workspace, MovedFileKeepsTheStoredPathAndZeroMapsLoad) {
 
 TEST(Workspace, RefusalsLeaveTheStudyUnchanged) {
     std::string earlier = two_map_study_bytes("p").data();
-    const double old_signature = 5555.7777;
-    std::memcpy(earlier.data(), &old_signature, 8);
+    put_at(earlier, 0, 5555.7777);  // the earlier product's signature
     std::string version4 = two_map_study_bytes("p").data();
     version4[8] = 4;
     std::string version0 = two_map_study_bytes("p").data();
@@ -244,7 +242,7 @@ TEST(Workspace, DamageSweepLeavesTheStudyUnchanged) {
     for (std::size_t offset : count_offsets) {
         for (std::int32_t patch : {-1, 0x7fffffff, 0x10000000}) {
             std::string damaged = golden;
-            std::memcpy(damaged.data() + offset, &patch, 4);
+            put_at(damaged, offset, patch);
             ASSERT_EQ(load_bytes(s, damaged), -2) << "count at " << offset << " set to " << patch;
             ++checked;
         }
