@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/polyline_extents.h"
+
 namespace {
 
 using V = std::vector<double>;
@@ -20,34 +22,6 @@ V ramp(std::size_t n) {
     V x(n);
     for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(i);
     return x;
-}
-
-// Per column of [low, high], the lowest and highest y of the polyline through the points
-// `kept` (linear between points, cut at the column edges). A column the line misses
-// stays at (+inf, -inf).
-std::vector<std::pair<double, double>> column_extents(const V& x, const V& y, const I& kept, double low, double high,
-                                                      int columns) {
-    std::vector<std::pair<double, double>> out(static_cast<std::size_t>(columns), {INF, -INF});
-    const double w = (high - low) / columns;
-    const auto touch = [&](int c, double v) {
-        auto& [lo, hi] = out[static_cast<std::size_t>(c)];
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    };
-    const auto column_of = [&](double at) { return std::clamp(static_cast<int>((at - low) / w), 0, columns - 1); };
-    for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
-        const double xa = x[kept[k]], xb = x[kept[k + 1]], ya = y[kept[k]], yb = y[kept[k + 1]];
-        const double from = std::max(xa, low), to = std::min(xb, high);
-        if (from > to) continue;
-        const auto at = [&](double u) { return u == xa ? ya : u == xb ? yb : ya + (yb - ya) * (u - xa) / (xb - xa); };
-        for (int c = column_of(from); c <= column_of(to); ++c) {
-            const double left = std::max(from, low + c * w), right = std::min(to, low + (c + 1) * w);
-            if (left > right) continue;
-            touch(c, at(left));
-            touch(c, at(right));
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -145,8 +119,7 @@ TEST(PolylineDecimation, RandomWalksKeepEveryColumnsExtent) {
             EXPECT_GT(x[kept.back()], high) << "the line runs to the right edge";
         }
 
-        I all(c.n);
-        for (std::size_t i = 0; i < c.n; ++i) all[i] = i;
-        EXPECT_EQ(column_extents(x, y, kept, low, high, c.columns), column_extents(x, y, all, low, high, c.columns));
+        EXPECT_EQ(polyline_column_extents(x, y, kept, low, high, c.columns),
+                  polyline_column_extents(x, y, all_indices(c.n), low, high, c.columns));
     }
 }

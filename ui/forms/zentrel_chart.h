@@ -109,12 +109,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Series;
     Series& at(int series);
     const Series& at(int series) const;
     void schedule_update();
+    void points_changed(Series& s);
+    // A range of the bottom axis split into equal columns.
+    struct Column_Grid {
+        double low = 0.0, high = 0.0;
+        int columns = 0;
+        bool operator==(const Column_Grid&) const = default;
+    };
+    Column_Grid column_grid() const;
     void hand_over_points(Series& s);
     void update_now();
     void rebuild_bars(Series& s);
