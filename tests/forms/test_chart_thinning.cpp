@@ -43,10 +43,17 @@ void add(Zentrel_Chart& chart, int series, const Walk& w) {
     for (std::size_t i = 0; i < w.x.size(); ++i) chart.add_xy(series, w.x[i], w.y[i]);
 }
 
+// The Qt series that draws the series, or null.
+QXYSeries* qt_series(const Zentrel_Chart& chart, int series) {
+    for (QAbstractSeries* s : chart.chart()->series())
+        if (s->objectName() == chart.series_name(series)) return qobject_cast<QXYSeries*>(s);
+    return nullptr;
+}
+
 // What Qt holds to draw of the series.
 QList<QPointF> drawn(const Zentrel_Chart& chart, int series) {
-    for (QAbstractSeries* s : chart.chart()->series())
-        if (s->objectName() == chart.series_name(series)) return static_cast<QXYSeries*>(s)->points();
+    const QXYSeries* s = qt_series(chart, series);
+    if (s) return s->points();
     ADD_FAILURE() << "no Qt series " << series;
     return {};
 }
@@ -157,6 +164,18 @@ TEST(ChartThinning, LongLinesFollowTheView) {
         EXPECT_EQ(drawn(chart, going_back).size(), 20'000);
         EXPECT_EQ(drawn(chart, few).size(), 100);
     }
+
+    // Changes within one pass of the event loop draw the line once.
+    QXYSeries* qt_line = qt_series(chart, line);
+    ASSERT_NE(qt_line, nullptr);
+    int replaced = 0;
+    QObject::connect(qt_line, &QXYSeries::pointsReplaced, [&] { ++replaced; });
+    chart.set_bottom_range(1.0, 2.0);
+    chart.set_bottom_range(2.0, 3.0);
+    drag(chart, Qt::RightButton, middle, middle - 150);
+    QApplication::processEvents();
+    EXPECT_EQ(replaced, 1);
+    expect_same_columns(chart, line, w);
 }
 
 // Moving or deleting a point draws the line anew from the changed points: whole while
