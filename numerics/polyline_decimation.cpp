@@ -51,7 +51,8 @@ std::vector<std::size_t> decimated_polyline(std::span<const double> x, std::span
     const std::size_t n = std::min(x.size(), y.size());
     std::vector<std::size_t> kept;
     const double span = high - low;
-    if (columns < 1 || !std::isfinite(low) || !std::isfinite(span) || !(span > 0.0)) {
+    const double per_x = static_cast<double>(columns) / span;  // columns per unit of x
+    if (columns < 1 || !std::isfinite(low) || !std::isfinite(span) || !(span > 0.0) || !std::isfinite(per_x)) {
         kept.resize(n);
         std::iota(kept.begin(), kept.end(), std::size_t{0});
         return kept;
@@ -68,10 +69,10 @@ std::vector<std::size_t> decimated_polyline(std::span<const double> x, std::span
         Column column;
         std::size_t current = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            // x in [low, high]: f in [0, 1]; high itself falls in the last column.
-            const double f = (xs[i] - low) / span;
-            const std::size_t c =
-                f > 0.0 ? std::min(static_cast<std::size_t>(f * static_cast<double>(column_count)), column_count - 1) : 0;
+            // x in [low, high]: t in [0, columns] (a hair more by rounding); high itself
+            // falls in the last column.
+            const double t = (xs[i] - low) * per_x;
+            const std::size_t c = t > 0.0 ? std::min(static_cast<std::size_t>(t), column_count - 1) : 0;
             if (i == begin || c != current) {
                 if (i != begin) column.emit(kept);
                 column = Column{};

@@ -21,6 +21,7 @@ bool is_sorted_by_x(std::span<const double> x);
 //   the points of smallest and largest y (the first of equals). NaN y is never a
 //   smallest or largest, so a column of NaN keeps its first and last only.
 // - Otherwise every visible point.
-// Without a usable range (low < high, a finite span) or with columns < 1 every index.
+// Without a usable range (low < high, a finite span not too small to divide by) or with
+// columns < 1 every index.
 std::vector<std::size_t> decimated_polyline(std::span<const double> x, std::span<const double> y, double low,
                                             double high, int columns);

@@ -53,6 +53,7 @@ TEST(PolylineDecimation, KeptPoints) {
         {"empty range: all", {0, 1, 2}, {0, 1, 2}, 1, 1, 5, {0, 1, 2}},
         {"NaN range: all", {0, 1, 2}, {0, 1, 2}, NaN, 1, 5, {0, 1, 2}},
         {"infinite span: all", {0, 1, 2}, {0, 1, 2}, -1e308, 1e308, 5, {0, 1, 2}},
+        {"span too small to divide by: all", {0, 1e-310, 2e-310}, {0, 1, 2}, 0, 2e-310, 5, {0, 1, 2}},
         {"two per column: the visible points and one outside each side", ramp(10), V(10, 0.0), 2.5, 6.5, 2,
          {2, 3, 4, 5, 6, 7}},
         {"all in one column: first, max, min, last in their order", ramp(10), {0, 1, 9, 3, -4, 2, -4, 9, 1, 0}, 0, 100,

@@ -465,14 +465,13 @@ void Zentrel_Chart::hand_over_points(Series& s) {
 }
 
 // Bars first (the ranges make room for them), then the ranges, then the points drawn in
-// them. Range changes made here need no further pass.
+// them. A range changed here schedules one more pass, which finds nothing to do.
 void Zentrel_Chart::update_now() {
-    update_pending_ = true;
+    update_pending_ = false;
     for (auto& s : series_)
         if (s->kind == Series_Kind::Bar && s->bars_dirty) rebuild_bars(*s);
     apply_ranges();
     for (auto& s : series_) hand_over_points(*s);
-    update_pending_ = false;
 }
 
 void Zentrel_Chart::apply_ranges() {
