@@ -440,10 +440,12 @@ Zentrel_Chart::Column_Grid Zentrel_Chart::column_grid() const {
 // holds, so the series gets its points in one replacement, and a long line only those
 // that show: with more than 2 points per pixel column it gets, per column of the
 // visible range, the first, lowest, highest and last point, plus the nearest point
-// outside each edge (decimated_polyline), which draws the same picture. Point series,
-// lines with marks (a mark stands at every point), lines whose x goes back at some
-// point (they cannot be cut by x) and lines of at most 2 points per column get every
-// point. A dashed line may start its dashes at other places than with every point.
+// outside each edge (decimated_polyline). The line through them covers per pixel column
+// the same heights as the line through every point; Qt's strokes of the many short
+// steps of the whole line can end a pixel or a few further at some extremes, and a
+// dashed line may start its dashes at other places. Point series, lines with marks (a
+// mark stands at every point), lines whose x goes back at some point (they cannot be cut
+// by x) and lines of at most 2 points per column get every point.
 void Zentrel_Chart::hand_over_points(Series& s) {
     if (!s.xy) return;
     const Column_Grid grid = column_grid();
