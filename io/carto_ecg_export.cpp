@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -298,7 +299,7 @@ void forget_annotations_past_the_samples(Data_Point& point) {
                                  &point.ECG_Signal})
         kept = std::max(kept, e->Samples.size());
     for (const Electrogram& e : point.Channel_Signals) kept = std::max(kept, e.Samples.size());
-    for (const Electrogram& e : point.ECG_Leads) kept = std::max(kept, e.Samples.size());
+    for (const Electrogram& e : std::as_const(point.ECG_Leads)) kept = std::max(kept, e.Samples.size());
     for (int* annotation : {&point.Reference_Annotation, &point.LAT_Annotation})
         if (!valid_index(*annotation, kept)) *annotation = static_cast<int>(NO_VALUE);
 }

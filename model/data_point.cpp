@@ -12,8 +12,12 @@
 
 double usable_time_step(double ts) { return (ts == 0.0 || !std::isfinite(ts)) ? 1.0 : ts; }
 
-Data_Point::Data_Point() {
-    for (int i = 0; i < ECG_LEADS_NUMBER; ++i) ECG_Leads[i].Name = LEAD_NAMES[i];
+Data_Point::Data_Point() = default;
+
+std::array<Electrogram, ECG_LEADS_NUMBER> Named_ECG_Leads::make() {
+    std::array<Electrogram, ECG_LEADS_NUMBER> leads;
+    for (std::size_t i = 0; i < leads.size(); ++i) leads[i].Name = Data_Point::LEAD_NAMES[i];
+    return leads;
 }
 
 //---------------------------------------------------------------------------------
@@ -226,6 +230,7 @@ int Data_Point::load_object_from_stream(Record_Input& in) {
             if (!in.damaged()) e.load_object_from_stream(in);
         },
         *this);
+    ECG_Leads.release_if_initial();
     if (in.damaged()) return 1;
     std::int32_t channels = 0;
     const bool counted = in.read_count(channels, Electrogram::Min_Record_Size);

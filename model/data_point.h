@@ -28,6 +28,37 @@ enum Data_Point_Type : int {
 
 constexpr int ECG_LEADS_NUMBER = 12;
 
+// The initial leads of a point: 12 empty electrograms named "I" .. "V6".
+struct Named_ECG_Leads {
+    static std::array<Electrogram, ECG_LEADS_NUMBER> make();
+};
+
+// The 12 surface ECG leads of a point, used as an array. Most points carry no ECG, so
+// the leads take no storage until one is written (a lead reached through a non-const
+// point counts as written); a reader that leaves them as they were made releases it.
+class ECG_Lead_Set {
+public:
+    using Leads = std::array<Electrogram, ECG_LEADS_NUMBER>;
+
+    const Electrogram& operator[](std::size_t k) const { return leads_.get()[k]; }
+    Electrogram& operator[](std::size_t k) { return leads_.edit()[k]; }
+    static constexpr std::size_t size() { return ECG_LEADS_NUMBER; }
+    const Electrogram* data() const { return leads_.get().data(); }
+    Electrogram* data() { return leads_.edit().data(); }
+    Leads::const_iterator begin() const { return leads_.get().begin(); }
+    Leads::const_iterator end() const { return leads_.get().end(); }
+    Leads::iterator begin() { return leads_.edit().begin(); }
+    Leads::iterator end() { return leads_.edit().end(); }
+
+    bool held() const noexcept { return leads_.held(); }
+    void release_if_initial() { leads_.release_if_initial(); }
+
+    bool operator==(const ECG_Lead_Set&) const = default;
+
+private:
+    Lazy_Value<Leads, Named_ECG_Leads> leads_;
+};
+
 class Data_Point {
 public:
     Data_Point();
@@ -48,7 +79,7 @@ public:
     Electrogram Reference_Signal;
     Electrogram Reference_Signal_2;
     Electrogram ECG_Signal;
-    std::array<Electrogram, ECG_LEADS_NUMBER> ECG_Leads;    // "I" .. "V6"
+    ECG_Lead_Set ECG_Leads;                     // "I" .. "V6"
     std::vector<Electrogram> Channel_Signals;
     int Reference_Annotation = 0;               // sample index
     int LAT_Annotation = 0;                     // sample index; NO_VALUE (-10000) = not annotated

@@ -5,6 +5,7 @@
 // analysis window lives in Analysis and is never stored.
 
 #include "model/local_activation_record.h"
+#include "numerics/lazy_value.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -39,6 +40,8 @@ struct Electrogram_Analysis_State {
     std::vector<bool> Peak_Flags;
     std::vector<double> Wavelet_Spectrum;   // per-sample integrated wavelet spectrum
     std::vector<double> Marker_Positions;   // alias CFAE_Positions
+
+    bool operator==(const Electrogram_Analysis_State&) const = default;
 };
 
 class Electrogram {
@@ -56,7 +59,11 @@ public:
     std::vector<int> Activity_Intervals;  // alias Duration_Markers: onset/offset pairs
     std::vector<int> Local_Peaks;
     std::vector<int> Index_List_3;        // alias Sample_Flags: quiet mask, stored from version 4
-    Electrogram_Analysis_State Analysis;  // never stored
+    // Never stored. Held apart from the electrogram until the analysis writes to it: a
+    // point carries 16 electrograms, most never analysed.
+    Lazy_Value<Electrogram_Analysis_State> Analysis;
+
+    bool operator==(const Electrogram&) const = default;
 
     static constexpr std::int32_t Record_Version = 4;
     static constexpr std::int64_t Min_Record_Size = 36;  // a version-1 record with nothing in it

@@ -79,7 +79,7 @@ int Electrogram::load_dravo_object_from_stream(Record_Input& in, User_Interactio
     if (!skip_bytes(in, 2 * 8 + 8 * 4)) return 1;
     for (int k = 0; k < 4; ++k)
         if (!skip_counted_list(in, 4)) return 1;
-    if (!in.read_vector(Analysis.Peak_Positions)) return 1;
+    if (!in.read_vector(Analysis->Peak_Positions)) return 1;
     if (!skip_counted_list(in, 4)) return 1;
     Local_Activations.load_object_from_stream(in);
     if (in.damaged()) return 1;

@@ -24,6 +24,8 @@ int load_local_activation_from_stream(Local_Activation_Class& activation, Record
 struct Local_Activations_Vector {
     std::vector<Local_Activation_Class> Activations;
 
+    bool operator==(const Local_Activations_Vector&) const = default;
+
     static constexpr std::int32_t Record_Version = 1;
     static constexpr std::int32_t Element_Version = 1;
     static constexpr std::int64_t Min_Element_Size = 4;  // an element of unknown version

@@ -11,4 +11,6 @@ struct Local_Activation_Class {
     std::int32_t Activation_Field_2 = 0;  // kept and stored
     std::int32_t Activation_Field_3 = 0;  // kept and stored
     double Activation_Value = 0.0;        // kept and stored
+
+    bool operator==(const Local_Activation_Class&) const = default;
 };

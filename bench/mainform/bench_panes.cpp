@@ -6,11 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QChart>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QXYSeries>
 
 #include <cmath>
 #include <filesystem>
@@ -217,6 +219,8 @@ const Loaded_Program* with_surface_ecg(benchmark::State& state) {
 // The plot window with the 12 surface ECG leads of state.range(0) samples each, as the
 // ECG plot command fills it: a rubber-band zoom to the middle third, a right drag
 // scrolling by a tenth of the width, and a leftward drag undoing the zoom, each repainted.
+// Counters: the time per operation (a third of an iteration) and the points Qt holds to
+// draw the first lead over the whole recording.
 void BM_PlotZoomScrollUndo(benchmark::State& state) {
     const Loaded_Program* program = with_surface_ecg(state);
     if (!program) return;
@@ -239,9 +243,13 @@ void BM_PlotZoomScrollUndo(benchmark::State& state) {
         drag(chart, Qt::LeftButton, 2 * width / 3, width / 3);
         as_expected &= chart.bottom_min() == all_min && chart.bottom_max() == all_max;
     }
+    const auto* lead = qobject_cast<QXYSeries*>(chart.chart()->series().value(0));
+    state.counters["drawn_points"] = lead ? lead->count() : -1;
     plot.hide();
     if (!as_expected) state.SkipWithError("the plot did not zoom, scroll and undo as dragged");
     state.counters["chart_w"] = width;
+    state.counters["per_operation"] =
+        benchmark::Counter(3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

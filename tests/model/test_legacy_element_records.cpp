@@ -157,7 +157,7 @@ TEST(LegacyStudyRecords, ElectrogramVersion4) {
     // Divisor 0.0 stands for 32000.0.
     EXPECT_EQ(e.Samples, (std::vector<double>{1.0, -0.5, 0.0, 2.0}));
     EXPECT_EQ(e.Time_Step, 0.5);
-    EXPECT_EQ(e.Analysis.Peak_Positions, (std::vector<int>{10, 20}));
+    EXPECT_EQ(e.Analysis->Peak_Positions, (std::vector<int>{10, 20}));
     ASSERT_EQ(e.Local_Activations.Activations.size(), 2u);
     EXPECT_EQ(e.Local_Activations.Activations[1].Sample_Index, 90);
     EXPECT_EQ(e.Local_Activations.Activations[1].Activation_Field_3, 5);

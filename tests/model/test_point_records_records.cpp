@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -88,9 +89,9 @@ TEST(PointRecordsElectrogram, DefaultsAndSizes) {
     const Electrogram e;
     EXPECT_EQ(e.Name, "empty");
     EXPECT_EQ(e.Time_Step, 1.0);
-    EXPECT_EQ(e.Analysis.Histogram_Bin_Width, 15.0);
-    EXPECT_EQ(e.Analysis.Mean_Rate, 0.0);
-    EXPECT_EQ(e.Analysis.Display_Last_Sample, 0);
+    EXPECT_EQ(e.Analysis->Histogram_Bin_Width, 15.0);
+    EXPECT_EQ(e.Analysis->Mean_Rate, 0.0);
+    EXPECT_EQ(e.Analysis->Display_Last_Sample, 0);
     EXPECT_TRUE(e.Samples.empty() && e.Phase_Samples.empty() && e.Local_Activations.Activations.empty());
     const std::string bytes = save(e);
     EXPECT_EQ(bytes.size(), 65u);
@@ -107,15 +108,15 @@ TEST(PointRecordsElectrogram, GoldenBytesAndRoundTrip) {
     EXPECT_EQ(bytes, electrogram_record(golden_egm_fields()).data());
 
     Electrogram e;
-    e.Analysis.Filtered_Samples = {1.0, 2.0};
-    e.Analysis.Mean_Interval = 12.0;
+    e.Analysis->Filtered_Samples = {1.0, 2.0};
+    e.Analysis->Mean_Interval = 12.0;
     EXPECT_EQ(load(e, bytes), 1);
     EXPECT_EQ(save(e), bytes);
     EXPECT_EQ(e.Local_Activations.Activations[1].Activation_Value, 14.5);
     EXPECT_EQ(e.Index_List_3, (std::vector<int>{1, 0, 1}));
     // The working state is not touched by the reader.
-    EXPECT_EQ(e.Analysis.Filtered_Samples.size(), 2u);
-    EXPECT_EQ(e.Analysis.Mean_Interval, 12.0);
+    EXPECT_EQ(e.Analysis->Filtered_Samples.size(), 2u);
+    EXPECT_EQ(e.Analysis->Mean_Interval, 12.0);
 }
 
 TEST(PointRecordsElectrogram, SamplesNarrowedToFloat) {
@@ -325,6 +326,37 @@ TEST(PointRecordsDataPoint, GoldenBytesAndRoundTrip) {
     EXPECT_EQ(p.Closest_Nodes, (std::vector<int>{8, 9}));
     EXPECT_EQ(p.Sort_Key, 5.0);  // unstored members untouched
     EXPECT_EQ(p.Neighbouring_Data_Points, (std::vector<int>{1}));
+}
+
+// The 12 leads and every electrogram's analysis state take storage only once written,
+// so points without an ECG copy quickly; the record bytes do not depend on it.
+TEST(PointRecordsDataPoint, LeadsAndAnalysisHeldOnlyWhenWritten) {
+    const Data_Point fresh;
+    EXPECT_FALSE(fresh.ECG_Leads.held());
+    EXPECT_FALSE(fresh.Roving_Signal.Analysis.held());
+    const Data_Point copy = fresh;
+    EXPECT_FALSE(copy.ECG_Leads.held());
+
+    // A record whose leads are as made releases them; golden_point's lead 5 keeps them.
+    Data_Point p = golden_point();
+    p.ECG_Leads[5].Samples.clear();
+    const std::string initial_leads = save(p);
+    Data_Point loaded;
+    ASSERT_EQ(load(loaded, initial_leads), 1);
+    EXPECT_FALSE(loaded.ECG_Leads.held());
+    EXPECT_EQ(save(loaded), initial_leads);
+    ASSERT_EQ(load(loaded, save(golden_point())), 1);
+    ASSERT_TRUE(loaded.ECG_Leads.held());
+    EXPECT_EQ(loaded.ECG_Leads[5].Samples, (std::vector<double>{0.25}));
+    EXPECT_EQ(std::as_const(loaded).ECG_Leads[11].Name, "V6");
+
+    // Copies own their leads and analysis state.
+    Data_Point other = loaded;
+    other.ECG_Leads[5].Samples[0] = 1.0;
+    other.Roving_Signal.Analysis->Mean_Rate = 3.0;
+    EXPECT_EQ(loaded.ECG_Leads[5].Samples[0], 0.25);
+    EXPECT_EQ(std::as_const(loaded).Roving_Signal.Analysis->Mean_Rate, 0.0);
+    EXPECT_FALSE(loaded.Roving_Signal.Analysis.held());
 }
 
 TEST(PointRecordsDataPoint, WordsGoIntoLowBitsOfZ) {

@@ -16,17 +16,26 @@
 #include <limits>
 #include <stdexcept>
 
+#include "numerics/conversions.h"
 #include "numerics/index_checks.h"
+#include "numerics/polyline_decimation.h"
 #include "ui/forms/form_widgets.h"
 
 
-// Points are kept here as well as in the Qt series: bars are drawn from them, and the
-// automatic ranges are computed from them.
+// The points callers gave are kept here, whole and unchanged: bars are drawn from them,
+// the automatic ranges and the point accessors use them. The Qt series holds only what is
+// drawn (see hand_over_points).
 struct Zentrel_Chart::Series {
     Series_Kind kind = Series_Kind::Line;
     QString name;
     QXYSeries* xy = nullptr;                // line and point series
-    std::size_t xy_count = 0;               // points handed to xy so far (the rest follow in one batch)
+    // What xy holds: redrawn at the next update when the points changed, and when the
+    // bottom range or the plot width changed for a thinned line.
+    bool drawn_dirty = false;
+    std::optional<Column_Grid> thinned;     // the columns xy holds a thinning for
+    bool sorted = true;                     // x never decreases (see is_sorted_by_x)
+    struct Extent { double x_low, x_high, y_low, y_high; };
+    std::optional<Extent> known_extent;     // reset when the points change
     std::vector<QAreaSeries*> bars;         // one per bar, rebuilt when pending
     QScatterSeries* value_marks = nullptr;  // bars: the value at each bar's top
     std::vector<std::pair<double, QGraphicsSimpleTextItem*>> labels_shown;  // bars: x and its label
@@ -41,6 +50,23 @@ struct Zentrel_Chart::Series {
     bool bars_dirty = false;
     bool marks = false;
     bool show_values = true;
+
+    // Smallest and largest x and y of the points, computed when first needed. NaN never
+    // wins a comparison, so it is skipped, as everywhere in the ranges.
+    const Extent& extent() {
+        if (!known_extent) {
+            const double inf = std::numeric_limits<double>::infinity();
+            Extent e{inf, -inf, inf, -inf};
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                e.x_low = std::min(e.x_low, xs[i]);
+                e.x_high = std::max(e.x_high, xs[i]);
+                e.y_low = std::min(e.y_low, ys[i]);
+                e.y_high = std::max(e.y_high, ys[i]);
+            }
+            known_extent = e;
+        }
+        return *known_extent;
+    }
 };
 
 namespace {
@@ -72,8 +98,15 @@ Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QCha
     chart()->addAxis(left_, Qt::AlignLeft);
     bottom_->setRange(0.0, 1.0);
     left_->setRange(0.0, 1.0);
-    connect(chart(), &QChart::plotAreaChanged, this, [this] { place_bar_labels(); });
-    connect(bottom_, &QValueAxis::rangeChanged, this, [this] { place_bar_labels(); });
+    // A new width or bottom range draws thinned lines anew, once per pass of the event loop.
+    connect(chart(), &QChart::plotAreaChanged, this, [this] {
+        place_bar_labels();
+        schedule_update();
+    });
+    connect(bottom_, &QValueAxis::rangeChanged, this, [this] {
+        place_bar_labels();
+        schedule_update();
+    });
     connect(left_, &QValueAxis::rangeChanged, this, [this] { place_bar_labels(); });
 }
 
@@ -158,8 +191,16 @@ void Zentrel_Chart::clear(int series) {
     s.labels.clear();
     s.colours.clear();
     if (s.xy) s.xy->clear();
-    s.xy_count = 0;
+    points_changed(s);
+    s.drawn_dirty = false;
+    s.thinned.reset();
     s.bars_dirty = true;
+}
+
+void Zentrel_Chart::points_changed(Series& s) {
+    s.drawn_dirty = true;
+    s.known_extent.reset();
+    s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
 }
 
@@ -169,12 +210,12 @@ void Zentrel_Chart::clear_all() {
 
 void Zentrel_Chart::add_xy(int series, double x, double y, const QString& label, std::optional<QColor> colour) {
     Series& s = at(series);
+    s.sorted = s.sorted && !std::isnan(x) && (s.xs.empty() || x >= s.xs.back());
     s.xs.push_back(x);
     s.ys.push_back(y);
     s.labels.push_back(label);
     s.colours.push_back(colour);
-    s.bars_dirty = s.kind == Series_Kind::Bar;
-    schedule_update();
+    points_changed(s);
 }
 
 int Zentrel_Chart::count(int series) const { return static_cast<int>(at(series).xs.size()); }
@@ -195,27 +236,20 @@ void Zentrel_Chart::set_x_value(int series, int index, double x) {
     Series& s = at(series);
     if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
     s.xs[static_cast<std::size_t>(index)] = x;
-    hand_over_points(s);
-    if (s.xy) s.xy->replace(index, x, s.ys[static_cast<std::size_t>(index)]);
-    s.bars_dirty = s.kind == Series_Kind::Bar;
-    schedule_update();
+    s.sorted = is_sorted_by_x(s.xs);
+    points_changed(s);
 }
 
 void Zentrel_Chart::delete_point(int series, int index) {
     Series& s = at(series);
     if (!valid_index(index, s.xs.size())) throw std::out_of_range("chart point index");
-    hand_over_points(s);
     const auto i = static_cast<std::ptrdiff_t>(index);
     s.xs.erase(s.xs.begin() + i);
     s.ys.erase(s.ys.begin() + i);
     s.labels.erase(s.labels.begin() + i);
     s.colours.erase(s.colours.begin() + i);
-    if (s.xy) {
-        s.xy->remove(index);
-        --s.xy_count;
-    }
-    s.bars_dirty = s.kind == Series_Kind::Bar;
-    schedule_update();
+    s.sorted = is_sorted_by_x(s.xs);
+    points_changed(s);
 }
 
 double Zentrel_Chart::min_x(int series) const {
@@ -271,6 +305,10 @@ QImage square_mark(const QColor& colour) {
 
 void Zentrel_Chart::set_rectangle_marks(int series, bool shown) {
     Series& s = at(series);
+    if (s.marks != shown) {  // marked lines are drawn whole (see hand_over_points)
+        s.drawn_dirty = true;
+        schedule_update();
+    }
     s.marks = shown;
     if (!s.xy || s.kind != Series_Kind::Line) return;
     s.xy->setMarkerSize(MARK_PIXELS);
@@ -382,48 +420,93 @@ void Zentrel_Chart::schedule_update() {
     QTimer::singleShot(0, this, [this] { update_now(); });
 }
 
-// Qt's series redo their whole geometry on every appended point, so the points added
-// since the last update go over in one replacement.
-void Zentrel_Chart::hand_over_points(Series& s) {
-    if (!s.xy || s.xy_count == s.xs.size()) return;
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(s.xs.size()));
-    for (std::size_t i = 0; i < s.xs.size(); ++i) points.append(QPointF(s.xs[i], s.ys[i]));
-    s.xy->replace(points);
-    s.xy_count = s.xs.size();
+// The device pixel columns the plot area touches, as the bottom-axis range they cover
+// (the bottom range widened to whole pixels), so that each column of a thinning is one
+// column of pixels on screen. Before the first layout, the view's width.
+Zentrel_Chart::Column_Grid Zentrel_Chart::column_grid() const {
+    const QRectF area = chart()->plotArea();
+    const double ratio = devicePixelRatioF();
+    const double min = bottom_->min(), max = bottom_->max();
+    if (area.width() < 1.0) return {min, max, std::max(1, trunc_to_int32(width() * ratio))};
+    const double left = viewportTransform().map(chart()->mapToScene(area.topLeft())).x() * ratio;
+    const double right = left + area.width() * ratio;
+    const double first = std::floor(left), last = std::ceil(right);
+    const double per_pixel = (max - min) / (right - left);
+    return {min + (first - left) * per_pixel, min + (last - left) * per_pixel,
+            std::max(1, trunc_to_int32(last - first))};
 }
 
+// Qt redoes a series' whole geometry on every point appended and draws every point it
+// holds, so the series gets its points in one replacement, and a long line only those
+// that show: with more than 2 points per pixel column it gets, per column of the
+// visible range, the first, lowest, highest and last point, plus the nearest point
+// outside each edge (decimated_polyline). The line through them covers per pixel column
+// the same heights as the line through every point; Qt's strokes of the many short
+// steps of the whole line can end a pixel or a few further at some extremes, and a
+// dashed line may start its dashes at other places. Point series, lines with marks (a
+// mark stands at every point), lines whose x goes back at some point (they cannot be cut
+// by x) and lines of at most 2 points per column get every point.
+void Zentrel_Chart::hand_over_points(Series& s) {
+    if (!s.xy) return;
+    const Column_Grid grid = column_grid();
+    const bool thin = s.kind == Series_Kind::Line && !s.marks && s.sorted &&
+                      s.xs.size() > 2 * static_cast<std::size_t>(grid.columns);
+    if (!s.drawn_dirty && (thin ? s.thinned == grid : !s.thinned)) return;
+    QList<QPointF> points;
+    if (thin) {
+        const std::vector<std::size_t> kept = decimated_polyline(s.xs, s.ys, grid.low, grid.high, grid.columns);
+        points.reserve(static_cast<qsizetype>(kept.size()));
+        for (std::size_t i : kept) points.append(QPointF(s.xs[i], s.ys[i]));
+    } else {
+        points.reserve(static_cast<qsizetype>(s.xs.size()));
+        for (std::size_t i = 0; i < s.xs.size(); ++i) points.append(QPointF(s.xs[i], s.ys[i]));
+    }
+    s.xy->replace(points);
+    s.drawn_dirty = false;
+    s.thinned = thin ? std::optional(grid) : std::nullopt;
+}
+
+// Bars first (the ranges make room for them), then the ranges, then the points drawn in
+// them. A range changed here schedules one more pass, which finds nothing to do.
 void Zentrel_Chart::update_now() {
     update_pending_ = false;
-    for (auto& s : series_) {
-        hand_over_points(*s);
+    for (auto& s : series_)
         if (s->kind == Series_Kind::Bar && s->bars_dirty) rebuild_bars(*s);
-    }
     apply_ranges();
+    for (auto& s : series_) hand_over_points(*s);
 }
 
 void Zentrel_Chart::apply_ranges() {
     double x_low = std::numeric_limits<double>::infinity(), x_high = -x_low;
     double y_low = x_low, y_high = -x_low;
     for (const auto& s : series_) {
-        if (!s->active) continue;
+        if (!s->active || s->xs.empty()) continue;
         const double half = s->kind == Series_Kind::Bar && !s->bars.empty()
                                 ? 0.5 * (s->bars.front()->upperSeries()->at(1).x() -
                                          s->bars.front()->upperSeries()->at(0).x())
                                 : 0.0;
-        for (std::size_t i = 0; i < s->xs.size(); ++i) {
-            x_low = std::min(x_low, s->xs[i] - half);
-            x_high = std::max(x_high, s->xs[i] + half);
-            y_low = std::min(y_low, s->ys[i]);
-            y_high = std::max(y_high, s->ys[i]);
-            if (s->kind == Series_Kind::Bar) {
-                y_low = std::min(y_low, 0.0);
-                y_high = std::max(y_high, 0.0);
-            }
+        const Series::Extent& e = s->extent();
+        x_low = std::min(x_low, e.x_low - half);
+        x_high = std::max(x_high, e.x_high + half);
+        y_low = std::min(y_low, e.y_low);
+        y_high = std::max(y_high, e.y_high);
+        if (s->kind == Series_Kind::Bar) {
+            y_low = std::min(y_low, 0.0);
+            y_high = std::max(y_high, 0.0);
         }
     }
     const auto x = bottom_zoom_ ? *bottom_zoom_ : bottom_set_ ? *bottom_set_ : padded(x_low, x_high);
     const auto y = left_set_ ? *left_set_ : padded(y_low, y_high);
+    if (x.first != bottom_->min() || x.second != bottom_->max()) {
+        // Qt redoes the geometry of every point it holds when the range changes; thinned
+        // lines hold points for the old range, so they are emptied first and get their
+        // points for the new range at the next update (before the next paint).
+        for (auto& s : series_) {
+            if (!s->thinned) continue;
+            s->xy->clear();
+            s->drawn_dirty = true;
+        }
+    }
     bottom_->setRange(x.first, x.second);
     left_->setRange(y.first, y.second);
 }
@@ -492,6 +575,12 @@ double Zentrel_Chart::screen_x_to_value(int x) const {
 void Zentrel_Chart::showEvent(QShowEvent* event) {
     update_now();
     QChartView::showEvent(event);
+}
+
+// A paint straight after a change (a grab, a repaint) draws it as the update would.
+void Zentrel_Chart::paintEvent(QPaintEvent* event) {
+    if (update_pending_) update_now();
+    QChartView::paintEvent(event);
 }
 
 void Zentrel_Chart::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 // A 2D chart of line, point and bar series addressed by index, on Qt Charts. Axes follow
 // the data unless a range is set. The mouse zooms the bottom axis with a left-drag rubber
-// band, scrolls with a right drag, and a leftward left drag undoes the zoom.
+// band, scrolls with a right drag, and a leftward left drag undoes the zoom. The chart
+// keeps every point given; Qt gets a long line thinned to what shows at the plot's width
+// (see hand_over_points), drawn anew when the view or the width changes.
 //
 // Bars stand at numeric x: each a filled rectangle x +- w/2 from 0 to its value, with
 // w = the series' width fraction times the smallest spacing of neighbouring x (1 for a
@@ -109,12 +111,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Series;
     Series& at(int series);
     const Series& at(int series) const;
     void schedule_update();
+    void points_changed(Series& s);
+    // A range of the bottom axis split into equal columns.
+    struct Column_Grid {
+        double low = 0.0, high = 0.0;
+        int columns = 0;
+        bool operator==(const Column_Grid&) const = default;
+    };
+    Column_Grid column_grid() const;
     void hand_over_points(Series& s);
     void update_now();
     void rebuild_bars(Series& s);

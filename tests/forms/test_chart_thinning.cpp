@@ -1,0 +1,257 @@
+// Long lines of a chart reach Qt thinned to the visible range at the plot's width, and
+// follow every change of the view; the chart keeps every point it was given.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QImage>
+#include <QTest>
+#include <QXYSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "support/polyline_extents.h"
+#include "ui/forms/zentrel_chart.h"
+
+namespace {
+
+using V = std::vector<double>;
+
+struct Walk {
+    V x, y;
+};
+
+// n points 1 ms apart from x = 0 s, y a random walk.
+Walk random_walk(std::size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    Walk w;
+    double v = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        w.x.push_back(0.001 * static_cast<double>(i));
+        w.y.push_back(v += step(random));
+    }
+    return w;
+}
+
+void add(Zentrel_Chart& chart, int series, const Walk& w) {
+    for (std::size_t i = 0; i < w.x.size(); ++i) chart.add_xy(series, w.x[i], w.y[i]);
+}
+
+// The Qt series that draws the series, or null.
+QXYSeries* qt_series(const Zentrel_Chart& chart, int series) {
+    for (QAbstractSeries* s : chart.chart()->series())
+        if (s->objectName() == chart.series_name(series)) return qobject_cast<QXYSeries*>(s);
+    return nullptr;
+}
+
+// What Qt holds to draw of the series.
+QList<QPointF> drawn(const Zentrel_Chart& chart, int series) {
+    const QXYSeries* s = qt_series(chart, series);
+    if (s) return s->points();
+    ADD_FAILURE() << "no Qt series " << series;
+    return {};
+}
+
+// The pixel columns the plot area touches (offscreen: one device pixel per pixel), as
+// the bottom-axis range they cover and their count.
+struct Pixel_Columns {
+    double low, high;
+    int count;
+};
+Pixel_Columns pixel_columns(const Zentrel_Chart& chart) {
+    const QRectF area = chart.chart()->plotArea();
+    const double left = chart.viewportTransform().map(chart.chart()->mapToScene(area.topLeft())).x();
+    const double first = std::floor(left), last = std::ceil(left + area.width());
+    const double per_pixel = (chart.bottom_max() - chart.bottom_min()) / area.width();
+    return {chart.bottom_min() + (first - left) * per_pixel, chart.bottom_min() + (last - left) * per_pixel,
+            static_cast<int>(last - first)};
+}
+
+// The drawn points are a few per pixel column, and the line through them covers per
+// pixel column the same heights as the line through every point of w.
+void expect_same_columns(const Zentrel_Chart& chart, int series, const Walk& w) {
+    const QList<QPointF> points = drawn(chart, series);
+    const Pixel_Columns columns = pixel_columns(chart);
+    ASSERT_GT(columns.count, 100);
+    EXPECT_LE(points.size(), 4 * columns.count + 2);
+    V x, y;
+    for (const QPointF& p : points) {
+        x.push_back(p.x());
+        y.push_back(p.y());
+    }
+    EXPECT_EQ(polyline_column_extents(x, y, all_indices(x.size()), columns.low, columns.high, columns.count),
+              polyline_column_extents(w.x, w.y, all_indices(w.x.size()), columns.low, columns.high, columns.count));
+}
+
+// A left or right drag across the middle of the chart.
+void drag(Zentrel_Chart& chart, Qt::MouseButton button, int from, int to) {
+    QWidget* view = chart.viewport();
+    const int y = view->height() / 2;
+    QTest::mousePress(view, button, {}, QPoint(from, y));
+    QTest::mouseMove(view, QPoint((from + to) / 2, y));
+    QTest::mouseMove(view, QPoint(to, y));
+    QTest::mouseRelease(view, button, {}, QPoint(to, y));
+}
+
+}  // namespace
+
+// Each change of the view, set or by the mouse, or of the width draws the long line for
+// the new view, once the events are handled or straight away when the chart is painted.
+// Points, marked lines, lines whose x goes back and short lines keep every point.
+TEST(ChartThinning, LongLinesFollowTheView) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(800, 400);
+    const Walk w = random_walk(20'000, 1);
+    Walk backwards = w;
+    std::reverse(backwards.x.begin(), backwards.x.end());
+    const Walk short_line = random_walk(100, 2);
+    const int line = chart.add_series(Series_Kind::Line, "Line");
+    const int points = chart.add_series(Series_Kind::Point, "Points");
+    const int marked = chart.add_series(Series_Kind::Line, "Marked");
+    const int going_back = chart.add_series(Series_Kind::Line, "Backwards");
+    const int few = chart.add_series(Series_Kind::Line, "Short");
+    for (int s : {line, points, marked}) add(chart, s, w);
+    chart.set_rectangle_marks(marked, true);
+    add(chart, going_back, backwards);
+    add(chart, few, short_line);
+    chart.show();
+    chart.repaint_chart();
+
+    ASSERT_EQ(chart.count(line), 20'000);
+    EXPECT_EQ(chart.x_value(line, 12'345), w.x[12'345]);
+    EXPECT_EQ(chart.y_value(line, 12'345), w.y[12'345]);
+    EXPECT_EQ(chart.max_x(line), w.x.back());
+
+    const int middle = chart.viewport()->width() / 2;
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        bool paint_only;  // painted straight after the change, without handling events
+    };
+    const Step steps[] = {
+        {"whole data", [] {}, false},
+        {"range set, then painted", [&] { chart.set_bottom_range(5.0, 7.5); }, true},
+        {"wider", [&] { chart.resize(1200, 400); }, false},
+        {"automatic range", [&] { chart.set_bottom_automatic(); }, false},
+        {"zoomed by a drag", [&] { drag(chart, Qt::LeftButton, middle - 200, middle + 100); }, false},
+        {"scrolled by a right drag", [&] { drag(chart, Qt::RightButton, middle, middle - 150); }, false},
+        {"undone by a leftward drag", [&] { drag(chart, Qt::LeftButton, middle + 100, middle - 200); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        if (step.paint_only)
+            chart.grab();
+        else
+            QApplication::processEvents();
+        expect_same_columns(chart, line, w);
+        const QList<QPointF> on_screen = drawn(chart, line);
+        ASSERT_FALSE(on_screen.empty());
+        if (chart.bottom_min() > w.x.front()) {
+            EXPECT_LT(on_screen.front().x(), chart.bottom_min()) << "to the left edge";
+        }
+        if (chart.bottom_max() < w.x.back()) {
+            EXPECT_GT(on_screen.back().x(), chart.bottom_max()) << "to the right edge";
+        }
+        EXPECT_EQ(drawn(chart, points).size(), 20'000);
+        EXPECT_EQ(drawn(chart, marked).size(), 20'000);
+        EXPECT_EQ(drawn(chart, going_back).size(), 20'000);
+        EXPECT_EQ(drawn(chart, few).size(), 100);
+    }
+
+    // Changes within one pass of the event loop draw the line once.
+    QXYSeries* qt_line = qt_series(chart, line);
+    ASSERT_NE(qt_line, nullptr);
+    int replaced = 0;
+    QObject::connect(qt_line, &QXYSeries::pointsReplaced, [&] { ++replaced; });
+    chart.set_bottom_range(1.0, 2.0);
+    chart.set_bottom_range(2.0, 3.0);
+    drag(chart, Qt::RightButton, middle, middle - 150);
+    QApplication::processEvents();
+    EXPECT_EQ(replaced, 1);
+    expect_same_columns(chart, line, w);
+}
+
+// Moving or deleting a point draws the line anew from the changed points: whole while
+// its x goes back somewhere, thinned again once it is sorted.
+TEST(ChartThinning, ChangedPointsAreDrawn) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(800, 400);
+    Walk w = random_walk(10'000, 3);
+    const int line = chart.add_series(Series_Kind::Line, "Line");
+    add(chart, line, w);
+    chart.show();
+    chart.repaint_chart();
+    expect_same_columns(chart, line, w);
+
+    chart.set_x_value(line, 5'000, 100.0);
+    QApplication::processEvents();
+    EXPECT_EQ(drawn(chart, line).size(), 10'000) << "x goes back after point 5,000";
+    EXPECT_EQ(drawn(chart, line)[5'000], QPointF(100.0, w.y[5'000]));
+
+    chart.set_x_value(line, 5'000, w.x[5'000]);
+    chart.delete_point(line, 7'000);
+    w.x.erase(w.x.begin() + 7'000);
+    w.y.erase(w.y.begin() + 7'000);
+    QApplication::processEvents();
+    ASSERT_EQ(chart.count(line), 9'999);
+    expect_same_columns(chart, line, w);
+}
+
+// The picture of a thinned line, one pixel wide, is nearly that of the same line drawn
+// whole (made so by a last point a hair back in x, which the chart does not thin): per
+// pixel column the topmost and bottommost line pixel agree within one pixel but for a
+// few columns, where Qt's rasterizer places the ends of the many short steps a little
+// differently, and there within 4 pixels.
+TEST(ChartThinning, NearlyThePictureOfEveryPoint) {
+    const Walk w = random_walk(30'000, 4);
+    Walk whole = w;
+    whole.x.push_back(w.x.back() - 1e-9);
+    whole.y.push_back(w.y.back());
+    const std::pair<double, double> views[] = {{0.0, 30.0}, {11.0, 13.5}};
+    for (const auto& [low, high] : views) {
+        SCOPED_TRACE(low);
+        QImage pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            Zentrel_Chart chart("Chart", nullptr);
+            chart.resize(700, 300);
+            chart.set_grid_visible(false);
+            const int s = chart.add_series(Series_Kind::Line, "Line");
+            chart.set_colour(s, Qt::black);
+            chart.set_pen_width(s, 1);
+            add(chart, s, k == 0 ? w : whole);
+            chart.set_bottom_range(low, high);
+            chart.set_left_range(-150.0, 150.0);
+            chart.show();
+            chart.repaint_chart();
+            EXPECT_EQ(drawn(chart, s).size() < 30'000, k == 0);
+            const QRect plot = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->plotArea())).boundingRect();
+            pictures[k] = chart.grab(plot.adjusted(2, 2, -2, -2)).toImage();
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        int differing = 0, columns_with_line = 0, worst = 0;
+        for (int x = 0; x < pictures[0].width(); ++x) {
+            int top[2] = {-1, -1}, bottom[2] = {-1, -1};
+            for (int k = 0; k < 2; ++k)
+                for (int y = 0; y < pictures[k].height(); ++y)
+                    if (qGray(pictures[k].pixel(x, y)) < 100) {
+                        if (top[k] < 0) top[k] = y;
+                        bottom[k] = y;
+                    }
+            columns_with_line += top[0] >= 0 ? 1 : 0;
+            if ((top[0] < 0) != (top[1] < 0) || std::abs(top[0] - top[1]) > 1 || std::abs(bottom[0] - bottom[1]) > 1)
+                ++differing;
+            if (top[0] >= 0 && top[1] >= 0)
+                worst = std::max({worst, std::abs(top[0] - top[1]), std::abs(bottom[0] - bottom[1])});
+        }
+        EXPECT_GT(columns_with_line, pictures[0].width() * 9 / 10);
+        EXPECT_LE(differing, columns_with_line / 20);
+        EXPECT_LE(worst, 4);
+    }
+}
