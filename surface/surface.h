@@ -917,6 +917,8 @@ public:
     int load_object_from_stream(std::istream* in, User_Interaction* ui);
 
     static constexpr std::int32_t Record_Version = 10;
+    // The string every surface record starts with.
+    static constexpr const char* Record_Tag = "Surface";
     // Smallest possible record (version 1, everything empty).
     static constexpr std::int64_t Min_Record_Size = 87;
 };

@@ -13,7 +13,8 @@ class User_Interaction;
 int save_surface_file(const Surface_Class& map, const std::string& path, User_Interaction& ui);
 
 // Reads the file's record into a fresh map that replaces `map` on success. 1 loaded;
-// -1 the file cannot be opened; -2 the record is damaged or not a surface record (map
-// unchanged). The map is not initialised. Only progress lines go to ui: the caller
-// reports a failure (the record reader's own message is held back).
+// -1 the file cannot be opened; -2 the surface record is damaged (nothing said: the caller
+// reports it); -3 the file is no surface record, which the record reader has already said
+// through ui ("Corrupted file - loading surface segment"). The map is unchanged on failure
+// and is not initialised.
 int load_surface_file(const std::string& path, Surface_Class& map, User_Interaction& ui);

@@ -20,7 +20,6 @@
 
 namespace {
 
-const char* const SURFACE_TAG = "Surface";
 
 // Floats moved per block of the matrix conversion (4 MiB).
 constexpr std::int64_t MATRIX_BLOCK_FLOATS = std::int64_t{1} << 20;
@@ -157,7 +156,7 @@ bool read_matrix(Record_Input& in, Float_Matrix_2D& m) {
 }  // namespace
 
 int Surface_Class::save_object_to_stream(Record_Output& out, User_Interaction* ui) const {
-    bool ok = out.write_string(SURFACE_TAG);
+    bool ok = out.write_string(Surface_Class::Record_Tag);
     out.write(Record_Version);
 
     progress_add(ui, "Saving values table...");
@@ -204,7 +203,7 @@ int Surface_Class::save_object_to_stream(std::ostream* out, User_Interaction* ui
 
 int Surface_Class::load_object_from_stream(Record_Input& in, User_Interaction* ui) {
     const std::string tag = in.read_string();
-    if (tag != SURFACE_TAG) {
+    if (tag != Surface_Class::Record_Tag) {
         if (ui) ui->message("Corrupted file - loading surface segment");
         in.mark_damage();
         return -1;

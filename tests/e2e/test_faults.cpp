@@ -53,7 +53,7 @@ TEST(Faults, DamagedWorkspace) {
         {"AcQMap module > Data import > Load zentrel workspace and append as 2nd map", "Load workspace",
          "Corrupted or not valid study file."},
         {"File > Other imports > Import kavrel surface file", "Load surface file",
-         "Corrupted or not valid surface file: " + damaged.string()},
+         "Corrupted file - loading surface segment"},  // a workspace is no surface record
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.menu);

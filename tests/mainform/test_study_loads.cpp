@@ -143,7 +143,7 @@ TEST(StudyLoads, SingleSurface) {
     const struct {
         fs::path path;
         const char* text;
-    } failures[] = {{tmp / "damaged.surface.zentrel", "Corrupted or not valid surface file: "},
+    } failures[] = {{tmp / "damaged.surface.zentrel", "Corrupted file - loading surface segment"},
                     {tmp / "cut.surface.zentrel", "Corrupted or not valid surface file: "},
                     {tmp / "missing.surface.zentrel", "Unable to open surface file: "}};
     for (const auto& f : failures) {
@@ -154,7 +154,8 @@ TEST(StudyLoads, SingleSurface) {
         window.STUDY->Current_Surface = 1;
         const std::string before = study_bytes(*window.STUDY);
         program.ui.expect_open_file("Load surface file", f.path.string());
-        program.ui.expect_message(f.text + f.path.string());
+        const std::string text = f.text;
+        program.ui.expect_message(text.back() == ' ' ? text + f.path.string() : text);
         window.action("Importkavrelsurfacefile1")->trigger();
         program.ui.verify();
         EXPECT_EQ(study_bytes(*window.STUDY), before);

@@ -351,9 +351,14 @@ TEST(Workspace, SingleSurfaceFile) {
     EXPECT_EQ(load_surface_file(path, kept, ui), -2);
     EXPECT_EQ(surface_to_bytes(kept), surface_to_bytes(map_b()));
     EXPECT_EQ(load_surface_file((dir / "missing").string(), kept, ui), -1);
+    EXPECT_TRUE(ui.messages().empty());  // those two are the caller's to report
+    write_file_bytes(path, "no surface record");
+    EXPECT_EQ(load_surface_file(path, kept, ui), -3);
+    EXPECT_EQ(surface_to_bytes(kept), surface_to_bytes(map_b()));
     EXPECT_EQ(save_surface_file(map_a(), (dir / "no" / "x").string(), ui), -1);
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].rfind("Unable to save surface file: ", 0), 0u);
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[0], "Corrupted file - loading surface segment");
+    EXPECT_EQ(ui.messages()[1].rfind("Unable to save surface file: ", 0), 0u);
 }
 
 // The file buffer behind the workspace readers, opened on a small file and then on one

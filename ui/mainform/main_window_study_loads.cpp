@@ -74,8 +74,8 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
 }
 
 // A single-surface record as a further map, appended only when it was read: a failure
-// adds no map, keeps the current map and says why in one message with the file's name. Success refreshes nothing (as the
-// other loads of one map into an open study do not).
+// adds no map, keeps the current map and says why in one message (the window's names the
+// file). Success refreshes nothing (as the other loads of one map into an open study do not).
 void TMain_Application_Window::Importkavrelsurfacefile1Click() {
     const std::optional<std::string> file = ask_open_file("Load surface file", WORKSPACE_FILTER);
     if (!file) return;
@@ -83,8 +83,10 @@ void TMain_Application_Window::Importkavrelsurfacefile1Click() {
     Surface_Class map;
     const int result = load_surface_file(*file, map, UI);
     if (result <= 0) {
-        end_failed_load(wait, (result == -1 ? "Unable to open surface file: " : "Corrupted or not valid surface file: ") +
-                                  *file);
+        // -3: the record reader has already said the file is no surface record.
+        end_failed_load(wait, result == -1   ? "Unable to open surface file: " + *file
+                              : result == -2 ? "Corrupted or not valid surface file: " + *file
+                                             : std::string());
         return;
     }
     STUDY->Surfaces.push_back(std::move(map));
