@@ -59,6 +59,15 @@ public:
         study().Current_Surface = 0;
     }
 
+    // Picks the first triangle of map 0 whose first node is `node` and runs the popup
+    // item on it.
+    void run_on_node(const char* item, int node) {
+        Surface_Class& map = study().Surfaces[0];
+        map.Current_Triangle_Ptr = triangle_starting_at(map, node);
+        ASSERT_GE(map.Current_Triangle_Ptr, 0) << node;
+        window().action(item)->trigger();
+    }
+
     // The pixel where the camera of the last frame shows p.
     QPoint pixel_of(const std::array<double, 3>& p) const {
         const vec4 clip = panel->Projection_Matrix *

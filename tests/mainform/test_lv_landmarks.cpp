@@ -23,14 +23,6 @@ Surface_Class ventricle() {
     return map;
 }
 
-// Picks the triangle whose first node is `node` and runs the popup item.
-void run_on_node(Mouse_Program& m, const char* item, int node) {
-    Surface_Class& map = m.study().Surfaces[0];
-    map.Current_Triangle_Ptr = triangle_starting_at(map, node);
-    ASSERT_GE(map.Current_Triangle_Ptr, 0) << node;
-    m.window().action(item)->trigger();
-}
-
 bool path_ends_at(const Surface_Class& map, int node) {
     for (const auto& path : map.LV_Segmentation_Paths)
         if (!path.empty() && (path.front() == node || path.back() == node)) return true;
@@ -61,7 +53,7 @@ TEST(LvLandmarks, ItemsSetTheirLandmark) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(items[i].item);
         m.panel->Display_Parameters.Display_17_LV_Markers = false;
-        run_on_node(m, items[i].item, ring_node(3, i));
+        m.run_on_node(items[i].item, ring_node(3, i));
         EXPECT_EQ(map.LV_Landmark_Node_Ptrs[static_cast<std::size_t>(i)], ring_node(3, i));
         EXPECT_EQ(m.panel->Display_Parameters.Display_17_LV_Markers, items[i].shows);
     }
@@ -73,9 +65,9 @@ TEST(LvLandmarks, ApexTwiceAndStaleTriangle) {
     Mouse_Program m;
     m.add_map(ventricle());
     Surface_Class& map = m.study().Surfaces[0];
-    run_on_node(m, "Apes1", ring_node(1, 0));
+    m.run_on_node("Apes1", ring_node(1, 0));
     EXPECT_TRUE(path_ends_at(map, ring_node(1, 0)));
-    run_on_node(m, "Apes1", ring_node(1, 6));
+    m.run_on_node("Apes1", ring_node(1, 6));
     EXPECT_EQ(map.LV_Landmark_Node_Ptrs[0], ring_node(1, 6));
     EXPECT_TRUE(path_ends_at(map, ring_node(1, 6)));
     EXPECT_FALSE(path_ends_at(map, ring_node(1, 0)));
@@ -102,7 +94,7 @@ TEST(LvLandmarks, RegionsAndSeventeenSegments) {
 
     const int on_path = map.LV_Segmentation_Paths[0].at(3);
     ASSERT_GE(triangle_starting_at(map, on_path), 0);
-    run_on_node(m, "Anterior1", on_path);
+    m.run_on_node("Anterior1", on_path);
     EXPECT_GT(count(anterior), 0);
 
     auto& segments = w.Segments_List.Segments;
@@ -110,10 +102,10 @@ TEST(LvLandmarks, RegionsAndSeventeenSegments) {
     int largest = 0;
     for (const Segment& s : segments) largest = std::max(largest, s.Id);
     m.program.ui.expect_message("Segment not found get_segment_id() ");
-    run_on_node(m, "Lateral1", ring_node(RINGS / 2, PER_RING / 2));
+    m.run_on_node("Lateral1", ring_node(RINGS / 2, PER_RING / 2));
     EXPECT_EQ(w.Segments_List.get_segment_id("LV_Lateral"), largest + 1);
     EXPECT_GT(count(largest + 1), 0);
-    run_on_node(m, "Septal1", ring_node(RINGS / 2, 5 * PER_RING / 6));
+    m.run_on_node("Septal1", ring_node(RINGS / 2, 5 * PER_RING / 6));
 
     m.program.ui.allow_unexpected_messages();
     w.action("Perform17nuclearsegmentation1")->trigger();

@@ -23,13 +23,6 @@ Surface_Class valued_square() {
     return map;
 }
 
-void mark(Mouse_Program& m, const char* item, int node) {
-    Surface_Class& map = m.study().Surfaces[0];
-    map.Current_Triangle_Ptr = triangle_starting_at(map, node);
-    ASSERT_GE(map.Current_Triangle_Ptr, 0) << node;
-    m.window().action(item)->trigger();
-}
-
 std::vector<std::pair<double, double>> series_points(const Zentrel_Chart& chart, int series) {
     std::vector<std::pair<double, double>> out;
     for (int i = 0; i < chart.count(series); ++i) out.emplace_back(chart.x_value(series, i), chart.y_value(series, i));
@@ -59,8 +52,8 @@ TEST(SurfacePaths, ProfileAlongThePath) {
         m.add_map(valued_square());
         Surface_Class& map = m.study().Surfaces[0];
         if (c.without_value >= 0) map.Surface_Node_Set[static_cast<std::size_t>(c.without_value)].set_value(0, 0, NO_VALUE);
-        mark(m, "Markpathbeginnng1", c.starts_ends[0]);
-        if (c.starts_ends.size() > 1) mark(m, "Markpathend1", c.starts_ends[1]);
+        m.run_on_node("Markpathbeginnng1", c.starts_ends[0]);
+        if (c.starts_ends.size() > 1) m.run_on_node("Markpathend1", c.starts_ends[1]);
 
         Zentrel_Chart& chart = *m.program.windows->Single_Plot_Form().Chart1;
         chart.add_xy(3, 1.0, 1.0);
@@ -86,17 +79,17 @@ TEST(SurfacePaths, DeleteKeepsTheIntermediateNode) {
     m.add_map(valued_square());
     Surface_Class& map = m.study().Surfaces[0];
     const int middle = 11;  // row 2, x -1
-    mark(m, "Markpathbeginnng1", 0);
-    mark(m, "Markintermediarypoint1", middle);
-    mark(m, "Markpathend1", 3);
+    m.run_on_node("Markpathbeginnng1", 0);
+    m.run_on_node("Markintermediarypoint1", middle);
+    m.run_on_node("Markpathend1", 3);
     EXPECT_NE(std::find(map.Path_Nodes.begin(), map.Path_Nodes.end(), middle), map.Path_Nodes.end());
     m.window().action("Deletepath1")->trigger();
     EXPECT_EQ(map.Path_Start_Node_Ptr, -1);
     EXPECT_EQ(map.Path_End_Node_Ptr, -1);
     EXPECT_TRUE(map.Path_Nodes.empty());
     EXPECT_EQ(map.Path_Intermediate_Node_Ptr, middle);
-    mark(m, "Markpathbeginnng1", 0);
-    mark(m, "Markpathend1", 3);
+    m.run_on_node("Markpathbeginnng1", 0);
+    m.run_on_node("Markpathend1", 3);
     EXPECT_NE(std::find(map.Path_Nodes.begin(), map.Path_Nodes.end(), middle), map.Path_Nodes.end());
 }
 
@@ -106,7 +99,7 @@ TEST(SurfacePaths, Guards) {
     m.add_map(valued_square());
     Surface_Class& map = m.study().Surfaces[0];
     map.Current_Data_Points_Set_Ptr = -1;
-    mark(m, "Markpathbeginnng1", 0);
+    m.run_on_node("Markpathbeginnng1", 0);
     EXPECT_EQ(map.Path_Start_Node_Ptr, -1);
     map.Current_Data_Points_Set_Ptr = 0;
     map.Current_Triangle_Ptr = static_cast<int>(map.Triangles_Set.size());
