@@ -3,6 +3,22 @@
 # from the repository root.
 set(ZENTREL_QT_FOLDERS display/gl ui/forms ui/mainform)
 
+# Headers precompiled per kind of target (ZENTREL_PCH): what nearly every file of that kind
+# includes anyway, so forcing them into each file changes nothing but the build time.
+set(ZENTREL_PCH_STD <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map>
+  <memory> <optional> <set> <sstream> <string> <string_view> <utility> <vector>)
+set(ZENTREL_PCH_QT <QAction> <QApplication> <QImage> <QLabel> <QMainWindow> <QPainter>
+  <QString> <QTableWidget> <QWidget>)
+set(ZENTREL_PCH_GTEST <gtest/gtest.h>)
+set(ZENTREL_PCH_MAINFORM "${PROJECT_SOURCE_DIR}/ui/mainform/main_window.h")
+
+# zentrel_precompile(target header...) precompiles the headers into target when ZENTREL_PCH is on.
+function(zentrel_precompile target)
+  if(ZENTREL_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 function(zentrel_add_library name dir)
   file(GLOB _sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
@@ -19,6 +35,13 @@ function(zentrel_add_library name dir)
     target_compile_options(${name} PRIVATE ${ZENTREL_WARNINGS})
     if(dir IN_LIST ZENTREL_QT_FOLDERS)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      if(dir STREQUAL "ui/mainform")
+        zentrel_precompile(${name} ${ZENTREL_PCH_STD} ${ZENTREL_PCH_QT} ${ZENTREL_PCH_MAINFORM})
+      else()
+        zentrel_precompile(${name} ${ZENTREL_PCH_STD} ${ZENTREL_PCH_QT})
+      endif()
+    else()
+      zentrel_precompile(${name} ${ZENTREL_PCH_STD})
     endif()
   else()
     add_library(${name} INTERFACE)
