@@ -64,6 +64,14 @@ std::string map_list_entry(const Folder_Listing& folder, const std::string& geom
 std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STUDY_Class& study, User_Interaction& ui,
                                                bool ecg_leads, bool pace_mapping, bool cs_reference, bool all_maps,
                                                bool append, bool unused) {
+    // An import that added no map (its geometry failed) leaves the study's names as well.
+    const std::string old_source = study.Import_Source_Path;
+    const std::string old_file_name = study.Study_File_Name;
+    const auto keep_names_unless_imported = [&](std::size_t maps_before) {
+        if (study.Surfaces.size() > maps_before) return;
+        study.Import_Source_Path = old_source;
+        study.Study_File_Name = old_file_name;
+    };
     try {
         study.Import_Source_Path = Data_Folder_Path;
         const std::vector<std::string>& names = folder.names();
@@ -88,6 +96,7 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
             // what was read. Each failure is told as it happens, and the status names them.
             study.Study_File_Name = study.Import_Source_Path + " ALL maps.zentrel";
             std::vector<std::string> left_out, incomplete;
+            const std::size_t maps_at_start = study.Surfaces.size();
             for (const std::string& file : geometry_files) {
                 const std::size_t maps_before = study.Surfaces.size();
                 const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads,
@@ -99,6 +108,7 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
                 progress_add(&ui, "Map " + map_name + (kept ? " imported incomplete: " : " not imported: ") + status);
             }
             if (left_out.empty() && incomplete.empty()) return IMPORT_COMPLETED;
+            keep_names_unless_imported(maps_at_start);
             std::string status = "Imported " + std::to_string(geometry_files.size() - left_out.size()) + " of " +
                                  std::to_string(geometry_files.size()) + " maps";
             if (!left_out.empty()) status += "; not imported: " + short_list(left_out);
@@ -112,8 +122,11 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
             return "Selected geometry pointer out of range";
         const std::string& file = geometry_files[static_cast<std::size_t>(chosen)];
         study.Study_File_Name = study.Import_Source_Path + " " + file + ".zentrel";
-        return import_single_CARTO_map(folder, file, names, study, ui, ecg_leads, pace_mapping, cs_reference, false,
-                                       unused);
+        const std::size_t maps_before = study.Surfaces.size();
+        const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads, pace_mapping,
+                                                           cs_reference, false, unused);
+        if (status != IMPORT_COMPLETED) keep_names_unless_imported(maps_before);
+        return status;
     } catch (const std::exception& e) {
         return std::string("Import failed: ") + e.what();
     }

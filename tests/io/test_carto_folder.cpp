@@ -280,7 +280,11 @@ TEST(CartoFolder, GeometryFailureLeavesTheMapOut) {
         {
             Fixed_Choice ui(0);  // 1-LA.mesh
             STUDY_Class s = study_with_one_map();
+            s.Study_File_Name = "/old/study.zentrel";
+            s.Import_Source_Path = "/old/export";
             EXPECT_EQ(import_carto_folder(tmp.path(), s, ui, {.append = true}), c.status);
+            EXPECT_EQ(s.Study_File_Name, "/old/study.zentrel");
+            EXPECT_EQ(s.Import_Source_Path, "/old/export");
             EXPECT_TRUE(ui.messages().empty());
             ASSERT_EQ(s.Surfaces.size(), 1u);
             EXPECT_EQ(s.Surfaces[0].Surface_Name, "old");
