@@ -156,8 +156,9 @@ constexpr std::array<const char*, 12> LEAD_HEADINGS = {"I",  "II", "III", "aVL",
 // What one file holds, read without touching the map (so files can be read side by side).
 struct Parsed_File {
     bool opened = false;           // the file could be opened
+    bool empty = false;            // it has no line 1
     bool version_ok = false;
-    std::string version;           // line 1; empty with no line 1 (an empty file)
+    std::string version;           // line 1
     std::optional<double> gain;    // none: no "=" or not a number
     std::array<std::string, 7> names;  // of the roving, references, ECG and channel signals
     std::array<bool, SIGNALS> filled{};
@@ -171,7 +172,8 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     Text_Input in;
     if (!in.open(path)) return f;
     f.opened = true;
-    if (!in.read_line(f.version)) return f;
+    f.empty = !in.read_line(f.version);
+    if (f.empty) return f;
     f.version_ok = contains(f.version, "ECG_Export_4.0");
     if (!f.version_ok) return f;
     std::string line;
@@ -382,7 +384,7 @@ void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>
                 continue;
             }
             if (!file.version_ok) {
-                report(file.version.empty()
+                report(file.empty
                            ? "Electrogram file " + name + " is empty: skipped"
                            : "Electrogram file " + name + ": unsupported version '" + file.version + "': skipped");
                 continue;
