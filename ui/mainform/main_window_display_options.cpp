@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "display/opengl_panel_base.h"
@@ -64,12 +65,18 @@ enum class Shown_With { Always, Current_Map, Valid_Set };
 // text that is not a number changes nothing; `reads_edits`, when given, says whether they
 // are read at all.
 struct Display_Option_Row {
-    Shown_With when = Shown_With::Always;
-    std::function<void(Form&, const Display_Options_Target&)> show;
-    std::function<void(const Form&, const Display_Options_Target&)> apply;
+    using Show = std::function<void(Form&, const Display_Options_Target&)>;
+    using Apply = std::function<void(const Form&, const Display_Options_Target&)>;
+    Display_Option_Row(Shown_With when_, Show show_, Apply apply_, std::vector<QLineEdit* Form::*> edits_ = {},
+                       bool integer_ = false, bool (*reads_edits_)(const Form&) = nullptr)
+        : when(when_), show(std::move(show_)), apply(std::move(apply_)), edits(std::move(edits_)), integer(integer_),
+          reads_edits(reads_edits_) {}
+    Shown_With when;
+    Show show;
+    Apply apply;
     std::vector<QLineEdit* Form::*> edits;
-    bool integer = false;
-    bool (*reads_edits)(const Form&) = nullptr;
+    bool integer;
+    bool (*reads_edits)(const Form&);
 };
 
 Display_Option_Row flag_row(QCheckBox* Form::*box, bool Params::*flag) {
