@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <unordered_set>
 
 namespace {
 
@@ -61,12 +62,24 @@ std::string read_point_list(const std::filesystem::path& file, Surface_Class& ma
     map.Values_List.add_value(Data_IO_Class::importer_value_kind("Impedance", "Ohm"));
     auto& table = map.Values_List.get_values_table_ref();
 
-    while (in.read_line(line)) {
+    // A second row of an identifier would take the first one's electrogram file: skipped,
+    // each of the first few told in a line and the rest counted.
+    std::unordered_set<int> identifiers;
+    std::size_t repeated = 0;
+    const std::string file_name = file.filename().string();
+    for (long line_number = 2; in.read_line(line); ++line_number) {
         if (first_word(line) != "P") continue;
         const std::vector<std::string> words = split_words(line);
+        const int identifier = static_cast<int>(c_integer(words, 2));
+        if (!identifiers.insert(identifier).second) {
+            if (++repeated <= LISTED_ITEMS)
+                progress_add(&ui, "Point id " + std::to_string(identifier) + " appears twice in " + file_name + ": row " +
+                                  std::to_string(line_number) + " skipped");
+            continue;
+        }
         Data_Point point;
         point.Channel_Signals.resize(3);
-        point.Identifier = static_cast<int>(c_integer(words, 2));
+        point.Identifier = identifier;
         point.Position = {c_real(words, 4), c_real(words, 5), c_real(words, 6)};
         point.Original_Position = point.Position;
         const double lat = c_real(words, 12);
@@ -81,6 +94,9 @@ std::string read_point_list(const std::filesystem::path& file, Surface_Class& ma
                                                : trunc_to_int32(lat + static_cast<double>(REFERENCE_SAMPLE));
         set.Data_Points.push_back(std::move(point));
     }
+    if (repeated > LISTED_ITEMS)
+        progress_add(&ui, std::to_string(repeated - LISTED_ITEMS) + " more rows of repeated point ids skipped in " +
+                              file_name);
     return {};
 }
 

@@ -155,6 +155,8 @@ constexpr std::array<const char*, 12> LEAD_HEADINGS = {"I",  "II", "III", "aVL",
 
 // What one file holds, read without touching the map (so files can be read side by side).
 struct Parsed_File {
+    bool opened = false;           // the file could be opened
+    bool empty = false;            // it has no line 1
     bool version_ok = false;
     std::string version;           // line 1
     std::optional<double> gain;    // none: no "=" or not a number
@@ -168,7 +170,10 @@ struct Parsed_File {
 Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool cs_reference) {
     Parsed_File f;
     Text_Input in;
-    if (!in.open(path) || !in.read_line(f.version)) return f;
+    if (!in.open(path)) return f;
+    f.opened = true;
+    f.empty = !in.read_line(f.version);
+    if (f.empty) return f;
     f.version_ok = contains(f.version, "ECG_Export_4.0");
     if (!f.version_ok) return f;
     std::string line;
@@ -224,9 +229,11 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
 
     // The channels the file names (mapping and reference) and the requested leads that
     // have no column.
+    // A column is named once, also when it is both the reference and a lead.
     auto report_missing = [&](std::size_t signal, const std::string& name, const char* role) {
         if (column[signal] >= 0) return;
-        f.missing.push_back(name.empty() ? std::string("(no ") + role + " channel named)" : name);
+        const std::string told = name.empty() ? std::string("(no ") + role + " channel named)" : name;
+        if (std::find(f.missing.begin(), f.missing.end(), told) == f.missing.end()) f.missing.push_back(told);
     };
     report_missing(ROVING, b, "bipolar");
     report_missing(REFERENCE, cs_reference ? std::string(CS_REFERENCE) : u, "unipolar");
@@ -316,7 +323,7 @@ void append_samples(std::vector<double>& target, std::vector<double>& samples) {
 
 namespace carto {
 
-std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files,
+void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files,
                            const std::string& prefix, Surface_Class& map, User_Interaction& ui, bool ecg_leads,
                            bool cs_reference) {
     std::vector<Data_Point>* points = map.Data_Point_Set.empty() ? nullptr : &map.Data_Point_Set[0].Data_Points;
@@ -363,8 +370,6 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
                 report("Electrogram file " + name + " names no point of the map: skipped");
                 continue;
             }
-            if (!file.version_ok) return "Unsupported ECG file version: '" + file.version + "' Contact Support.";
-
             // Counts the files that name a point, so that it ends at n/n.
             const std::string counter = progress_count("Importing electrogram file ", files_read + 1, files_to_read);
             if (replace_last_line)
@@ -373,6 +378,17 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
                 progress_add(&ui, counter);
             replace_last_line = true;
             ++files_read;
+            // A file that cannot be read is skipped with its reason; the others are read.
+            if (!file.opened) {
+                report("Electrogram file " + name + " cannot be opened: skipped");
+                continue;
+            }
+            if (!file.version_ok) {
+                report(file.empty
+                           ? "Electrogram file " + name + " is empty: skipped"
+                           : "Electrogram file " + name + ": unsupported version '" + file.version + "': skipped");
+                continue;
+            }
             if (!file.gain) {
                 report("Electrogram file " + name + " has no readable gain: skipped");
                 continue;
@@ -403,15 +419,14 @@ std::string read_ecg_files(const Folder_Listing& folder, const std::vector<std::
     }
 
     if (points) {
-        std::string without;
+        std::vector<std::string> without;
         for (std::size_t i = 0; i < point_count; ++i) {
             Data_Point& point = (*points)[i];
-            if (!named[i]) without += (without.empty() ? " " : ", ") + std::to_string(point.Identifier);
+            if (!named[i]) without.push_back(std::to_string(point.Identifier));
             if (filled[i]) forget_annotations_past_the_samples(point);
         }
-        if (!without.empty()) progress_add(&ui, "Points without an electrogram file:" + without);
+        if (!without.empty()) progress_add(&ui, "Points without an electrogram file: " + counted_list(without));
     }
-    return {};
 }
 
 }  // namespace carto

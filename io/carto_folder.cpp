@@ -64,6 +64,14 @@ std::string map_list_entry(const Folder_Listing& folder, const std::string& geom
 std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STUDY_Class& study, User_Interaction& ui,
                                                bool ecg_leads, bool pace_mapping, bool cs_reference, bool all_maps,
                                                bool append, bool unused) {
+    // An import that added no map (its geometry failed) leaves the study's names as well.
+    const std::string old_source = study.Import_Source_Path;
+    const std::string old_file_name = study.Study_File_Name;
+    const auto keep_names_unless_imported = [&](std::size_t maps_before) {
+        if (study.Surfaces.size() > maps_before) return;
+        study.Import_Source_Path = old_source;
+        study.Study_File_Name = old_file_name;
+    };
     try {
         study.Import_Source_Path = Data_Folder_Path;
         const std::vector<std::string>& names = folder.names();
@@ -84,14 +92,28 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
         for (const std::string& file : geometry_files) map_list.push_back(map_list_entry(folder, file));
 
         if (all_maps) {
+            // A map whose geometry failed is left out; one that failed later is kept with
+            // what was read. Each failure is told as it happens, and the status names them.
             study.Study_File_Name = study.Import_Source_Path + " ALL maps.zentrel";
+            std::vector<std::string> left_out, incomplete;
+            const std::size_t maps_at_start = study.Surfaces.size();
             for (const std::string& file : geometry_files) {
+                const std::size_t maps_before = study.Surfaces.size();
                 const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads,
                                                                    pace_mapping, cs_reference, false, unused);
-                // A failed map would otherwise go unnoticed: its status joins the progress lines.
-                if (status != IMPORT_COMPLETED) progress_add(&ui, status);
+                if (status == IMPORT_COMPLETED) continue;
+                const std::string map_name = carto::map_name_of(file);
+                const bool kept = study.Surfaces.size() > maps_before;
+                (kept ? incomplete : left_out).push_back(map_name);
+                progress_add(&ui, "Map " + map_name + (kept ? " imported incomplete: " : " not imported: ") + status);
             }
-            return IMPORT_COMPLETED;
+            if (left_out.empty() && incomplete.empty()) return IMPORT_COMPLETED;
+            keep_names_unless_imported(maps_at_start);
+            std::string status = "Imported " + std::to_string(geometry_files.size() - left_out.size()) + " of " +
+                                 std::to_string(geometry_files.size()) + " maps";
+            if (!left_out.empty()) status += "; not imported: " + short_list(left_out);
+            if (!incomplete.empty()) status += "; incomplete: " + short_list(incomplete);
+            return status;
         }
 
         const int chosen = ui.select_from_list("Select geometry to load", map_list);
@@ -100,8 +122,11 @@ std::string Data_IO_Class::import_CARTO_folder(const Folder_Listing& folder, STU
             return "Selected geometry pointer out of range";
         const std::string& file = geometry_files[static_cast<std::size_t>(chosen)];
         study.Study_File_Name = study.Import_Source_Path + " " + file + ".zentrel";
-        return import_single_CARTO_map(folder, file, names, study, ui, ecg_leads, pace_mapping, cs_reference, false,
-                                       unused);
+        const std::size_t maps_before = study.Surfaces.size();
+        const std::string status = import_single_CARTO_map(folder, file, names, study, ui, ecg_leads, pace_mapping,
+                                                           cs_reference, false, unused);
+        if (status != IMPORT_COMPLETED) keep_names_unless_imported(maps_before);
+        return status;
     } catch (const std::exception& e) {
         return std::string("Import failed: ") + e.what();
     }
@@ -117,14 +142,20 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         progress_add(&ui, "Importing map: " + map_name);
         progress_add(&ui, "Importing geometry...");
 
+        const std::int32_t current_before = study.Current_Surface;
         Surface_Class& map = begin_new_map(study, true, map_name);
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
 
-        // A geometry cut short keeps what was read and the import goes on, but does not
-        // end as a plain success.
+        // A geometry that was refused, names a node it lacks or is cut short leaves the
+        // study as it was: the new map goes again.
         std::string incomplete;
         std::string status = carto::read_mesh(folder.path_of(geometry_file), map, ui, &incomplete);
-        if (!status.empty()) return status;
+        if (status.empty() && !incomplete.empty()) status = carto::GEOMETRY_INCOMPLETE + incomplete;
+        if (!status.empty()) {
+            study.Surfaces.pop_back();
+            study.Current_Surface = current_before;
+            return status;
+        }
 
         progress_add(&ui, "Importing '*car.txt' file...");
         std::string point_list;
@@ -139,14 +170,12 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         for (const std::string& name : names)
             if (carto::belongs_to_map(name, prefix) && name.find("_ECG_Export.txt") != std::string::npos)
                 ecg_files.push_back(name);
-        status = carto::read_ecg_files(folder, ecg_files, prefix, map, ui, ecg_leads, cs_reference);
-        if (!status.empty()) return status;
+        carto::read_ecg_files(folder, ecg_files, prefix, map, ui, ecg_leads, cs_reference);
 
         const fs::path export_folder =
             study.Import_Source_Path.empty() ? folder.folder() : fs::path(study.Import_Source_Path);
         carto::read_visitag_sites(export_folder, map, ui);
         if (pace_mapping) carto::read_pace_mapping(export_folder, map, ui);
-        if (!incomplete.empty()) return carto::GEOMETRY_INCOMPLETE + incomplete;
         return IMPORT_COMPLETED;
     } catch (const std::exception& e) {
         return std::string("Import failed: ") + e.what();

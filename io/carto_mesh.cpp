@@ -109,6 +109,9 @@ std::optional<Row> read_row(Text_Input& in, bool integer_triple, std::string& st
     return row;
 }
 
+// A node number of a triangle row as the file wrote it (an integer).
+std::string format_node(double n) { return std::to_string(static_cast<long long>(n)); }
+
 // Tells a section that is missing or holds fewer rows than its count, in a progress
 // line and in `incomplete` (lines joined by "; ").
 void report_incomplete(User_Interaction& ui, std::string& incomplete, const std::string& line) {
@@ -166,13 +169,13 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
         report_incomplete(ui, incomplete, "Mesh file has no [VerticesSection]");
     }
 
-    bool valid = true;
+    std::string bad_index;  // the first triangle naming a node the file lacks
     if (find_keyword(in, last, "[TrianglesSection]") && skip_words(in, 8)) {
         const auto bound = static_cast<std::size_t>(std::min(triangle_count, in.bytes_left() / MIN_ROW_BYTES + 1));
         map.Triangles_Set.reserve(bound);
         Geometry_Triangle triangle;
         std::int64_t rows = 0;
-        for (; rows < triangle_count; ++rows) {
+        for (; rows < triangle_count && bad_index.empty(); ++rows) {
             const std::optional<Row> row = read_row(in, true, last);
             if (!row) break;
             if (row->group == DROPPED_GROUP) continue;
@@ -184,8 +187,9 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
                 if (n >= 0 && n < static_cast<double>(row_to_index.size())) {
                     index = row_to_index[static_cast<std::size_t>(n)];
                     if (index < 0) uses_dropped = true;
-                } else {
-                    valid = false;
+                } else if (bad_index.empty()) {
+                    bad_index = file.filename().string() + ": triangle row " + std::to_string(rows + 1) +
+                                " names node " + format_node(n) + " of " + std::to_string(row_to_index.size());
                 }
                 triangle.Nodes[static_cast<std::size_t>(k)] = index;
             }
@@ -194,15 +198,14 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             triangle.Group_Id = static_cast<std::int32_t>(row->group);
             map.Triangles_Set.push_back(triangle);
         }
-        report_short(ui, incomplete, rows, triangle_count, "triangle rows");
+        if (bad_index.empty()) report_short(ui, incomplete, rows, triangle_count, "triangle rows");
     } else {
         report_incomplete(ui, incomplete, "Mesh file has no [TrianglesSection]");
     }
     if (incomplete_out) *incomplete_out = incomplete;
-    if (!valid) {
+    if (!bad_index.empty()) {
         map.Triangles_Set.clear();
-        ui.message(MESH_INVALID_NODE_INDEX);
-        return MESH_INVALID_NODE_INDEX;
+        return bad_index;
     }
     return {};
 }

@@ -145,8 +145,9 @@ public:
     // the study. study.Import_Source_Path := Data_Folder_Path. The geometry files are the
     // names holding ".mesh"; without any the study is left as it was. Unless append the
     // study's maps are destroyed; then, with all_maps, every map is imported in listing
-    // order (a map that fails adds its status as a progress line; the result stays
-    // IMPORT_COMPLETED), otherwise the user picks one from the list of maps with their
+    // order (a map that fails adds a progress line with its status; the result is
+    // IMPORT_COMPLETED when none failed, else "Imported <k> of <n> maps" with the maps not
+    // imported and those imported incomplete), otherwise the user picks one from the list of maps with their
     // point counts ("Select geometry to load") and the result is that map's status.
     // ecg_leads: fill the 12 surface leads; pace_mapping: read the PaSoExport folder;
     // cs_reference: "CS1-CS2" as the unipolar mapping channel. The last bool is unused.
@@ -158,8 +159,10 @@ public:
     // study: mesh, the "Base data points set" with its points, values and electrograms,
     // the VisiTag ablation sites and, with pace_mapping, the pace-mapping IS and PM sets.
     // `names` are the names of the folder the map's files are picked from (listing
-    // order). Stops at the first step that fails and returns its status; the map stays
-    // with what was read. The map is not initialised. The last two bools are unused.
+    // order). Stops at the first step that fails and returns its status. A failed
+    // geometry leaves the study as it was (the new map removed, Current_Surface as
+    // before); after a later failure the map stays with what was read. The map is not
+    // initialised. The last two bools are unused.
     std::string import_single_CARTO_map(const class Folder_Listing& folder, const std::string& geometry_file,
                                         std::vector<std::string> names, STUDY_Class& study, User_Interaction& ui,
                                         bool ecg_leads, bool pace_mapping, bool cs_reference, bool unused_1,

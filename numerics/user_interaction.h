@@ -93,6 +93,20 @@ inline void progress_replace(User_Interaction* ui, const std::string& line) {
     ui->pump();
 }
 
+// A list of ids or names for one line: at most `shown` items, joined by ", ", then the
+// number left out ("1, 2, 3 and 4997 more" with shown 3), so that a line stays readable.
+inline constexpr std::size_t LISTED_ITEMS = 20;
+inline std::string short_list(const std::vector<std::string>& items, std::size_t shown = LISTED_ITEMS) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size() && k < shown; ++k) text += (k ? ", " : "") + items[k];
+    if (items.size() > shown) text += " and " + std::to_string(items.size() - shown) + " more";
+    return text;
+}
+// The count and the short list: "5000 (1, 2, 3 and 4997 more)".
+inline std::string counted_list(const std::vector<std::string>& items, std::size_t shown = LISTED_ITEMS) {
+    return std::to_string(items.size()) + " (" + short_list(items, shown) + ")";
+}
+
 // A loop over many items shows its counter only at every PROGRESS_EVERY-th item (those
 // with i mod PROGRESS_EVERY == 1): repainting at every item would dominate the run.
 inline constexpr int PROGRESS_EVERY = 50;

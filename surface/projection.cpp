@@ -146,10 +146,25 @@ int Surface_Class::interpolate_one_value_one_step(int value, bool* changed, int 
     return 1;
 }
 
+void Surface_Class::clear_node_values(int set, int value) {
+    if (set < 0 || value < 0) return;
+    for (Geometry_Vertex& node : Surface_Node_Set) {
+        node.Projection_Weight = 0.0;
+        if (static_cast<std::size_t>(set) < node.Values.size() &&
+            static_cast<std::size_t>(value) < node.Values[static_cast<std::size_t>(set)].size())
+            node.Values[static_cast<std::size_t>(set)][static_cast<std::size_t>(value)] = NO_VALUE;
+    }
+}
+
 void Surface_Class::interpolate_all_values(int flag, int set, User_Interaction* ui) {
     if (!valid_index(set, Data_Point_Set.size())) return;
     if (flag != 0) return;
-    if (Data_Point_Set[static_cast<std::size_t>(set)].Data_Points.size() < 3) return;
+    if (Data_Point_Set[static_cast<std::size_t>(set)].Data_Points.size() < 3) {
+        // Too few points to map: the values of points no longer in the set go.
+        for (int i = 0; i < Values_List.get_values_number(); ++i)
+            if (Values_List.get_value_type_according_to_ptr(i) == 0) clear_node_values(set, i);
+        return;
+    }
     progress_add(ui, "Projecting data points...");
     project_data_points(set);
     for (int i = 0; i < Values_List.get_values_number(); ++i) {
@@ -177,6 +192,9 @@ void Surface_Class::interpolate_specific_value(int flag, int set, int value, Use
             }
         }
         column.store(Surface_Node_Set);
+    } else if (flag == 0 && valid_index(set, Data_Point_Set.size()) && value >= 0 &&
+               value < Values_List.get_values_number()) {
+        clear_node_values(set, value);  // too few points to map this kind
     }
     if (ui) ui->progress_hide();
 }

@@ -254,6 +254,9 @@ public:
     // Projects every value kind of value type 0 (nothing for fewer than 2 nodes or an
     // empty set).
     void project_data_points(int set);
+    // Every existing node value of (set, value) becomes NO_VALUE (the table does not
+    // grow) and no node stays fixed.
+    void clear_node_values(int set, int value);
     // Every node: Projection_Weight 0 and the plain mean of its counting linked points
     // (NO_VALUE without one); then each counting point with a closest node makes that
     // node the running mean of its points, fixes it and sets its Data_Point_Type.
@@ -266,9 +269,12 @@ public:
     // flag 0, a set of at least 3 points: "Projecting data points...", projection of all
     // kinds, then for each interpolated kind "Interpolating value:<name>..." and passes
     // until none changes, at most INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
+    // With fewer points the node values of every kind of value type 0 are cleared, so
+    // that no node keeps a value of points no longer in the set.
     void interpolate_all_values(int flag, int set, User_Interaction* ui = nullptr);
     // flag 0, a set of at least 3 points: projects the kind (any value type), then passes
-    // until none changes. Hides the progress window in every case.
+    // until none changes; with fewer points the kind's node values are cleared. Hides the
+    // progress window in every case.
     void interpolate_specific_value(int flag, int set, int value, User_Interaction* ui = nullptr);
     // interpolate_specific_value for the LAT kind / the voltage amplitude kind; without
     // such a kind only the progress window is hidden.

@@ -94,22 +94,18 @@ TEST(CartoEcg, WithoutLeadsOptionAndWithCsReference) {
     EXPECT_DOUBLE_EQ(p->Reference_Signal.Samples[3], sample(18, 3));
 }
 
-TEST(CartoEcg, UnsupportedVersionEndsTheMap) {
+// A file of another version is skipped with a line naming it; the map's other files and
+// its ablation sites are read.
+TEST(CartoEcg, UnsupportedVersionSkipsTheFile) {
     Imported r;
-    import_1la(r, [](const fs::path& f) {
-        // The first of the map's files in listing order.
-        for (const std::string& name : Folder_Listing(f).names_containing("_ECG_Export.txt"))
-            if (name.rfind("1-LA_", 0) == 0) {
-                EXPECT_EQ(name, "1-LA_P120_ECG_Export.txt");
-                replace_line(f / name, 0, "ECG_Export_3.0");
-                break;
-            }
-    });
-    EXPECT_EQ(r.status, "Unsupported ECG file version: 'ECG_Export_3.0' Contact Support.");
-    EXPECT_EQ(r.map().Surface_Node_Set.size(), 4u);
-    ASSERT_EQ(r.map().Data_Point_Set.at(0).Data_Points.size(), 3u);
-    for (const Data_Point& p : r.map().Data_Point_Set[0].Data_Points) EXPECT_TRUE(p.Roving_Signal.Samples.empty());
-    EXPECT_TRUE(r.map().Ablation_Points.empty());
+    import_1la(r, [](const fs::path& f) { replace_line(f / "1-LA_P120_ECG_Export.txt", 0, "ECG_Export_3.0"); });
+    EXPECT_EQ(r.status, "Import completed");
+    EXPECT_TRUE(has_line(*r.ui, "Electrogram file 1-LA_P120_ECG_Export.txt: unsupported version 'ECG_Export_3.0': skipped"))
+        << r.ui->transcript_text();
+    EXPECT_TRUE(point_with_id(r.map(), 120)->Roving_Signal.Samples.empty());
+    EXPECT_EQ(point_with_id(r.map(), 1)->Roving_Signal.Samples.size(), 2500u);
+    EXPECT_EQ(point_with_id(r.map(), 12)->Roving_Signal.Samples.size(), 2500u);
+    EXPECT_EQ(r.map().Ablation_Points.size(), 3u);
 }
 
 TEST(CartoEcg, ShortRowKeepsSignalsEqual) {
@@ -273,7 +269,7 @@ TEST(CartoEcg, MissingChannelsAreNamed) {
         write_ecg_file(f / "1-LA_P12_ECG_Export.txt", header, false, 5);
     });
     ASSERT_EQ(r.status, "Import completed");
-    EXPECT_TRUE(has_line(*r.ui, "1-LA_P12_ECG_Export.txt: channels not found: 20A_1-2, V1, aVF, V1"))
+    EXPECT_TRUE(has_line(*r.ui, "1-LA_P12_ECG_Export.txt: channels not found: 20A_1-2, V1, aVF"))
         << r.ui->transcript_text();
     const Data_Point* p = point_with_id(r.map(), 12);
     EXPECT_TRUE(p->Roving_Signal.Samples.empty());
@@ -293,6 +289,6 @@ TEST(CartoEcg, PointsWithoutAFileAreNamed) {
     ASSERT_EQ(r.status, "Import completed");
     EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 1/2"));
     EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 2/2"));
-    EXPECT_TRUE(has_line(*r.ui, "Points without an electrogram file: 120")) << r.ui->transcript_text();
+    EXPECT_TRUE(has_line(*r.ui, "Points without an electrogram file: 1 (120)")) << r.ui->transcript_text();
     EXPECT_TRUE(point_with_id(r.map(), 120)->Roving_Signal.Samples.empty());
 }

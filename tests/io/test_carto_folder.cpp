@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace fs = std::filesystem;
 using namespace carto_fixture;
 
@@ -123,7 +126,8 @@ TEST(CartoFolder, AllMapsInListingOrderReportFailures) {
     write_file_bytes(tmp / "a.mesh.bak", read_file_bytes(tmp / "11-LA.mesh"));  // map "a", no point list
     Scripted_User_Interaction ui;
     STUDY_Class s = study_with_one_map();
-    EXPECT_EQ(import_carto_folder(tmp.path(), s, ui, {.all_maps = true, .append = true}), "Import completed");
+    EXPECT_EQ(import_carto_folder(tmp.path(), s, ui, {.all_maps = true, .append = true}),
+              "Imported 3 of 3 maps; incomplete: a");
     ASSERT_EQ(s.Surfaces.size(), 4u);
     EXPECT_EQ(s.Surfaces[1].Surface_Name, "1-LA");
     EXPECT_EQ(s.Surfaces[2].Surface_Name, "11-LA");
@@ -131,7 +135,7 @@ TEST(CartoFolder, AllMapsInListingOrderReportFailures) {
     EXPECT_EQ(s.Current_Surface, 3);
     EXPECT_EQ(s.Surfaces[3].Surface_Node_Set.size(), 3u);
     EXPECT_TRUE(s.Surfaces[3].Data_Point_Set.empty());
-    EXPECT_EQ(ui.progress_lines().back(), "'*car.txt' file not found. Terminating import.");
+    EXPECT_EQ(ui.progress_lines().back(), "Map a imported incomplete: '*car.txt' file not found. Terminating import.");
     // Every map gets the folder's ablation sites.
     for (int i = 1; i < 4; ++i) EXPECT_EQ(s.Surfaces[static_cast<std::size_t>(i)].Ablation_Points.size(), i == 3 ? 0u : 3u);
 }
@@ -171,9 +175,8 @@ TEST(CartoFolder, MissingPointListKeepsTheMesh) {
 }
 
 // A damaged export: reference channel "I", a short row (point 12), a heading without aVF
-// (point 1), a point without a file (120), a mesh cut inside its vertex rows and no
-// VisiTag folder. Every fault is told, the rest is read, and the import does not end as
-// a plain success.
+// (point 1), a point without a file (120) and no VisiTag folder. Every fault is told and
+// the rest is read. (A cut mesh leaves the map out: GeometryFailureLeavesTheMapOut.)
 TEST(CartoFolder, DamagedExportTellsEveryFault) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
@@ -184,35 +187,28 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
     header[3].replace(header[3].find("aVF("), 4, "aXF(");
     write_ecg_file(tmp / "1-LA_P1_ECG_Export.txt", header);
     fs::remove(tmp / "1-LA_P120_ECG_Export.txt");
-    const std::string mesh = read_file_bytes(tmp / "1-LA.mesh");
-    write_file_bytes(tmp / "1-LA.mesh", mesh.substr(0, mesh.find("\n2 =") + 10));  // inside node row 2
     fs::remove_all(tmp / "VisiTagExport");
 
     Scripted_User_Interaction ui;
     STUDY_Class s;
-    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui),
-              "Geometry incomplete: Mesh file ended early: 2 of 4 vertex rows read; "
-              "Mesh file has no [TrianglesSection]");
+    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
     const std::vector<std::string> expected = {
         "Importing map: 1-LA",
         "Importing geometry...",
-        "Mesh file ended early: 2 of 4 vertex rows read",
-        "Mesh file has no [TrianglesSection]",
         "Importing '*car.txt' file...",
         "Importing electrogram file 1/2",
         "1-LA_P12_ECG_Export.txt: row 101 has 3 of 20 numbers; signals kept up to row 100",
         "Importing electrogram file 2/2",
         "1-LA_P1_ECG_Export.txt: channels not found: aVF",
-        "Points without an electrogram file: 120",
+        "Points without an electrogram file: 1 (120)",
         "Searching for ablation sites file 'VisiTagExport/Sites.txt'...",
         "'VisiTagExport/Sites.txt' file not found."};
     EXPECT_EQ(ui.progress_lines(), expected) << ui.transcript_text();
 
-    // What could be read is kept: two nodes, three points, lead I as the ECG signal.
+    // What could be read is kept: three points, lead I as the ECG signal.
     ASSERT_EQ(s.Surfaces.size(), 1u);
     const Surface_Class& map = s.Surfaces[0];
-    EXPECT_EQ(map.Surface_Node_Set.size(), 2u);
-    EXPECT_TRUE(map.Triangles_Set.empty());
+    EXPECT_EQ(map.Surface_Node_Set.size(), 4u);
     ASSERT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 3u);
     const Data_Point* p1 = point_with_id(map, 1);
     ASSERT_EQ(p1->ECG_Signal.Samples.size(), 2500u);
@@ -220,4 +216,137 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
     EXPECT_EQ(point_with_id(map, 12)->Roving_Signal.Samples.size(), 100u);
     EXPECT_EQ(point_with_id(map, 12)->Reference_Annotation, -10000);
     EXPECT_TRUE(map.Ablation_Points.empty());
+}
+
+//---- Damaged copies of an export ---------------------------------------------------------
+
+// An empty electrogram file, or one of another version, among good ones: that file is
+// skipped with one line naming it; the other points' files and the ablation sites are read.
+TEST(CartoFolder, UnreadableEcgFileAmongGoodOnes) {
+    const struct {
+        const char* what;
+        std::string content;
+        std::string line;
+    } cases[] = {
+        {"empty", "", "Electrogram file 1-LA_P12_ECG_Export.txt is empty: skipped"},
+        {"version 3.0", "ECG_Export_3.0\r\nRaw ECG to MV (gain) = 0.003\r\n",
+         "Electrogram file 1-LA_P12_ECG_Export.txt: unsupported version 'ECG_Export_3.0': skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder tmp;
+        build_base_folder(tmp.path());
+        write_file_bytes(tmp / "1-LA_P12_ECG_Export.txt", c.content);
+        Scripted_User_Interaction ui;
+        STUDY_Class s;
+        EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+        const auto lines = ui.progress_lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << ui.transcript_text();
+        const Surface_Class& map = s.Surfaces.at(0);
+        EXPECT_TRUE(point_with_id(map, 12)->Roving_Signal.Samples.empty());
+        EXPECT_EQ(point_with_id(map, 1)->Roving_Signal.Samples.size(), 2500u);
+        EXPECT_EQ(point_with_id(map, 120)->Roving_Signal.Samples.size(), 2500u);
+        EXPECT_EQ(map.Ablation_Points.size(), 3u);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("without an electrogram"), std::string::npos);
+    }
+}
+
+// A mesh whose last triangle names node 4 of 4, or one cut inside its vertex rows: the
+// single-map import leaves the study as it was and names the fault once (no box of its
+// own); the all-maps import leaves that map out, names it, and its status says so.
+TEST(CartoFolder, GeometryFailureLeavesTheMapOut) {
+    const std::string bad_triangle = "1-LA.mesh: triangle row 2 names node 4 of 4";
+    const std::string cut = "Geometry incomplete: Mesh file ended early: 2 of 4 vertex rows read; "
+                            "Mesh file has no [TrianglesSection]";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        std::string status;
+    } cases[] = {
+        {"bad triangle", [](const fs::path& f) { replace_line(f / "1-LA.mesh", 27, "1 = 0 2 4 0 0 1 0"); },
+         bad_triangle},
+        {"cut mesh",
+         [](const fs::path& f) {
+             const std::string mesh = read_file_bytes(f / "1-LA.mesh");
+             write_file_bytes(f / "1-LA.mesh", mesh.substr(0, mesh.find("\n2 =") + 10));  // inside node row 2
+         },
+         cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder tmp;
+        build_base_folder(tmp.path());
+        c.damage(tmp.path());
+        {
+            Fixed_Choice ui(0);  // 1-LA.mesh
+            STUDY_Class s = study_with_one_map();
+            s.Study_File_Name = "/old/study.zentrel";
+            s.Import_Source_Path = "/old/export";
+            EXPECT_EQ(import_carto_folder(tmp.path(), s, ui, {.append = true}), c.status);
+            EXPECT_EQ(s.Study_File_Name, "/old/study.zentrel");
+            EXPECT_EQ(s.Import_Source_Path, "/old/export");
+            EXPECT_TRUE(ui.messages().empty());
+            ASSERT_EQ(s.Surfaces.size(), 1u);
+            EXPECT_EQ(s.Surfaces[0].Surface_Name, "old");
+            EXPECT_EQ(s.Current_Surface, 0);
+        }
+        {
+            Scripted_User_Interaction ui;
+            STUDY_Class s;
+            EXPECT_EQ(import_carto_folder(tmp.path(), s, ui, {.all_maps = true}),
+                      "Imported 1 of 2 maps; not imported: 1-LA");
+            ASSERT_EQ(s.Surfaces.size(), 1u);
+            EXPECT_EQ(s.Surfaces[0].Surface_Name, "11-LA");
+            EXPECT_EQ(s.Current_Surface, 0);
+            EXPECT_TRUE(has_line(ui, "Map 1-LA not imported: " + c.status)) << ui.transcript_text();
+        }
+    }
+}
+
+// A point id listed twice: the second row is skipped with a line, and the electrogram file
+// goes to the first.
+TEST(CartoFolder, RepeatedPointIdIsSkipped) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    write_file_bytes(tmp / "1-LA_car.txt", read_file_bytes(tmp / "1-LA_car.txt") +
+                                               "P 0 1 0 90.0 91.0 92.0 0 0 0 9.5 9.8 9 190.0 0\n");
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+    EXPECT_TRUE(has_line(ui, "Point id 1 appears twice in 1-LA_car.txt: row 7 skipped")) << ui.transcript_text();
+    const Surface_Class& map = s.Surfaces.at(0);
+    ASSERT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 3u);
+    EXPECT_DOUBLE_EQ(point_with_id(map, 1)->Position.x, 10.0);
+    EXPECT_EQ(point_with_id(map, 1)->Roving_Signal.Samples.size(), 2500u);
+    for (const std::string& line : ui.progress_lines()) EXPECT_EQ(line.find("without an electrogram"), std::string::npos);
+}
+
+// The reference channel is lead I and the heading has no I column: named once.
+TEST(CartoFolder, MissingReferenceColumnNamedOnce) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    std::vector<std::string> header = ecg_header_lines();
+    header[2] = "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=I";
+    header[3].replace(header[3].find(" I(1)"), 5, " X(1)");
+    write_ecg_file(tmp / "1-LA_P12_ECG_Export.txt", header);
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+    EXPECT_TRUE(has_line(ui, "1-LA_P12_ECG_Export.txt: channels not found: I")) << ui.transcript_text();
+}
+
+// Many points without a file: the count and the first 20 ids.
+TEST(CartoFolder, LongIdListsAreShortened) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    std::string points = read_file_bytes(tmp / "1-LA_car.txt");
+    for (int id = 201; id <= 225; ++id) points += "P 0 " + std::to_string(id) + " 0 1 1 1 0 0 0 1 1 1 1 0\n";
+    write_file_bytes(tmp / "1-LA_car.txt", points);
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+    std::string ids;
+    for (int id = 201; id <= 220; ++id) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    EXPECT_TRUE(has_line(ui, "Points without an electrogram file: 25 (" + ids + " and 5 more)"))
+        << ui.transcript_text();
 }

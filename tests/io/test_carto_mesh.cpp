@@ -72,9 +72,13 @@ TEST(CartoMesh, RowsAndRefusals) {
         {"empty file", "", "Unsupported version of the mesh file.", 0, 0},
         {"no counts", "#TriangulatedMeshVersion2.0\n" + nodes() + tri2, "", 0, 0},
         {"index 7", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 7 0 0 1 0\n1 = 0 2 3 0 0 1 0\n",
-         "Invalid node index in the mesh file.", 4, 0},
+         "m.mesh: triangle row 1 names node 7 of 4", 4, 0},
         {"negative index", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 -1 2 0 0 1 0\n1 = 0 2 3 0 0 1 0\n",
-         "Invalid node index in the mesh file.", 4, 0},
+         "m.mesh: triangle row 1 names node -1 of 4", 4, 0},
+        // The last triangle names node 4 of 4: the first bad row is named, and no box is
+        // shown here (the caller shows the status once).
+        {"last row names the node count", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 2 4 0 0 1 0\n",
+         "m.mesh: triangle row 2 names node 4 of 4", 4, 0},
         {"non-number ends the rows", HEAD + nodes() + TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 x 3 0 0 1 0\n", "",
          4, 1},
     };
@@ -84,7 +88,7 @@ TEST(CartoMesh, RowsAndRefusals) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.map.Surface_Node_Set.size(), c.nodes);
         EXPECT_EQ(r.map.Triangles_Set.size(), c.triangles);
-        if (!c.status.empty()) EXPECT_EQ(r.messages, std::vector<std::string>{c.status});
+        if (c.status == carto::MESH_VERSION_UNSUPPORTED) EXPECT_EQ(r.messages, std::vector<std::string>{c.status});
         else EXPECT_TRUE(r.messages.empty());
     }
 }
@@ -119,9 +123,9 @@ TEST(CartoMesh, RefusedMeshStopsTheImport) {
     ui.expect_message("Unsupported version of the mesh file.");
     STUDY_Class s;
     EXPECT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Unsupported version of the mesh file.");
-    ASSERT_EQ(s.Surfaces.size(), 1u);
-    EXPECT_TRUE(s.Surfaces[0].Surface_Node_Set.empty());
-    EXPECT_TRUE(s.Surfaces[0].Data_Point_Set.empty());
+    // The study is left as it was: no map without a geometry.
+    EXPECT_TRUE(s.Surfaces.empty());
+    EXPECT_EQ(s.Current_Surface, -1);
 }
 
 // A section that is missing or cut short is named, and the reader says the geometry is

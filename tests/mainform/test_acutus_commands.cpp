@@ -266,7 +266,7 @@ TEST_F(Fusion, JoinsHalvesAndSaves) {
         .expect_message("Fusion done");
     window.action("Fuse123filesintoonedownsampledfile1")->trigger();
     ui.verify();
-    const fs::path fused = tmp / "P fused 30s.zentrel 500Hz.zentrel";
+    const fs::path fused = tmp / "P 1 fused 30s.zentrel 500Hz.zentrel";
     ASSERT_TRUE(fs::is_regular_file(fused));
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(window.windowTitle(), "P 1.3 10s.zentrel");
@@ -290,20 +290,22 @@ TEST_F(Fusion, JoinsHalvesAndSaves) {
     window.action("Fuse12filesintoonedownsampledfile1")->trigger();
     ui.verify();
     STUDY_Class two;
-    ASSERT_EQ(two.load_study((pair / "P fused 20s.zentrel 500Hz.zentrel").string(), ui), 1);
+    ASSERT_EQ(two.load_study((pair / "P 1 fused 20s.zentrel 500Hz.zentrel").string(), ui), 1);
     expect_joined(two.Surfaces[0], 5, 2);
 
-    // A second group: its files are the last names, and its "2.1" names the output.
+    // A second group: picked from the first recordings, its files joined, its group kept
+    // in the output name.
     Temp_Folder groups;
     write_trio(groups.path());
     write_trio(groups.path(), "Q", "2", 0);
     ui.expect_message("Remember to put 1.1 1.2 1.3 in filenames.")
         .expect_choose_folder("Select data directory", groups.path().string())
+        .expect_select_item("Select the first recording to fuse", "Q 2.1 10s.zentrel")
         .expect_question(SAVE_QUESTION, Answer::No)
         .expect_message("Fusion done");
     window.action("Fuse123filesintoonedownsampledfile1")->trigger();
     ui.verify();
-    EXPECT_TRUE(fs::is_regular_file(groups / "Q fused 30s.zentrel 500Hz.zentrel"));
+    EXPECT_TRUE(fs::is_regular_file(groups / "Q 2 fused 30s.zentrel 500Hz.zentrel"));
     EXPECT_EQ(window.windowTitle(), "Q 2.3 10s.zentrel");
 }
 
@@ -315,8 +317,6 @@ TEST_F(Fusion, StopsAtAFileThatCannotBeJoined) {
     } cases[] = {
         {"damaged second file", [](const fs::path& f) { write_file_bytes(f / "P 1.2 10s.zentrel", "damaged"); },
          "Corrupted or not valid study file."},
-        {"no third file", [](const fs::path& f) { fs::remove(f / "P 1.3 10s.zentrel"); }, "Unable to open study file."},
-        {"no first file", [](const fs::path& f) { fs::remove(f / "P 1.1 10s.zentrel"); }, "Unable to open study file."},
         {"third file of another map",
          [](const fs::path& f) {
              Surface_Class other = recording_map(9, 3);
@@ -335,8 +335,90 @@ TEST_F(Fusion, StopsAtAFileThatCannotBeJoined) {
         ui.expect_message(c.message);
         window.action("Fuse123filesintoonedownsampledfile1")->trigger();
         ui.verify();
-        EXPECT_FALSE(fs::exists(tmp / "P fused 30s.zentrel 500Hz.zentrel"));
+        EXPECT_FALSE(fs::exists(tmp / "P 1 fused 30s.zentrel 500Hz.zentrel"));
         EXPECT_TRUE(window.Show_Messages_Flag);
         EXPECT_EQ(progress_log(ui).back().rfind(tmp.path().string(), 0), 0u) << "the stopping file's path last";
+    }
+}
+
+// Recordings of two groups are never joined: the first recording picks the group, a group
+// that lacks a file ends with its name before anything changes, and a group's output name
+// keeps the group, so that fusing group 2 leaves group 1's fused file alone; an existing
+// output is replaced only after the question.
+TEST_F(Fusion, GroupsAreKeptApart) {
+    const std::string reminder = "Remember to put 1.1 1.2 1.3 in filenames.";
+    const std::string pick = "Select the first recording to fuse";
+    {
+        // P 1.1, 1.2, 1.3, P 2.1, 2.2: group 1 is joined, group 2 lacks its third file.
+        Temp_Folder f;
+        write_trio(f.path());
+        save_recording(f / "P 2.1 10s.zentrel", recording_map(50, 5));
+        save_recording(f / "P 2.2 10s.zentrel", recording_map(55, 4));
+        ui.expect_message(reminder)
+            .expect_choose_folder("Select data directory", f.path().string())
+            .expect_select_item(pick, "P 1.1 10s.zentrel")
+            .expect_message("Fusion done");
+        window.action("Fuse123filesintoonedownsampledfile1")->trigger();
+        ui.verify();
+        STUDY_Class fused;
+        ASSERT_EQ(fused.load_study((f / "P 1 fused 30s.zentrel 500Hz.zentrel").string(), ui), 1);
+        expect_joined(fused.Surfaces[0], 6, 2);
+
+        // Group 2: the missing name is told; nothing is written and the study stays.
+        const std::string before = study_bytes(*window.STUDY);
+        ui.expect_message(reminder)
+            .expect_choose_folder("Select data directory", f.path().string())
+            .expect_select_item(pick, "P 2.1 10s.zentrel")
+            .expect_message("P 2.3 10s.zentrel is not in the folder: nothing fused.");
+        window.action("Fuse123filesintoonedownsampledfile1")->trigger();
+        ui.verify();
+        EXPECT_EQ(study_bytes(*window.STUDY), before);
+        EXPECT_FALSE(fs::exists(f / "P 2 fused 30s.zentrel 500Hz.zentrel"));
+    }
+    {
+        // Two whole groups: group 2 after group 1 keeps group 1's file; fusing group 1
+        // again asks, and No leaves its file as it was.
+        Temp_Folder f;
+        write_trio(f.path());
+        write_trio(f.path(), "P", "2", 0);
+        ui.expect_message(reminder)
+            .expect_choose_folder("Select data directory", f.path().string())
+            .expect_select_item(pick, "P 1.1 10s.zentrel")
+            .expect_question(SAVE_QUESTION, Answer::No)
+            .expect_message("Fusion done");
+        window.action("Fuse123filesintoonedownsampledfile1")->trigger();
+        ui.verify();
+        const fs::path group_1 = f / "P 1 fused 30s.zentrel 500Hz.zentrel";
+        const std::string group_1_bytes = read_file_bytes(group_1);
+        ui.expect_message(reminder)
+            .expect_choose_folder("Select data directory", f.path().string())
+            .expect_select_item(pick, "P 2.1 10s.zentrel")
+            .expect_question(SAVE_QUESTION, Answer::No)
+            .expect_message("Fusion done");
+        window.action("Fuse123filesintoonedownsampledfile1")->trigger();
+        ui.verify();
+        EXPECT_TRUE(fs::is_regular_file(f / "P 2 fused 30s.zentrel 500Hz.zentrel"));
+        EXPECT_EQ(read_file_bytes(group_1), group_1_bytes);
+
+        const std::string before = study_bytes(*window.STUDY);
+        ui.expect_message(reminder)
+            .expect_choose_folder("Select data directory", f.path().string())
+            .expect_select_item(pick, "P 1.1 10s.zentrel")
+            .expect_question("P 1 fused 30s.zentrel 500Hz.zentrel exists. Replace it?", Answer::No);
+        window.action("Fuse123filesintoonedownsampledfile1")->trigger();
+        ui.verify();
+        EXPECT_EQ(read_file_bytes(group_1), group_1_bytes);
+        EXPECT_EQ(study_bytes(*window.STUDY), before);
+    }
+    {
+        // No first recording at all.
+        Temp_Folder f;
+        write_trio(f.path());
+        fs::remove(f / "P 1.1 10s.zentrel");
+        ui.expect_message(reminder)
+            .expect_choose_folder("Select data directory", f.path().string())
+            .expect_message("No file name in the folder holds \".1\": nothing fused.");
+        window.action("Fuse123filesintoonedownsampledfile1")->trigger();
+        ui.verify();
     }
 }

@@ -154,3 +154,44 @@ TEST(DataPointRemoval, GridClickCopiesSelections) {
     EXPECT_EQ(w->STUDY->Current_Surface, 1);
     EXPECT_GT(w.panel->Painted, painted);
 }
+
+// Deleting points down to fewer than 3 leaves no node with a value of the points that
+// went (both kinds); undelete, and restore after a rule, bring the values back.
+TEST(DataPointRemoval, FewerThanThreePointsLeaveNoStaleValues) {
+    Point_Window w(point_map(spread_points(5)));  // values 1..5 on nodes 0, 7, 14, 21, 28
+    w.map().interpolate_all_values(0, 0);
+    const auto node_value = [&](int node, int kind) {
+        return w.map().Surface_Node_Set[static_cast<std::size_t>(node)].get_value(0, kind);
+    };
+    ASSERT_EQ(node_value(28, 0), 5.0);
+    const auto expect_no_values = [&] {
+        for (const Geometry_Vertex& v : w.map().Surface_Node_Set)
+            for (int kind : {0, 1}) EXPECT_EQ(v.get_value(0, kind), NO_VALUE);
+    };
+    const auto expect_values_back = [&] {
+        EXPECT_EQ(node_value(14, 0), 3.0);
+        EXPECT_EQ(node_value(28, 0), 5.0);
+        EXPECT_EQ(node_value(28, 1), 105.0);
+    };
+
+    select_grid_rows(*w->Data_Points_List_StringGrid, 3, 5);
+    w.trigger("Deletedatapoint1");
+    ASSERT_EQ(w.set().Data_Points.size(), 2u);
+    expect_no_values();
+
+    w->update_controls_state();
+    select_grid_rows(*w->Deleted_Data_Points_List_StringGrid, 1, 3);
+    w.map().Current_Deleted_Data_Point_Ptr = 0;
+    w.trigger("MenuItem13");
+    ASSERT_EQ(w.set().Data_Points.size(), 5u);
+    expect_values_back();
+
+    // A rule takes 3 out, restoring all brings them back.
+    w.ui.expect_text("Threshold: ", "2.5");
+    w.trigger("DeletedatapointswithcurrentvalueABOVEgiventhreshold1");
+    ASSERT_EQ(w.set().Data_Points.size(), 2u);
+    expect_no_values();
+    w.trigger("Undeletealldatapoints1");
+    ASSERT_EQ(w.set().Data_Points.size(), 5u);
+    expect_values_back();
+}

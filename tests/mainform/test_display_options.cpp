@@ -273,3 +273,50 @@ TEST(DisplayOptions, ClosesThatApplyNothingOrTheNearest) {
     run_display_options(program, change_all, Modal_Result::Cancel);
     unchanged();
 }
+
+// A row is written back only where it was shown from this map: closing unchanged on a map
+// without a data point set keeps its surface flag, whatever the box held from another map.
+TEST(DisplayOptions, UnchangedCloseKeepsEachMapsSurfaceFlag) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    two_map_study(*window.STUDY);
+    Surface_Class& hidden = window.STUDY->Surfaces[0];
+    Surface_Class& without_set = window.STUDY->Surfaces[1];
+    hidden.Display_Surface_Flag = false;
+    without_set.Data_Point_Set.clear();
+    without_set.Current_Data_Points_Set_Ptr = -1;
+    const Values_List_Class values_before = hidden.Values_List;
+    for (int current : {0, 1, 0}) {
+        SCOPED_TRACE(current);
+        window.STUDY->Current_Surface = current;
+        run_display_options(program, [&](Form& f) {
+            EXPECT_EQ(f.Display_Triangles_CheckBox->isChecked(), current == 1);
+        });
+        EXPECT_FALSE(hidden.Display_Surface_Flag);
+        EXPECT_TRUE(without_set.Display_Surface_Flag);
+    }
+}
+
+// No node holds a value: the range is the no-value pair (minimum above maximum). The
+// fields show it empty, and a close with a fixed range leaves it as it was.
+TEST(DisplayOptions, RangeWithoutValuesIsShownEmpty) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    two_map_study(*window.STUDY);
+    window.STUDY->Surfaces[0].Values_List.Current_Value_Name = "LAT";
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        window.STUDY->Surfaces[0].Values_List.set_current_value_fixed_palette_flag(fixed);
+        window.STUDY->Min_Value = 1000000.0;
+        window.STUDY->Max_Value = -1000000.0;
+        run_display_options(program, [](Form& f) {
+            EXPECT_EQ(f.Fixed_Palette_Range_Min_Edit->text(), "");
+            EXPECT_EQ(f.Fixed_Palette_Range_Max_Edit->text(), "");
+        });
+        if (!fixed) continue;  // recomputed from the values
+        EXPECT_EQ(window.STUDY->Min_Value, 1000000.0);
+        EXPECT_EQ(window.STUDY->Max_Value, -1000000.0);
+    }
+}

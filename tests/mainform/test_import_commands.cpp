@@ -545,3 +545,46 @@ TEST(CreateNewDpset, FiveKindsOnce) {
     }
     EXPECT_EQ(window.STUDY->Surfaces[0].Data_Point_Set.size(), 1u);
 }
+
+// A geometry whose triangle names a node the mesh lacks: the single-map import shows the
+// fault once and leaves the study as it was; the all-maps import goes on with the other
+// map, initialised, and its status names the one left out.
+TEST(ImportCommands, CartoGeometryFailures) {
+    Program_Folder folder;
+    Temp_Folder export_folder;
+    carto_fixture::build_base_folder(export_folder.path());
+    carto_fixture::replace_line(export_folder / "11-LA.mesh", 13, "0 =        0        1        3   0.0  0.0  1.0  0");
+    const std::string path = export_folder.path().string();
+    {
+        Started_Program program(folder);
+        TMain_Application_Window& window = program.window();
+        two_map_study(*window.STUDY);
+        const std::string before = study_bytes(*window.STUDY);
+        program.ui.expect_question(START_NEW, Answer::No)
+            .expect_message("Select folder with *.mesh, *.car and electrogram files")
+            .expect_choose_folder("Select data directory", path)
+            .expect_select_item("Select geometry to load", "11-LA.mesh   (data points number: 2)")
+            .expect_message("11-LA.mesh: triangle row 1 names node 3 of 3");
+        window.action("ImportCARTOexportfolder1")->trigger();
+        program.ui.verify();
+        EXPECT_EQ(study_bytes(*window.STUDY), before);
+        EXPECT_TRUE(cursor_restored());
+    }
+    {
+        Started_Program program(folder);
+        TMain_Application_Window& window = program.window();
+        program.ui.expect_choose_folder("Select data directory", path)
+            .expect_message("Imported 1 of 2 maps; not imported: 11-LA")
+            .expect_question("Center maps?", Answer::No)
+            .expect_dialog("Progress_Form", [](QDialog&) { return Modal_Result::OK; });
+        window.action("ImportALLmapsfromCARTOexportfolder1")->trigger();
+        program.ui.verify();
+        ASSERT_EQ(window.STUDY->Surfaces.size(), 1u);
+        const Surface_Class& map = window.STUDY->Surfaces[0];
+        EXPECT_EQ(map.Surface_Name, "1-LA");
+        EXPECT_TRUE(has_value_kind(map, "Segmented areas"));
+        EXPECT_FALSE(map.Surface_Node_Set[0].Neighbour_Nodes.empty());
+        EXPECT_TRUE(in_order(progress_log(program.ui),
+                             {"Map 11-LA not imported: 11-LA.mesh: triangle row 1 names node 3 of 3"}));
+    }
+}

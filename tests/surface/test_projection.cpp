@@ -168,18 +168,36 @@ TEST(Interpolation, AllValuesOnAGrid) {
     EXPECT_FALSE(changed);
 }
 
-TEST(Interpolation, TwoPointsOrAFlagChangeNothing) {
+TEST(Interpolation, AFlagOrNoSetChangeNothing) {
     Surface_Class map = interpolation_map();
     for (Geometry_Vertex& v : map.Surface_Node_Set) v.set_value(0, 0, 3.0);
     Scripted_User_Interaction ui;
     map.interpolate_all_values(1, 0, &ui);  // flag not 0
     map.interpolate_all_values(0, 1, &ui);  // no such set
     map.interpolate_specific_value(1, 0, 0, &ui);
-    map.Data_Point_Set[0].Data_Points.resize(2);
-    map.interpolate_all_values(0, 0, &ui);  // two points
-    map.interpolate_specific_value(0, 0, 0, &ui);
     for (const Geometry_Vertex& v : map.Surface_Node_Set) EXPECT_EQ(v.get_value(0, 0), 3.0);
-    EXPECT_EQ(ui.transcript(), (std::vector<std::string>{"progress hidden", "progress hidden"}));
+    EXPECT_EQ(ui.transcript(), (std::vector<std::string>{"progress hidden"}));
+}
+
+// Fewer than 3 points: the nodes keep no value of points that left the set (the kind's
+// cells become NO_VALUE, and a table without the cell does not grow).
+TEST(Interpolation, TwoPointsClearTheNodeValues) {
+    for (bool specific : {false, true}) {
+        SCOPED_TRACE(specific);
+        Surface_Class map = interpolation_map();
+        for (Geometry_Vertex& v : map.Surface_Node_Set) v.set_value(0, 0, 3.0);
+        map.Surface_Node_Set[0].Projection_Weight = 1.0;
+        map.Data_Point_Set[0].Data_Points.resize(2);
+        Scripted_User_Interaction ui;
+        if (specific)
+            map.interpolate_specific_value(0, 0, 0, &ui);
+        else
+            map.interpolate_all_values(0, 0, &ui);
+        for (const Geometry_Vertex& v : map.Surface_Node_Set) {
+            EXPECT_EQ(v.get_value(0, 0), NO_VALUE);
+            EXPECT_EQ(v.Projection_Weight, 0.0);
+        }
+    }
 }
 
 TEST(Interpolation, ProgressLinesOfAllValues) {

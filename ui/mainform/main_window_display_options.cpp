@@ -2,9 +2,11 @@
 // surface flag, the current value's palette and contours, the study's colour range and
 // the annotation window's traces, through the display options dialog.
 //
-// On CLOSE every edit is read first and only then is anything written, so a text that is
-// not a number changes nothing (its message comes from the command wrapper). Cancel
-// discards the edits.
+// The dialog's fields are listed once (display_option_rows), each with how it is shown,
+// how it is written back and when: a row gated on the current map or its data point set
+// is shown and written under the same condition. On CLOSE every edit is read first and
+// only then is anything written, so a text that is not a number changes nothing (its
+// message comes from the command wrapper). Cancel discards the edits.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,9 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "display/opengl_panel_base.h"
 #include "numerics/conversions.h"
@@ -24,6 +29,9 @@
 
 namespace {
 
+using Form = TDisplay_Options_Form_1;
+using Params = OpenGL_Panel_Display_Parameters_class;
+
 // Font_ID of the font group's items 0 to 3.
 constexpr int FONT_IDS[] = {4, 7, 8, 5};
 
@@ -35,22 +43,184 @@ void select_nearest(QComboBox& combo, double index) {
     combo.setCurrentIndex(std::clamp(trunc_to_int32(index), 0, last));
 }
 
-void show_flag(QCheckBox* box, bool flag) { box->setChecked(flag); }
 void show_number(QLineEdit* edit, double x, int digits = 15) {
     edit->setText(QString::fromStdString(format_double(x, digits)));
 }
 
-// The numbers of the dialog, read before any is written.
-struct Display_Option_Numbers {
-    double text_distance = 0.0;
-    double arrow_thickness = 0.0;
-    double arrow_scaling = 0.0;
-    double perpendicular_shift = 0.0;
-    int size_factor = 0;
-    double contour_interval = 0.0;  // read with a current set only
-    double range_min = 0.0;         // read with a current set and a fixed range only
-    double range_max = 0.0;
+// What the rows show and write: the panel's settings, the study and its current map.
+struct Display_Options_Target {
+    OpenGL_Panel_Base& panel;
+    Params& p;
+    STUDY_Class& study;
+    Surface_Class* map;  // the current map, or null
 };
+
+// When a row is shown from the study and written back: always (settings of the panel),
+// with a current map, or with a current map whose current data point set is valid. The
+// same condition holds for both ways, so a row that was not shown from this map (and so
+// holds what another map left) is never written to it.
+enum class Shown_With { Always, Current_Map, Valid_Set };
+
+// One field and its control(s). `edits` are read before anything is written, so that a
+// text that is not a number changes nothing; `reads_edits`, when given, says whether they
+// are read at all.
+struct Display_Option_Row {
+    using Show = std::function<void(Form&, const Display_Options_Target&)>;
+    using Apply = std::function<void(const Form&, const Display_Options_Target&)>;
+    Display_Option_Row(Shown_With when_, Show show_, Apply apply_, std::vector<QLineEdit* Form::*> edits_ = {},
+                       bool integer_ = false, bool (*reads_edits_)(const Form&) = nullptr)
+        : when(when_), show(std::move(show_)), apply(std::move(apply_)), edits(std::move(edits_)), integer(integer_),
+          reads_edits(reads_edits_) {}
+    Shown_With when;
+    Show show;
+    Apply apply;
+    std::vector<QLineEdit* Form::*> edits;
+    bool integer;
+    bool (*reads_edits)(const Form&);
+};
+
+Display_Option_Row flag_row(QCheckBox* Form::*box, bool Params::*flag) {
+    return {Shown_With::Always, [=](Form& f, const Display_Options_Target& t) { (f.*box)->setChecked(t.p.*flag); },
+            [=](const Form& f, const Display_Options_Target& t) { t.p.*flag = (f.*box)->isChecked(); }};
+}
+
+Display_Option_Row number_row(QLineEdit* Form::*edit, double Params::*value) {
+    return {Shown_With::Always, [=](Form& f, const Display_Options_Target& t) { show_number(f.*edit, t.p.*value); },
+            [=](const Form& f, const Display_Options_Target& t) { t.p.*value = checked_double(*(f.*edit)); },
+            {edit}};
+}
+
+// The range edits are empty where no value gave a range (the no-value pair, minimum
+// above maximum): applied so, the range stays as it was.
+bool range_edits_empty(const Form& f) {
+    return f.Fixed_Palette_Range_Min_Edit->text().trimmed().isEmpty() &&
+           f.Fixed_Palette_Range_Max_Edit->text().trimmed().isEmpty();
+}
+bool range_is_read(const Form& f) { return f.Fixed_Palette_Range_CheckBox->isChecked() && !range_edits_empty(f); }
+
+// Every row of the dialog, in the order the settings are written back.
+const std::vector<Display_Option_Row>& display_option_rows() {
+    using T = const Display_Options_Target&;
+    static const std::vector<Display_Option_Row> rows = {
+        number_row(&Form::DTS_Edit, &Params::Text_Distance),
+        flag_row(&Form::Display_Arrows_CheckBox, &Params::Display_Arrows),
+        flag_row(&Form::Pointing_Cross_Display_CheckBox, &Params::Display_Pointing_Cross),
+        number_row(&Form::AT_Edit, &Params::Arrow_Thickness),
+        number_row(&Form::AS_Edit, &Params::Arrow_Scaling),
+        number_row(&Form::PS_Edit, &Params::Perpendicular_Shift),
+        {Shown_With::Always,
+         [](Form& f, T t) {
+             for (int item = 0; item < 4; ++item)
+                 if (t.p.Font_ID == FONT_IDS[item]) f.Font_RadioGroup->set_item_index(item);
+         },
+         [](const Form& f, T t) {
+             if (const int font = f.Font_RadioGroup->item_index(); font >= 0 && font < 4) t.p.Font_ID = FONT_IDS[font];
+         }},
+        flag_row(&Form::Display_Geo_Nodes_CheckBox, &Params::Display_Geometry_Nodes),
+        flag_row(&Form::Display_Edges_CheckBox, &Params::Display_Edges),
+        flag_row(&Form::Display_3D_Point_Cloud_CheckBox, &Params::Display_Point_Cloud),
+        flag_row(&Form::Display_17_LV_markersCheckBox, &Params::Display_17_LV_Markers),
+        {Shown_With::Always,
+         [](Form& f, T t) {
+             if (t.p.Background == 0.0) f.Background_Color_RadioGroup->set_item_index(0);
+             if (t.p.Background == 1.0) f.Background_Color_RadioGroup->set_item_index(1);
+         },
+         [](const Form& f, T t) {
+             if (const int background = f.Background_Color_RadioGroup->item_index(); background == 0 || background == 1)
+                 t.p.Background = background;
+         }},
+        {Shown_With::Always, [](Form& f, T t) { select_nearest(*f.DP_Size_ComboBox, t.p.Data_Point_Size * 4.0 - 1.0); },
+         [](const Form& f, T t) { t.p.Data_Point_Size = (f.DP_Size_ComboBox->currentIndex() + 1) * 0.25; }},
+        flag_row(&Form::Draw_Data_Points_CheckBox, &Params::Draw_Data_Points),
+        {Shown_With::Always,
+         [](Form& f, T t) { f.DPSize_Scaling_Factor_Edit->setText(QString::number(t.p.Data_Point_Size_Factor)); },
+         [](const Form& f, T t) { t.p.Data_Point_Size_Factor = checked_int(*f.DPSize_Scaling_Factor_Edit); },
+         {&Form::DPSize_Scaling_Factor_Edit},
+         true},
+        // Checked, the size is rescaled at once (replacing the one just taken).
+        {Shown_With::Always, [](Form& f, T t) { f.Auto_DP_Size_Scaling_CheckBox->setChecked(t.p.Auto_Data_Point_Size); },
+         [](const Form& f, T t) {
+             t.p.Auto_Data_Point_Size = f.Auto_DP_Size_Scaling_CheckBox->isChecked();
+             if (t.p.Auto_Data_Point_Size) t.panel.autoscale_data_point_size();
+         }},
+        flag_row(&Form::DP_Name_CheckBox, &Params::Display_Data_Point_Names),
+        flag_row(&Form::DAP_CheckBox, &Params::Display_Ablation_Points),
+        {Shown_With::Always, [](Form& f, T t) { select_nearest(*f.AblPointSizeComboBox, t.p.Ablation_Point_Size * 4.0); },
+         [](const Form& f, T t) { t.p.Ablation_Point_Size = f.AblPointSizeComboBox->currentIndex() * 0.25; }},
+        {Shown_With::Always,
+         [](Form& f, T t) {
+             f.Transparency_ScrollBar->setValue(
+                 trunc_to_int32(t.p.Alpha * -100.0 + static_cast<double>(f.Transparency_ScrollBar->maximum())));
+         },
+         [](const Form& f, T t) {
+             t.p.Alpha = (f.Transparency_ScrollBar->maximum() - f.Transparency_ScrollBar->value()) / 100.0;
+         }},
+        {Shown_With::Current_Map, [](Form& f, T t) { f.Display_Triangles_CheckBox->setChecked(t.map->Display_Surface_Flag); },
+         [](const Form& f, T t) { t.map->Display_Surface_Flag = f.Display_Triangles_CheckBox->isChecked(); }},
+        flag_row(&Form::Display_Normals_CheckBox, &Params::Display_Normals),
+        // A setting of the panel: shown and applied with or without a map.
+        {Shown_With::Always, [](Form& f, T t) { f.Palette_Type_RadioGroup->set_item_index(t.p.Palette_Type); },
+         [](const Form& f, T t) {
+             t.p.Palette_Type = f.Palette_Type_RadioGroup->item_index();
+             t.p.set_palette();
+         }},
+        {Shown_With::Valid_Set,
+         [](Form& f, T t) { f.Isovalues_CheckBox->setChecked(t.map->Values_List.get_current_value_contours_display_flag()); },
+         [](const Form& f, T t) {
+             t.map->Values_List.set_current_value_contours_display_flag(f.Isovalues_CheckBox->isChecked());
+         }},
+        {Shown_With::Valid_Set,
+         [](Form& f, T t) {
+             show_number(f.Palette_Coarsening_LeveL_Edit, t.map->Values_List.get_current_value_contours_interval());
+         },
+         [](const Form& f, T t) {
+             t.map->Values_List.set_current_value_contours_interval(checked_double(*f.Palette_Coarsening_LeveL_Edit));
+         },
+         {&Form::Palette_Coarsening_LeveL_Edit}},
+        {Shown_With::Valid_Set, [](Form& f, T t) { select_nearest(*f.Line_Thickness_ComboBox, t.p.Line_Thickness - 1.0); },
+         [](const Form& f, T t) { t.p.Line_Thickness = f.Line_Thickness_ComboBox->currentIndex() + 1; }},
+        // The range: fixed, it is the edits' (kept when both are empty); else recomputed.
+        {Shown_With::Valid_Set,
+         [](Form& f, T t) {
+             f.Fixed_Palette_Range_CheckBox->setChecked(t.map->Values_List.get_current_value_fixed_palette_flag());
+             if (t.study.Min_Value > t.study.Max_Value) {
+                 f.Fixed_Palette_Range_Min_Edit->clear();
+                 f.Fixed_Palette_Range_Max_Edit->clear();
+             } else {
+                 show_number(f.Fixed_Palette_Range_Min_Edit, t.study.Min_Value, 3);
+                 show_number(f.Fixed_Palette_Range_Max_Edit, t.study.Max_Value, 3);
+             }
+         },
+         [](const Form& f, T t) {
+             const bool fixed = f.Fixed_Palette_Range_CheckBox->isChecked();
+             t.map->Values_List.set_current_value_fixed_palette_flag(fixed);
+             if (!fixed) {
+                 t.study.compute_min_max_values();
+             } else if (!range_edits_empty(f)) {
+                 t.study.Min_Value = checked_double(*f.Fixed_Palette_Range_Min_Edit);
+                 t.study.Max_Value = checked_double(*f.Fixed_Palette_Range_Max_Edit);
+             }
+         },
+         {&Form::Fixed_Palette_Range_Min_Edit, &Form::Fixed_Palette_Range_Max_Edit},
+         false,
+         range_is_read},
+        {Shown_With::Valid_Set,
+         [](Form& f, T t) { f.Invert_Palette_CheckBox->setChecked(t.map->Values_List.get_current_value_inverted_flag()); },
+         [](const Form& f, T t) { t.map->Values_List.set_current_value_inverted_flag(f.Invert_Palette_CheckBox->isChecked()); }},
+        flag_row(&Form::Display_Paths_CheckBox, &Params::Display_Paths),
+        flag_row(&Form::PaintRegPoints_CheckBox, &Params::Display_Registration_Points),
+    };
+    return rows;
+}
+
+bool row_is_open(const Display_Option_Row& row, const Display_Options_Target& t) {
+    switch (row.when) {
+        case Shown_With::Always: return true;
+        case Shown_With::Current_Map: return t.map != nullptr;
+        case Shown_With::Valid_Set: return t.map != nullptr && t.study.is_valid_data_point_set_selected();
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -65,110 +235,24 @@ void TMain_Application_Window::Displayoptions1Click() {
 }
 
 void TMain_Application_Window::show_display_options(TDisplay_Options_Form_1& form) {
-    const OpenGL_Panel_Display_Parameters_class& p = OpenGL_Panel_1->Display_Parameters;
-    show_number(form.DTS_Edit, p.Text_Distance);
-    show_flag(form.Display_Arrows_CheckBox, p.Display_Arrows);
-    show_flag(form.Pointing_Cross_Display_CheckBox, p.Display_Pointing_Cross);
-    show_number(form.AT_Edit, p.Arrow_Thickness);
-    show_number(form.AS_Edit, p.Arrow_Scaling);
-    show_number(form.PS_Edit, p.Perpendicular_Shift);
-    select_nearest(*form.DP_Size_ComboBox, p.Data_Point_Size * 4.0 - 1.0);
-    for (int item = 0; item < 4; ++item)
-        if (p.Font_ID == FONT_IDS[item]) form.Font_RadioGroup->set_item_index(item);
-    if (p.Background == 0.0) form.Background_Color_RadioGroup->set_item_index(0);
-    if (p.Background == 1.0) form.Background_Color_RadioGroup->set_item_index(1);
-    show_flag(form.Display_17_LV_markersCheckBox, p.Display_17_LV_Markers);
-    show_flag(form.Draw_Data_Points_CheckBox, p.Draw_Data_Points);
-    show_flag(form.DP_Name_CheckBox, p.Display_Data_Point_Names);
-    show_flag(form.Auto_DP_Size_Scaling_CheckBox, p.Auto_Data_Point_Size);
-    form.DPSize_Scaling_Factor_Edit->setText(QString::number(p.Data_Point_Size_Factor));
-    show_flag(form.Display_Geo_Nodes_CheckBox, p.Display_Geometry_Nodes);
-    show_flag(form.Display_Edges_CheckBox, p.Display_Edges);
-    show_flag(form.Display_3D_Point_Cloud_CheckBox, p.Display_Point_Cloud);
-    select_nearest(*form.AblPointSizeComboBox, p.Ablation_Point_Size * 4.0);
-    form.Transparency_ScrollBar->setValue(
-        trunc_to_int32(p.Alpha * -100.0 + static_cast<double>(form.Transparency_ScrollBar->maximum())));
-    show_flag(form.Display_Normals_CheckBox, p.Display_Normals);
-    show_flag(form.DAP_CheckBox, p.Display_Ablation_Points);
-    if (STUDY->is_valid_data_point_set_selected()) {
-        const Surface_Class& map = *current_map();
-        const Values_List_Class& values = map.Values_List;
-        show_flag(form.Display_Triangles_CheckBox, map.Display_Surface_Flag);
-        show_flag(form.Isovalues_CheckBox, values.get_current_value_contours_display_flag());
-        show_number(form.Palette_Coarsening_LeveL_Edit, values.get_current_value_contours_interval());
-        select_nearest(*form.Line_Thickness_ComboBox, p.Line_Thickness - 1.0);
-        form.Palette_Type_RadioGroup->set_item_index(p.Palette_Type);
-        show_flag(form.Fixed_Palette_Range_CheckBox, values.get_current_value_fixed_palette_flag());
-        show_number(form.Fixed_Palette_Range_Min_Edit, STUDY->Min_Value, 3);
-        show_number(form.Fixed_Palette_Range_Max_Edit, STUDY->Max_Value, 3);
-        show_flag(form.Invert_Palette_CheckBox, values.get_current_value_inverted_flag());
-    }
-    show_flag(form.Display_Paths_CheckBox, p.Display_Paths);
-    show_flag(form.PaintRegPoints_CheckBox, p.Display_Registration_Points);
+    const Display_Options_Target target{*OpenGL_Panel_1, OpenGL_Panel_1->Display_Parameters, *STUDY, current_map()};
+    for (const Display_Option_Row& row : display_option_rows())
+        if (row_is_open(row, target)) row.show(form, target);
 }
 
+// Every number the rows will read is read first (a bad one throws before any write);
+// then the rows write in their order, and the annotation traces take the three boxes.
 void TMain_Application_Window::apply_display_options(const TDisplay_Options_Form_1& form) {
-    const bool with_set = STUDY->is_valid_data_point_set_selected();
-    const bool fixed_range = form.Fixed_Palette_Range_CheckBox->isChecked();
-    Display_Option_Numbers n;
-    n.text_distance = checked_double(*form.DTS_Edit);
-    n.arrow_thickness = checked_double(*form.AT_Edit);
-    n.arrow_scaling = checked_double(*form.AS_Edit);
-    n.perpendicular_shift = checked_double(*form.PS_Edit);
-    n.size_factor = checked_int(*form.DPSize_Scaling_Factor_Edit);
-    if (with_set) {
-        n.contour_interval = checked_double(*form.Palette_Coarsening_LeveL_Edit);
-        if (fixed_range) {
-            n.range_min = checked_double(*form.Fixed_Palette_Range_Min_Edit);
-            n.range_max = checked_double(*form.Fixed_Palette_Range_Max_Edit);
-        }
+    const Display_Options_Target target{*OpenGL_Panel_1, OpenGL_Panel_1->Display_Parameters, *STUDY, current_map()};
+    const std::vector<Display_Option_Row>& rows = display_option_rows();
+    for (const Display_Option_Row& row : rows) {
+        if (!row_is_open(row, target) || (row.reads_edits && !row.reads_edits(form))) continue;
+        for (QLineEdit* Form::*edit : row.edits) row.integer ? (void)checked_int(*(form.*edit)) : (void)checked_double(*(form.*edit));
     }
-
-    OpenGL_Panel_Display_Parameters_class& p = OpenGL_Panel_1->Display_Parameters;
-    p.Text_Distance = n.text_distance;
-    p.Display_Arrows = form.Display_Arrows_CheckBox->isChecked();
-    p.Display_Pointing_Cross = form.Pointing_Cross_Display_CheckBox->isChecked();
-    p.Arrow_Thickness = n.arrow_thickness;
-    p.Arrow_Scaling = n.arrow_scaling;
-    p.Perpendicular_Shift = n.perpendicular_shift;
-    if (const int font = form.Font_RadioGroup->item_index(); font >= 0 && font < 4) p.Font_ID = FONT_IDS[font];
-    p.Display_Geometry_Nodes = form.Display_Geo_Nodes_CheckBox->isChecked();
-    p.Display_Edges = form.Display_Edges_CheckBox->isChecked();
-    p.Display_Point_Cloud = form.Display_3D_Point_Cloud_CheckBox->isChecked();
-    p.Display_17_LV_Markers = form.Display_17_LV_markersCheckBox->isChecked();
-    if (const int background = form.Background_Color_RadioGroup->item_index(); background == 0 || background == 1)
-        p.Background = background;
-    p.Data_Point_Size = (form.DP_Size_ComboBox->currentIndex() + 1) * 0.25;
-    p.Draw_Data_Points = form.Draw_Data_Points_CheckBox->isChecked();
-    p.Data_Point_Size_Factor = n.size_factor;
-    p.Auto_Data_Point_Size = form.Auto_DP_Size_Scaling_CheckBox->isChecked();
-    if (p.Auto_Data_Point_Size) OpenGL_Panel_1->autoscale_data_point_size();
-    p.Display_Data_Point_Names = form.DP_Name_CheckBox->isChecked();
-    p.Display_Ablation_Points = form.DAP_CheckBox->isChecked();
-    p.Ablation_Point_Size = form.AblPointSizeComboBox->currentIndex() * 0.25;
-    p.Alpha = (form.Transparency_ScrollBar->maximum() - form.Transparency_ScrollBar->value()) / 100.0;
-    if (Surface_Class* map = current_map()) map->Display_Surface_Flag = form.Display_Triangles_CheckBox->isChecked();
+    for (const Display_Option_Row& row : rows)
+        if (row_is_open(row, target)) row.apply(form, target);
     set_annotation_traces(form.Display_Local_Signal_CheckBox->isChecked(), form.Display_Ref1_Signal_CheckBox->isChecked(),
                           form.Display_ECG_Signal_CheckBox->isChecked());
-    p.Display_Normals = form.Display_Normals_CheckBox->isChecked();
-    p.Palette_Type = form.Palette_Type_RadioGroup->item_index();
-    p.set_palette();
-    if (with_set) {
-        Values_List_Class& values = current_map()->Values_List;
-        values.set_current_value_contours_display_flag(form.Isovalues_CheckBox->isChecked());
-        values.set_current_value_contours_interval(n.contour_interval);
-        p.Line_Thickness = form.Line_Thickness_ComboBox->currentIndex() + 1;
-        values.set_current_value_fixed_palette_flag(fixed_range);
-        if (fixed_range) {
-            STUDY->Min_Value = n.range_min;
-            STUDY->Max_Value = n.range_max;
-        } else {
-            STUDY->compute_min_max_values();
-        }
-        values.set_current_value_inverted_flag(form.Invert_Palette_CheckBox->isChecked());
-    }
-    p.Display_Paths = form.Display_Paths_CheckBox->isChecked();
-    p.Display_Registration_Points = form.PaintRegPoints_CheckBox->isChecked();
 }
 
 // The shown traces share the pane height evenly; hidden ones keep their baselines.

@@ -7,9 +7,12 @@
 // and a fusion that cannot load or append one of its files stops there: it saves
 // nothing and does not report success.
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/acutus_recording.h"
 #include "ui/mainform/main_window.h"
@@ -27,6 +30,15 @@ std::string second_study_load_failure_text(int result) {
 }
 
 Surface_Class* first_map(STUDY_Class& study) { return study.Surfaces.empty() ? nullptr : &study.Surfaces[0]; }
+
+// Where a first recording's name marks its group: the last ".1" not followed by a digit
+// ("P 1.1 10s.zentrel": the one after "P 1"), else the last ".1".
+std::size_t recording_group_marker(const std::string& name) {
+    std::size_t found = std::string::npos;
+    for (auto at = name.find(".1"); at != std::string::npos; at = name.find(".1", at + 1))
+        if (at + 2 >= name.size() || !std::isdigit(static_cast<unsigned char>(name[at + 2]))) found = at;
+    return found != std::string::npos ? found : name.rfind(".1");
+}
 
 }  // namespace
 
@@ -70,27 +82,53 @@ bool TMain_Application_Window::append_second_study_recording(const std::string& 
 void TMain_Application_Window::Fuse123filesintoonedownsampledfile1Click() { fuse_recordings(3); }
 void TMain_Application_Window::Fuse12filesintoonedownsampledfile1Click() { fuse_recordings(2); }
 
-// Files are the last names of the folder's listing holding ".1", ".2", ".3"; any name
-// holding "2.1" makes the output name come from "2.1" instead of "1.1". The output is
-// the first name (extension kept) with that text replaced by "fused", "10s" by "30s"
-// (or "20s"), and " 500Hz.zentrel" appended, in the chosen folder. Map 0 is halved in
-// time and the static pattern maps of every map are rebuilt from the joined series.
+// The group of a recording is the text before its ".1" / ".2" / ".3": the first file
+// (F1) is the folder's one name holding ".1" or, with several, the one the person picks;
+// F2 and F3 are F1 with that ".1" replaced by ".2" / ".3", so that recordings of two
+// groups are never joined. The output keeps the group: F1 (extension kept) with its ".1"
+// replaced by " fused", "10s" by "30s" (or "20s"), and " 500Hz.zentrel" appended, in the
+// chosen folder ("P 2.1 10s.zentrel" gives "P 2 fused 30s.zentrel 500Hz.zentrel"); an
+// existing output is replaced only when the person says so. Everything is checked before
+// the open study is closed. Map 0 is halved in time and the static pattern maps of every
+// map are rebuilt from the joined series.
 void TMain_Application_Window::fuse_recordings(int files) {
     UI.message(files == 3 ? "Remember to put 1.1 1.2 1.3 in filenames." : "Remember to put 1.1 1.2 in filenames.");
     const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
     if (!folder) return;
-    if (!close_workspace_command()) return;
     Data_IO.Data_Folder_Path = *folder;
     Data_FileListBox = Folder_Listing(*folder);
 
-    bool group_2 = false;
-    for (const std::string& name : Data_FileListBox.names())
-        if (name.find("2.1") != std::string::npos) group_2 = true;
-    std::vector<std::string> names;
-    for (const char* part : {".1", ".2", ".3"}) names.push_back(Data_FileListBox.last_name_containing(part));
-    names.resize(static_cast<std::size_t>(files));
-    std::string output = Utils_Tools.replace_substring_from_string(names[0], group_2 ? "2.1" : "1.1", "fused");
+    std::vector<std::string> firsts = Data_FileListBox.names_containing(".1");
+    if (firsts.empty()) {
+        UI.message("No file name in the folder holds \".1\": nothing fused.");
+        return;
+    }
+    int chosen = 0;
+    if (firsts.size() > 1) chosen = UI.select_from_list("Select the first recording to fuse", firsts);
+    if (!valid_index(chosen, firsts.size())) return;
+    const std::string& first_name = firsts[static_cast<std::size_t>(chosen)];
+    const std::size_t marker = recording_group_marker(first_name);
+    std::vector<std::string> names = {first_name};
+    for (const char* part : {".2", ".3"}) {
+        if (names.size() == static_cast<std::size_t>(files)) break;
+        std::string name = first_name;
+        name.replace(marker, 2, part);
+        const std::vector<std::string>& listed = Data_FileListBox.names();
+        if (std::find(listed.begin(), listed.end(), name) == listed.end()) {
+            UI.message(name + " is not in the folder: nothing fused.");
+            return;
+        }
+        names.push_back(name);
+    }
+    std::string output = first_name;
+    output.replace(marker, 2, " fused");
     output = Utils_Tools.replace_substring_from_string(output, "10s", files == 3 ? "30s" : "20s") + " 500Hz";
+    const std::filesystem::path output_file = std::filesystem::path(*folder) / (output + ".zentrel");
+    if (std::filesystem::exists(output_file) &&
+        UI.question(output_file.filename().string() + " exists. Replace it?", User_Interaction::Buttons::Yes_No) !=
+            User_Interaction::Answer::Yes)
+        return;
+    if (!close_workspace_command()) return;
 
     bool saved = false;
     {
@@ -126,7 +164,7 @@ void TMain_Application_Window::fuse_recordings(int files) {
         setWindowTitle(QString::fromStdString(std::filesystem::path(OpenDialog.File_Name).filename().string()));
         update_controls_state();
         STUDY->Study_File_Name = output;
-        saved = STUDY->save_study((std::filesystem::path(*folder) / (output + ".zentrel")).string(), UI) == 1;
+        saved = STUDY->save_study(output_file.string(), UI) == 1;
     }
     UI.progress_hide();
     if (saved) UI.message("Fusion done");

@@ -5,7 +5,9 @@
 //
 // An import that is aborted at the new-study question or at its dialog changes nothing.
 // An importer that fails leaves the map it had started (named, current), as the
-// importers document; its status text is shown.
+// importers document, except a CARTO map whose geometry failed, which the importer
+// removes again; its status text is shown once. An all-maps CARTO import that imported
+// some maps goes on with them and shows its status naming the others.
 
 #include <cmath>
 #include <filesystem>
@@ -180,7 +182,10 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
                      : Data_IO.import_CARTO_folder(Data_FileListBox, *STUDY, UI, true, false, false,
                                                    kind == Folder_Import::CARTO_All, append, false);
     }
-    if (import_failed(UI, status)) return;
+    // An all-maps import that left some maps out still initialises those it imported;
+    // its status, naming the failed maps, is shown before the centring question.
+    const bool partly_imported = kind == Folder_Import::CARTO_All && STUDY->Surfaces.size() > maps_before;
+    if (!partly_imported && import_failed(UI, status)) return;
 
     STUDY->Current_Surface = 0;
     UI.progress_add("Initialization...");
@@ -195,6 +200,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
     update_controls_state();
 
     if (kind == Folder_Import::CARTO_All) {
+        if (status != IMPORT_COMPLETED) UI.message(status);
         if (UI.question("Center maps?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes) {
             STUDY->center_geometries(0, last);
             OpenGL_Panel_1->map_display_panels_paint();

@@ -84,7 +84,7 @@ void TMain_Application_Window::Clonecurrentdatapointset1Click() {
 
 // After the set and its node rows are gone, no node row is left beyond the sets (a set
 // added later at that index would show them), and the nodes are linked to the set that is
-// current now (unlinked when no set is left).
+// current now and take its values (unlinked when no set is left).
 void TMain_Application_Window::Deletecurrentdatapointset1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
@@ -96,8 +96,12 @@ void TMain_Application_Window::Deletecurrentdatapointset1Click() {
         const int sets = static_cast<int>(map->Data_Point_Set.size());
         remove_node_row(map->Surface_Node_Set, i, sets);
         if (map->Current_Data_Points_Set_Ptr >= sets) map->Current_Data_Points_Set_Ptr = sets - 1;
-        if (sets > 0) map->calculate_closest_nodes_and_data_points_ALL(map->Current_Data_Points_Set_Ptr);
-        else
+        if (sets > 0) {
+            // The set now current shows the values of its own points (none with fewer than 3).
+            map->calculate_closest_nodes_and_data_points_ALL(map->Current_Data_Points_Set_Ptr);
+            map->interpolate_all_values(0, map->Current_Data_Points_Set_Ptr, &UI);
+            UI.progress_hide();
+        } else
             for (Geometry_Vertex& node : map->Surface_Node_Set) clear_node_link(node);
     }
     update_controls_state();
