@@ -165,14 +165,16 @@ int NL_Analysis_Model::clear_all_plots_and_data() {
     return 1;
 }
 
-void NL_Analysis_Model::show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all,
+bool NL_Analysis_Model::show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all,
                                       User_Interaction& ui) {
     filter_all_signals(chain, ui);
     repaint_current_tab();
     recalculate_current_tab();
+    bool ratio = false;
     if (const Electrogram* first = signal(0); first && valid_time_step(first->Time_Step))
-        calculate_continuous_activity_ratio(all, ui);
+        ratio = calculate_continuous_activity_ratio(all, ui);
     repaint_current_tab();
+    return ratio;
 }
 
 //---- Filtering chain --------------------------------------------------------------------

@@ -197,8 +197,9 @@ public:
     std::function<void()> Draw_Charts;
 
     // The show of the window: filter every signal, repaint, recalculate, the activity
-    // ratio, repaint.
-    void show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all, User_Interaction& ui);
+    // ratio (skipped without a valid time step of the first signal), repaint. True when
+    // the ratio was computed.
+    bool show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all, User_Interaction& ui);
 
     //---- Filtering chain ----------------------------------------------------------------
     // Runs the chain on the primary signal into its Filtered_Samples. Designs and time
