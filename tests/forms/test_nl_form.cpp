@@ -349,6 +349,24 @@ TEST_F(NLForm, HandlersOnTheHiddenForm) {
     ui.verify();
 }
 
+TEST_F(NLForm, ApplyToAllRepaintsTwice) {
+    fill_and_show(false);
+    int draws = 0;
+    const auto draw = form.Model.Draw_Charts;
+    form.Model.Draw_Charts = [&] {
+        ++draws;
+        draw();
+    };
+    form.Rectification_checkbox->click();
+    EXPECT_EQ(draws, 2);
+    for (int i = 0; i < 2; ++i)
+        for (double v : form.Model.signal(i)->Analysis.get().Filtered_Samples) ASSERT_GE(v, 0.0);
+    form.FilterAllSigs_byDefault_CheckBox->setChecked(false);
+    draws = 0;
+    form.Rectification_checkbox->click();  // the primary only, one repaint
+    EXPECT_EQ(draws, 1);
+}
+
 TEST_F(NLForm, CloseGivesOk) {
     for (const char* how : {"button", "menu"}) {
         form.show();
