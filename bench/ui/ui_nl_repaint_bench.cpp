@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QXYSeries>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench/offscreen_application.h"
@@ -33,7 +34,7 @@ Electrogram long_signal(double phase) {
 qsizetype most_line_points(const Zentrel_Chart& chart) {
     qsizetype most = 0;
     for (QAbstractSeries* s : chart.chart()->series())
-        if (s->type() == QAbstractSeries::SeriesTypeLine) most = std::max(most, static_cast<QXYSeries*>(s)->count());
+        if (s->type() == QAbstractSeries::SeriesTypeLine) most = std::max<qsizetype>(most, static_cast<QXYSeries*>(s)->count());
     return most;
 }
 
