@@ -8,7 +8,8 @@ Every case is one text file beside this script, named <case>.txt:
 
 Inputs are generated here from fixed seeds and written with the outputs, so the tests
 need no Python. Run with python3, numpy and scipy; running it again must reproduce the
-committed files byte for byte.
+committed files byte for byte. Needs Debian's python3-numpy and python3-scipy, which a
+developer installs to regenerate the files; the tests read the committed output only.
 
 Adding cases: write a function returning (comment lines, [(block name, values), ...])
 and register it with @case("file_name"). Keep each family of cases in its own block of
@@ -256,6 +257,91 @@ def correlation_covariance():
     return (["three pairs x_k, y_k of 257 samples, RandomState(5)",
              "r = numpy.corrcoef(x, y)[0, 1]; cov = numpy.cov(x, y, bias=True)[0, 1]"],
             blocks + [("r", r), ("cov", c)])
+
+
+# ---- Filtering chain of the signal analysis window --------------------------------------
+# The primary signal has dt 0.5 ms; the cut-offs follow the first signal's dt of 1 ms
+# (fs 1000 Hz, Nyquist 500 Hz); windows in ms become samples at dt 0.5.
+
+NL_FN = 500.0
+
+
+def zero_phase_sos(sos, x):
+    """Forward, then the result backward: sosfilt twice (not filtfilt, which pads)."""
+    return ss.sosfilt(sos, ss.sosfilt(sos, x)[::-1])[::-1]
+
+
+def sliding(x, w):
+    from numpy.lib.stride_tricks import sliding_window_view
+    return sliding_window_view(x, w)
+
+
+@case("nl_filter_chain")
+def nl_filter_chain():
+    import scipy.stats as st
+    x = electrogram_like_signal(4000, 11)
+    notch_a = zero_phase_sos(ss.butter(3, [0.1 / NL_FN, 15 / NL_FN], btype="band", output="sos"), x)
+    notch_b = zero_phase_sos(ss.butter(3, [20 / NL_FN, 250 / NL_FN], btype="band", output="sos"), x)
+    custom = zero_phase_sos(ss.butter(4, [3 / NL_FN, 50 / NL_FN], btype="band", output="sos"), x)
+    band = ss.lfilter(BAND_B, BAND_A, x[::-1])[::-1]
+    band = ss.lfilter(BAND_B, BAND_A, band)
+    low = ss.lfilter(LOW_B, LOW_A, x / LOW_GAIN)
+    low = ss.lfilter(LOW_B, LOW_A, (low / LOW_GAIN)[::-1])[::-1]
+    return (["x: 4000 samples, numpy RandomState(11); primary dt 0.5 ms, first signal dt 1 ms",
+             "notch = 0.5 * (zp(butter(3, [0.1/500, 15/500])) + zp(butter(3, [20/500, 250/500]))),",
+             "  zp(sos) = sosfilt(sos, sosfilt(sos, x)[::-1])[::-1] (sos band-pass designs)",
+             "custom = zp(butter(4, [3/500, 50/500]))",
+             "band_40_250 = lfilter(b, a, lfilter(b, a, x[::-1])[::-1]) (fixed_band_40_250's b, a)",
+             "low_20 = lfilter(b, a, (y / gain)[::-1])[::-1], y = lfilter(b, a, x / gain) (fixed_low_20's)",
+             "median = scipy.signal.medfilt(x, 5) (2.5 ms; compare [2:-2])",
+             "zscore = scipy.stats.zscore(x, ddof=1)",
+             "sliding_sd, max_min: sliding_window_view(x, 20) std / ptp, for i in [10, n - 10)",
+             "abs_sum: sliding_window_view(|x|, 21) sum, for i in [10, n - 10)"],
+            [("x", x), ("notch", 0.5 * (notch_a + notch_b)), ("custom", custom),
+             ("band_40_250", band), ("low_20", low), ("median", ss.medfilt(x, 5)),
+             ("zscore", st.zscore(x, ddof=1)), ("sliding_sd", sliding(x, 20).std(axis=1)),
+             ("max_min", np.ptp(sliding(x, 20), axis=1)),
+             ("abs_sum", sliding(np.abs(x), 21).sum(axis=1))])
+
+
+# ---- Continuous activity ratio of the signal analysis window --------------------------
+
+def activity_ratio(signals, w, T):
+    """Transcription of the ratio: windows [trunc(c - r), trunc(c + r)) of every signal
+    (samples outside a signal skipped); a window where no signal leaves [-T, T] marks
+    trunc(c - r) .. floor(c + r) silent."""
+    m = len(signals[0])
+    r = w * 0.5
+    silence = np.zeros(m, dtype=np.int64)
+    c = int(r)
+    while m - r > c:
+        a, b = int(c - r), int(c + r)
+        active = False
+        for s in signals:
+            part = s[max(a, 0):min(b, len(s))]
+            if part.size and (part.min() < -T or part.max() > T):
+                active = True
+                break
+        if not active:
+            silence[max(a, 0):min(int(np.floor(c + r)), m - 1) + 1] = 1
+        c += 1
+    return (m - silence.sum()) / m, silence
+
+
+@case("nl_activity_ratio")
+def nl_activity_ratio():
+    rng = np.random.RandomState(3)
+    m = 10000
+    signals = [0.02 * rng.randn(m), 0.02 * rng.randn(m), 0.02 * rng.randn(6000)]
+    for s in signals:
+        for start in rng.randint(0, len(s) - 60, size=12):
+            s[start:start + rng.randint(5, 60)] += 0.3
+    ratio, silence = activity_ratio(signals, 15, 0.04)
+    return (["three signals (10000, 10000, 6000 samples, dt 1 ms), RandomState(3): noise 0.02,",
+             "bursts of +0.3; window 15 ms, threshold 0.04 (the defaults)",
+             "ratio = (m - ones) / m of the silence map of the transcription above"],
+            [("a", signals[0]), ("b", signals[1]), ("c", signals[2]), ("ratio", [ratio]),
+             ("silence", silence)])
 
 
 def main():

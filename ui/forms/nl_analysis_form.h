@@ -1,11 +1,220 @@
 #pragma once
-// The signal analysis window: created at start and hidden; its controls come with the
-// signal analysis feature.
+// The signal analysis window ("NL analysis"): the two signal lists, the data source, the
+// raw and filtered charts and the tab sheets, over NL_Analysis_Model. Handlers read the
+// controls into the model's settings and run inside run_command; they work on the hidden
+// window too. Later tabs plug in with register_tab and set_interval_step.
 
+#include <QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/nl_analysis_model.h"
 #include "ui/forms/form_widgets.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class Zentrel_Chart;
 
 class TNL_Analysis_Form : public Zentrel_Dialog {
     Q_OBJECT
 public:
     explicit TNL_Analysis_Form(QWidget* parent = nullptr);
+    ~TNL_Analysis_Form() override;
+
+    void set_user_interaction(User_Interaction* interaction) { interaction_ = interaction; }
+
+    // The data: signals, selection, results (see NL_Analysis_Model).
+    NL_Analysis_Model Model;
+
+    //---- Operations --------------------------------------------------------------------
+    void update_data_list();
+    // The two dispatchers, with the raw chart's view and the active sheet copied in.
+    void recalculate_current_tab();
+    void repaint_current_tab();
+    int clear_all_plots_and_data();
+    void reset_and_clear_displays();
+    // The filtering chain on the primary signal, from the "Combined" controls.
+    void filter_current_signal();
+    // Hooks of a later tab; its sheet is found by objectName.
+    void register_tab(const std::string& sheet, NL_Tab_Hooks hooks) { Model.register_tab(sheet, std::move(hooks)); }
+    void set_interval_step(std::function<void(int)> step) { Model.set_interval_step(std::move(step)); }
+
+    // The controls read into settings; a text that is not a number throws Conversion_Error.
+    Filter_Chain_Settings filter_settings() const;
+    Peak_Settings peak_settings() const;
+    All_Signals_Settings all_signals_settings() const;
+
+    // Places the controls for the current size (nl_analysis_layout).
+    void apply_layout();
+    // The raw chart's series 1 (the primary's peaks) as x values.
+    std::vector<double> raw_peak_xs() const;
+
+    //---- Handlers ------------------------------------------------------------------------
+    void Data_StringGridClick();
+    void Filter_CheckBoxClick();
+    void Filter_All_Signals_ButtonClick();
+    void Det_Peaks_Th_ButtonClick();
+    void CAR_ButtonClick();
+    void Repaint_All_Signals_ButtonClick();
+    void ImportcurrentdataserieYvalue1Click();
+    void Exportcurrentdataserie1Click();
+    void Add_Marker_Click();
+    void Remove_Marker_Click();
+    void Line_Thickness_ComboBoxChange();
+    void ColorSet_ComboBoxChange();
+    void Background_grid_CheckBoxClick();
+
+    //---- Controls -------------------------------------------------------------------------
+    QMenuBar* MainMenu1;
+    QWidget* Client;
+    QLabel* Primary_Data_Label;
+    QLabel* Secondary_Data_Label;
+    QTableWidget* Primary_Data_StringGrid;
+    QTableWidget* Secondary_Data_StringGrid;
+    Radio_Group_Box* Data_Source_RadioGroup;
+    QPushButton* Close_Button;
+    QCheckBox* Disp_2nd_Signal_CheckBox;
+    Zentrel_Chart* Raw_Signals_Chart;
+    Zentrel_Chart* Filtered_Signal_Chart;
+    QTabWidget* PageControl1;
+    QMenu* DWT_Chart_Add_Remove_PopupMenu;
+
+    // Sheets
+    QWidget* Filtering_TabSheet;
+    QWidget* Preak_Detection_TabSheet;
+    QWidget* All_sigs_TabSheet;
+    QWidget* TabSheet4;
+    QWidget* Poincare_TabSheet;
+    QWidget* Correlation_TabSheet;
+    QWidget* Histogram_TabSheet;
+    QWidget* FFT_TabSheet;
+    QWidget* Wavelet_TabSheet;
+    QWidget* Synchronization_TabSheet;
+    QWidget* TimeShiftsTabSheet;
+    QWidget* Recur_TabSheet;
+    QWidget* TabSheet2;
+    QWidget* TabSheet3;
+    QWidget* Frac_TabSheet;
+
+    // "Combined"
+    QCheckBox* First_Derivative_CheckBox;
+    QCheckBox* Second_Derivative_CheckBox;
+    QLineEdit* Derivative_Range_Edit;
+    QCheckBox* Notch_Filter_CheckBox;
+    QLineEdit* NothLow_Edit;
+    QLineEdit* NothHigh_Edit;
+    QCheckBox* Butt_band_40_250_3th_order_checkbox;
+    QCheckBox* Rectification_checkbox;
+    QCheckBox* Butt_low_20_3th_order_checkbox;
+    QCheckBox* Custom_Butt_Filter_CheckBox;
+    QLineEdit* BW_Filter_Order_Edit;
+    QLineEdit* BW_Filter_Low_Edit;
+    QLineEdit* BW_Filter_Up_Edit;
+    QCheckBox* MedianFilter_CheckBox;
+    QLineEdit* Median_WL_Edit;
+    QCheckBox* SLWMM_CheckBox;
+    QLineEdit* SlidingmaxminEdit;
+    QCheckBox* Sliding_Window_SD_CheckBox;
+    QLineEdit* SD_Window_Edit;
+    QCheckBox* Sum_Abs_Window_CheckBox;
+    QLineEdit* Sum_Abs_Window_Edit;
+    QCheckBox* Normalize__CheckBox;
+    QLineEdit* Normalization_Window_Edit;
+    QCheckBox* Set_av_SD_CheckBox;
+    QCheckBox* Sinusoidal_Recomposition_CheckBox;
+    QLineEdit* Sinsoidal_Wavelet_Period_Edit;
+    Radio_Group_Box* Electrogram_Type_RadioGroup;
+    QCheckBox* Hilb_Phase_CheckBox;
+    QCheckBox* Corr_V_Wave_Signal_CheckBox;
+    QLineEdit* VWaveCorrStepEdit;
+    QCheckBox* XCorr_Filter_CheckBox;
+    QCheckBox* PSimilarity_CheckBox;
+    QCheckBox* FilterAllSigs_byDefault_CheckBox;
+    QPushButton* Filter_All_Signals_Button;
+    Radio_Group_Box* LCR_RadioGroup;
+    QLineEdit* C_Window_Edit;
+    QLineEdit* LR_Window_Edit;
+    Radio_Group_Box* Variability_Type_RadioGroup;
+
+    // "Peak Det."
+    Radio_Group_Box* PDT_SignalMode_RadioGroup;
+    QLineEdit* PDT_Edit;
+    QLineEdit* PD_Blanking_Edit;
+    QLineEdit* PDTW_Edit;
+    QPushButton* Det_Peaks_Th_Button;
+    QPlainTextEdit* CLs_RichEdit;
+
+    // "All display"
+    QWidget* Signals_Display_PaintBox;
+    QImage All_Signals_Bitmap;
+    QLineEdit* PercOcc_Block_Edit;
+    QCheckBox* MCP_CheckBox;
+    QLineEdit* BottomOffset_Edit;
+    QLineEdit* SLWD_Edit;
+    QLineEdit* EST_Edit;
+    QPushButton* CAR_Button;
+    QLabel* COR_Label;
+    QPushButton* Repaint_All_Signals_Button;
+    QPushButton* PercOcc_Rec_Button;
+    QLineEdit* SPP_Edit;
+    QLineEdit* MS_Edit;
+    QCheckBox* Black_Markers_CheckBox;
+
+    // "Synch"
+    Zentrel_Chart* Synchrogram_Chart;
+    QPlainTextEdit* Sych_Results_RichEdit;
+
+    // "Time shifts": appearance
+    QComboBox* Line_Thickness_ComboBox;
+    QComboBox* ColorSet_ComboBox;
+    QCheckBox* Background_grid_CheckBox;
+
+    // The file dialogs' requests: no filter, no default extension.
+    User_Interaction::File_Request OpenDialog1;
+    User_Interaction::File_Request SaveDialog1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Runs a handler body as a command; nothing without a user interaction.
+    void command(const char* name, const std::function<void()>& body);
+    void build_frame();
+    void build_combined(QWidget* sheet);
+    void build_peak_detection(QWidget* sheet);
+    void build_all_display(QWidget* sheet);
+    void build_synch(QWidget* sheet);
+    void build_time_shifts(QWidget* sheet);
+    void build_menu();
+    void connect_charts();
+    void register_own_tabs();
+    // Copies the raw chart's bottom range and the active sheet into the model.
+    void sync_view();
+    void draw_signal_charts();
+    void paint_all_signals();
+    void synch_recalculate();
+    void chart_view_changed();
+    void all_signals_mouse(int kind, int button, int x, int y);
+
+    User_Interaction* interaction_ = nullptr;
+    int clicked_series_ = -1;
+    int clicked_index_ = -1;
+    // Gain drag on the all-signals picture.
+    int gain_button_ = -1;
+    bool gain_released_ = true;
+    int gain_last_x_ = 0;
+    int gain_last_y_ = 0;
+    friend class All_Signals_Box;
 };

@@ -33,6 +33,8 @@ struct Zentrel_Chart::Series {
     // bottom range or the plot width changed for a thinned line.
     bool drawn_dirty = false;
     std::optional<Column_Grid> thinned;     // the columns xy holds a thinning for
+    std::optional<Cell_Grid> cells;         // points: the cells xy holds one point each of
+    bool draggable = false;
     bool sorted = true;                     // x never decreases (see is_sorted_by_x)
     struct Extent { double x_low, x_high, y_low, y_high; };
     std::optional<Extent> known_extent;     // reset when the points change
@@ -107,7 +109,10 @@ Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QCha
         place_bar_labels();
         schedule_update();
     });
-    connect(left_, &QValueAxis::rangeChanged, this, [this] { place_bar_labels(); });
+    connect(left_, &QValueAxis::rangeChanged, this, [this] {
+        place_bar_labels();
+        schedule_update();
+    });
 }
 
 Zentrel_Chart::~Zentrel_Chart() = default;
@@ -147,19 +152,6 @@ int Zentrel_Chart::add_series(Series_Kind kind, const QString& name) {
         attach(xy);
         s->colour = xy->color();  // the chart's automatic colour
         s->xy = xy;
-        connect(xy, &QXYSeries::clicked, this, [this, index](const QPointF& p) {
-            const Series& clicked = at(index);
-            int nearest = -1;
-            double best = std::numeric_limits<double>::infinity();
-            for (std::size_t i = 0; i < clicked.xs.size(); ++i) {
-                const double d = std::abs(clicked.xs[i] - p.x()) + std::abs(clicked.ys[i] - p.y());
-                if (d < best) {
-                    best = d;
-                    nearest = static_cast<int>(i);
-                }
-            }
-            emit series_clicked(index, nearest, click_button_, p.x(), p.y());
-        });
     } else {
         s->colour = QColor(Qt::red);
         // The values as point labels of invisible points at the bars' tops; Qt clips
@@ -215,6 +207,17 @@ void Zentrel_Chart::add_xy(int series, double x, double y, const QString& label,
     s.ys.push_back(y);
     s.labels.push_back(label);
     s.colours.push_back(colour);
+    points_changed(s);
+}
+
+void Zentrel_Chart::set_points(int series, std::vector<double> xs, std::vector<double> ys) {
+    Series& s = at(series);
+    if (ys.size() != xs.size()) throw std::invalid_argument("chart points: x and y differ in length");
+    s.labels.assign(xs.size(), QString());
+    s.colours.assign(xs.size(), std::nullopt);
+    s.xs = std::move(xs);
+    s.ys = std::move(ys);
+    s.sorted = is_sorted_by_x(s.xs);
     points_changed(s);
 }
 
@@ -326,6 +329,9 @@ void Zentrel_Chart::set_active(int series, bool active) {
 }
 bool Zentrel_Chart::active(int series) const { return at(series).active; }
 
+void Zentrel_Chart::set_draggable(int series, bool draggable) { at(series).draggable = draggable; }
+bool Zentrel_Chart::draggable(int series) const { return at(series).draggable; }
+
 void Zentrel_Chart::set_bar_width_fraction(int series, double fraction) {
     Series& s = at(series);
     s.bar_fraction = fraction;
@@ -436,6 +442,39 @@ Zentrel_Chart::Column_Grid Zentrel_Chart::column_grid() const {
             std::max(1, trunc_to_int32(last - first))};
 }
 
+Zentrel_Chart::Cell_Grid Zentrel_Chart::cell_grid() const {
+    const double rows = chart()->plotArea().height() * devicePixelRatioF();
+    return {column_grid(), left_->min(), left_->max(), std::max(1, trunc_to_int32(rows))};
+}
+
+namespace {
+
+// Indices of the first point in each occupied cell of the grid, ascending; points
+// outside the grid's ranges (or NaN) are not drawn.
+template <class Grid>
+std::vector<std::size_t> one_point_per_cell(const std::vector<double>& xs, const std::vector<double>& ys,
+                                            const Grid& g) {
+    std::vector<std::size_t> kept;
+    const double x_span = g.columns.high - g.columns.low, y_span = g.high - g.low;
+    if (!(x_span > 0.0) || !(y_span > 0.0)) return kept;
+    const auto columns = static_cast<std::size_t>(g.columns.columns), rows = static_cast<std::size_t>(g.rows);
+    std::vector<bool> taken(columns * rows, false);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double cx = (xs[i] - g.columns.low) / x_span * static_cast<double>(columns);
+        const double cy = (ys[i] - g.low) / y_span * static_cast<double>(rows);
+        if (!(cx >= 0.0 && cx <= static_cast<double>(columns)) || !(cy >= 0.0 && cy <= static_cast<double>(rows)))
+            continue;
+        const std::size_t c = std::min(columns - 1, static_cast<std::size_t>(cx));
+        const std::size_t r = std::min(rows - 1, static_cast<std::size_t>(cy));
+        if (taken[c * rows + r]) continue;
+        taken[c * rows + r] = true;
+        kept.push_back(i);
+    }
+    return kept;
+}
+
+}  // namespace
+
 // Qt redoes a series' whole geometry on every point appended and draws every point it
 // holds, so the series gets its points in one replacement, and a long line only those
 // that show: with more than 2 points per pixel column it gets, per column of the
@@ -451,10 +490,13 @@ void Zentrel_Chart::hand_over_points(Series& s) {
     const Column_Grid grid = column_grid();
     const bool thin = s.kind == Series_Kind::Line && !s.marks && s.sorted &&
                       s.xs.size() > 2 * static_cast<std::size_t>(grid.columns);
-    if (!s.drawn_dirty && (thin ? s.thinned == grid : !s.thinned)) return;
+    const std::optional<Cell_Grid> cells =
+        s.kind == Series_Kind::Point && s.xs.size() > POINT_THINNING_ABOVE ? std::optional(cell_grid()) : std::nullopt;
+    if (!s.drawn_dirty && (thin ? s.thinned == grid : !s.thinned) && s.cells == cells) return;
     QList<QPointF> points;
-    if (thin) {
-        const std::vector<std::size_t> kept = decimated_polyline(s.xs, s.ys, grid.low, grid.high, grid.columns);
+    if (thin || cells) {
+        const std::vector<std::size_t> kept = cells ? one_point_per_cell(s.xs, s.ys, *cells)
+                                                    : decimated_polyline(s.xs, s.ys, grid.low, grid.high, grid.columns);
         points.reserve(static_cast<qsizetype>(kept.size()));
         for (std::size_t i : kept) points.append(QPointF(s.xs[i], s.ys[i]));
     } else {
@@ -464,6 +506,7 @@ void Zentrel_Chart::hand_over_points(Series& s) {
     s.xy->replace(points);
     s.drawn_dirty = false;
     s.thinned = thin ? std::optional(grid) : std::nullopt;
+    s.cells = cells;
 }
 
 // Bars first (the ranges make room for them), then the ranges, then the points drawn in
@@ -497,12 +540,13 @@ void Zentrel_Chart::apply_ranges() {
     }
     const auto x = bottom_zoom_ ? *bottom_zoom_ : bottom_set_ ? *bottom_set_ : padded(x_low, x_high);
     const auto y = left_set_ ? *left_set_ : padded(y_low, y_high);
-    if (x.first != bottom_->min() || x.second != bottom_->max()) {
+    const bool x_changed = x.first != bottom_->min() || x.second != bottom_->max();
+    if (x_changed || y.first != left_->min() || y.second != left_->max()) {
         // Qt redoes the geometry of every point it holds when the range changes; thinned
-        // lines hold points for the old range, so they are emptied first and get their
+        // series hold points for the old range, so they are emptied first and get their
         // points for the new range at the next update (before the next paint).
         for (auto& s : series_) {
-            if (!s->thinned) continue;
+            if (!(s->cells || (x_changed && s->thinned))) continue;
             s->xy->clear();
             s->drawn_dirty = true;
         }
@@ -572,6 +616,37 @@ double Zentrel_Chart::screen_x_to_value(int x) const {
     return bottom_->min() + (in_chart.x() - area.left()) / area.width() * (bottom_->max() - bottom_->min());
 }
 
+QPointF Zentrel_Chart::value_to_screen(double x, double y) const {
+    const QRectF area = chart()->plotArea();
+    const QPointF top_left = viewportTransform().map(chart()->mapToScene(area.topLeft()));
+    const double bx = bottom_->max() - bottom_->min(), ly = left_->max() - left_->min();
+    return {top_left.x() + (bx > 0.0 ? (x - bottom_->min()) / bx * area.width() : 0.0),
+            top_left.y() + (ly > 0.0 ? (left_->max() - y) / ly * area.height() : 0.0)};
+}
+
+std::optional<std::pair<int, int>> Zentrel_Chart::point_at(QPoint p) const {
+    const double limit = static_cast<double>(CLICK_PIXELS) * CLICK_PIXELS;
+    std::optional<std::pair<int, int>> found;
+    bool found_draggable = false;
+    double best = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < series_count(); ++k) {
+        const Series& s = *series_[static_cast<std::size_t>(k)];
+        if (!s.xy || !s.active) continue;
+        if (found_draggable && !s.draggable) continue;
+        for (std::size_t i = 0; i < s.xs.size(); ++i) {
+            const QPointF q = value_to_screen(s.xs[i], s.ys[i]);
+            const double d = (q.x() - p.x()) * (q.x() - p.x()) + (q.y() - p.y()) * (q.y() - p.y());
+            if (!(d <= limit)) continue;
+            if (d < best || (s.draggable && !found_draggable)) {
+                best = d;
+                found = std::make_pair(k, static_cast<int>(i));
+                found_draggable = s.draggable;
+            }
+        }
+    }
+    return found;
+}
+
 void Zentrel_Chart::showEvent(QShowEvent* event) {
     update_now();
     QChartView::showEvent(event);
@@ -590,7 +665,14 @@ void Zentrel_Chart::mousePressEvent(QMouseEvent* event) {
     drag_button_ = button;
     click_button_ = button;
     drag_start_ = drag_last_ = p;
-    if (button == 0) {
+    dragged_point_.reset();
+    if (const auto hit = point_at(p)) {
+        const auto [series, index] = *hit;
+        const QPointF value(x_value(series, index), y_value(series, index));
+        if (button == 0 && at(series).draggable) dragged_point_ = hit;
+        emit series_clicked(series, index, button, value.x(), value.y());
+    }
+    if (button == 0 && !dragged_point_) {
         if (!band_) band_ = std::make_unique<QRubberBand>(QRubberBand::Rectangle, this);
         band_->setGeometry(QRect(p, QSize()));
         band_->show();
@@ -604,7 +686,14 @@ void Zentrel_Chart::mousePressEvent(QMouseEvent* event) {
 void Zentrel_Chart::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     emit mouse_move(p.x(), p.y());
-    if (drag_button_ == 0 && band_) {
+    if (dragged_point_) {
+        const auto [series, index] = *dragged_point_;
+        const double v = screen_x_to_value(p.x());
+        if (valid_index(index, at(series).xs.size()) && (!drag_rule_ || drag_rule_(series, index, v))) {
+            set_x_value(series, index, v);
+            emit point_dragged(series, index, v);
+        }
+    } else if (drag_button_ == 0 && band_) {
         const QRectF area = chart()->plotArea();
         band_->setGeometry(QRect(QPoint(std::min(drag_start_.x(), p.x()), static_cast<int>(area.top())),
                                  QPoint(std::max(drag_start_.x(), p.x()), static_cast<int>(area.bottom())))
@@ -622,7 +711,7 @@ void Zentrel_Chart::mouseReleaseEvent(QMouseEvent* event) {
     click_button_ = button;  // series clicks come on release
     const QPoint p = event->position().toPoint();
     if (band_) band_->hide();
-    if (button == 0 && drag_button_ == 0) {
+    if (button == 0 && drag_button_ == 0 && !dragged_point_) {
         if (p.x() > drag_start_.x() + ZOOM_THRESHOLD_PX) {
             bottom_zoom_ = std::make_pair(screen_x_to_value(drag_start_.x()), screen_x_to_value(p.x()));
             apply_ranges();
@@ -632,6 +721,7 @@ void Zentrel_Chart::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     drag_button_ = -1;
+    dragged_point_.reset();
     emit mouse_up(button, p.x(), p.y());
     QMouseEvent as_left = as_left_button(*event);
     QChartView::mouseReleaseEvent(&as_left);

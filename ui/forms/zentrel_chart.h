@@ -15,6 +15,7 @@
 #include <QRubberBand>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     void clear_all();
     // A point; `label` marks it on the bottom axis (bars) and `colour` gives a bar its colour.
     void add_xy(int series, double x, double y, const QString& label = {}, std::optional<QColor> colour = {});
+    // Replaces the series' points by (xs[i], ys[i]) (ys as long as xs), without labels or colours.
+    void set_points(int series, std::vector<double> xs, std::vector<double> ys);
     int count(int series) const;
     double x_value(int series, int index) const;
     double y_value(int series, int index) const;
@@ -61,6 +64,12 @@ public:
     bool rectangle_marks(int series) const;
     void set_active(int series, bool active);
     bool active(int series) const;
+    // A left press on a point of a draggable series drags the point: each move sets its x
+    // to the value under the pointer when the rule (if any) accepts (series, index, x),
+    // and reports point_dragged.
+    void set_draggable(int series, bool draggable);
+    bool draggable(int series) const;
+    void set_drag_rule(std::function<bool(int series, int index, double x)> rule) { drag_rule_ = std::move(rule); }
     // Bars: fraction of the smallest neighbour spacing a bar covers (0.8 by default).
     void set_bar_width_fraction(int series, double fraction);
     // Bars: the value shown at each bar's top, clipped to the plot area (shown by default).
@@ -95,6 +104,14 @@ public:
     void undo_zoom();
     // The bottom-axis value under widget x.
     double screen_x_to_value(int x) const;
+    // Where the point (x, y) stands in the viewport, in pixels.
+    QPointF value_to_screen(double x, double y) const;
+    // The nearest point within CLICK_PIXELS of viewport position p, points of draggable
+    // series first: series and index, or nothing.
+    std::optional<std::pair<int, int>> point_at(QPoint p) const;
+
+    static constexpr int CLICK_PIXELS = 5;
+    static constexpr std::size_t POINT_THINNING_ABOVE = 20000;
 
 signals:
     void series_clicked(int series, int index, int button, double x, double y);
@@ -104,6 +121,7 @@ signals:
     void mouse_move(int x, int y);
     void mouse_up(int button, int x, int y);
     void double_clicked(int x, int y);
+    void point_dragged(int series, int index, double x);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -126,6 +144,14 @@ private:
         bool operator==(const Column_Grid&) const = default;
     };
     Column_Grid column_grid() const;
+    // The columns and the pixel rows of the left axis's range.
+    struct Cell_Grid {
+        Column_Grid columns;
+        double low = 0.0, high = 0.0;
+        int rows = 0;
+        bool operator==(const Cell_Grid&) const = default;
+    };
+    Cell_Grid cell_grid() const;
     void hand_over_points(Series& s);
     void update_now();
     void rebuild_bars(Series& s);
@@ -147,4 +173,6 @@ private:
     int click_button_ = 0;  // button code of the press or release being handled
     QPoint drag_start_;
     QPoint drag_last_;
+    std::optional<std::pair<int, int>> dragged_point_;  // series and index while a point is dragged
+    std::function<bool(int, int, double)> drag_rule_;
 };

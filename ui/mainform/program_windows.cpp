@@ -40,6 +40,7 @@ Program_Windows::Program_Windows(User_Interaction& ui, Modal_Runner& modal, cons
       paint_box_six_(hidden_window<TPaintBox_Six_Form>()),
       histogram_(hidden_window<THistogram_Form>()) {
     forms_->set_user_interaction(&ui);
+    nl_analysis_->set_user_interaction(&ui);
     forms_->set_program_paths(paths);
     main_->Windows = this;
 }

@@ -1,0 +1,268 @@
+#pragma once
+// The data model of the signal analysis window: the signals it works on (owned copies),
+// the primary and secondary selection, the analysed data, the analysis window, the
+// filtering chain, peak detection and editing, the all-signals display and the
+// continuous activity ratio, and the series text files. No Qt: the window reads its
+// controls into the settings below and draws what the model gives.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/electrogram.h"
+#include "numerics/numerical_library.h"
+
+class User_Interaction;
+
+// Where a listed signal came from. The list holds copies, so nothing here points into
+// the study: a study point is named by its indices only.
+struct Signal_Source {
+    enum class Kind { Study_Point, Imported_File, Caller };
+    Kind kind = Kind::Caller;
+    int map = -1;          // study point: map, data point set and point indices
+    int set = -1;
+    int point = -1;
+    bool removed = false;  // the point is one of the set's removed points
+    int channel = 0;       // 0 roving, 1 reference, 2 ECG
+    std::string file;      // imported file: the path chosen
+};
+
+// One entry of Signals_List: the window's own copy of the electrogram and its origin.
+// Results (filtered samples, peaks, intervals) live in the copy's Analysis.
+struct NL_Signal {
+    Electrogram Signal;
+    Signal_Source Source;
+};
+
+// The items of "Data source for analysis".
+enum class NL_Data_Source { Raw_Signals = 0, Filtered_Signals = 1, Peaks_Positions = 2, Inter_Peak_Intervals = 3 };
+
+// The ticked steps of the "Combined" chain and the numbers each reads (ms, Hz, samples).
+struct Filter_Chain_Settings {
+    bool First_Derivative = false, Second_Derivative = false;
+    int Derivative_Range = 3;
+    bool Notch = false;
+    double Notch_Low = 15.0, Notch_High = 20.0;
+    bool Band_40_250 = false, Rectification = false, Low_20 = false;
+    bool Custom_Butterworth = false;
+    int Custom_Order = 3;
+    double Custom_Low = 3.0, Custom_Up = 50.0;
+    bool Median = false;
+    double Median_Window = 40.0;
+    bool Sliding_Max_Min = false;
+    double Max_Min_Window = 40.0;
+    bool Sliding_SD = false;
+    double SD_Window = 30.0;
+    bool Sum_Abs = false;
+    double Sum_Abs_Window = 30.0;
+    bool Normalize = false;
+    double Normalization_Window = 300.0;
+    bool Set_Av_SD = false;
+    bool Sinusoidal_Recomposition = false;
+    double Sinusoidal_Period = 180.0;
+    int Electrogram_Type = 0;  // 0 unipolar, 1 bipolar
+    bool Hilbert_Phase = false;
+    bool Correlation_V_Wave = false, XCorrelation_V_Wave = false, PSimilarity_V_Wave = false;
+    double V_Wave_Step = 5.0;
+};
+
+// "Peak Det." settings: the algorithm item and the three edits.
+enum class Peak_Algorithm { Just_Values = 0, Abs_First_Derivative = 1, Max_Down_Slope = 2, First_Zero_Crossing = 3,
+                            Max_Diff_Zero_Crossing = 4 };
+struct Peak_Settings {
+    Peak_Algorithm Algorithm = Peak_Algorithm::Abs_First_Derivative;
+    double Threshold = 0.1;   // fraction, 0-1
+    double Blanking = 80.0;   // ms
+    double Window = 500.0;    // ms
+};
+
+// "All display" settings.
+struct All_Signals_Settings {
+    double Block = 30.0;           // ms, width of the shaded block around a peak
+    bool Mark_Activity = false;
+    double Bottom_Offset = 0.2;
+    double Silence_Window = 15.0;  // ms
+    double Silence_Threshold = 0.04;  // mV
+};
+
+// What the all-signals tab draws, in pixels of a W x H picture; the window paints it.
+struct All_Signals_Drawing {
+    struct Line { int x1, y1, x2, y2; };
+    struct Box { int left, top, right, bottom; };
+    struct Label { int x, y; std::string text; };
+    int width = 0, height = 0;
+    std::vector<Box> blocks;    // shaded activity blocks, full height
+    std::vector<Line> lines;    // the traces, black
+    std::vector<Label> names;   // bold, on grey
+    std::vector<Box> squares;   // red peak squares
+};
+
+// The "Synch" scatter of A against B and its text line.
+struct Synch_Scatter {
+    bool too_long = false;  // the shown span exceeds 2 minutes: nothing changes
+    std::vector<std::pair<double, double>> points;
+    std::string text;
+};
+
+// Hooks a tab sheet gives the dispatchers.
+struct NL_Tab_Hooks {
+    std::function<void()> recalculate;
+    std::function<void()> repaint;
+    std::function<void()> clear;
+};
+
+// A time step a division may use: finite and above 0.
+bool valid_time_step(double dt);
+
+// "Time step not set!"
+inline constexpr const char* TIME_STEP_NOT_SET = "Time step not set!";
+// The Synch scatter's refusal.
+inline constexpr const char* SYNCH_TOO_LONG = "Visualization stopped since too long signal was taken (>2 min)";
+
+class NL_Analysis_Model {
+public:
+    NL_Analysis_Model();
+
+    //---- Members of the window ----------------------------------------------------------
+    Tamrel_Numerical_Library Numerical_Library;
+    std::vector<NL_Signal> Signals_List;
+    int Primary_Signal_Index = 0;
+    int Secondary_Signal_Index = 0;
+    double Histogram_Bin_Size = 0.0;
+    double Histogram_Min = 0.0;
+    double Histogram_Max = 0.0;
+    std::vector<int> Histogram_Counts;
+    double Histogram_Entropy = 0.0;
+    std::vector<double> V_Wave_Template;
+    int Reference_Channel_Of_Signal = 0;
+    std::vector<double> LA_Cycle_Lengths;
+    std::vector<double> RA_Cycle_Lengths;
+    double Percent_LA_Earlier = 0.0;
+    double Display_Gain = 100.0;            // all-signals trace gain, kept in [MIN_GAIN, MAX_GAIN]
+    std::vector<std::int32_t> Silence_Map;  // 1 where every signal is silent
+    double Continuous_Activity_Ratio = 0.0;
+
+    // The selection of "Data source for analysis".
+    NL_Data_Source Data_Source = NL_Data_Source::Filtered_Signals;
+    // The raw chart's visible bottom-axis range (ms); the window copies it in before it
+    // dispatches.
+    double View_Min = 0.0;
+    double View_Max = 0.0;
+    // The objectName of the active tab sheet.
+    std::string Active_Sheet = "Filtering_TabSheet";
+
+    static constexpr double MIN_GAIN = 1e-6;
+    static constexpr double MAX_GAIN = 1e6;
+
+    //---- Signals ------------------------------------------------------------------------
+    // Appends a copy of e with its origin; returns its index.
+    int add_signal(const Electrogram& e, Signal_Source source);
+    // Empties the list (the copies go with it).
+    void clear_signals();
+    // The signal at index, or nullptr outside the list.
+    Electrogram* signal(int index);
+    const Electrogram* signal(int index) const;
+
+    // The analysed data of signal index by Data_Source (empty outside the list).
+    std::vector<double> get_data_for_analysis(int index) const;
+    // Both indices inside the list and both signals with samples.
+    bool selected_data_items_in_range() const;
+    // The primary's Window_First/Last_Sample from View_Min/View_Max, clamped to its
+    // samples; the whole signal when its time step is not valid.
+    void set_analysis_window();
+
+    //---- Dispatch -----------------------------------------------------------------------
+    // Hooks of a tab sheet (by objectName); a second call replaces them.
+    void register_tab(const std::string& sheet, NL_Tab_Hooks hooks);
+    // The step run after every peak detection and edit, on signal index (the interval
+    // statistics). The default empties Intervals and Interval_Histogram and zeroes
+    // Mean_Interval and SD_Interval.
+    void set_interval_step(std::function<void(int)> step);
+    void run_interval_step(int index);
+
+    // Analysis window, analysed data of both signals, then the active sheet's
+    // recalculation where the sheet has one (Filtering, Histogram, FFT, Synch). False
+    // when it stopped before the sheet.
+    bool recalculate_current_tab();
+    // The window's charts (Draw_Charts), then the active sheet's repaint where the sheet
+    // has one. False when the selection is not valid.
+    bool repaint_current_tab();
+    // Runs every sheet's clear and empties Histogram_Counts; returns 1.
+    int clear_all_plots_and_data();
+    // Draws the raw and filtered charts; set by the window.
+    std::function<void()> Draw_Charts;
+
+    // The show of the window: filter every signal, repaint, recalculate, the activity
+    // ratio (skipped without a valid time step of the first signal), repaint. True when
+    // the ratio was computed.
+    bool show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all, User_Interaction& ui);
+
+    //---- Filtering chain ----------------------------------------------------------------
+    // Runs the chain on the primary signal into its Filtered_Samples. Designs and time
+    // steps are checked first; on a refusal the message is shown and nothing changes.
+    // False when it stopped.
+    bool filter_current_signal(const Filter_Chain_Settings& settings, User_Interaction& ui);
+    // The chain on every signal in turn (the primary index restored).
+    void filter_all_signals(const Filter_Chain_Settings& settings, User_Interaction& ui);
+
+    //---- Peaks --------------------------------------------------------------------------
+    // Detects the peaks of signal index into its Peak_Positions, then the interval step.
+    // False with the message when the primary's or this signal's time step is not valid.
+    bool detect_peaks_in_signal(int index, const Peak_Settings& settings, User_Interaction& ui);
+    // Every signal in order.
+    void detect_peaks_in_all_signals(const Peak_Settings& settings, User_Interaction& ui);
+    // The primary's peak x values as the raw chart draws them (position x time step).
+    std::vector<double> primary_peak_xs() const;
+    // Sets the primary's Peak_Positions from the chart's peak x values (trunc(x / dt)),
+    // then the interval step. Nothing without a valid selection or time step.
+    void update_Peak_Positions_in_Data_Vector(const std::vector<double>& peak_xs);
+    // Whether peak i of xs may move to v: strictly inside (signal_min, signal_max) and
+    // strictly between its neighbours.
+    static bool peak_move_allowed(const std::vector<double>& xs, int i, double v, double signal_min,
+                                  double signal_max);
+    // "Add marker" after point v of xs: the x of the new peak, or nothing when v has no
+    // following point or no sample of the search range qualifies.
+    std::optional<double> marker_to_insert(const std::vector<double>& xs, int v) const;
+    // "Remove marker": whether a series of count points may lose one.
+    static bool marker_removal_allowed(int count) { return count > 2; }
+
+    //---- All display --------------------------------------------------------------------
+    // The continuous activity ratio into Silence_Map and Continuous_Activity_Ratio.
+    // Nothing with an empty list; the message and false when the first signal's time
+    // step is not valid.
+    bool calculate_continuous_activity_ratio(const All_Signals_Settings& settings, User_Interaction& ui);
+    // "Continuous_Activity_Ratio= <ratio>"
+    std::string activity_ratio_caption() const;
+    // The drawing of the all-signals tab at width x height; background only without a
+    // valid selection or when the analysis window is empty.
+    All_Signals_Drawing all_signals_drawing(int width, int height, const All_Signals_Settings& settings) const;
+    // A right-drag step of the gain: up multiplies by 1.5, down divides, within the bounds.
+    void change_gain(bool up);
+
+    //---- Synch --------------------------------------------------------------------------
+    // The scatter of the analysed data of primary and secondary.
+    Synch_Scatter synch_scatter() const;
+
+    //---- Series files -------------------------------------------------------------------
+    // Appends the series of the file (named after it, time step 1.0); on a refusal the
+    // message names the file and nothing changes. True when it was added.
+    bool import_series(const std::string& path, User_Interaction& ui);
+    // Writes the primary's raw samples of [first, last) of its analysis window; a failure
+    // shows "Cannot write <file>: <reason>." True when written.
+    bool export_series(const std::string& path, User_Interaction& ui) const;
+
+private:
+    std::map<std::string, NL_Tab_Hooks> tabs_;
+    std::function<void(int)> interval_step_;
+    const NL_Tab_Hooks* active_hooks() const;
+};
+
+// Reads a series file: N, then N reals (any white space; '.' decimal point). Empty
+// string and the samples in *out, or the reason it was refused.
+std::string read_series_file(const std::string& path, std::vector<double>* out);
+// The series text: N = last - first, then each sample of [first, last) as "%g \n".
+std::string series_file_text(const std::vector<double>& samples, int first, int last);

@@ -1,0 +1,204 @@
+// The signal analysis model: data sources, the analysis window, dispatch and the show.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/data_point_set.h"
+#include "nl_fixtures.h"
+#include "support/scripted_user_interaction.h"
+
+namespace {
+
+struct Source_Case {
+    NL_Data_Source source;
+    std::vector<double> expected;
+};
+
+TEST(NLModel, DataSources) {
+    NL_Analysis_Model model;
+    Electrogram e = nl_signal("a", {10, 11, 12, 13, 14});
+    e.Analysis->Filtered_Samples = {20, 21, 22, 23, 24};
+    e.Analysis->Peak_Positions = {1, 3};
+    e.Analysis->Intervals = {5.0, 6.0, 7.0};
+    nl_fill(model, {e});
+    const Source_Case cases[] = {
+        {NL_Data_Source::Raw_Signals, {11, 12, 13}},
+        {NL_Data_Source::Filtered_Signals, {21, 22, 23}},
+        {NL_Data_Source::Peaks_Positions, {1, 3}},
+        {NL_Data_Source::Inter_Peak_Intervals, {6.0, 7.0}},
+    };
+    for (const Source_Case& c : cases) {
+        model.Data_Source = c.source;
+        EXPECT_EQ(model.get_data_for_analysis(0), c.expected) << static_cast<int>(c.source);
+        EXPECT_TRUE(model.get_data_for_analysis(1).empty());
+        EXPECT_TRUE(model.get_data_for_analysis(-1).empty());
+    }
+    // Filtered data needs more than n - 1 filtered values; two samples give nothing.
+    model.signal(0)->Analysis->Filtered_Samples = {1, 2, 3, 4};
+    model.Data_Source = NL_Data_Source::Filtered_Signals;
+    EXPECT_TRUE(model.get_data_for_analysis(0).empty());
+    model.add_signal(nl_signal("two", {1, 2}), {});
+    model.Data_Source = NL_Data_Source::Raw_Signals;
+    EXPECT_TRUE(model.get_data_for_analysis(1).empty());
+}
+
+struct Window_Case {
+    const char* what;
+    double dt, view_min, view_max;
+    int first, last;
+};
+
+TEST(NLModel, AnalysisWindowClamps) {
+    const Window_Case cases[] = {
+        {"inside", 0.5, 10.0, 20.0, 20, 40},
+        {"before 0", 0.5, -30.0, 20.0, 0, 40},
+        {"past the end", 0.5, 10.0, 1000.0, 20, 99},
+        {"last below 1", 0.5, 0.0, 0.2, 0, 99},
+        {"first past the count", 0.5, 60.0, 70.0, 0, 99},
+        {"dt 0: whole signal", 0.0, 10.0, 20.0, 0, 99},
+        {"dt NaN: whole signal", std::nan(""), 10.0, 20.0, 0, 99},
+    };
+    for (const Window_Case& c : cases) {
+        NL_Analysis_Model model;
+        nl_fill(model, {nl_signal("a", nl_sine(100, 20), c.dt)});
+        model.View_Min = c.view_min;
+        model.View_Max = c.view_max;
+        model.set_analysis_window();
+        const Electrogram_Analysis_State& a = model.signal(0)->Analysis.get();
+        EXPECT_EQ(a.Display_First_Sample, c.first) << c.what;
+        EXPECT_EQ(a.Display_Last_Sample, c.last) << c.what;
+    }
+}
+
+// Hooks that record which sheet's hook ran.
+struct Recorder {
+    std::vector<std::string> calls;
+    NL_Tab_Hooks hooks(const std::string& sheet) {
+        return {[this, sheet] { calls.push_back("recalculate " + sheet); },
+                [this, sheet] { calls.push_back("repaint " + sheet); },
+                [this, sheet] { calls.push_back("clear " + sheet); }};
+    }
+};
+
+TEST(NLModel, DispatchRunsTheActiveSheetsHooks) {
+    NL_Analysis_Model model;
+    nl_fill(model, {nl_signal("a", nl_sine(100, 20)), nl_signal("b", nl_sine(100, 25))});
+    model.Data_Source = NL_Data_Source::Raw_Signals;
+    Recorder r;
+    for (const char* sheet : {"Histogram_TabSheet", "Correlation_TabSheet", "Recur_TabSheet"})
+        model.register_tab(sheet, r.hooks(sheet));
+    int charts = 0;
+    model.Draw_Charts = [&] { ++charts; };
+
+    model.Active_Sheet = "Histogram_TabSheet";
+    EXPECT_TRUE(model.recalculate_current_tab());
+    EXPECT_TRUE(model.repaint_current_tab());
+    model.Active_Sheet = "Correlation_TabSheet";  // recalculates only through its button
+    model.recalculate_current_tab();
+    model.repaint_current_tab();
+    model.Active_Sheet = "Recur_TabSheet";  // neither
+    model.recalculate_current_tab();
+    model.repaint_current_tab();
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"recalculate Histogram_TabSheet", "repaint Histogram_TabSheet",
+                                                 "repaint Correlation_TabSheet"}));
+    EXPECT_EQ(charts, 3);
+
+    r.calls.clear();
+    model.Histogram_Counts = {1, 2};
+    EXPECT_EQ(model.clear_all_plots_and_data(), 1);
+    EXPECT_EQ(r.calls.size(), 3u);
+    EXPECT_TRUE(model.Histogram_Counts.empty());
+}
+
+TEST(NLModel, EmptyListOrBadIndexDoesNothing) {
+    Recorder r;
+    auto check = [&r](NL_Analysis_Model& model, const char* what) {
+        model.register_tab("Histogram_TabSheet", r.hooks("Histogram_TabSheet"));
+        model.Active_Sheet = "Histogram_TabSheet";
+        int charts = 0;
+        model.Draw_Charts = [&] { ++charts; };
+        EXPECT_FALSE(model.recalculate_current_tab()) << what;
+        EXPECT_FALSE(model.repaint_current_tab()) << what;
+        EXPECT_EQ(charts, 0) << what;
+        EXPECT_TRUE(r.calls.empty()) << what;
+    };
+    NL_Analysis_Model empty;
+    check(empty, "empty list");
+    NL_Analysis_Model bad;
+    nl_fill(bad, {nl_signal("a", nl_sine(100, 20)), nl_signal("b", nl_sine(100, 25))});
+    bad.Secondary_Signal_Index = 2;
+    check(bad, "secondary index outside");
+    NL_Analysis_Model no_samples;
+    nl_fill(no_samples, {nl_signal("a", nl_sine(100, 20)), nl_signal("b", {})});
+    check(no_samples, "secondary without samples");
+    // A two-sample signal has no analysed data: the recalculation stops before the sheet.
+    NL_Analysis_Model short_signal;
+    nl_fill(short_signal, {nl_signal("a", {1, 2}), nl_signal("b", nl_sine(100, 25))});
+    short_signal.register_tab("Histogram_TabSheet", r.hooks("Histogram_TabSheet"));
+    short_signal.Active_Sheet = "Histogram_TabSheet";
+    EXPECT_FALSE(short_signal.recalculate_current_tab());
+    EXPECT_TRUE(r.calls.empty());
+}
+
+TEST(NLModel, ShowSequence) {
+    NL_Analysis_Model model;
+    nl_fill(model, {nl_signal("a", nl_sine(200, 20, 0.5)), nl_signal("b", nl_sine(200, 25, 0.5))});
+    std::vector<std::string> calls;
+    model.Draw_Charts = [&] { calls.push_back("charts"); };
+    model.register_tab("Filtering_TabSheet", {[&] { calls.push_back("recalculate"); }, {}, {}});
+    Scripted_User_Interaction ui;
+    model.Primary_Signal_Index = 1;
+    model.show_sequence({}, {}, ui);
+    EXPECT_EQ(calls, (std::vector<std::string>{"charts", "recalculate", "charts"}));
+    EXPECT_EQ(model.Primary_Signal_Index, 1);
+    // Every signal was filtered (no box ticked: a copy of the samples), the ratio computed.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(model.signal(i)->Analysis.get().Filtered_Samples, model.signal(i)->Samples);
+    EXPECT_EQ(model.Silence_Map.size(), 200u);
+    EXPECT_GT(model.Continuous_Activity_Ratio, 0.5);
+}
+
+TEST(NLModel, CopiesOutliveTheStudy) {
+    NL_Analysis_Model model;
+    {
+        auto set = std::make_unique<Data_Point_Set_Class>();
+        set->Data_Points.resize(2);
+        set->Data_Points[0].Roving_Signal = nl_signal("p0", nl_sine(400, 40), 0.5);
+        set->Data_Points[1].Roving_Signal = nl_signal("p1", nl_sine(400, 50), 0.5);
+        for (int i = 0; i < 2; ++i) {
+            Signal_Source source;
+            source.kind = Signal_Source::Kind::Study_Point;
+            source.map = 0;
+            source.set = 0;
+            source.point = i;
+            model.add_signal(set->Data_Points[static_cast<std::size_t>(i)].Roving_Signal, source);
+        }
+        model.Secondary_Signal_Index = 1;
+        model.signal(0)->Analysis->Peak_Positions = {3, 7};
+        EXPECT_FALSE(set->Data_Points[0].Roving_Signal.Analysis.held());  // the study's copy is never written
+    }
+    Scripted_User_Interaction ui;
+    model.register_tab("Filtering_TabSheet", {[&] { model.filter_current_signal({}, ui); }, {}, {}});
+    model.show_sequence({}, {}, ui);
+    EXPECT_TRUE(model.recalculate_current_tab());
+    EXPECT_TRUE(model.repaint_current_tab());
+    EXPECT_EQ(model.signal(1)->Name, "p1");
+    EXPECT_EQ(model.Signals_List[1].Source.point, 1);
+}
+
+TEST(NLModel, SynchScatterAndItsLimit) {
+    NL_Analysis_Model model;
+    nl_fill(model, {nl_signal("a", nl_sine(100, 20)), nl_signal("b", nl_sine(80, 20))});
+    model.Data_Source = NL_Data_Source::Raw_Signals;
+    model.View_Min = 0;
+    model.View_Max = 119999.0;  // ms shown: under two minutes
+    const Synch_Scatter s = model.synch_scatter();
+    ASSERT_FALSE(s.too_long);
+    ASSERT_EQ(s.points.size(), 78u);
+    EXPECT_EQ(s.points[4], std::make_pair(model.signal(0)->Samples[5], model.signal(1)->Samples[5]));
+    EXPECT_EQ(s.text.rfind("Synchronization= ", 0), 0u);
+    model.View_Max = 120000.0;
+    EXPECT_TRUE(model.synch_scatter().too_long);
+}
+
+}  // namespace

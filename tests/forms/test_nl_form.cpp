@@ -1,0 +1,380 @@
+// The signal analysis window: its controls, layout, charts and handlers.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+#include "analysis/nl_layout.h"
+#include "support/qt/scripted_modal_runner.h"
+#include "support/scripted_user_interaction.h"
+#include "support/test_paths.h"
+#include "ui/forms/nl_analysis_form.h"
+#include "ui/forms/zentrel_chart.h"
+
+namespace {
+
+// n samples at dt with a sharp deflection every `every` ms on a small sine.
+Electrogram beating(const std::string& name, int n, double dt, double every, double phase = 0.0) {
+    Electrogram e;
+    e.Name = name;
+    e.Time_Step = dt;
+    e.Samples.resize(static_cast<std::size_t>(n));
+    const int spacing = static_cast<int>(every / dt);
+    for (int i = 0; i < n; ++i)
+        e.Samples[static_cast<std::size_t>(i)] = 0.05 * std::sin(2 * std::numbers::pi * (i * dt + phase) / 37.0) +
+                                                 ((i + static_cast<int>(phase)) % spacing == spacing / 2 ? 1.0 : 0.0);
+    return e;
+}
+
+struct NLForm : ::testing::Test {
+    Scripted_User_Interaction ui;
+    TNL_Analysis_Form form;
+    NLForm() { form.set_user_interaction(&ui); }
+    // Two 10 s signals at dt 0.5 in the list, shown.
+    void fill_and_show(bool show = true) {
+        form.Model.add_signal(beating("first", 20000, 0.5, 200.0), {});
+        form.Model.add_signal(beating("second", 20000, 0.5, 180.0, 7.0), {});
+        form.Model.Primary_Signal_Index = 0;
+        form.Model.Secondary_Signal_Index = 1;
+        if (show) {
+            form.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        }
+    }
+};
+
+struct Control_Case {
+    const char* name;
+    const char* text;  // caption, label or default text
+};
+
+TEST_F(NLForm, SheetsAndControls) {
+    EXPECT_EQ(form.objectName(), "NL_Analysis_Form");
+    EXPECT_EQ(form.windowTitle(), "NL analysis");
+    const char* sheets[][2] = {
+        {"Filtering_TabSheet", "Combined"},  {"Preak_Detection_TabSheet", "Peak Det."},
+        {"All_sigs_TabSheet", "All display"}, {"TabSheet4", "MPC in time"},
+        {"Poincare_TabSheet", "Poincare "},  {"Correlation_TabSheet", "Corr"},
+        {"Histogram_TabSheet", "Histogram"}, {"FFT_TabSheet", "FFT"},
+        {"Wavelet_TabSheet", "Wavelets"},    {"Synchronization_TabSheet", "Synch"},
+        {"TimeShiftsTabSheet", "Time shifts"}, {"Recur_TabSheet", "Recurrence"},
+        {"TabSheet2", "Mscal rcmp"},         {"TabSheet3", "Causality"},
+        {"Frac_TabSheet", "LAVA"},
+    };
+    ASSERT_EQ(form.PageControl1->count(), 15);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(form.PageControl1->widget(i)->objectName(), sheets[i][0]);
+        EXPECT_EQ(form.PageControl1->tabText(i), sheets[i][1]);
+    }
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.Filtering_TabSheet);
+
+    const Control_Case edits[] = {
+        {"Derivative_Range_Edit", "3"}, {"NothLow_Edit", "15"}, {"NothHigh_Edit", "20"},
+        {"BW_Filter_Order_Edit", "3"}, {"BW_Filter_Low_Edit", "3"}, {"BW_Filter_Up_Edit", "50"},
+        {"Median_WL_Edit", "40"}, {"SlidingmaxminEdit", "40"}, {"SD_Window_Edit", "30"},
+        {"Sum_Abs_Window_Edit", "30"}, {"Normalization_Window_Edit", "300"},
+        {"Sinsoidal_Wavelet_Period_Edit", "180"}, {"VWaveCorrStepEdit", "5"}, {"C_Window_Edit", "30"},
+        {"LR_Window_Edit", "30"}, {"PDT_Edit", "0.1"}, {"PD_Blanking_Edit", "80"}, {"PDTW_Edit", "500"},
+        {"PercOcc_Block_Edit", "30"}, {"BottomOffset_Edit", "0.2"}, {"SLWD_Edit", "15"}, {"EST_Edit", "0.04"},
+        {"SPP_Edit", "0.2"}, {"MS_Edit", "4"},
+    };
+    for (const Control_Case& c : edits) {
+        const QLineEdit* e = child<QLineEdit>(form, c.name);
+        if (e) {
+            EXPECT_EQ(e->text(), c.text) << c.name;
+        }
+    }
+    const Control_Case checks[] = {
+        {"First_Derivative_CheckBox", "1st derivative"}, {"Second_Derivative_CheckBox", "2nd derivative"},
+        {"Notch_Filter_CheckBox", "Notch filter"},
+        {"Butt_band_40_250_3th_order_checkbox", "Butt_band_40_250_3rd_order"},
+        {"Rectification_checkbox", "Rectification"}, {"Butt_low_20_3th_order_checkbox", "Butt_low_20_3rd_order"},
+        {"Custom_Butt_Filter_CheckBox", "Custom Butterworth filter"}, {"MedianFilter_CheckBox", "Median filter"},
+        {"SLWMM_CheckBox", "(max-min) in sliding window"}, {"Sliding_Window_SD_CheckBox", "Sliding window SD"},
+        {"Sum_Abs_Window_CheckBox", "Sum of abs value in window"}, {"Normalize__CheckBox", "Normalize"},
+        {"Set_av_SD_CheckBox", "Set av=0,SD=1"}, {"Sinusoidal_Recomposition_CheckBox", "Sinusoidal recomposition"},
+        {"Hilb_Phase_CheckBox", "Phase from Hilbert transform"},
+        {"Corr_V_Wave_Signal_CheckBox", "Correlation coefficient with V wave; step[ms]="},
+        {"XCorr_Filter_CheckBox", "XCorrelation coefficient with V wave"},
+        {"PSimilarity_CheckBox", "P-similairty coefficient with V wave"},
+        {"MCP_CheckBox", "Mark activity periods"}, {"Black_Markers_CheckBox", "Black markers"},
+        {"Disp_2nd_Signal_CheckBox", "disp 2nd"},
+    };
+    for (const Control_Case& c : checks) {
+        const QCheckBox* b = child<QCheckBox>(form, c.name);
+        if (!b) continue;
+        EXPECT_EQ(b->text(), c.text) << c.name;
+        EXPECT_FALSE(b->isChecked()) << c.name;
+    }
+    EXPECT_TRUE(form.FilterAllSigs_byDefault_CheckBox->isChecked());
+    EXPECT_EQ(form.FilterAllSigs_byDefault_CheckBox->text(), "Apply filtering to all signals by default");
+    const Control_Case buttons[] = {
+        {"Close_Button", "Close"}, {"Filter_All_Signals_Button", "Filter all signals"},
+        {"Det_Peaks_Th_Button", "Detect Peaks"}, {"CAR_Button", "Based on threshold"},
+        {"Repaint_All_Signals_Button", "Repaint"}, {"PercOcc_Rec_Button", "Based on peaks"},
+    };
+    for (const Control_Case& c : buttons)
+        if (const QPushButton* b = child<QPushButton>(form, c.name)) {
+            EXPECT_EQ(b->text(), c.text) << c.name;
+        }
+    EXPECT_EQ(form.Data_Source_RadioGroup->item_index(), 1);
+    EXPECT_EQ(form.Data_Source_RadioGroup->item_text(2), "Peaks positions ");
+    EXPECT_EQ(form.PDT_SignalMode_RadioGroup->item_index(), 1);
+    EXPECT_EQ(form.PDT_SignalMode_RadioGroup->item_text(4), "Max diff zero crossing");
+    EXPECT_EQ(form.Electrogram_Type_RadioGroup->item_text(1), "Bipolar");
+    EXPECT_EQ(form.COR_Label->text(), "Continuous Activity Ratio=");
+    EXPECT_EQ(form.CLs_RichEdit->toPlainText(), "CL=");
+    EXPECT_EQ(child<QLabel>(form, "PDT_Edit_Label")->text(), "Peak detection threshold [0-1]");
+    EXPECT_EQ(child<QLabel>(form, "SLWD_Edit_Label")->text(), "ELECTRICAL SILENCE MAPPING:   Sliding window size [ms]");
+    EXPECT_EQ(child<QLabel>(form, "PercOcc_Block_Edit_Label")->text(), "Size of activation \"block\" [ms]");
+
+    // Menus.
+    EXPECT_EQ(child<QAction>(form, "ImportcurrentdataserieYvalue1")->text(), "Import data serie (Y value)");
+    EXPECT_EQ(child<QAction>(form, "Exportcurrentdataserie1")->text(), "Export current data serie (Y value)");
+    EXPECT_EQ(child<QMenu>(form, "Export1")->title(), "Export");
+    EXPECT_EQ(child<QAction>(form, "Close1")->text(), "Close");
+    EXPECT_EQ(child<QAction>(form, "Add_marker1")->text(), "Add marker");
+    EXPECT_EQ(child<QAction>(form, "Remove_marker1")->text(), "Remove marker");
+    EXPECT_TRUE(form.OpenDialog1.filters.empty());
+    EXPECT_TRUE(form.SaveDialog1.filters.empty());
+}
+
+TEST_F(NLForm, ChartSeriesInOrder) {
+    EXPECT_EQ(form.Raw_Signals_Chart->title(), "Original signal");
+    EXPECT_EQ(form.Filtered_Signal_Chart->title(), "Filtered signal");
+    ASSERT_EQ(form.Raw_Signals_Chart->series_count(), 7);
+    ASSERT_EQ(form.Filtered_Signal_Chart->series_count(), 3);
+    const Series_Kind raw[] = {Series_Kind::Line,  Series_Kind::Point, Series_Kind::Line, Series_Kind::Point,
+                               Series_Kind::Point, Series_Kind::Point, Series_Kind::Line};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(form.Raw_Signals_Chart->series_kind(i), raw[i]) << i;
+    EXPECT_EQ(form.Raw_Signals_Chart->series_name(4), "CAFE peaks");
+    EXPECT_EQ(form.Raw_Signals_Chart->series_name(6), "Selected Template");
+    EXPECT_EQ(form.Raw_Signals_Chart->style(6), Line_Style::Dash);
+    EXPECT_EQ(form.Raw_Signals_Chart->colour(0), QColor(Qt::blue));
+    EXPECT_EQ(form.Raw_Signals_Chart->colour(2), QColor(Qt::red));
+    EXPECT_EQ(form.Filtered_Signal_Chart->colour(1), QColor(Qt::red));
+    EXPECT_EQ(form.Filtered_Signal_Chart->series_kind(2), Series_Kind::Point);
+}
+
+TEST_F(NLForm, LayoutAtTwoSizes) {
+    for (const QSize size : {QSize(1200, 800), QSize(1600, 1000)}) {
+        form.resize(size);
+        const QSize client = form.Client->size();
+        const NL_Layout l = nl_analysis_layout(client.width(), client.height());
+        const int h = static_cast<int>(0.15 * client.height());
+        EXPECT_EQ(l.rects.at("Raw_Signals_Chart"), (NL_Rect{320, 30, client.width() - 330, h}));
+        EXPECT_EQ(l.rects.at("Filtered_Signal_Chart"), (NL_Rect{320, 35 + h, client.width() - 330, h}));
+        EXPECT_EQ(l.rects.at("PageControl1"), (NL_Rect{320, 45 + 2 * h, client.width() - 300, client.height() - 2 * h - 50}));
+        EXPECT_EQ(l.rects.at("Primary_Data_StringGrid"), (NL_Rect{5, 30, 200, 300}));
+        EXPECT_EQ(l.rects.at("Secondary_Data_StringGrid"), (NL_Rect{215, 30, 100, 300}));
+        EXPECT_EQ(l.rects.at("Data_Source_RadioGroup").top, 340);
+        EXPECT_EQ(l.rects.at("Disp_2nd_Signal_CheckBox").left, 320);
+        for (const char* name : {"Raw_Signals_Chart", "Filtered_Signal_Chart", "PageControl1", "Primary_Data_StringGrid",
+                                 "Close_Button"}) {
+            const NL_Rect r = l.rects.at(name);
+            EXPECT_EQ(form.Client->findChild<QWidget*>(name)->geometry(), QRect(r.left, r.top, r.width, r.height)) << name;
+        }
+        EXPECT_EQ(form.Primary_Data_StringGrid->columnWidth(1), 95);
+        EXPECT_EQ(form.Secondary_Data_StringGrid->columnWidth(0), 95);
+        EXPECT_EQ(form.All_Signals_Bitmap.size(), QSize(client.width() - 330, client.height() - 2 * h - 50 - 140));
+        EXPECT_EQ(form.Signals_Display_PaintBox->size(), form.All_Signals_Bitmap.size());
+    }
+}
+
+TEST_F(NLForm, ShowDetectPeaksAndEverySheet) {
+    fill_and_show();
+    // The list, filtered signals, the window over the whole signal.
+    EXPECT_EQ(form.Primary_Data_StringGrid->rowCount(), 3);
+    EXPECT_EQ(form.Primary_Data_StringGrid->item(0, 1)->text(), "Points number");
+    EXPECT_EQ(form.Primary_Data_StringGrid->item(2, 1)->text(), "20000");
+    EXPECT_EQ(form.Secondary_Data_StringGrid->item(1, 0)->text(), "second");
+    EXPECT_EQ(form.Model.signal(1)->Analysis.get().Filtered_Samples.size(), 20000u);
+    EXPECT_EQ(form.Model.signal(0)->Analysis.get().Display_Last_Sample, 19999);
+    EXPECT_NE(form.COR_Label->text().toStdString().find("Continuous_Activity_Ratio= "), std::string::npos);
+
+    form.Det_Peaks_Th_Button->click();
+    const std::vector<int>& peaks = form.Model.signal(0)->Analysis.get().Peak_Positions;
+    ASSERT_GE(peaks.size(), 40u);
+    EXPECT_EQ(form.Raw_Signals_Chart->count(1), static_cast<int>(peaks.size()));
+    EXPECT_EQ(form.Raw_Signals_Chart->count(5), static_cast<int>(peaks.size()));
+    EXPECT_EQ(form.Raw_Signals_Chart->count(0), 20000);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(2), static_cast<int>(peaks.size()));
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        form.PageControl1->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(form.Raw_Signals_Chart->count(1), static_cast<int>(peaks.size()));
+    EXPECT_TRUE(ui.messages().empty());
+
+    // "Peak Det." shows the primary's interval statistics; "Synch" its scatter.
+    form.PageControl1->setCurrentWidget(form.Preak_Detection_TabSheet);
+    EXPECT_TRUE(form.CLs_RichEdit->toPlainText().startsWith("CL mean= 0\nCL SD= 0"));
+    form.PageControl1->setCurrentWidget(form.Synchronization_TabSheet);
+    EXPECT_EQ(form.Synchrogram_Chart->count(0), 19998);
+    EXPECT_TRUE(form.Sych_Results_RichEdit->toPlainText().startsWith("Synchronization= "));
+    EXPECT_EQ(form.Synchrogram_Chart->bottom_title(), "Signal A");
+
+    // Hiding clears the charts.
+    form.hide();
+    EXPECT_EQ(form.Raw_Signals_Chart->count(0), 0);
+    EXPECT_EQ(form.Synchrogram_Chart->count(0), 0);
+}
+
+TEST_F(NLForm, DispSecond) {
+    fill_and_show();
+    EXPECT_EQ(form.Raw_Signals_Chart->count(2), 0);
+    // The secondary's filtered samples follow its own analysis window.
+    form.Model.signal(1)->Analysis->Display_First_Sample = 100;
+    form.Model.signal(1)->Analysis->Display_Last_Sample = 300;
+    form.Disp_2nd_Signal_CheckBox->click();
+    EXPECT_EQ(form.Raw_Signals_Chart->count(2), 20000);
+    EXPECT_EQ(form.Raw_Signals_Chart->y_value(2, 123), form.Model.signal(1)->Samples[123]);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(1), 200);
+    EXPECT_EQ(form.Filtered_Signal_Chart->x_value(1, 0), 50.0);
+    form.Disp_2nd_Signal_CheckBox->click();
+    EXPECT_EQ(form.Raw_Signals_Chart->count(2), 0);
+}
+
+TEST_F(NLForm, MouseDragOfPeakTwo) {
+    fill_and_show();
+    form.resize(1400, 900);
+    form.Det_Peaks_Th_Button->click();
+    Zentrel_Chart& raw = *form.Raw_Signals_Chart;
+    // Zoom so that peaks 1 .. 3 are far apart on screen.
+    raw.set_bottom_range(raw.x_value(1, 1) - 20.0, raw.x_value(1, 3) + 20.0);
+    raw.repaint_chart();
+    const double from = raw.x_value(1, 2);
+    const double to = from + 30.0;  // between its neighbours
+    const QPoint a = raw.value_to_screen(from, 0.0).toPoint(), b = raw.value_to_screen(to, 0.0).toPoint();
+    QWidget* view = raw.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, a);
+    QTest::mouseMove(view, (a + b) / 2);
+    QTest::mouseMove(view, b);
+    const int expected = static_cast<int>(raw.x_value(1, 2) / 0.5);
+    EXPECT_EQ(form.Model.signal(0)->Analysis.get().Peak_Positions[2], expected);
+    EXPECT_NEAR(expected * 0.5, to, 2.0);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+    EXPECT_EQ(form.Model.signal(0)->Analysis.get().Peak_Positions[2], expected);
+    EXPECT_EQ(raw.x_value(1, 2), expected * 0.5);  // drawn again from the peaks
+}
+
+TEST_F(NLForm, RubberBandZoomSetsTheWindow) {
+    fill_and_show();
+    Zentrel_Chart& raw = *form.Raw_Signals_Chart;
+    raw.repaint_chart();
+    const QPoint a = raw.value_to_screen(2000.0, raw.left_min()).toPoint() + QPoint(0, -5);
+    const QPoint b = raw.value_to_screen(4000.0, raw.left_min()).toPoint() + QPoint(0, -5);
+    QWidget* view = raw.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, a);
+    QTest::mouseMove(view, b);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+    EXPECT_NEAR(raw.bottom_min(), 2000.0, 50.0);
+    EXPECT_EQ(form.Filtered_Signal_Chart->bottom_min(), raw.bottom_min());
+    EXPECT_EQ(form.Filtered_Signal_Chart->bottom_max(), raw.bottom_max());
+    const Electrogram_Analysis_State& w = form.Model.signal(0)->Analysis.get();
+    EXPECT_EQ(w.Display_First_Sample, static_cast<int>(raw.bottom_min() / 0.5));
+    EXPECT_EQ(w.Display_Last_Sample, static_cast<int>(raw.bottom_max() / 0.5));
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), w.Display_Last_Sample - w.Display_First_Sample);
+}
+
+TEST_F(NLForm, AppearanceControls) {
+    fill_and_show();
+    form.Line_Thickness_ComboBox->setCurrentIndex(2);
+    form.Line_Thickness_ComboBoxChange();
+    EXPECT_EQ(form.Raw_Signals_Chart->pen_width(0), 3);
+    EXPECT_EQ(form.Raw_Signals_Chart->pen_width(2), 3);
+    EXPECT_EQ(form.Filtered_Signal_Chart->pen_width(1), 3);
+    form.ColorSet_ComboBox->setCurrentIndex(1);
+    form.ColorSet_ComboBoxChange();
+    EXPECT_EQ(form.Raw_Signals_Chart->colour(0), QColor(Qt::black));
+    EXPECT_EQ(form.Filtered_Signal_Chart->colour(0), QColor(Qt::black));
+    EXPECT_EQ(form.Raw_Signals_Chart->colour(2), QColor(160, 160, 164));
+    EXPECT_EQ(form.Filtered_Signal_Chart->colour(1), QColor(160, 160, 164));
+    form.ColorSet_ComboBox->setCurrentIndex(0);
+    form.ColorSet_ComboBoxChange();
+    EXPECT_EQ(form.Raw_Signals_Chart->colour(2), QColor(Qt::red));
+    form.Background_grid_CheckBox->click();
+    EXPECT_FALSE(form.Background_grid_CheckBox->isChecked());
+}
+
+TEST_F(NLForm, HandlersOnTheHiddenForm) {
+    fill_and_show(false);
+    ASSERT_FALSE(form.isVisible());
+    // A bad edit of a ticked step ends the command with nothing filtered.
+    form.Notch_Filter_CheckBox->setChecked(true);
+    form.NothLow_Edit->setText("abc");
+    ui.expect_message(Regex("Not a valid number: 'abc' .*"));
+    form.Filter_CheckBoxClick();
+    EXPECT_TRUE(form.Model.signal(0)->Analysis.get().Filtered_Samples.empty());
+    ui.verify();
+    form.NothLow_Edit->setText("15");
+    form.Filter_CheckBoxClick();
+    EXPECT_EQ(form.Model.signal(0)->Analysis.get().Filtered_Samples.size(), 20000u);
+
+    form.Det_Peaks_Th_ButtonClick();
+    EXPECT_FALSE(form.Model.signal(1)->Analysis.get().Peak_Positions.empty());
+
+    // Import and export through the dialogs' requests, over the window the raw chart shows.
+    form.recalculate_current_tab();
+    Temp_Folder folder;
+    ui.expect_save_file("Save As", (folder / "series.txt").string());
+    form.Exportcurrentdataserie1Click();
+    ui.expect_open_file("Open", (folder / "series.txt").string());
+    form.ImportcurrentdataserieYvalue1Click();
+    ASSERT_EQ(form.Model.Signals_List.size(), 3u);
+    EXPECT_EQ(form.Model.signal(2)->Name, "series.txt");
+    EXPECT_EQ(form.Secondary_Data_StringGrid->rowCount(), 3);
+    ui.expect_open_file("Open", std::nullopt);
+    form.ImportcurrentdataserieYvalue1Click();
+    ui.expect_save_file("Save As", std::nullopt);
+    form.Exportcurrentdataserie1Click();
+    EXPECT_EQ(form.Model.Signals_List.size(), 3u);
+
+    // The activity ratio.
+    form.CAR_ButtonClick();
+    EXPECT_EQ(form.COR_Label->text().toStdString(), form.Model.activity_ratio_caption());
+    ui.verify();
+}
+
+TEST_F(NLForm, ApplyToAllRepaintsTwice) {
+    fill_and_show(false);
+    int draws = 0;
+    const auto draw = form.Model.Draw_Charts;
+    form.Model.Draw_Charts = [&] {
+        ++draws;
+        draw();
+    };
+    form.Rectification_checkbox->click();
+    EXPECT_EQ(draws, 2);
+    for (int i = 0; i < 2; ++i)
+        for (double v : form.Model.signal(i)->Analysis.get().Filtered_Samples) ASSERT_GE(v, 0.0);
+    form.FilterAllSigs_byDefault_CheckBox->setChecked(false);
+    draws = 0;
+    form.Rectification_checkbox->click();  // the primary only, one repaint
+    EXPECT_EQ(draws, 1);
+}
+
+TEST_F(NLForm, CloseGivesOk) {
+    for (const char* how : {"button", "menu"}) {
+        form.show();
+        if (std::string(how) == "button") form.Close_Button->click();
+        else child<QAction>(form, "Close1")->trigger();
+        EXPECT_EQ(form.result(), 1) << how;
+        EXPECT_FALSE(form.isVisible()) << how;
+    }
+}
+
+}  // namespace
