@@ -256,6 +256,10 @@ TEST(MainWindow, GuardSmoke) {
         "Marksecondpointforimagescaling1Click",
 
         // map exports, Acutus folders, fusion and ablation lists
+
+        // LUMTRA module
+        "Restoredeletedpoints1Click", "Restoreoriginalgeometry2Click",
+        "N3CalculateMicrofractionationandDispersionmaps1Click", "N4Createelevatedgeometry1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();

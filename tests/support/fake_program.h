@@ -1,5 +1,5 @@
 #pragma once
-// A program folder holding a stand-in "simplify_mesh" (a shell script). Every stand-in
+// A program folder holding a stand-in "simplify_mesh" (or another program; a shell script). Every stand-in
 // first records its working folder (physical path) and that folder's permission bits
 // beside itself. The default folder's path holds a blank, quotes and "$(x)", so that any
 // shell or quoting on the way would show.
@@ -29,10 +29,11 @@ public:
         return text.substr(0, text.find('\n'));
     }
 
-    void install(const std::string& body) const {
-        write_file_bytes(file("simplify_mesh"),
-                         "#!/bin/sh\nd=\"${0%/*}\"\n{ pwd -P; stat -c %a .; } > \"$d/cwd.txt\"\n" + body);
-        std::filesystem::permissions(file("simplify_mesh"), std::filesystem::perms::owner_all);
+    void install(const std::string& body) const { install_as("simplify_mesh", body); }
+    // A stand-in of another name; "$d" in the body is the folder it sits in.
+    void install_as(const std::string& name, const std::string& body) const {
+        write_file_bytes(file(name), "#!/bin/sh\nd=\"${0%/*}\"\n{ pwd -P; stat -c %a .; } > \"$d/cwd.txt\"\n" + body);
+        std::filesystem::permissions(file(name), std::filesystem::perms::owner_all);
     }
     // A stand-in that writes `text` as its result.
     void install_writing(const std::string& text) const {

@@ -683,6 +683,27 @@ public:
     void set_image_limit_level(int k);
     // ---- end of histology page ----
 
+    // ---- LUMTRA module: low-voltage points, elevated geometry, Rhythmia converter ----
+    void N1ImportOctaveintermediatefile1Click();
+    void N4Createelevatedgeometry1Click();
+    void N55Click();
+    void Removepoints1Click();
+    void Restoredeletedpoints1Click();
+    void Restoreoriginalgeometry2Click();
+    void N3CalculateMicrofractionationandDispersionmaps1Click();
+    // The clock whose local date names the elevated geometry files; empty: the system clock.
+    std::function<std::chrono::system_clock::time_point()> Lumtra_Clock;
+    // Longest wait for the Rhythmia converter before it is stopped.
+    std::chrono::milliseconds Rhythmia_Converter_Timeout = std::chrono::minutes(15);
+    // The folder of the elevated geometry files: the import folder, else the workspace
+    // file's folder, else one the person chooses; nothing when the choice is cancelled.
+    std::optional<std::filesystem::path> elevated_geometry_folder();
+    // Scales the current map by 0.99, writes it as VTK (centring undone) and scales it
+    // back; a failed write adds "Could not write <path>" and the path to `failed`.
+    bool export_elevated_geometry(Surface_Class& map, const std::filesystem::path& file,
+                                  std::vector<std::string>& failed);
+    // ---- end of LUMTRA module ----
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -172,6 +172,14 @@ const std::vector<Command_Entry>& command_table() {
         {"ECG_Signal_Tracings_PopupMenu", "MenuItem4", "Decrease time window", HANDLER(MenuItem4Click)},
         {"Extra_Signal_Tracings_PopupMenu", "MenuItem5", "Increase time window", HANDLER(MenuItem5Click)},
         {"Extra_Signal_Tracings_PopupMenu", "MenuItem6", "Decrease time window", HANDLER(MenuItem6Click)},
+        // LUMTRA module
+        {"LUMTRA", "N1ImportOctaveintermediatefile1", "1. Import Rhythmia Matlab advanced export file", HANDLER(N1ImportOctaveintermediatefile1Click)},
+        {"LUMTRA", "N4Createelevatedgeometry1", "2. Create \"elevated\" geometry", HANDLER(N4Createelevatedgeometry1Click)},
+        {"LUMTRA", "N55", "Analysis options", HANDLER(N55Click)},
+        {"LUMTRA > Tools", "Removepoints1", "Remove low voltage points", HANDLER(Removepoints1Click)},
+        {"LUMTRA > Tools", "Restoredeletedpoints1", "Restore deleted points", HANDLER(Restoredeletedpoints1Click)},
+        {"LUMTRA > Tools", "Restoreoriginalgeometry2", "Restore original geometry (without elevations)", HANDLER(Restoreoriginalgeometry2Click)},
+        {"LUMTRA > Tools", "N3CalculateMicrofractionationandDispersionmaps1", "Recalculate Microfractionation and Dispersion maps", HANDLER(N3CalculateMicrofractionationandDispersionmaps1Click)},
     };
     return table;
 }
