@@ -62,6 +62,12 @@ void TMain_Application_Window::dispatch(const std::string& name, const std::func
             ~Count_Down() { --count; }
         } count_down{Commands_Running};
         handler();
+        // A command that made another map current without the list (an append, say)
+        // leaves the window showing it.
+        if (Commands_Running == 1 && current_map_differs_from_list()) {
+            update_controls_state();
+            repaint_all_controls();
+        }
     });
 }
 

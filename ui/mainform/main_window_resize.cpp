@@ -9,8 +9,12 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
+
+#include <algorithm>
+#include <initializer_list>
 
 #include "ui/forms/ask_for_single_item_form.h"
 #include "ui/forms/ask_for_start_stop_step_form.h"
@@ -35,10 +39,60 @@ void fit_bitmap(QImage& bitmap, const QWidget& box) {
     bitmap = box.width() > 0 && box.height() > 0 ? QImage(box.size(), QImage::Format_RGB32) : QImage();
 }
 
+// The tallest right edge among the widgets that share rows with `column` (their vertical
+// extents meet) and stand left of its right edge; -1 when none.
+int right_edge_beside(const QWidget& page, const QRect& column, std::initializer_list<const QWidget*> skip) {
+    int right = -1;
+    for (const QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
+        const QRect r = w->geometry();
+        if (r.bottom() < column.top() || r.top() > column.bottom() || r.left() > column.right()) continue;
+        right = std::max(right, r.right());
+    }
+    return right;
+}
+
+// Where the page is narrower than the design (a screen of 1280 pixels), the zoom column
+// would cover the "Display map" box and the data point set's label: the column moves
+// right as far as needed (not past the page's edge), and the geometry list narrows just
+// enough for the box to fit between it and the column. Labels and check boxes keep the
+// width their texts need.
+void keep_left_page_controls_apart(QWidget& page, QLabel& zoom_label, QWidget& zoom_slider, QComboBox& geometry,
+                                   QCheckBox& display_map) {
+    for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) w->resize(w->sizeHint().width(), w->height());
+    const int column_width = std::max(zoom_label.width(), zoom_slider.width());
+    const QRect column(zoom_label.x(), zoom_label.y(), column_width, zoom_slider.geometry().bottom() - zoom_label.y() + 1);
+    const int beside = right_edge_beside(page, column, {&zoom_label, &zoom_slider, &display_map});
+    const int page_limit = page.width() - column_width - 2;
+    const int left = std::max(column.left(), std::min(beside + 5, page_limit));
+    zoom_label.move(left, zoom_label.y());
+    zoom_slider.move(left, zoom_slider.y());
+    // The box sits right of the list; beyond the column's left edge the list gives way.
+    const int limit = std::min(left, page.width()) - 4;
+    if (display_map.x() + display_map.width() > limit) {
+        const int list_width = std::max(60, limit - display_map.width() - 4 - geometry.x());
+        geometry.resize(std::min(geometry.width(), list_width), geometry.height());
+        display_map.move(geometry.x() + geometry.width() + 4, display_map.y());
+    }
+}
+
+// Every tab of a page control shown whole: where the tabs' texts do not fit at their
+// usual padding, the padding shrinks (rather than hiding the last tabs behind arrows).
+void fit_tabs(QTabWidget& pages) {
+    QTabBar& bar = *pages.tabBar();
+    bar.setStyleSheet(QString());
+    if (bar.sizeHint().width() > pages.width())
+        bar.setStyleSheet(QStringLiteral("QTabBar::tab { padding-left: 3px; padding-right: 3px; }"));
+}
+
 }  // namespace
 
 void TMain_Application_Window::FormResize() {
     if (Application_Closing) return;
+    // The geometry list's design width, which a narrow page may have taken from it before.
+    Geometry_Selection_ComboBox->resize(Main_Window_Design{}.Geometry_Selection_ComboBox.Width,
+                                        Geometry_Selection_ComboBox->height());
     Main_Window_Design design;
     design.ToolBar1_Top = ToolBar1->y();
     design.Label_p1 = rect_of(*Label_p1);
@@ -76,6 +130,9 @@ void TMain_Application_Window::FormResize() {
     move_to(*Annotation_Popup_Button, l.Annotation_Popup_Button);
     Annotation_Popup_Button->raise();
     place(*Signals_ScrollBar, l.Signals_ScrollBar);
+    keep_left_page_controls_apart(*TabSheet_Main, *Zoom_Label, *Zoom_Slider_Image, *Geometry_Selection_ComboBox,
+                                  *Display_Geo_CheckBox);
+    fit_tabs(*Right_PageControl);
 
     for (QTableView* grid : {Data_Points_List_StringGrid, Deleted_Data_Points_List_StringGrid})
         grid->horizontalHeader()->setDefaultSectionSize(std::max(1, l.Data_Grid_Column_Width));
