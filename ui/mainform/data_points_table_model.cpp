@@ -166,14 +166,15 @@ namespace {
 // size again) until the grid's own width changes.
 class Column_Widths : public QObject {
 public:
-    explicit Column_Widths(QTableView& grid) : QObject(&grid), grid_(grid) {
+    // Lives as a child of the grid's header and acts on the header alone (the header's
+    // signals may still come while the grid is being destroyed).
+    explicit Column_Widths(QHeaderView& header) : QObject(&header), header_(header) {
         setObjectName(QStringLiteral("Column_Widths"));
-        QHeaderView& header = *grid.horizontalHeader();
         connect(&header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
             if (!applying_) dragged_[column] = size;
         });
         connect(&header, &QHeaderView::sectionCountChanged, this, [this] { apply(); });
-        if (grid.model()) connect(grid.model(), &QAbstractItemModel::modelReset, this, [this] { apply(); });
+        if (header.model()) connect(header.model(), &QAbstractItemModel::modelReset, this, [this] { apply(); });
     }
     void set_width(int width) {
         if (width != width_) dragged_.clear();
@@ -185,16 +186,15 @@ private:
     void apply() {
         if (width_ <= 0) return;
         applying_ = true;
-        QHeaderView& header = *grid_.horizontalHeader();
-        header.setDefaultSectionSize(width_);
-        for (int c = 0; c < header.count(); ++c) {
+        header_.setDefaultSectionSize(width_);
+        for (int c = 0; c < header_.count(); ++c) {
             const auto kept = dragged_.find(c);
-            header.resizeSection(c, kept == dragged_.end() ? width_ : kept->second);
+            header_.resizeSection(c, kept == dragged_.end() ? width_ : kept->second);
         }
         applying_ = false;
     }
 
-    QTableView& grid_;
+    QHeaderView& header_;
     int width_ = 0;
     bool applying_ = false;
     std::map<int, int> dragged_;
@@ -208,8 +208,10 @@ void set_grid_column_widths(QTableView& grid, int divisor) {
     // Values and header texts too long for a column are cut at its edge, not replaced by "...".
     grid.setTextElideMode(Qt::ElideNone);
     header.setTextElideMode(Qt::ElideNone);
+    // Header texts start at the column's left edge, so a narrow column still shows their start.
+    header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The keeper is found by its name (it declares no meta-object of its own).
-    QObject* kept = grid.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
-    auto* widths = kept ? static_cast<Column_Widths*>(kept) : new Column_Widths(grid);
+    QObject* kept = header.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
+    auto* widths = kept ? static_cast<Column_Widths*>(kept) : new Column_Widths(header);
     widths->set_width(std::max(grid.width() / divisor - 5, 10));
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,6 +60,8 @@ int right_edge_beside(const QWidget& page, const QRect& column, std::initializer
 // width their texts need.
 void keep_left_page_controls_apart(QWidget& page, QLabel& zoom_label, QWidget& zoom_slider, QComboBox& geometry,
                                    QCheckBox& display_map) {
+    // The page takes its new size from its page control's stack, which lays it out later.
+    if (QWidget* stack = page.parentWidget(); stack && stack->layout()) stack->layout()->activate();
     for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) w->resize(w->sizeHint().width(), w->height());
     const int column_width = std::max(zoom_label.width(), zoom_slider.width());
@@ -121,6 +124,10 @@ void TMain_Application_Window::FormResize() {
     move_to(*Zoom_Label, l.Zoom_Label);
     move_to(*Zoom_Slider_Image, l.Zoom_Slider_Image);
     place(*Right_PageControl, l.Right_PageControl);
+    // The right page ends 5 pixels inside the window (its formula, on the frame's width,
+    // would carry it past the window's edge and cut its last tab).
+    if (const int room = centralWidget()->width() - 5 - Right_PageControl->x(); Right_PageControl->width() > room)
+        Right_PageControl->resize(std::max(0, room), Right_PageControl->height());
     for (QWidget* box : {static_cast<QWidget*>(All_EGMs_PaintBox), static_cast<QWidget*>(ECG_Channels_PaintBox),
                          static_cast<QWidget*>(Extra_Channels_PaintBox)})
         place(*box, l.Signal_Boxes);
