@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "ui/forms/ask_for_single_item_form.h"
 #include "ui/forms/ask_for_start_stop_step_form.h"
@@ -29,6 +30,9 @@
 
 namespace {
 
+// The zoom slider's design height.
+constexpr int ZOOM_SLIDER_HEIGHT = 100;
+
 Layout_Rect rect_of(const QWidget& w) { return {w.x(), w.y(), w.width(), w.height()}; }
 
 void place(QWidget& w, const Layout_Rect& r) { w.setGeometry(r.Left, r.Top, r.Width, r.Height); }
@@ -40,39 +44,54 @@ void fit_bitmap(QImage& bitmap, const QWidget& box) {
     bitmap = box.width() > 0 && box.height() > 0 ? QImage(box.size(), QImage::Format_RGB32) : QImage();
 }
 
-// The tallest right edge among the widgets that share rows with `column` (their vertical
-// extents meet) and stand left of its right edge; -1 when none.
-int right_edge_beside(const QWidget& page, const QRect& column, std::initializer_list<const QWidget*> skip) {
-    int right = -1;
+// The widgets of the page (but those in `skip`) that `r` would cover.
+std::vector<const QWidget*> covered(const QWidget& page, const QRect& r, std::initializer_list<const QWidget*> skip) {
+    std::vector<const QWidget*> found;
     for (const QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w->isHidden() || std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
-        const QRect r = w->geometry();
-        if (r.bottom() < column.top() || r.top() > column.bottom() || r.left() > column.right()) continue;
-        right = std::max(right, r.right());
+        if (w->geometry().intersects(r)) found.push_back(w);
     }
-    return right;
+    return found;
 }
 
-// Where the page is narrower than the design (a screen of 1280 pixels), the zoom column
-// would cover the "Display map" box and the data point set's label: the column moves
-// right as far as needed (not past the page's edge), and the geometry list narrows just
-// enough for the box to fit between it and the column. Labels and check boxes keep the
-// width their texts need.
+// Moves w right past the widgets it covers, not past the page's right edge.
+void move_right_of_covered(const QWidget& page, QWidget& w, std::initializer_list<const QWidget*> skip) {
+    int right = -1;
+    for (const QWidget* c : covered(page, w.geometry(), skip)) right = std::max(right, c->geometry().right());
+    if (right < 0) return;
+    w.move(std::max(w.x(), std::min(right + 5, page.width() - w.width() - 2)), w.y());
+}
+
+// Where the page is narrower than the design (a screen of 1280 pixels), the zoom label
+// and slider would cover the "Display map" box and the data point set's label. Each
+// moves right as far as needed (not past the page's edge); a slider that still covers a
+// label moves below it, shortened to end above the next control under it (its drags
+// count pixels, not its height). The geometry list then narrows just enough for the box
+// to fit between it and the slider. Labels and check boxes keep the width their texts need.
 void keep_left_page_controls_apart(QWidget& page, QLabel& zoom_label, QWidget& zoom_slider, QComboBox& geometry,
                                    QCheckBox& display_map) {
     // The page takes its new size from its page control's stack, which lays it out later.
     if (QWidget* stack = page.parentWidget(); stack && stack->layout()) stack->layout()->activate();
     for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) w->resize(w->sizeHint().width(), w->height());
-    const int column_width = std::max(zoom_label.width(), zoom_slider.width());
-    const QRect column(zoom_label.x(), zoom_label.y(), column_width, zoom_slider.geometry().bottom() - zoom_label.y() + 1);
-    const int beside = right_edge_beside(page, column, {&zoom_label, &zoom_slider, &display_map});
-    const int page_limit = page.width() - column_width - 2;
-    const int left = std::max(column.left(), std::min(beside + 5, page_limit));
-    zoom_label.move(left, zoom_label.y());
-    zoom_slider.move(left, zoom_slider.y());
-    // The box sits right of the list; beyond the column's left edge the list gives way.
-    const int limit = std::min(left, page.width()) - 4;
+    zoom_slider.resize(zoom_slider.width(), ZOOM_SLIDER_HEIGHT);
+    move_right_of_covered(page, zoom_label, {&zoom_label, &zoom_slider, &display_map});
+    move_right_of_covered(page, zoom_slider, {&zoom_label, &zoom_slider, &display_map});
+    if (const auto still = covered(page, zoom_slider.geometry(), {&zoom_label, &zoom_slider, &display_map});
+        !still.empty()) {
+        int top = zoom_slider.y();
+        for (const QWidget* w : still) top = std::max(top, w->geometry().bottom() + 4);
+        int bottom = top + ZOOM_SLIDER_HEIGHT - 1;
+        for (const QWidget* w : covered(page, QRect(zoom_slider.x(), top, zoom_slider.width(), ZOOM_SLIDER_HEIGHT),
+                                        {&zoom_label, &zoom_slider, &display_map}))
+            bottom = std::min(bottom, w->geometry().top() - 4);
+        zoom_slider.setGeometry(zoom_slider.x(), top, zoom_slider.width(), std::max(20, bottom - top + 1));
+    }
+    // The box sits right of the list; where it would reach the slider or the page's edge
+    // the list gives way.
+    const bool beside_slider = display_map.geometry().bottom() >= zoom_slider.y() &&
+                               display_map.y() <= zoom_slider.geometry().bottom();
+    const int limit = (beside_slider ? std::min(zoom_slider.x(), page.width()) : page.width()) - 4;
     if (display_map.x() + display_map.width() > limit) {
         const int list_width = std::max(60, limit - display_map.width() - 4 - geometry.x());
         geometry.resize(std::min(geometry.width(), list_width), geometry.height());
