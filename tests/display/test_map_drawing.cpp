@@ -772,13 +772,13 @@ TEST_F(MapDrawing, MapsWithoutValuesAreGreyWithoutBarOrMean) {
     painter.paint_frame(target);
     EXPECT_EQ(bar_quads(), 0);
     EXPECT_FALSE(mean_drawn());
+    bool counts = false;
+    for (const std::string& t : target.texts()) counts = counts || t.rfind("Data points#= 2 (valid: 2)", 0) == 0;
+    EXPECT_TRUE(counts) << "the counts stay without mean and SD: " << ::testing::PrintToString(target.texts());
     EXPECT_TRUE(all_grey(0));
     EXPECT_TRUE(all_grey(1));
     for (const Data_Point& d : study.Surfaces[0].Data_Point_Set[0].Data_Points)
         EXPECT_EQ(d.Display_Colour, (std::array<double, 3>{0.5, 0.5, 0.5}));
-    bool counts = false;
-    for (const std::string& t : target.texts()) counts = counts || t.rfind("Data points#= 2 (valid: 2)", 0) == 0;
-    EXPECT_TRUE(counts) << "the counts stay without mean and SD";
 
     // A third map with 3 points has values: the bar and its mean come back; the others stay grey.
     Surface_Class& valued = add_grid_map();
