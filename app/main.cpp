@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "display/gl/opengl_check.h"
+#include "display/opengl_panel_base.h"
 #include "ui/forms/application_start.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/qt_user_interaction.h"
@@ -18,7 +20,10 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
-        Program_Windows windows(ui, modal, paths);
+        // Without OpenGL on this display the program runs with a panel that says so.
+        TMain_Application_Window::Panel_Factory panel;
+        if (!opengl_available()) panel = [] { return std::make_unique<No_OpenGL_Panel>(); };
+        Program_Windows windows(ui, modal, paths, panel);
         ui.use_forms(&windows.Forms(), &modal);
         ui.set_parent_window(&windows.Main_Application_Window());
         // The window fills the screen, as it was designed to (also without a window manager).

@@ -12,6 +12,8 @@
 
 //---- Value to colour -------------------------------------------------------------------
 
+bool range_is_no_value_marker(double min, double max) { return min == 1000000.0 && max == -1000000.0; }
+
 int palette_index_of_value(double v, double min, double max, bool inverted) {
     const double range = max - min;
     double x = std::fabs(range) > 1e-8 ? 256.0 - (v - min) * 256.0 / range : 0.0;
@@ -67,12 +69,19 @@ std::vector<Colour_Bar_Text> colour_bar_texts(double height, double min, double 
     std::vector<Colour_Bar_Text> texts;
     texts.push_back({35.0, b, format_double(min, 3) + " " + unit});
     texts.push_back({35.0, 2.0 * b, format_double(max, 3) + " " + unit});
-    texts.push_back({10.0, 10.0,
-                     "Mean= " + format_double(mean, 3) + " SD=" + format_double(sd, 3) +
-                         " Data points#= " + std::to_string(points) + " (valid: " + std::to_string(valid_points) +
-                         ")" + " Vol= " + format_double(volume, 3) + "[cm3]"});
+    Colour_Bar_Text counts = colour_bar_counts_text(points, valid_points, volume);
+    counts.Text = "Mean= " + format_double(mean, 3) + " SD=" + format_double(sd, 3) + " " + counts.Text;
+    texts.push_back(std::move(counts));
     return texts;
 }
+
+Colour_Bar_Text colour_bar_counts_text(int points, int valid_points, double volume) {
+    return {10.0, 10.0,
+            "Data points#= " + std::to_string(points) + " (valid: " + std::to_string(valid_points) + ")" +
+                " Vol= " + format_double(volume, 3) + "[cm3]"};
+}
+
+bool map_has_node_values(const Surface_Class& map);
 
 Colour_Bar_Layout OpenGL_Panel_Base::get_colour_bar_layout() const {
     const auto& p = Display_Parameters;
@@ -81,11 +90,18 @@ Colour_Bar_Layout OpenGL_Panel_Base::get_colour_bar_layout() const {
         map = &Study->Surfaces[static_cast<std::size_t>(Study->Current_Surface)];
     const bool inverted = map != nullptr && map->Values_List.get_current_value_inverted_flag();
     Colour_Bar_Layout layout = colour_bar_quads(Viewport_Width, Viewport_Height, inverted, p.Palette, p.Alpha);
+    // No bar without a current map (a program without a study) or without values.
+    const bool no_values = Study == nullptr || range_is_no_value_marker(Study->Min_Value, Study->Max_Value);
+    layout.Bar_Shown = map != nullptr && !no_values;
     if (map == nullptr || !map->data_points_set_ptr_in_range()) return layout;
 
     auto& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
     const int valid = set.get_valid_data_points_number(map->Values_List.Current_Value_Name,
                                                        map->Values_List.get_values_table_ref());
+    if (no_values || !map_has_node_values(*map)) {
+        layout.Texts = {colour_bar_counts_text(static_cast<int>(set.Data_Points.size()), valid, map->Volume_cm3)};
+        return layout;
+    }
     layout.Texts = colour_bar_texts(Viewport_Height, Study->Min_Value, Study->Max_Value,
                                     map->Values_List.get_current_value_unit(), map->Current_Value_Mean,
                                     map->Current_Value_SD, static_cast<int>(set.Data_Points.size()), valid,
@@ -94,6 +110,14 @@ Colour_Bar_Layout OpenGL_Panel_Base::get_colour_bar_layout() const {
 }
 
 //---- Colour preparation ----------------------------------------------------------------
+
+// A map's current value has a range only when some node or point value was counted
+// (projection and interpolation need 3 points; below that no node holds a value).
+bool map_has_node_values(const Surface_Class& map) {
+    double min = 0.0, max = 0.0;
+    map.Values_List.get_current_value_minmax(min, max);
+    return min <= max;
+}
 
 void OpenGL_Panel_Base::prepare_colors_for_display() {
     if (Study == nullptr) return;
@@ -110,11 +134,15 @@ void OpenGL_Panel_Base::prepare_colors_for_display() {
         const std::string name = values.Current_Value_Name;
         if (name.empty() || !valid_index(set_index, map.Data_Point_Set.size())) continue;
 
+        // Nodes of a map whose value has no range hold no value (whatever number their
+        // cells keep), and without any range nothing has a palette colour.
+        const bool no_range = range_is_no_value_marker(min, max);
+        const bool node_values = !no_range && map_has_node_values(map);
         for (Geometry_Vertex& node : map.Surface_Node_Set) {
             const double v = node.get_value(set_index, value_index);
-            const auto colour = v == NO_VALUE ? std::array<double, 3>{MISSING_VALUE_GREY, MISSING_VALUE_GREY,
-                                                                      MISSING_VALUE_GREY}
-                                              : colour_of_value(v, min, max, inverted, palette);
+            const auto colour = !node_values || v == NO_VALUE
+                                    ? std::array<double, 3>{MISSING_VALUE_GREY, MISSING_VALUE_GREY, MISSING_VALUE_GREY}
+                                    : colour_of_value(v, min, max, inverted, palette);
             for (std::size_t c = 0; c < 3; ++c) node.Display_Colour[c] = static_cast<float>(colour[c]);
         }
 
@@ -122,7 +150,7 @@ void OpenGL_Panel_Base::prepare_colors_for_display() {
         auto& table = values.get_values_table_ref();
         for (Data_Point& point : set.Data_Points) {
             const double v = point.get_value(name, table);
-            point.Display_Colour = point.is_data_point_value_valid(name, table)
+            point.Display_Colour = !no_range && point.is_data_point_value_valid(name, table)
                                        ? colour_of_value(v, min, max, inverted, palette)
                                        : std::array<double, 3>{MISSING_VALUE_GREY, MISSING_VALUE_GREY,
                                                                MISSING_VALUE_GREY};

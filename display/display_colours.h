@@ -12,6 +12,11 @@
 // Grey of a missing or non-numeric value.
 inline constexpr float MISSING_VALUE_GREY = 0.5f;
 
+// The study's range before any value was counted (the start values of
+// STUDY_Class::compute_min_max_values): no node or point of the shown maps has a value,
+// so nothing is coloured from the palette and the bar is not drawn.
+bool range_is_no_value_marker(double min, double max);
+
 // Palette entry of value v over [min, max]: x = 256 - (v - min) x 256 / (max - min) when
 // |max - min| > 1e-8, else 0; clamped to 0..255; 255 - x when inverted; truncated. So the
 // maximum and anything just below it take entry 0, the minimum entry 255, and a flat range
@@ -54,7 +59,10 @@ struct Colour_Bar_Layout {
     // backgrounds.
     std::array<float, 4> Text_Colour{0.0f, 0.0f, 0.0f, 0.9f};
     // Minimum label, maximum label, statistics line; empty without a current map and set.
+    // Without a value range only the statistics line, without mean and SD.
     std::vector<Colour_Bar_Text> Texts;
+    // The quads are drawn: there is a current map and the range holds values.
+    bool Bar_Shown = true;
 };
 
 // Palette entry of bar step j (0..80): trunc(j x 255 / 80), or 255 minus that inverted.
@@ -72,3 +80,6 @@ Colour_Bar_Layout colour_bar_quads(double width, double height, bool inverted, c
 std::vector<Colour_Bar_Text> colour_bar_texts(double height, double min, double max, const std::string& unit,
                                               double mean, double sd, int points, int valid_points,
                                               double volume);
+// The statistics line alone, for a map whose value has no range: "Data points#= n
+// (valid: v) Vol= vol[cm3]" at (10, 10) (no mean and SD: no value was counted).
+Colour_Bar_Text colour_bar_counts_text(int points, int valid_points, double volume);

@@ -134,6 +134,7 @@ void Map_Painter::draw_palette(Draw_Target& target) {
     Positions.clear();
     Colours.clear();
     for (const Colour_Bar_Quad& q : bar.Quads) {
+        if (!bar.Bar_Shown) break;
         // Top edge in the upper entry's colour, bottom edge in the lower one's.
         const auto& top = q.Top_Colour;
         const auto& bottom = q.Bottom_Colour;
@@ -151,7 +152,7 @@ void Map_Painter::draw_palette(Draw_Target& target) {
     batch.Positions = Positions.data();
     batch.Colours = Colours.data();
     batch.Count = static_cast<int>(Positions.size() / 3);
-    target.draw(batch);
+    if (batch.Count > 0) target.draw(batch);
     const auto& c = bar.Text_Colour;
     target.colour(c[0], c[1], c[2], c[3]);
     const int font = Panel.Display_Parameters.Font_ID;

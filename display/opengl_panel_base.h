@@ -11,6 +11,7 @@
 #include "numerics/vector_maths.h"
 
 #include <cstdint>
+#include <string>
 
 class STUDY_Class;
 struct Triangle_Pick;
@@ -58,6 +59,10 @@ public:
     virtual void delete_contexts() {}
     virtual void opengl_panel_resized() {}
     virtual void map_display_panels_paint() {}
+
+    // Empty where the panel draws; otherwise why it cannot ("3D view not available: ..."),
+    // which the panel shows and the picture commands of the 3D view give as their message.
+    virtual std::string unavailable_text() const { return {}; }
 
     //---- Viewport and camera --------------------------------------------------------------
     // A w x h panel (logical pixels); nothing when either is 0 or less. Stores the size,
@@ -118,7 +123,15 @@ public:
     // With Auto_Data_Point_Size and at least one map: Data_Point_Size := (factor x 3) /
     // 100 x (mean extent of the last map) / 250, kept only when 0 < size < 20.
     void autoscale_data_point_size();
-    // With at least one map: Zoom_Z := -584 / 465 x the last map's largest extent, when
-    // that is above 0.
+    // With at least one map: Zoom_Z := -584 / 465 x the largest extent over the maps whose
+    // surface is shown (Display_Surface_Flag), when that is above 0.
     void set_initial_zoom_in_3D_panel();
+};
+
+// The panel of a display without OpenGL: the view maths, colours and picking work, nothing
+// is drawn, and the window shows NO_OPENGL_TEXT in its place.
+inline constexpr const char* NO_OPENGL_TEXT = "3D view not available: no OpenGL on this display";
+class No_OpenGL_Panel : public OpenGL_Panel_Base {
+public:
+    std::string unavailable_text() const override { return NO_OPENGL_TEXT; }
 };

@@ -81,9 +81,16 @@ void OpenGL_Panel_Base::autoscale_data_point_size() {
     if (size > 0.0 && size < 20.0) p.Data_Point_Size = size;
 }
 
+// The largest extent over the maps whose surface is shown, so that every shown map fits
+// (the last map alone, often the smallest of a folder, would leave the others cut).
 void OpenGL_Panel_Base::set_initial_zoom_in_3D_panel() {
-    double dx = 0.0, dy = 0.0, dz = 0.0;
-    if (!last_map_extents(Study, dx, dy, dz)) return;
-    const double m = std::max({dx, dy, dz});
+    if (!Study || Study->Surfaces.empty()) return;
+    double m = 0.0;
+    for (const Surface_Class& map : Study->Surfaces) {
+        if (!map.Display_Surface_Flag) continue;
+        double dx = 0.0, dy = 0.0, dz = 0.0;
+        map.get_surface_dimensions(&dx, &dy, &dz);
+        m = std::max({m, dx, dy, dz});
+    }
     if (m > 0.0) Display_Parameters.Zoom_Z = m * -584.0 / 465.0;
 }

@@ -16,7 +16,15 @@ bool initialise_freeglut() {
         qWarning().noquote() << "3D view: no X display for the bitmap fonts; texts are not drawn";
         return false;
     }
+    // freeglut ends the process on a display without GLX (the 3D view may still draw
+    // through EGL there).
+    int opcode = 0, event = 0, error = 0;
+    const bool glx = XQueryExtension(display, "GLX", &opcode, &event, &error) != 0;
     XCloseDisplay(display);
+    if (!glx) {
+        qWarning().noquote() << "3D view: the X display has no GLX for the bitmap fonts; texts are not drawn";
+        return false;
+    }
     // One argument, a single space, as the program name.
     static char name[] = " ";
     static char* argv[] = {name, nullptr};

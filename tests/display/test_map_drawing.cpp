@@ -715,3 +715,88 @@ TEST_F(MapDrawing, PointCloudAndGeometryNodes) {
 }
 
 }  // namespace
+
+//---- Maps without values ---------------------------------------------------------------
+
+// Maps whose sets hold fewer than 3 points have no node values (interpolation needs 3):
+// every node is grey, no colour bar and no mean or SD are drawn. A map with values beside
+// one without keeps its palette colours; the other stays grey. Without a current map
+// (a program with no study) no colour bar is drawn either.
+TEST_F(MapDrawing, MapsWithoutValuesAreGreyWithoutBarOrMean) {
+    for (int i = 0; i < 256; ++i)
+        panel.Display_Parameters.Palette[static_cast<std::size_t>(i)] = {255.0, static_cast<double>(i), 0.0};
+    panel.set_viewport(400, 300);
+    const auto bar_quads = [&] {
+        int n = 0;
+        bool in_window = false;
+        for (const auto& c : target.Calls) {
+            if (c.Kind == Call::Begin_Window) in_window = true;
+            if (c.Kind == Call::End_Window) in_window = false;
+            if (in_window && c.Kind == Call::Draw && c.Primitive == Draw_Primitive::Quads) n += 1;
+        }
+        return n;
+    };
+    const auto mean_drawn = [&] {
+        for (const std::string& t : target.texts())
+            if (t.find("Mean=") != std::string::npos) return true;
+        return false;
+    };
+    // Grey of every vertex of map m's triangles, as the frame draws them.
+    const auto all_grey = [&](int m) {
+        target.reset();
+        painter.paint_surface(target, m, 0, false);
+        const Recorded_Call* tri = first_draw(Draw_Primitive::Triangles);
+        if (!tri) return false;
+        for (std::size_t i = 0; i + 3 < tri->Colours.size(); i += 4)
+            if (tri->Colours[i] != 0.5f || tri->Colours[i + 1] != 0.5f || tri->Colours[i + 2] != 0.5f) return false;
+        return true;
+    };
+
+    target.reset();
+    painter.paint_frame(target);
+    EXPECT_EQ(bar_quads(), 0) << "no study: no bar";
+
+    for (const int points : {2, 0}) {
+        Surface_Class& m = add_grid_map();
+        m.Values_List.add_value(kind("LAT"));
+        m.Values_List.Current_Value_Name = "LAT";
+        for (int k = 0; k < points; ++k) {
+            Data_Point d;
+            d.Values = {10.0 * (k + 1)};
+            m.Data_Point_Set[0].Data_Points.push_back(d);
+        }
+    }
+    study.compute_min_max_values();
+    panel.prepare_colors_for_display();
+    target.reset();
+    painter.paint_frame(target);
+    EXPECT_EQ(bar_quads(), 0);
+    EXPECT_FALSE(mean_drawn());
+    bool counts = false;
+    for (const std::string& t : target.texts()) counts = counts || t.rfind("Data points#= 2 (valid: 2)", 0) == 0;
+    EXPECT_TRUE(counts) << "the counts stay without mean and SD: " << ::testing::PrintToString(target.texts());
+    EXPECT_TRUE(all_grey(0));
+    EXPECT_TRUE(all_grey(1));
+    for (const Data_Point& d : study.Surfaces[0].Data_Point_Set[0].Data_Points)
+        EXPECT_EQ(d.Display_Colour, (std::array<double, 3>{0.5, 0.5, 0.5}));
+
+    // A third map with 3 points has values: the bar and its mean come back; the others stay grey.
+    Surface_Class& valued = add_grid_map();
+    valued.Values_List.add_value(kind("LAT"));
+    valued.Values_List.Current_Value_Name = "LAT";
+    for (int k = 0; k < 3; ++k) {
+        Data_Point d;
+        d.Values = {10.0 * (k + 1)};
+        valued.Data_Point_Set[0].Data_Points.push_back(d);
+    }
+    for (auto& v : valued.Surface_Node_Set) v.Values = {{20.0}};
+    study.Current_Surface = 2;
+    study.compute_min_max_values();
+    panel.prepare_colors_for_display();
+    target.reset();
+    painter.paint_frame(target);
+    EXPECT_EQ(bar_quads(), 1);
+    EXPECT_TRUE(mean_drawn());
+    EXPECT_TRUE(all_grey(0));
+    EXPECT_FALSE(all_grey(2));
+}

@@ -102,7 +102,13 @@ Surface_Class map_with_extents(double dx, double dy, double dz, bool nodes = tru
     return m;
 }
 
-TEST(PanelSizes, DataPointSizeAndZoomFollowTheLastMap) {
+// The data point size follows the last map; the zoom the largest shown map.
+Surface_Class hidden(Surface_Class map) {
+    map.Display_Surface_Flag = false;
+    return map;
+}
+
+TEST(PanelSizes, DataPointSizeFollowsTheLastMapAndZoomTheLargestShownMap) {
     struct Case {
         const char* what;
         std::vector<Surface_Class> maps;
@@ -116,11 +122,16 @@ TEST(PanelSizes, DataPointSizeAndZoomFollowTheLastMap) {
         {"factor 0", {map_with_extents(100, 100, 100)}, 0, true, 1.5, -125.59139784946237},
         {"automatic off", {map_with_extents(100, 100, 100)}, 80, false, 1.5, -125.59139784946237},
         {"last map, not the largest", {map_with_extents(500, 10, 10), map_with_extents(100, 50, 0)}, 80, true,
+         0.48, 500 * -584.0 / 465.0},
+        {"small map last", {map_with_extents(100, 100, 100), map_with_extents(10, 10, 10)}, 80, true, 0.096,
+         -125.59139784946237},
+        {"largest map hidden", {hidden(map_with_extents(500, 10, 10)), map_with_extents(100, 50, 0)}, 80, true,
          0.48, -125.59139784946237},
         {"size 20 or more kept", {map_with_extents(7000, 7000, 7000)}, 80, true, 1.5, 7000 * -584.0 / 465.0},
         {"no maps", {}, 80, true, 1.5, -130.0},
         {"last map without nodes", {map_with_extents(100, 100, 100), map_with_extents(0, 0, 0, false)}, 80, true,
-         1.5, -130.0},
+         1.5, -125.59139784946237},
+        {"every map hidden", {hidden(map_with_extents(100, 100, 100))}, 80, true, 0.96, -130.0},
         {"flat map", {map_with_extents(0, 0, 0)}, 80, true, 1.5, -130.0},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,9 @@
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
@@ -123,4 +128,92 @@ TEST_F(GuardedPump, PumpRunsAtMostOncePerInterval) {
     std::this_thread::sleep_for(std::chrono::milliseconds(Command_Guard::Pump_Interval_ms + 10));
     ui.pump();
     EXPECT_EQ(delivered, 2);
+}
+
+namespace {
+
+// A widget that counts the key presses and mouse presses it receives.
+class Input_Counter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int keys = 0, presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+}  // namespace
+
+// The popups a command's dialog opens take input: a parentless popup tied to the dialog
+// by its focus proxy (as QCompleter does with its list), a completer's own list, a
+// combo box's list, and a window the command opened without making it modal. The main
+// window stays blocked all along.
+TEST_F(GuardedPump, PopupsOfTheCommandsWindowsTakeInput) {
+    Qt_Modal_Runner modal;
+    int proxy_keys = 0, proxy_presses = 0, tool_presses = 0;
+    bool completer_moved = false, combo_picked = false;
+    EXPECT_TRUE(run_command(ui, "Load", [&] {
+        QDialog dialog(&window);
+        auto* edit = new QLineEdit(&dialog);
+        auto* combo = new QComboBox(&dialog);
+        combo->addItems({"first", "second", "third"});
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(combo);
+        auto* completer = new QCompleter(QStringList{"/work", "/work2", "/world"}, &dialog);
+        edit->setCompleter(completer);
+        QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(2); });
+        soon([&] {
+            // A parentless popup whose focus proxy is the dialog's line edit.
+            Input_Counter popup(nullptr);
+            popup.setWindowFlags(Qt::Popup);
+            popup.setFocusProxy(edit);
+            popup.resize(50, 50);
+            popup.show();
+            QTest::keyClick(&popup, Qt::Key_Down);
+            QTest::mouseClick(&popup, Qt::LeftButton);
+            proxy_keys = popup.keys;
+            proxy_presses = popup.presses;
+            popup.hide();
+
+            // A window the command opened, not modal.
+            Input_Counter tool(nullptr);
+            tool.setWindowFlags(Qt::Tool);
+            tool.resize(50, 50);
+            tool.show();
+            QTest::mouseClick(&tool, Qt::LeftButton);
+            tool_presses = tool.presses;
+            tool.hide();
+
+            // The completer's list: its selection moves with the keys it is given.
+            edit->setFocus();
+            completer->setCompletionPrefix("/w");
+            completer->complete();
+            QAbstractItemView* list = completer->popup();
+            if (list->isVisible()) {
+                QTest::keyClick(list, Qt::Key_Down);
+                completer_moved = list->currentIndex().isValid();
+                QTest::keyClick(list, Qt::Key_Escape);
+            }
+
+            // A combo box's list: Down and Return pick the next entry.
+            combo->showPopup();
+            if (QWidget* combo_list = combo->view()) {
+                QTest::keyClick(combo_list, Qt::Key_Down);
+                QTest::keyClick(combo_list, Qt::Key_Return);
+            }
+            combo_picked = combo->currentIndex() == 1;
+
+            QTest::mouseClick(button, Qt::LeftButton);  // the main window: dropped
+            dialog.done(1);
+        });
+        modal.run(dialog);
+    }));
+    EXPECT_EQ(proxy_keys, 1);
+    EXPECT_EQ(proxy_presses, 1);
+    EXPECT_EQ(tool_presses, 1);
+    EXPECT_TRUE(completer_moved);
+    EXPECT_TRUE(combo_picked);
+    EXPECT_EQ(clicks, 0);
 }

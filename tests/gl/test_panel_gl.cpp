@@ -155,6 +155,8 @@ TEST_F(PanelGl, ColourBar) {
     Surface_Class& m = add_triangle_map(500.0);  // covers the whole panel
     (void)m;
     study.Current_Surface = 0;
+    study.Min_Value = 0.0;  // a range with values: the bar is drawn
+    study.Max_Value = 1.0;
     panel.set_NavX_AP_view();
     panel.Display_Parameters.Pan_X = 20;
     frame();

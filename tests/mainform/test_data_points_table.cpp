@@ -135,3 +135,37 @@ TEST(MainWindow, GridRowsArePointsPlusOne) {
     EXPECT_EQ(grid_row(grid), 0);
     EXPECT_TRUE(selected_grid_rows(grid).empty());
 }
+
+// The computed widths start every column; the widths the person drags survive a refresh
+// (a model reset) of the same grid, until the grid's own width changes. Values too long
+// for a column are clipped, not elided.
+TEST(MainWindow, GridColumnWidthsKeepTheDraggedOnes) {
+    STUDY_Class study;
+    study.Surfaces.push_back(state_map("m", {"LAT", "Voltage"}, {{state_point(1), state_point(2)}}));
+    const Segments_List_Class segments;
+    Data_Points_Table_Model model(study, segments, 1);
+    QTableView grid;
+    attach_grid_model(grid, model, true);
+    grid.resize(280, 200);
+    model.show_set(0, 0);
+    set_grid_column_widths(grid, 9);
+    const int computed = 280 / 9 - 5;
+    EXPECT_EQ(grid.columnWidth(0), computed);
+    EXPECT_EQ(grid.columnWidth(3), computed);
+    EXPECT_EQ(grid.textElideMode(), Qt::ElideNone);
+    EXPECT_EQ(grid.horizontalHeader()->textElideMode(), Qt::ElideNone);
+
+    grid.horizontalHeader()->resizeSection(2, 90);  // as a drag of the header does
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        model.show_set(0, 0);
+        set_grid_column_widths(grid, 9);
+        EXPECT_EQ(grid.columnWidth(2), 90) << refresh;
+        EXPECT_EQ(grid.columnWidth(3), computed) << refresh;
+    }
+    model.show_header_only();  // a reset without a new width
+    EXPECT_EQ(grid.columnWidth(2), 90);
+
+    grid.resize(370, 200);  // another grid width: computed widths again
+    set_grid_column_widths(grid, 9);
+    EXPECT_EQ(grid.columnWidth(2), 370 / 9 - 5);
+}

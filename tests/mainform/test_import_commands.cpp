@@ -2,11 +2,13 @@
 // the importers' fixtures, the surface ECG plot and the empty data point set.
 
 #include <QAbstractAxis>
+#include <QComboBox>
 #include <QChart>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QValueAxis>
 #include <filesystem>
+#include <functional>
 
 #include "mainform/import_fixtures.h"
 #include "support/carto_folder_builder.h"
@@ -58,14 +60,13 @@ TEST(PreImport, Answers) {
         std::optional<Answer> first, second;
         Save save;
         Start result;
-        bool emptied;
     } rows[] = {
-        {"empty study", false, {}, {}, Save::None, Start::New_Study, false},
-        {"no", true, Answer::No, {}, Save::None, Start::Append, false},
-        {"yes, yes", true, Answer::Yes, Answer::Yes, Save::Written, Start::New_Study, true},
-        {"yes, no", true, Answer::Yes, Answer::No, Save::None, Start::New_Study, true},
-        {"yes, cancel", true, Answer::Yes, Answer::Cancel, Save::None, Start::Abort, false},
-        {"yes, yes, cancelled save", true, Answer::Yes, Answer::Yes, Save::Cancelled, Start::Abort, false},
+        {"empty study", false, {}, {}, Save::None, Start::New_Study},
+        {"no", true, Answer::No, {}, Save::None, Start::Append},
+        {"yes, yes", true, Answer::Yes, Answer::Yes, Save::Written, Start::Replace},
+        {"yes, no", true, Answer::Yes, Answer::No, Save::None, Start::Replace},
+        {"yes, cancel", true, Answer::Yes, Answer::Cancel, Save::None, Start::Abort},
+        {"yes, yes, cancelled save", true, Answer::Yes, Answer::Yes, Save::Cancelled, Start::Abort},
     };
     Program_Folder folder;
     Temp_Folder tmp;
@@ -84,12 +85,8 @@ TEST(PreImport, Answers) {
         EXPECT_EQ(window.perform_pre_import_queries(), row.result);
         program.ui.verify();
         EXPECT_EQ(fs::exists(file), row.save == Save::Written);
-        if (row.emptied) {
-            EXPECT_TRUE(window.STUDY->Surfaces.empty());
-            EXPECT_EQ(window.windowTitle(), "Zentrel");
-        } else {
-            EXPECT_EQ(study_bytes(*window.STUDY), before);
-        }
+        // A new study over the open one empties it only once the import's dialogs are answered.
+        EXPECT_EQ(study_bytes(*window.STUDY), before);
     }
 }
 
@@ -586,5 +583,73 @@ TEST(ImportCommands, CartoGeometryFailures) {
         EXPECT_FALSE(map.Surface_Node_Set[0].Neighbour_Nodes.empty());
         EXPECT_TRUE(in_order(progress_log(program.ui),
                              {"Map 11-LA not imported: 11-LA.mesh: triangle row 1 names node 3 of 3"}));
+//==== Cancelled imports ===========================================================================
+
+// An import that was to start a new study over the open one ("Start new study?" Yes, no
+// save) and is cancelled at any of its dialogs leaves the study, its file name and the
+// caption as they were.
+TEST(ImportCommands, CancelAtAnyDialogKeepsTheOpenStudy) {
+    Program_Folder folder;
+    Temp_Folder export_folder;
+    carto_fixture::build_base_folder(export_folder.path());
+    const std::string path = export_folder.path().string();
+    const struct Row {
+        const char* label;
+        std::function<void(TMain_Application_Window&)> run;
+        std::function<void(Scripted_User_Interaction&)> answers;  // after the two questions
+        bool questions;
+    } rows[] = {
+        {"CARTO map, folder", [](TMain_Application_Window& w) { w.action("ImportCARTOexportfolder1")->trigger(); },
+         [](Scripted_User_Interaction& ui) {
+             ui.expect_message("Select folder with *.mesh, *.car and electrogram files")
+                 .expect_choose_folder("Select data directory", std::nullopt);
+         },
+         true},
+        {"CARTO map, map choice", [](TMain_Application_Window& w) { w.action("ImportCARTOexportfolder1")->trigger(); },
+         [&path](Scripted_User_Interaction& ui) {
+             ui.expect_message("Select folder with *.mesh, *.car and electrogram files")
+                 .expect_choose_folder("Select data directory", path)
+                 .expect_select("Select geometry to load", -1)
+                 .expect_message("No geometry to import selected");
+         },
+         true},
+        {"CARTO all maps, folder",
+         [](TMain_Application_Window& w) { w.action("ImportALLmapsfromCARTOexportfolder1")->trigger(); },
+         [](Scripted_User_Interaction& ui) { ui.expect_choose_folder("Select data directory", std::nullopt); }, true},
+        {"DxL, folder", [](TMain_Application_Window& w) { w.action("ImportDxLmap1")->trigger(); },
+         [](Scripted_User_Interaction& ui) {
+             ui.expect_message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files")
+                 .expect_choose_folder("Select data directory", std::nullopt);
+         },
+         true},
+        {"Rhythmia, file", [](TMain_Application_Window& w) { w.ImportintermediatefilefromOctave1Click(); },
+         [](Scripted_User_Interaction& ui) { ui.expect_open_file("Select 'intermediate' file", std::nullopt); },
+         true},
+        {"AqTrack, folder", [](TMain_Application_Window& w) { w.action("LoadAqTrackfolder1")->trigger(); },
+         [](Scripted_User_Interaction& ui) {
+             ui.expect_message("Select folder with AqTrack files")
+                 .expect_choose_folder("Select data directory", std::nullopt);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        Started_Program program(folder);
+        TMain_Application_Window& window = program.window();
+        two_map_study(*window.STUDY);
+        window.STUDY->Study_File_Name = "/home/study.zentrel";
+        window.update_controls_state();
+        window.setWindowTitle("/home/study.zentrel");
+        const std::string before = study_bytes(*window.STUDY);
+        if (row.questions) {
+            program.ui.expect_question(START_NEW, Answer::Yes).expect_question(SAVE_QUESTION, Answer::No);
+        }
+        row.answers(program.ui);
+        row.run(window);
+        program.ui.verify();
+        EXPECT_EQ(study_bytes(*window.STUDY), before);
+        EXPECT_EQ(window.STUDY->Study_File_Name, "/home/study.zentrel");
+        EXPECT_EQ(window.windowTitle(), "/home/study.zentrel");
+        EXPECT_EQ(window.Geometry_Selection_ComboBox->count(), 2);
     }
 }

@@ -1,4 +1,8 @@
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -374,4 +378,36 @@ TEST(MainWindow, CloseBoxNoCloses) {
     program.ui.expect_question("Application is closing. Save current study?", User_Interaction::Answer::No);
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+}
+
+// At two common screen sizes no two shown controls of the left page overlap, every label
+// and check box is as wide as its text needs and inside the page, and every tab of the
+// right page is shown whole.
+TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(1280, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QWidget& page = *window.TabSheet_Main;
+        std::vector<const QWidget*> shown;
+        for (const QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden()) shown.push_back(w);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString();
+        for (const QWidget* w : shown) {
+            if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QCheckBox*>(w)) continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_LE(w->geometry().right(), page.width() - 1) << w->objectName().toStdString();
+        }
+        const QTabBar& tabs = *window.Right_PageControl->tabBar();
+        for (int i = 0; i < tabs.count(); ++i)
+            EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(i))) << tabs.tabText(i).toStdString();
+    }
 }

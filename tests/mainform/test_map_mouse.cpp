@@ -249,3 +249,38 @@ TEST(MapMouse, CurrentSegmentId) {
     segments.clear();
     EXPECT_EQ(w.get_current_segment_id(), -1);
 }
+
+// A press that picks a triangle of another map makes that map current, and the window
+// shows it as a choice in the geometry list would: list, sets, data point table, values.
+TEST(MapMouse, PressOnAnotherMapShowsThatMap) {
+    Mouse_Program m;
+    for (const double dx : {-3.0, 3.0}) {
+        Surface_Class map = facing_square(5, dx);
+        map.Surface_Name = dx < 0 ? "1-Map" : "2-Map";
+        map.Data_Point_Set.emplace_back();
+        map.Current_Data_Points_Set_Ptr = 0;
+        map.Data_Point_Set[0].Name = dx < 0 ? "set of 1" : "set of 2";
+        m.add_map(std::move(map));
+    }
+    add_point_on_node(m.study().Surfaces[1], CENTRE_NODE);
+    add_point_on_node(m.study().Surfaces[1], 0);
+    TMain_Application_Window& w = m.window();
+    w.update_controls_state();
+    ASSERT_EQ(w.Geometry_Selection_ComboBox->currentIndex(), 0);
+    ASSERT_EQ(w.Data_Points_List_StringGrid->model()->rowCount(), 1);  // the empty row
+
+    for (const char* mode : {"Rotate1", "Select1"}) {
+        SCOPED_TRACE(mode);
+        w.action(mode)->trigger();
+        const int target = w.Geometry_Selection_ComboBox->currentIndex() == 0 ? 1 : 0;
+        const QPoint at = m.centroid_pixel(target, 5);
+        m.press(Qt::LeftButton, at);
+        m.release(Qt::LeftButton, at);
+        EXPECT_EQ(m.study().Current_Surface, target);
+        EXPECT_EQ(w.Geometry_Selection_ComboBox->currentIndex(), target);
+        EXPECT_EQ(w.Data_Point_Set_Selection_ComboBox->currentText().toStdString(),
+                  target == 0 ? "set of 1" : "set of 2");
+        EXPECT_EQ(w.Data_Points_List_StringGrid->model()->rowCount(), target == 0 ? 1 : 2);
+        EXPECT_FALSE(w.current_map_differs_from_list());
+    }
+}

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -79,10 +80,29 @@ void Command_Guard::pump() {
 }
 
 bool Command_Guard::is_usable(const QWidget* widget) const {
-    // Walks up through parents, which also leads from a popup (a combo box's list, a
-    // menu) to the window it belongs to.
+    return is_usable(widget, 0);
+}
+
+// Walks up through parents, which leads from a combo box's list or a menu to the window
+// it belongs to. A parentless popup or tooltip (a completer's list, which QCompleter
+// takes out of its dialog) is led back through its focus proxy, its transient parent
+// window, or the widget that has the focus while it is the active popup.
+bool Command_Guard::is_usable(const QWidget* widget, int depth) const {
+    if (!widget || depth > 8) return false;
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (holds(usable_, w) || holds(command_dialogs_, w)) return true;
+        if (!w->isWindow()) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Popup && type != Qt::ToolTip) continue;
+        if (w->focusProxy() && is_usable(w->focusProxy(), depth + 1)) return true;
+        const QWidget* focus = QApplication::focusWidget();
+        if (w == QApplication::activePopupWidget() && focus && focus->window() != w && is_usable(focus, depth + 1))
+            return true;
+        if (const QWindow* handle = w->windowHandle(); handle && handle->transientParent()) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == handle->transientParent() && top != w && is_usable(top, depth + 1))
+                    return true;
+        }
     }
     return false;
 }
@@ -105,11 +125,12 @@ bool Command_Guard::accepts_input(QObject* receiver) const {
 
 bool Command_Guard::eventFilter(QObject* watched, QEvent* event) {
     if (depth_ == 0) return false;
-    // A modal dialog shown while the command runs was opened by it: it stays usable.
+    // A window shown while the command runs (a dialog, a popup list, a menu, a tooltip,
+    // a chart) was opened by it: it stays usable. The windows that were open before
+    // (the main window among them) are not shown again by a command.
     if (event->type() == QEvent::Show) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->isWindow() && w->isModal() && !holds(command_dialogs_, w))
-            command_dialogs_.emplace_back(w);
+        if (w && w->isWindow() && !holds(command_dialogs_, w)) command_dialogs_.emplace_back(w);
         return false;
     }
     if (!is_user_input(event->type())) return false;

@@ -4,7 +4,8 @@
 // Long commands call pump() so that windows repaint. While a command runs, an
 // application event filter drops user input (mouse, key, wheel, shortcut, close, ...)
 // aimed at any window other than the ones registered as usable (the progress window)
-// and the modal dialogs the command itself opened. A command started from inside the
+// and the windows the command itself opened (dialogs, and the popups, menus and
+// tooltips those open, parentless ones such as a completer's list included). A command started from inside the
 // pump is refused; a command that calls another command directly runs it inline.
 
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ public:
 
 private:
     bool is_usable(const QWidget* widget) const;
+    bool is_usable(const QWidget* widget, int depth) const;
     bool accepts_input(QObject* receiver) const;
 
     int depth_ = 0;

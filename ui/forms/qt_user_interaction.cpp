@@ -30,6 +30,8 @@ QStringList split_filters(const std::string& filters) {
 // A file dialog set up from the request: title, filters with the 1-based entry chosen
 // (0 or out of range: the first), start folder and proposed name.
 void prepare_file_dialog(QFileDialog& dialog, const User_Interaction::File_Request& request) {
+    // Qt's own dialog on every desktop: the same behaviour everywhere, and one the tests can type into.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(to_qstring(request.title));
     const QStringList filters = split_filters(request.filters);
     if (!filters.isEmpty()) {
@@ -181,6 +183,7 @@ std::optional<std::string> Qt_User_Interaction::save_file(const File_Request& re
 std::optional<std::string> Qt_User_Interaction::choose_folder(const std::string& title,
                                                               const std::string& start_folder) {
     QFileDialog dialog(parent_, to_qstring(title), to_qstring(start_folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <map>
 
 #include "model/segments_list.h"
 #include "numerics/conversions.h"
@@ -158,9 +159,59 @@ void select_grid_row(QTableView& grid, int r) {
     grid.scrollTo(index);
 }
 
+namespace {
+
+// The column widths of one grid: the computed width for every column, and the widths the
+// person dragged, kept over refreshes (a model reset gives every section the default
+// size again) until the grid's own width changes.
+class Column_Widths : public QObject {
+public:
+    // Lives as a child of the grid's header and acts on the header alone (the header's
+    // signals may still come while the grid is being destroyed).
+    explicit Column_Widths(QHeaderView& header) : QObject(&header), header_(header) {
+        setObjectName(QStringLiteral("Column_Widths"));
+        connect(&header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            if (!applying_) dragged_[column] = size;
+        });
+        connect(&header, &QHeaderView::sectionCountChanged, this, [this] { apply(); });
+        if (header.model()) connect(header.model(), &QAbstractItemModel::modelReset, this, [this] { apply(); });
+    }
+    void set_width(int width) {
+        if (width != width_) dragged_.clear();
+        width_ = width;
+        apply();
+    }
+
+private:
+    void apply() {
+        if (width_ <= 0) return;
+        applying_ = true;
+        header_.setDefaultSectionSize(width_);
+        for (int c = 0; c < header_.count(); ++c) {
+            const auto kept = dragged_.find(c);
+            header_.resizeSection(c, kept == dragged_.end() ? width_ : kept->second);
+        }
+        applying_ = false;
+    }
+
+    QHeaderView& header_;
+    int width_ = 0;
+    bool applying_ = false;
+    std::map<int, int> dragged_;
+};
+
+}  // namespace
+
 void set_grid_column_widths(QTableView& grid, int divisor) {
-    grid.horizontalHeader()->setMinimumSectionSize(10);
-    const int width = std::max(grid.width() / divisor - 5, 10);
-    grid.horizontalHeader()->setDefaultSectionSize(width);
-    for (int c = 0; c < grid.horizontalHeader()->count(); ++c) grid.setColumnWidth(c, width);
+    QHeaderView& header = *grid.horizontalHeader();
+    header.setMinimumSectionSize(10);
+    // Values and header texts too long for a column are cut at its edge, not replaced by "...".
+    grid.setTextElideMode(Qt::ElideNone);
+    header.setTextElideMode(Qt::ElideNone);
+    // Header texts start at the column's left edge, so a narrow column still shows their start.
+    header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The keeper is found by its name (it declares no meta-object of its own).
+    QObject* kept = header.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
+    auto* widths = kept ? static_cast<Column_Widths*>(kept) : new Column_Widths(header);
+    widths->set_width(std::max(grid.width() / divisor - 5, 10));
 }

@@ -73,5 +73,8 @@ std::vector<int> selected_grid_rows(const QTableView& grid);
 // Makes grid row r the current and only selected row and scrolls to it; r 0 leaves no
 // row selected; a row that does not exist changes nothing. Runs no click handler.
 void select_grid_row(QTableView& grid, int r);
-// Every column as wide as the grid's width div `divisor` - 5 (never below 10 pixels).
+// Every column as wide as the grid's width div `divisor` - 5 (never below 10 pixels),
+// except the columns the person widened or narrowed since the grid last had another
+// width: those keep their widths over refreshes and model resets. Cells and header texts
+// are clipped at the column's edge, not elided.
 void set_grid_column_widths(QTableView& grid, int divisor);

@@ -327,6 +327,14 @@ public:
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
     // number throws Conversion_Error naming the caption.
     std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
+    // The window follows a current map set elsewhere than the geometry list (a press in
+    // the 3D view, a command): lists, tables, panes and colours as the list's change gives.
+    void show_changed_current_map();
+    // The study's current map is not the one the geometry list shows.
+    bool current_map_differs_from_list();
+    // The first step of every picture command of the 3D view: false, with the panel's
+    // message, where the 3D view cannot draw (no OpenGL on the display).
+    bool check_3D_view_available();
     // ---- end of shared state ----
 
     //==== Commands of later features (filled as they are built) ==========================
@@ -508,9 +516,20 @@ public:
     void end_load(std::optional<Wait_Cursor>& wait, const std::string& file);
 
     // How an import goes on after the new-study question.
-    enum class Import_Start { New_Study, Append, Abort };
+    // New_Study: the study is empty; Replace: a new study over the open one, which stays
+    // until the import's dialogs are answered (set_study_aside).
+    enum class Import_Start { New_Study, Append, Abort, Replace };
     // Asks whether the import starts a new study (saving the open one first when wanted).
     Import_Start perform_pre_import_queries();
+    // The open study's maps, names and caption, taken out of the window while a Replace
+    // import reads (nothing for the other starts), and put back when it ends without maps.
+    struct Set_Aside_Study {
+        std::vector<Surface_Class> Surfaces;
+        std::int32_t Current_Surface = -1;
+        std::string Import_Source_Path, Study_File_Name, Caption;
+    };
+    std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
+    void put_study_back(std::optional<Set_Aside_Study>& kept);
     // Makes map m displayable after an import (value kind, linking radius, downsampling
     // above the node limit when allowed, initialisation, caption, panes, clean-up).
     void post_import_initialization(int m, double unused, bool downsample);

@@ -7,7 +7,9 @@
 // An importer that fails leaves the map it had started (named, current), as the
 // importers document, except a CARTO map whose geometry failed, which the importer
 // removes again; its status text is shown once. An all-maps CARTO import that imported
-// some maps goes on with them and shows its status naming the others.
+// some maps goes on with them and shows its status naming the others. An import that was
+// to replace the open study and ends without maps (a cancelled map choice, a failed read)
+// puts it back.
 
 #include <cmath>
 #include <filesystem>
@@ -55,7 +57,9 @@ bool import_failed(User_Interaction& ui, const std::string& status, std::optiona
 //---- Before and after an import --------------------------------------------------------
 
 // Closing the first box counts as No (append). At the save question Cancel, or Yes with
-// a save that did not happen, aborts the import with the study unchanged.
+// a save that did not happen, aborts the import with the study unchanged. A new study
+// over an open one (Replace) leaves the open study in place: the import sets it aside
+// once its dialogs are answered and puts it back when the import ends without maps.
 TMain_Application_Window::Import_Start TMain_Application_Window::perform_pre_import_queries() {
     if (STUDY->Surfaces.empty()) return Import_Start::New_Study;
     if (UI.question(START_NEW_STUDY_QUESTION, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes)
@@ -63,8 +67,32 @@ TMain_Application_Window::Import_Start TMain_Application_Window::perform_pre_imp
     const auto answer = UI.question("Save current study workspace?", User_Interaction::Buttons::Yes_No_Cancel);
     if (answer == User_Interaction::Answer::Cancel) return Import_Start::Abort;
     if (answer == User_Interaction::Answer::Yes && !save_workspace()) return Import_Start::Abort;
+    return Import_Start::Replace;
+}
+
+std::optional<TMain_Application_Window::Set_Aside_Study> TMain_Application_Window::set_study_aside(Import_Start start) {
+    if (start != Import_Start::Replace) return std::nullopt;
+    Set_Aside_Study kept;
+    kept.Surfaces.swap(STUDY->Surfaces);
+    kept.Current_Surface = STUDY->Current_Surface;
+    kept.Import_Source_Path = STUDY->Import_Source_Path;
+    kept.Study_File_Name = STUDY->Study_File_Name;
+    kept.Caption = windowTitle().toStdString();
     close_workspace();
-    return Import_Start::New_Study;
+    return kept;
+}
+
+void TMain_Application_Window::put_study_back(std::optional<Set_Aside_Study>& kept) {
+    if (!kept) return;
+    STUDY->Surfaces.swap(kept->Surfaces);
+    STUDY->Current_Surface = kept->Current_Surface;
+    STUDY->Import_Source_Path = kept->Import_Source_Path;
+    STUDY->Study_File_Name = kept->Study_File_Name;
+    setWindowTitle(QString::fromStdString(kept->Caption));
+    kept.reset();
+    update_controls_state();
+    OpenGL_Panel_1->prepare_colors_for_display();
+    repaint_all_controls();
 }
 
 // The source clean-up removes points after the map was linked and interpolated; when it
@@ -160,6 +188,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
 
     const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
     if (!folder) return;
+    std::optional<Set_Aside_Study> kept = set_study_aside(start);
     Data_IO.Data_Folder_Path = *folder;
     if (kind == Folder_Import::DxL) Data_FileListBox = Folder_Listing(*folder);
     UI.progress_clear();
@@ -170,6 +199,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
     if (kind != Folder_Import::DxL) Data_FileListBox = Folder_Listing(*folder);
     if (folder->empty()) {
         UI.message("Invalid folder selected");
+        put_study_back(kept);
         return;
     }
 
@@ -185,7 +215,10 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
     // An all-maps import that left some maps out still initialises those it imported;
     // its status, naming the failed maps, is shown before the centring question.
     const bool partly_imported = kind == Folder_Import::CARTO_All && STUDY->Surfaces.size() > maps_before;
-    if (!partly_imported && import_failed(UI, status)) return;
+    if (!partly_imported && import_failed(UI, status)) {
+        put_study_back(kept);
+        return;
+    }
 
     STUDY->Current_Surface = 0;
     UI.progress_add("Initialization...");
@@ -258,10 +291,14 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     std::optional<Wait_Cursor> wait(std::in_place);
     const bool downsample =
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
+    std::optional<Set_Aside_Study> kept = set_study_aside(start);
     const std::string status = Data_IO.import_rhythmia_file(std::filesystem::path(*file).parent_path().string(),
                                                             std::filesystem::path(*file).filename().string(), *STUDY, UI,
                                                             start == Import_Start::Append);
-    if (import_failed(UI, status)) return;
+    if (import_failed(UI, status)) {
+        put_study_back(kept);
+        return;
+    }
     STUDY->Current_Surface = 0;
     progress_add(&UI, "Initialization...");
     const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;

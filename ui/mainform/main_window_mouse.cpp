@@ -48,17 +48,21 @@ void TMain_Application_Window::map_display_panel_mouse_down(int button, int x, i
     // The brush never moves nodes: one hierarchy serves the picks of the whole stroke.
     if (painting && button == RIGHT_BUTTON) Segment_Brush_Stroke.begin(*STUDY);
 
+    // A press on another map makes it current (the pick's rule): the window shows that
+    // map as a choice in the geometry list would, so no command acts on a hidden map.
+    const bool map_changed = STUDY->Current_Surface != STUDY->Previous_Surface;
     if (panel.Picked_Data_Point_Ptr >= 0) {
         panel.prepare_colors_for_display();
-        if (STUDY->Current_Surface == STUDY->Previous_Surface) {
+        if (!map_changed) {
             const QSignalBlocker blocker(Data_Points_List_StringGrid);
             select_grid_row(*Data_Points_List_StringGrid, current_map()->Current_Data_Point_Ptr + 1);
             repaint_all_controls();
         } else {
-            update_controls_state();
+            show_changed_current_map();
         }
         return;
     }
+    if (map_changed) show_changed_current_map();
     if (button == LEFT_BUTTON && !panel.Display_Parameters.Rotating) {
         panel.LastRot = panel.ThisRot;
         panel.Arcball.click(&panel.Mouse_Point);
@@ -125,6 +129,8 @@ void TMain_Application_Window::Panel_1MouseUp(int button, int /*x*/, int /*y*/) 
         panel.Segmentation_Painted = false;
         for (int m : painted) update_segment_centres(STUDY->Surfaces[static_cast<std::size_t>(m)]);
     }
+    // The brush picks on every move and may have made another map current.
+    if (current_map_differs_from_list()) show_changed_current_map();
     repaint_all_controls();
 }
 

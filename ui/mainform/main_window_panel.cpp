@@ -1,6 +1,7 @@
 // The main window's 3D panel: made, bound to its window and released here.
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include "display/gl/map_gl_widget.h"
 #include "display/gl/opengl_panel.h"
@@ -43,7 +44,22 @@ void TMain_Application_Window::bind_panel() {
             return !Windows || Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->isChecked();
         });
     }
+    if (const std::string text = OpenGL_Panel_1->unavailable_text(); !text.empty()) {
+        // The layout keeps the notice filling Panel_1; presses reach Panel_1 through it.
+        auto* notice = new QLabel(QString::fromStdString(text), Panel_1);
+        notice->setObjectName(QStringLiteral("No_OpenGL_Label"));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        notice->setGeometry(Panel_1->rect());
+    }
     OpenGL_Panel_1->initialize();
     OpenGL_Panel_1->set_NavX_AP_view();
     OpenGL_Panel_1->Display_Parameters.Read_Palette(Paths.Program_Folder, UI);
+}
+
+bool TMain_Application_Window::check_3D_view_available() {
+    const std::string text = OpenGL_Panel_1->unavailable_text();
+    if (text.empty()) return true;
+    UI.message(text);
+    return false;
 }

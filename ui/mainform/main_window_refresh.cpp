@@ -70,6 +70,28 @@ void TMain_Application_Window::update_controls_state() {
     OpenGL_Panel_1->prepare_colors_for_display();
 }
 
+bool TMain_Application_Window::current_map_differs_from_list() {
+    if (!current_map()) return false;
+    return Geometry_Selection_ComboBox->count() != static_cast<int>(STUDY->Surfaces.size()) ||
+           Geometry_Selection_ComboBox->currentIndex() != STUDY->Current_Surface;
+}
+
+// What the geometry list's change does, for the map that is current now (the list's
+// selection is not read: it still names the old map).
+void TMain_Application_Window::show_changed_current_map() {
+    Surface_Class* map = current_map();
+    if (!map) return;
+    clamp_current_data_point_set(*map);
+    if (const Data_Point_Set_Class* set = checked_at(map->Data_Point_Set, map->Current_Data_Points_Set_Ptr)) {
+        if (!set->Data_Points.empty() && !map->data_point_ptr_in_range()) map->Current_Data_Point_Ptr = 0;
+        map->calculate_closest_nodes_and_data_points_ALL(map->Current_Data_Points_Set_Ptr);
+    }
+    STUDY->compute_min_max_values();
+    update_controls_state();
+    OpenGL_Panel_1->prepare_colors_for_display();
+    repaint_all_controls();
+}
+
 void TMain_Application_Window::repaint_all_controls() {
     Annotation_Window_PaintBoxPaint();
     OpenGL_Panel_1->map_display_panels_paint();

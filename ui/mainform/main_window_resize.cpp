@@ -4,13 +4,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "ui/forms/ask_for_single_item_form.h"
 #include "ui/forms/ask_for_start_stop_step_form.h"
@@ -24,6 +30,9 @@
 
 namespace {
 
+// The zoom slider's design height.
+constexpr int ZOOM_SLIDER_HEIGHT = 100;
+
 Layout_Rect rect_of(const QWidget& w) { return {w.x(), w.y(), w.width(), w.height()}; }
 
 void place(QWidget& w, const Layout_Rect& r) { w.setGeometry(r.Left, r.Top, r.Width, r.Height); }
@@ -35,10 +44,77 @@ void fit_bitmap(QImage& bitmap, const QWidget& box) {
     bitmap = box.width() > 0 && box.height() > 0 ? QImage(box.size(), QImage::Format_RGB32) : QImage();
 }
 
+// The widgets of the page (but those in `skip`) that `r` would cover.
+std::vector<const QWidget*> covered(const QWidget& page, const QRect& r, std::initializer_list<const QWidget*> skip) {
+    std::vector<const QWidget*> found;
+    for (const QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || std::find(skip.begin(), skip.end(), w) != skip.end()) continue;
+        if (w->geometry().intersects(r)) found.push_back(w);
+    }
+    return found;
+}
+
+// Moves w right past the widgets it covers, not past the page's right edge.
+void move_right_of_covered(const QWidget& page, QWidget& w, std::initializer_list<const QWidget*> skip) {
+    int right = -1;
+    for (const QWidget* c : covered(page, w.geometry(), skip)) right = std::max(right, c->geometry().right());
+    if (right < 0) return;
+    w.move(std::max(w.x(), std::min(right + 5, page.width() - w.width() - 2)), w.y());
+}
+
+// Where the page is narrower than the design (a screen of 1280 pixels), the zoom label
+// and slider would cover the "Display map" box and the data point set's label. Each
+// moves right as far as needed (not past the page's edge); a slider that still covers a
+// label moves below it, shortened to end above the next control under it (its drags
+// count pixels, not its height). The geometry list then narrows just enough for the box
+// to fit between it and the slider. Labels and check boxes keep the width their texts need.
+void keep_left_page_controls_apart(QWidget& page, QLabel& zoom_label, QWidget& zoom_slider, QComboBox& geometry,
+                                   QCheckBox& display_map) {
+    // The page takes its new size from its page control's stack, which lays it out later.
+    if (QWidget* stack = page.parentWidget(); stack && stack->layout()) stack->layout()->activate();
+    for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) w->resize(w->sizeHint().width(), w->height());
+    zoom_slider.resize(zoom_slider.width(), ZOOM_SLIDER_HEIGHT);
+    move_right_of_covered(page, zoom_label, {&zoom_label, &zoom_slider, &display_map});
+    move_right_of_covered(page, zoom_slider, {&zoom_label, &zoom_slider, &display_map});
+    if (const auto still = covered(page, zoom_slider.geometry(), {&zoom_label, &zoom_slider, &display_map});
+        !still.empty()) {
+        int top = zoom_slider.y();
+        for (const QWidget* w : still) top = std::max(top, w->geometry().bottom() + 4);
+        int bottom = top + ZOOM_SLIDER_HEIGHT - 1;
+        for (const QWidget* w : covered(page, QRect(zoom_slider.x(), top, zoom_slider.width(), ZOOM_SLIDER_HEIGHT),
+                                        {&zoom_label, &zoom_slider, &display_map}))
+            bottom = std::min(bottom, w->geometry().top() - 4);
+        zoom_slider.setGeometry(zoom_slider.x(), top, zoom_slider.width(), std::max(20, bottom - top + 1));
+    }
+    // The box sits right of the list; where it would reach the slider or the page's edge
+    // the list gives way.
+    const bool beside_slider = display_map.geometry().bottom() >= zoom_slider.y() &&
+                               display_map.y() <= zoom_slider.geometry().bottom();
+    const int limit = (beside_slider ? std::min(zoom_slider.x(), page.width()) : page.width()) - 4;
+    if (display_map.x() + display_map.width() > limit) {
+        const int list_width = std::max(60, limit - display_map.width() - 4 - geometry.x());
+        geometry.resize(std::min(geometry.width(), list_width), geometry.height());
+        display_map.move(geometry.x() + geometry.width() + 4, display_map.y());
+    }
+}
+
+// Every tab of a page control shown whole: where the tabs' texts do not fit at their
+// usual padding, the padding shrinks (rather than hiding the last tabs behind arrows).
+void fit_tabs(QTabWidget& pages) {
+    QTabBar& bar = *pages.tabBar();
+    bar.setStyleSheet(QString());
+    if (bar.sizeHint().width() > pages.width())
+        bar.setStyleSheet(QStringLiteral("QTabBar::tab { padding-left: 3px; padding-right: 3px; }"));
+}
+
 }  // namespace
 
 void TMain_Application_Window::FormResize() {
     if (Application_Closing) return;
+    // The geometry list's design width, which a narrow page may have taken from it before.
+    Geometry_Selection_ComboBox->resize(Main_Window_Design{}.Geometry_Selection_ComboBox.Width,
+                                        Geometry_Selection_ComboBox->height());
     Main_Window_Design design;
     design.ToolBar1_Top = ToolBar1->y();
     design.Label_p1 = rect_of(*Label_p1);
@@ -67,6 +143,10 @@ void TMain_Application_Window::FormResize() {
     move_to(*Zoom_Label, l.Zoom_Label);
     move_to(*Zoom_Slider_Image, l.Zoom_Slider_Image);
     place(*Right_PageControl, l.Right_PageControl);
+    // The right page ends 5 pixels inside the window (its formula, on the frame's width,
+    // would carry it past the window's edge and cut its last tab).
+    if (const int room = centralWidget()->width() - 5 - Right_PageControl->x(); Right_PageControl->width() > room)
+        Right_PageControl->resize(std::max(0, room), Right_PageControl->height());
     for (QWidget* box : {static_cast<QWidget*>(All_EGMs_PaintBox), static_cast<QWidget*>(ECG_Channels_PaintBox),
                          static_cast<QWidget*>(Extra_Channels_PaintBox)})
         place(*box, l.Signal_Boxes);
@@ -76,6 +156,9 @@ void TMain_Application_Window::FormResize() {
     move_to(*Annotation_Popup_Button, l.Annotation_Popup_Button);
     Annotation_Popup_Button->raise();
     place(*Signals_ScrollBar, l.Signals_ScrollBar);
+    keep_left_page_controls_apart(*TabSheet_Main, *Zoom_Label, *Zoom_Slider_Image, *Geometry_Selection_ComboBox,
+                                  *Display_Geo_CheckBox);
+    fit_tabs(*Right_PageControl);
 
     for (QTableView* grid : {Data_Points_List_StringGrid, Deleted_Data_Points_List_StringGrid})
         grid->horizontalHeader()->setDefaultSectionSize(std::max(1, l.Data_Grid_Column_Width));

@@ -1,0 +1,178 @@
+// The program's own dialogs answered by typing, as a person does: Qt's file dialog with
+// its path completion list, and a list box of a command's dialog opened and picked from
+// with keys. Nothing is scripted here: the real user interface and modal runner show
+// every dialog, and a driver acting on the dialog that is open plays the person.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/gl/opengl_panel.h"
+#include "mainform/import_fixtures.h"
+#include "mainform/main_window_fixture.h"
+#include "ui/forms/display_options_form.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/qt_user_interaction.h"
+#include "ui/mainform/program_windows.h"
+
+namespace {
+
+// The program as main() starts it, on a scratch program folder, with its OpenGL panel.
+class Real_Program {
+public:
+    Real_Program()
+        : windows_(ui_, modal_, folder_.paths(),
+                   [] { return std::unique_ptr<OpenGL_Panel_Base>(std::make_unique<OpenGL_Panel_Class>()); }) {
+        ui_.use_forms(&windows_.Forms(), &modal_);
+        ui_.set_parent_window(&window());
+        window().Quit_Hook = [] {};
+        window().resize(1280, 960);
+        window().show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+    ~Real_Program() {
+        window().hide();
+        ui_.use_forms(nullptr);
+    }
+    TMain_Application_Window& window() const { return windows_.Main_Application_Window(); }
+    Program_Windows& windows() { return windows_; }
+
+private:
+    Program_Folder folder_;
+    Qt_User_Interaction ui_;
+    Qt_Modal_Runner modal_;
+    Program_Windows windows_;
+};
+
+// Calls act with the modal dialog that is open, every 100 ms, until stopped; act is not
+// called again while it runs (its key presses run the event loop).
+class Dialog_Driver {
+public:
+    explicit Dialog_Driver(std::function<void(QWidget&)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (busy_ || !open) return;
+            busy_ = true;
+            QApplication::setActiveWindow(open);
+            act_(*open);
+            busy_ = false;
+        });
+        timer_.start(100);
+    }
+
+private:
+    std::function<void(QWidget&)> act_;
+    QTimer timer_;
+    bool busy_ = false;
+};
+
+// Answers a message box with its first button, noting its text.
+bool answer_message(QWidget& open, std::vector<std::string>& messages) {
+    auto* box = qobject_cast<QMessageBox*>(&open);
+    if (!box) return false;
+    messages.push_back(box->text().toStdString());
+    QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    return true;
+}
+
+// Key presses go where Qt sends a person's keys: to the open popup (a completion list),
+// else to the widget with the focus.
+void type(const QString& text) {
+    for (const QChar c : text) {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QString(c));
+        QTest::qWait(40);
+    }
+}
+
+}  // namespace
+
+// Ctrl+O, then the workspace's path typed into the file name field character by
+// character: the completion list opens on the way and takes the keys that follow; Return
+// loads the workspace.
+TEST(RealDialogs, TypedPathInTheFileDialogLoadsTheWorkspace) {
+    Temp_Folder scratch;
+    STUDY_Class study;
+    two_map_study(study);
+    const std::string file = (scratch.path() / "typed.zentrel").string();
+    Scripted_User_Interaction quiet;
+    ASSERT_EQ(study.save_study(file, quiet), 1);
+
+    Real_Program program;
+    bool completion_shown = false, typed = false;
+    std::vector<std::string> messages;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        auto* dialog = qobject_cast<QFileDialog*>(&open);
+        if (!dialog || typed) return;
+        typed = true;
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->clear();
+        for (const QChar c : QString::fromStdString(file)) {
+            type(QString(c));
+            if (name->completer() && name->completer()->popup()->isVisible()) completion_shown = true;
+        }
+        EXPECT_EQ(name->text().toStdString(), file);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        // Return in the completion list may only close it: a second one accepts.
+        QTest::qWait(200);
+        if (dialog->isVisible()) QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(&program.window());
+    QTest::keySequence(&program.window(), QKeySequence("Ctrl+O"));
+
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(completion_shown) << "the path completion list never opened";
+    ASSERT_EQ(program.window().STUDY->Surfaces.size(), 2u);
+    EXPECT_EQ(program.window().windowTitle().toStdString(), file);
+    EXPECT_EQ(program.window().Geometry_Selection_ComboBox->count(), 2);
+}
+
+// A list box of a command's dialog (the data point size of "Display options") opens with
+// a click and picks its next entry with Down and Return; Esc then cancels the dialog.
+TEST(RealDialogs, ListBoxOfACommandsDialogPicksWithKeys) {
+    Real_Program program;
+    TDisplay_Options_Form_1& form = program.windows().Forms().Display_Options_Form_1();
+    int before = -1, picked = -1;
+    bool done = false;
+    std::vector<std::string> messages;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &form || done) return;
+        done = true;
+        QComboBox& box = *form.DP_Size_ComboBox;
+        ASSERT_GT(box.count(), 1);
+        if (box.currentIndex() == box.count() - 1) box.setCurrentIndex(0);
+        before = box.currentIndex();
+        box.setFocus();
+        QTest::mouseClick(&box, Qt::LeftButton);  // opens the list
+        QTest::qWait(200);
+        EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "the list did not open";
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        QTest::qWait(100);
+        picked = box.currentIndex();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        QTest::qWait(100);
+        if (form.isVisible()) form.reject();
+    });
+    program.window().action("Displayoptions1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(picked, before + 1);
+    EXPECT_FALSE(form.isVisible());
+}
