@@ -24,8 +24,8 @@ constexpr const char* FUSE_NOTE = "Algorithm assumes there are 2 AcQMaps and at 
 constexpr const char* FIRST_0 = "First geometry ptr (0,1,2,...) ";
 constexpr const char* SECOND_0 = "Second geometry ptr (0,1,2,...) ";
 constexpr const char* ABC_BASE = "Base surface to which fuse (1,2,...): ";
-constexpr const char* REPORT = "^(\\d+) steps calculated\\. If more fitting is required, just repeat\\. "
-                               "Mean dist between surfaces= (\\S+) Median= (\\S+)\\. SD= (\\S+) mm$";
+constexpr const char* REPORT = "^[0-9]+ steps calculated\\. If more fitting is required, just repeat\\. "
+                               "Mean dist between surfaces= [^ ]+ Median= [^ ]+\\. SD= [^ ]+ mm$";
 
 // The 642-node icosphere of radius 25 mm, initialised, moved by R_z(degrees) then shift.
 Surface_Class icosphere(double degrees = 0.0, Position shift = {0.0, 0.0, 0.0}) {
@@ -51,10 +51,10 @@ Surface_Class icosphere(double degrees = 0.0, Position shift = {0.0, 0.0, 0.0}) 
     return map;
 }
 
-// Markers A, B, C on nodes 0, 100 and 300.
+// Markers A, B, C on nodes 0, 3 and 4 (corners of the first icosahedron, far apart).
 void mark_nodes(Surface_Class& map) {
     for (std::size_t k = 0; k < 3; ++k) {
-        const Position& p = map.Surface_Node_Set[std::array<std::size_t, 3>{0, 100, 300}[k]].Position;
+        const Position& p = map.Surface_Node_Set[std::array<std::size_t, 3>{0, 3, 4}[k]].Position;
         map.ABC_Registration_Markers.Points[k] = {p[0], p[1], p[2]};
         map.ABC_Registration_Markers.Set_Flags[k] = true;
     }
