@@ -144,4 +144,41 @@ public:
     WORKSPACE_LOAD_RESULT load_dravo_study_append2nd_one(const std::string& path, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT load_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
     WORKSPACE_LOAD_RESULT append_dravo_study_from_stream(std::istream& in, User_Interaction& ui);
+
+    //==== Map-to-map registration and ray projection =============================
+    // One marker fitting step: map `moving` turns (about the origin, by 1e-5 |T| about
+    // minus the markers' mean torque T) and then shifts by 0.005 times the summed pulls
+    // 5 (marker - base marker), so that its markers A, B, C approach those of `base`. All
+    // its nodes (removed ones too), data points, ablation points and markers move; a
+    // companion whose flag is set moves the same way, without its ablation points.
+    // Normals are untouched. The caller guarantees both maps and all six markers.
+    void perform_one_step_of_triangles_fitting(int base, int moving, int companion1, bool move_companion1,
+                                               int companion2, bool move_companion2);
+    // Corresponding_Node of every node of map a := its partner in map b within d
+    // (registration::corresponding_nodes). Nothing for an invalid index or an empty map a.
+    void find_corresponding_nodes_in_2_geometries(int a, int b, double max_distance);
+    // Runs the partner search, then mean, sample SD and median of the distances from each
+    // partnered node of a to every non-removed triangle around its partner in b; all 0
+    // for no distance. Outputs untouched for an invalid index.
+    void get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
+                                              double max_distance);
+    // One whole-cloud step after the partner search on (base, moving): base node n with
+    // partner c pulls with F = -k (P_n - P_c), kept as floats in n's Normal (the caller
+    // recomputes the base normals); the moving map's non-removed nodes, data points,
+    // ablation points and markers turn by dtM |T| about minus T = sum (P_n + g) x F / N_base
+    // (g the moving map's centroid term) and shift by dtF sum F / N_base. Companions move
+    // the same way (without ablation points). Nothing when either map has no node.
+    void one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1, int companion2,
+                                         bool move_companion2, double spring_constant, double dtF, double dtM);
+    // Marks the target's triangles covered by the source (registration::ray_projection_matches):
+    // value kind `value_name` (added when absent) := 1 or 0 at the triangle's nodes for
+    // `point_set` (none written for a negative set), matched source triangle into the
+    // nodes' Projected_Triangle and the triangle's Projection_Result; higher triangles
+    // overwrite shared nodes. Progress goes to ui. Returns value_name; nothing is written
+    // for an invalid map index.
+    std::string project_surface_onto_other_surface_ray_intersection_as_value(int source, int target, double tolerance,
+                                                                             int point_set,
+                                                                             const std::string& value_name,
+                                                                             User_Interaction& ui,
+                                                                             bool both_directions);
 };

@@ -260,6 +260,8 @@ TEST(MainWindow, GuardSmoke) {
         // LUMTRA module
         "Restoredeletedpoints1Click", "Restoreoriginalgeometry2Click",
         "N3CalculateMicrofractionationandDispersionmaps1Click", "N4Createelevatedgeometry1Click",
+        // map-to-map registration, fusion steps and ray projection
+        "CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();

@@ -722,6 +722,29 @@ public:
     bool export_elevated_geometry(Surface_Class& map, const std::filesystem::path& file,
                                   std::vector<std::string>& failed);
     // ---- end of LUMTRA module ----
+    // ---- map-to-map registration, fusion steps and ray projection ----
+    void N1LoadLARAAcQMapworkspacefile1Click();
+    void N1LoadLARAAcQMapworkspacefile2Click();
+    void N3ImportNavXfolderRAmap1Click();
+    void N3Fusegeometriesusing3pairsofregistrationpoints1Click();
+    void N5Refinefusiontryingtominimizedistancebetweengeometries1Click();
+    void ABCtoABCfitting1Click();
+    void ABCtoABCfitting2Click();
+    void CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click();
+    void N67Click();
+    // A map number as typed (text), as a 0-based index, and the button that closed the dialog.
+    struct Typed_Map_Number {
+        std::string text;
+        int index = -1;
+        Modal_Result result = Modal_Result::None;
+    };
+    Typed_Map_Number ask_map_number(const std::string& caption, const std::string& default_text, bool one_based);
+    // True when every number names a map; otherwise "Map number out of range: " + its text.
+    bool map_numbers_in_range(std::initializer_list<Typed_Map_Number> numbers);
+    void show_registration_distance(int base, int moving, int steps);
+    void run_marker_fitting(int base, int moving, int steps);
+    void import_navx_map_for_fusion();
+    // ---- end of map-to-map registration, fusion steps and ray projection ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -180,6 +180,16 @@ const std::vector<Command_Entry>& command_table() {
         {"LUMTRA > Tools", "Restoredeletedpoints1", "Restore deleted points", HANDLER(Restoredeletedpoints1Click)},
         {"LUMTRA > Tools", "Restoreoriginalgeometry2", "Restore original geometry (without elevations)", HANDLER(Restoreoriginalgeometry2Click)},
         {"LUMTRA > Tools", "N3CalculateMicrofractionationandDispersionmaps1", "Recalculate Microfractionation and Dispersion maps", HANDLER(N3CalculateMicrofractionationandDispersionmaps1Click)},
+        // map-to-map registration, fusion steps and ray projection
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N1LoadLARAAcQMapworkspacefile1", "1. Load LA+RA AcQMap workspace file", HANDLER(N1LoadLARAAcQMapworkspacefile1Click)},
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N1LoadLARAAcQMapworkspacefile2", "2. Import NavX folder (LA map)", HANDLER(N1LoadLARAAcQMapworkspacefile2Click)},
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N3ImportNavXfolderRAmap1", "3. Import NavX folder (RA map)", HANDLER(N3ImportNavXfolderRAmap1Click)},
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N3Fusegeometriesusing3pairsofregistrationpoints1", "4. Fuse geometries (using 3 pairs of registration points)", HANDLER(N3Fusegeometriesusing3pairsofregistrationpoints1Click)},
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N5Refinefusiontryingtominimizedistancebetweengeometries1", "5. Refine fusion (trying to minimize distance between geometries)", HANDLER(N5Refinefusiontryingtominimizedistancebetweengeometries1Click)},
+        {"Geometry > Spatial registration", "ABCtoABCfitting1", "ABC to ABC fitting", HANDLER(ABCtoABCfitting1Click)},
+        {"Geometry > Spatial registration", "ABCtoABCfitting2", "Refinement", HANDLER(ABCtoABCfitting2Click)},
+        {"Geometry > Centering tools", "CenterALLEXCPEPTFIRSTgeometriessimultaneously1", "Center ALL EXCPEPT FIRST geometries simultaneously", HANDLER(CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click)},
+        {"Geometry_PopupMenu", "N67", "Project this geometry onto 1st one", HANDLER(N67Click)},
     };
     return table;
 }

@@ -1,0 +1,522 @@
+// Registration of one map onto another: the marker fitting step, the node partner
+// search with its distance statistics, the whole-cloud refinement step, and the ray
+// projection of one surface onto another.
+//
+// Both searches are quadratic when told literally (every node or triangle of one map
+// against every one of the other). Here a Spatial_Grid hands each query its candidates
+// in ascending index, and the literal rules run on those unchanged, so the results equal
+// the literal forms (kept below for the tests and benchmarks).
+
+#include "surface/study_registration.h"
+
+#include "numerics/index_checks.h"
+#include "numerics/user_interaction.h"
+#include "surface/nearest_node.h"
+#include "surface/parallel_tasks.h"
+#include "surface/rigid_turn.h"
+#include "surface/spatial_grid.h"
+#include "surface/study.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Position = std::array<double, 3>;
+
+//---- Rigid motion ----------------------------------------------------------------------
+
+// p := R p - shift, R skipped when the step does not turn (positions then stay exact).
+struct Rigid_Motion {
+    bool turns = false;
+    rigid_turn::Matrix r{};
+    Point_3D shift{};
+
+    void apply(double& x, double& y, double& z) const {
+        if (turns) {
+            const double nx = r[0][0] * x + r[0][1] * y + r[0][2] * z;
+            const double ny = r[1][0] * x + r[1][1] * y + r[1][2] * z;
+            const double nz = r[2][0] * x + r[2][1] * y + r[2][2] * z;
+            x = nx;
+            y = ny;
+            z = nz;
+        }
+        x -= shift.x;
+        y -= shift.y;
+        z -= shift.z;
+    }
+    void apply(Position& p) const { apply(p[0], p[1], p[2]); }
+};
+
+Rigid_Motion motion_of(Tamrel_Numerical_Library& lib, const rigid_turn::Step_Turn& turn, const Point_3D& shift) {
+    Rigid_Motion m;
+    m.turns = turn.turns;
+    if (m.turns) m.r = rigid_turn::matrix_of(lib, turn);
+    m.shift = shift;
+    return m;
+}
+
+// Which parts of a map a step moves.
+struct Moved_Parts {
+    bool removed_nodes = true;
+    bool ablation_points = true;
+};
+
+void move_map(Surface_Class& map, const Rigid_Motion& motion, Moved_Parts parts) {
+    for (Geometry_Vertex& v : map.Surface_Node_Set)
+        if (parts.removed_nodes || !v.Removed) motion.apply(v.Position);
+    for (Data_Point_Set_Class& set : map.Data_Point_Set)
+        for (Data_Point& dp : set.Data_Points) motion.apply(dp.Position);
+    if (parts.ablation_points)
+        for (Ablation_Point_Class& a : map.Ablation_Points) motion.apply(a.Position);
+    for (Point_3D& marker : map.ABC_Registration_Markers.Points) motion.apply(marker.x, marker.y, marker.z);
+}
+
+// The moving map with its parts, then each companion whose flag is set (never their
+// ablation points).
+void move_maps(std::vector<Surface_Class>& maps, int moving, int companion1, bool move_companion1, int companion2,
+               bool move_companion2, const Rigid_Motion& motion, bool removed_nodes) {
+    move_map(maps[static_cast<std::size_t>(moving)], motion, {removed_nodes, true});
+    for (const auto& [companion, flag] : {std::pair{companion1, move_companion1}, std::pair{companion2, move_companion2}})
+        if (flag && valid_index(companion, maps.size()))
+            move_map(maps[static_cast<std::size_t>(companion)], motion, {removed_nodes, false});
+}
+
+Point_3D cross(const Point_3D& a, const Point_3D& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+//---- Partner search ----------------------------------------------------------------------
+
+// The first candidate counts only below this squared distance: the search starts from it
+// and takes strictly smaller ones.
+constexpr double PARTNER_BEST_START = 100000.0;
+
+// Threads for a search: all cores, one when the work is small.
+std::size_t search_workers(std::size_t groups, std::size_t queries) {
+    constexpr std::size_t MIN_QUERIES = 512;
+    if (queries < MIN_QUERIES || groups < 2) return 1;
+    return std::min(available_cores(), groups);
+}
+
+// Sorts the queries into the grid's cells and runs visit(state, found, groups, g) for
+// every group g on the search's threads: found holds the ascending candidates of the
+// group's cell, state is the worker's own State.
+template <class State, class Visit>
+void visit_query_groups(const Spatial_Grid& grid, const std::vector<Position>& query_positions,
+                        const std::vector<std::int32_t>& query_ids, const Visit& visit) {
+    Spatial_Grid::Query_Groups groups;
+    grid.group_queries(query_positions, query_ids, groups);
+    struct Worker {
+        Spatial_Grid::Gather_Scratch gather;
+        std::vector<std::int32_t> found;
+        State state;
+    };
+    const std::size_t workers = search_workers(groups.size(), query_ids.size());
+    std::vector<Worker> scratch(workers);
+    run_tasks(groups.size(), workers, [&](std::size_t worker, std::size_t g) {
+        Worker& w = scratch[worker];
+        grid.gather_sorted(groups.cells[g], w.found, w.gather);
+        visit(w.state, w.found, groups, g);
+    });
+}
+
+// The partner of p among candidates (ascending) at positions xs; -1 when none.
+std::int32_t partner_among(const Position& p, const std::vector<std::int32_t>& ids, const std::vector<Position>& at,
+                           double d) {
+    double best = PARTNER_BEST_START;
+    std::int32_t best_id = -1;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (!nearest_node_search::in_box(p, at[k], d)) continue;
+        const double dx = p[0] - at[k][0];
+        const double dy = p[1] - at[k][1];
+        const double dz = p[2] - at[k][2];
+        const double s = dx * dx + dy * dy + dz * dz;
+        if (s < best) {
+            best = s;
+            best_id = ids[k];
+        }
+    }
+    return best_id >= 0 && d > std::sqrt(best) ? best_id : -1;
+}
+
+bool usable_distance(double d) { return d > 0.0 && std::isfinite(d); }
+
+//---- Ray projection ----------------------------------------------------------------------
+
+// A triangle's corners and centre (sum / 3), or nothing when it names a node outside its map.
+struct Triangle_Frame {
+    bool usable = false;
+    Vector3d a, b, c;
+    Position centre{};
+};
+
+Triangle_Frame frame_of(const Surface_Class& map, const Geometry_Triangle& t) {
+    Triangle_Frame f;
+    if (!t.nodes_in_range(map.Surface_Node_Set.size())) return f;
+    const auto& n = map.Surface_Node_Set;
+    const Position& p0 = n[static_cast<std::size_t>(t.Nodes[0])].Position;
+    const Position& p1 = n[static_cast<std::size_t>(t.Nodes[1])].Position;
+    const Position& p2 = n[static_cast<std::size_t>(t.Nodes[2])].Position;
+    f.usable = true;
+    f.a = {p0[0], p0[1], p0[2]};
+    f.b = {p1[0], p1[1], p1[2]};
+    f.c = {p2[0], p2[1], p2[2]};
+    for (std::size_t k = 0; k < 3; ++k) f.centre[k] = (p0[k] + p1[k] + p2[k]) / 3.0;
+    return f;
+}
+
+std::vector<Triangle_Frame> frames_of(const Surface_Class& map) {
+    std::vector<Triangle_Frame> frames;
+    frames.reserve(map.Triangles_Set.size());
+    for (const Geometry_Triangle& t : map.Triangles_Set) frames.push_back(frame_of(map, t));
+    return frames;
+}
+
+// One target triangle's ray: origin C and direction n (the stored normal).
+struct Ray {
+    Vector3d origin;
+    Vector3d direction;
+};
+
+Ray ray_of(const Triangle_Frame& f, const Geometry_Triangle& t) {
+    return {{f.centre[0], f.centre[1], f.centre[2]},
+            {static_cast<double>(t.Normal[0]), static_cast<double>(t.Normal[1]), static_cast<double>(t.Normal[2])}};
+}
+
+// Whether the source triangle s (centre already in the box) matches the ray. With both
+// directions: (C, -n) crosses below the tolerance, or else (C, +n) does. One direction:
+// (C, +n) crosses below the tolerance (a crossing behind C always does). The literal rule.
+bool ray_matches(Tamrel_Numerical_Library& lib, const Ray& ray, const Triangle_Frame& s, double tolerance,
+                 bool both_directions) {
+    double t = 0.0;
+    if (both_directions) {
+        const Vector3d back{-ray.direction.x, -ray.direction.y, -ray.direction.z};
+        if (lib.intersectRayTriangle(ray.origin, back, s.a, s.b, s.c, Vector3d{}, &t) && t < tolerance) return true;
+    }
+    return lib.intersectRayTriangle(ray.origin, ray.direction, s.a, s.b, s.c, Vector3d{}, &t) && t < tolerance;
+}
+
+// The same rule with one ray test: the test accepts the same triangles for -n as for +n
+// (every sign change in it is exact) and gives the crossing parameter negated, so with
+// both directions a crossing at t matches when -t or t lies below the tolerance.
+bool ray_matches_once(Tamrel_Numerical_Library& lib, const Ray& ray, const Triangle_Frame& s, double tolerance,
+                      bool both_directions) {
+    double t = 0.0;
+    if (!lib.intersectRayTriangle(ray.origin, ray.direction, s.a, s.b, s.c, Vector3d{}, &t)) return false;
+    return (both_directions && -t < tolerance) || t < tolerance;
+}
+
+// What the grid search keeps of a source triangle to pass over it quickly: a triangle
+// whose circumscribing ball the line through C misses by a wide margin cannot be crossed,
+// when the test's rounding is small against that margin, that is, when the triangle is
+// not slender and the line not nearly parallel to it (else the full test decides).
+struct Triangle_Bounds {
+    Position normal{};      // e1 x e2
+    double normal_length = 0.0;
+    double radius = 0.0;    // farthest corner from the centre
+    bool well_shaped = false;
+};
+
+Triangle_Bounds bounds_of(const Triangle_Frame& f) {
+    Triangle_Bounds b;
+    if (!f.usable) return b;
+    const Position e1{f.b.x - f.a.x, f.b.y - f.a.y, f.b.z - f.a.z};
+    const Position e2{f.c.x - f.a.x, f.c.y - f.a.y, f.c.z - f.a.z};
+    const Position e3{f.c.x - f.b.x, f.c.y - f.b.y, f.c.z - f.b.z};
+    b.normal = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    b.normal_length = std::sqrt(b.normal[0] * b.normal[0] + b.normal[1] * b.normal[1] + b.normal[2] * b.normal[2]);
+    const auto length2 = [](const Position& e) { return e[0] * e[0] + e[1] * e[1] + e[2] * e[2]; };
+    const double longest2 = std::max({length2(e1), length2(e2), length2(e3)});
+    for (const Vector3d& corner : {f.a, f.b, f.c}) {
+        const Position r{corner.x - f.centre[0], corner.y - f.centre[1], corner.z - f.centre[2]};
+        b.radius = std::max(b.radius, std::sqrt(length2(r)));
+    }
+    constexpr double MIN_SHAPE = 1e-3;  // twice the area against the longest edge squared
+    b.well_shaped = std::isfinite(b.normal_length) && std::isfinite(b.radius) && longest2 > 0.0 &&
+                    b.normal_length >= MIN_SHAPE * longest2;
+    return b;
+}
+
+// True only when the ray test cannot accept the triangle: it is well shaped, the line is
+// at least 1e-3 (as a sine) away from parallel to it, and the line passes the triangle's
+// centre farther than its radius plus a margin far above the test's rounding. NaN never
+// passes over.
+bool certainly_missed(const Ray& ray, const Triangle_Frame& s, const Triangle_Bounds& b) {
+    if (!b.well_shaped) return false;
+    const Vector3d& d = ray.direction;
+    const Position w{s.centre[0] - ray.origin.x, s.centre[1] - ray.origin.y, s.centre[2] - ray.origin.z};
+    const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    const Position wxd{w[1] * d.z - w[2] * d.y, w[2] * d.x - w[0] * d.z, w[0] * d.y - w[1] * d.x};
+    const double far2 = wxd[0] * wxd[0] + wxd[1] * wxd[1] + wxd[2] * wxd[2];  // distance^2 x |d|^2
+    const double w_length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    const double scale = std::fabs(ray.origin.x) + std::fabs(ray.origin.y) + std::fabs(ray.origin.z) +
+                         std::fabs(s.centre[0]) + std::fabs(s.centre[1]) + std::fabs(s.centre[2]);
+    const double reach = b.radius + 1e-6 * (w_length + b.radius) + 1e-12 * scale;
+    if (!(far2 > reach * reach * d2)) return false;
+    const double along = std::fabs(d.x * b.normal[0] + d.y * b.normal[1] + d.z * b.normal[2]);
+    constexpr double MIN_SINE = 1e-3;
+    return along >= MIN_SINE * std::sqrt(d2) * b.normal_length;
+}
+
+}  // namespace
+
+//==== Searches ===============================================================================
+
+std::vector<std::int32_t> registration::corresponding_nodes_literal(const Surface_Class& a, const Surface_Class& b,
+                                                                    double d) {
+    std::vector<std::int32_t> result(a.Surface_Node_Set.size(), -1);
+    if (!usable_distance(d)) return result;
+    std::vector<std::int32_t> ids;
+    std::vector<Position> at;
+    for (std::size_t m = 0; m < b.Surface_Node_Set.size(); ++m) {
+        if (b.Surface_Node_Set[m].Removed) continue;
+        ids.push_back(static_cast<std::int32_t>(m));
+        at.push_back(b.Surface_Node_Set[m].Position);
+    }
+    for (std::size_t n = 0; n < a.Surface_Node_Set.size(); ++n)
+        if (!a.Surface_Node_Set[n].Removed) result[n] = partner_among(a.Surface_Node_Set[n].Position, ids, at, d);
+    return result;
+}
+
+std::vector<std::int32_t> registration::corresponding_nodes(const Surface_Class& a, const Surface_Class& b, double d) {
+    std::vector<std::int32_t> result(a.Surface_Node_Set.size(), -1);
+    if (!usable_distance(d)) return result;
+    std::vector<Position> item_positions;
+    std::vector<std::int32_t> item_ids;
+    std::vector<Position> b_positions(b.Surface_Node_Set.size());
+    for (std::size_t m = 0; m < b.Surface_Node_Set.size(); ++m) {
+        b_positions[m] = b.Surface_Node_Set[m].Position;
+        if (b.Surface_Node_Set[m].Removed) continue;
+        item_positions.push_back(b_positions[m]);
+        item_ids.push_back(static_cast<std::int32_t>(m));
+    }
+    Spatial_Grid grid;
+    if (item_ids.empty() || !grid.build(item_positions, item_ids, d)) return result;
+
+    std::vector<Position> query_positions;
+    std::vector<std::int32_t> query_ids;
+    for (std::size_t n = 0; n < a.Surface_Node_Set.size(); ++n) {
+        if (a.Surface_Node_Set[n].Removed) continue;
+        query_positions.push_back(a.Surface_Node_Set[n].Position);
+        query_ids.push_back(static_cast<std::int32_t>(n));
+    }
+    visit_query_groups<std::vector<Position>>(
+        grid, query_positions, query_ids,
+        [&](std::vector<Position>& at, const std::vector<std::int32_t>& found, const Spatial_Grid::Query_Groups& groups,
+            std::size_t g) {
+            at.clear();
+            for (std::int32_t m : found) at.push_back(b_positions[static_cast<std::size_t>(m)]);
+            for (std::size_t q = groups.starts[g]; q < groups.starts[g + 1]; ++q)
+                result[static_cast<std::size_t>(groups.ids[q])] = partner_among(groups.positions[q], found, at, d);
+        });
+    return result;
+}
+
+std::vector<std::int32_t> registration::ray_projection_matches_literal(const Surface_Class& source,
+                                                                       const Surface_Class& target, double tolerance,
+                                                                       bool both_directions) {
+    Tamrel_Numerical_Library lib;
+    const std::vector<Triangle_Frame> sources = frames_of(source);
+    std::vector<std::int32_t> result(target.Triangles_Set.size(), -1);
+    for (std::size_t t = 0; t < target.Triangles_Set.size(); ++t) {
+        const Triangle_Frame f = frame_of(target, target.Triangles_Set[t]);
+        if (!f.usable) continue;
+        const Ray ray = ray_of(f, target.Triangles_Set[t]);
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            if (!sources[s].usable || !nearest_node_search::in_box(f.centre, sources[s].centre, tolerance)) continue;
+            if (ray_matches(lib, ray, sources[s], tolerance, both_directions)) {
+                result[t] = static_cast<std::int32_t>(s);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// The grid holds the source triangles by centre with half-size = the tolerance; each
+// target cell's candidates come ascending, so the first that passes the box and the ray
+// rule is the literal first match. Triangles the line certainly misses are passed over
+// without the ray test. An infinite tolerance (every finite centre in the box) takes the
+// literal road.
+std::vector<std::int32_t> registration::ray_projection_matches(const Surface_Class& source,
+                                                               const Surface_Class& target, double tolerance,
+                                                               bool both_directions) {
+    if (tolerance == HUGE_VAL) return ray_projection_matches_literal(source, target, tolerance, both_directions);
+    std::vector<std::int32_t> result(target.Triangles_Set.size(), -1);
+    const std::vector<Triangle_Frame> sources = frames_of(source);
+    std::vector<Position> item_positions;
+    std::vector<std::int32_t> item_ids;
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        if (!sources[s].usable) continue;
+        item_positions.push_back(sources[s].centre);
+        item_ids.push_back(static_cast<std::int32_t>(s));
+    }
+    Spatial_Grid grid;
+    if (item_ids.empty() || !grid.build(item_positions, item_ids, tolerance)) return result;
+
+    std::vector<Triangle_Bounds> source_bounds;
+    source_bounds.reserve(sources.size());
+    for (const Triangle_Frame& f : sources) source_bounds.push_back(bounds_of(f));
+
+    const std::vector<Triangle_Frame> targets = frames_of(target);
+    std::vector<Position> query_positions;
+    std::vector<std::int32_t> query_ids;
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (!targets[t].usable) continue;
+        query_positions.push_back(targets[t].centre);
+        query_ids.push_back(static_cast<std::int32_t>(t));
+    }
+    visit_query_groups<Tamrel_Numerical_Library>(
+        grid, query_positions, query_ids,
+        [&](Tamrel_Numerical_Library& lib, const std::vector<std::int32_t>& found,
+            const Spatial_Grid::Query_Groups& groups, std::size_t g) {
+            for (std::size_t q = groups.starts[g]; q < groups.starts[g + 1]; ++q) {
+                const auto t = static_cast<std::size_t>(groups.ids[q]);
+                const Ray ray = ray_of(targets[t], target.Triangles_Set[t]);
+                for (std::int32_t s : found) {
+                    const Triangle_Frame& candidate = sources[static_cast<std::size_t>(s)];
+                    if (!nearest_node_search::in_box(targets[t].centre, candidate.centre, tolerance)) continue;
+                    if (certainly_missed(ray, candidate, source_bounds[static_cast<std::size_t>(s)])) continue;
+                    if (ray_matches_once(lib, ray, candidate, tolerance, both_directions)) {
+                        result[t] = s;
+                        break;
+                    }
+                }
+            }
+        });
+    return result;
+}
+
+//==== Study operations ========================================================================
+
+void STUDY_Class::perform_one_step_of_triangles_fitting(int base, int moving, int companion1, bool move_companion1,
+                                                        int companion2, bool move_companion2) {
+    if (!valid_index(base, Surfaces.size()) || !valid_index(moving, Surfaces.size())) return;
+    const rigid_turn::Rigid_Step step = rigid_turn::marker_fitting_step(
+        Numerical_Library, Surfaces[static_cast<std::size_t>(base)].ABC_Registration_Markers.Points,
+        Surfaces[static_cast<std::size_t>(moving)].ABC_Registration_Markers.Points);
+    const Rigid_Motion motion = motion_of(Numerical_Library, step.turn, step.shift);
+    move_maps(Surfaces, moving, companion1, move_companion1, companion2, move_companion2, motion, true);
+}
+
+void STUDY_Class::find_corresponding_nodes_in_2_geometries(int a, int b, double max_distance) {
+    if (!valid_index(a, Surfaces.size()) || !valid_index(b, Surfaces.size())) return;
+    Surface_Class& map_a = Surfaces[static_cast<std::size_t>(a)];
+    if (map_a.Surface_Node_Set.empty()) return;
+    const std::vector<std::int32_t> partners =
+        registration::corresponding_nodes(map_a, Surfaces[static_cast<std::size_t>(b)], max_distance);
+    for (std::size_t n = 0; n < partners.size(); ++n) map_a.Surface_Node_Set[n].Corresponding_Node = partners[n];
+}
+
+void STUDY_Class::get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
+                                                       double max_distance) {
+    if (!valid_index(a, Surfaces.size()) || !valid_index(b, Surfaces.size())) return;
+    find_corresponding_nodes_in_2_geometries(a, b, max_distance);
+    const Surface_Class& map_a = Surfaces[static_cast<std::size_t>(a)];
+    const Surface_Class& map_b = Surfaces[static_cast<std::size_t>(b)];
+    std::vector<double> distances;
+    for (const Geometry_Vertex& n : map_a.Surface_Node_Set) {
+        if (n.Removed) continue;
+        const Geometry_Vertex* partner = checked_at(map_b.Surface_Node_Set, n.Corresponding_Node);
+        if (!partner) continue;
+        for (std::int32_t t : partner->Neighbour_Triangles) {
+            const Geometry_Triangle* triangle = checked_at(map_b.Triangles_Set, t);
+            if (!triangle || triangle->Removed != 0) continue;
+            const Triangle_Frame f = frame_of(map_b, *triangle);
+            if (!f.usable) continue;
+            distances.push_back(Numerical_Library.get_distance_between_3D_point_and_triangle(
+                n.Position[0], n.Position[1], n.Position[2], f.a.x, f.a.y, f.a.z, f.b.x, f.b.y, f.b.z, f.c.x, f.c.y,
+                f.c.z));
+        }
+    }
+    Numerical_Library.stdev_cor_vec_double(distances, &mean, &sd);
+    median = Numerical_Library.get_median(distances);
+}
+
+void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1,
+                                                  int companion2, bool move_companion2, double spring_constant,
+                                                  double dtF, double dtM) {
+    if (!valid_index(base, Surfaces.size()) || !valid_index(moving, Surfaces.size())) return;
+    Surface_Class& base_map = Surfaces[static_cast<std::size_t>(base)];
+    const std::vector<Geometry_Vertex>& moving_nodes = Surfaces[static_cast<std::size_t>(moving)].Surface_Node_Set;
+    // With no node on either side the step's means have no value: nothing moves.
+    if (base_map.Surface_Node_Set.empty() || moving_nodes.empty()) return;
+    const auto n_base = static_cast<double>(base_map.Surface_Node_Set.size());
+    const auto n_moving = static_cast<double>(moving_nodes.size());
+
+    // Spring forces, kept as floats in the base nodes' normals; the sums read them back.
+    Point_3D force_sum{};
+    for (Geometry_Vertex& n : base_map.Surface_Node_Set) {
+        if (n.Removed) continue;
+        const Geometry_Vertex* partner = checked_at(moving_nodes, n.Corresponding_Node);
+        if (!partner) continue;
+        for (std::size_t k = 0; k < 3; ++k)
+            n.Normal[k] = static_cast<float>(-spring_constant * (n.Position[k] - partner->Position[k]));
+        force_sum.x += static_cast<double>(n.Normal[0]);
+        force_sum.y += static_cast<double>(n.Normal[1]);
+        force_sum.z += static_cast<double>(n.Normal[2]);
+    }
+    Point_3D g{};
+    for (const Geometry_Vertex& m : moving_nodes) {
+        if (m.Removed) continue;
+        g.x += m.Position[0];
+        g.y += m.Position[1];
+        g.z += m.Position[2];
+    }
+    g = {g.x / n_moving, g.y / n_moving, g.z / n_moving};
+    Point_3D torque{};
+    for (const Geometry_Vertex& n : base_map.Surface_Node_Set) {
+        if (n.Removed || !checked_at(moving_nodes, n.Corresponding_Node)) continue;
+        const Point_3D lever{n.Position[0] + g.x, n.Position[1] + g.y, n.Position[2] + g.z};
+        const Point_3D f{static_cast<double>(n.Normal[0]), static_cast<double>(n.Normal[1]),
+                         static_cast<double>(n.Normal[2])};
+        const Point_3D c = cross(lever, f);
+        torque.x += c.x;
+        torque.y += c.y;
+        torque.z += c.z;
+    }
+    torque = {torque.x / n_base, torque.y / n_base, torque.z / n_base};
+    const Point_3D shift{dtF * force_sum.x / n_base, dtF * force_sum.y / n_base, dtF * force_sum.z / n_base};
+    const double omega = dtM * std::sqrt(torque.x * torque.x + torque.y * torque.y + torque.z * torque.z);
+    const rigid_turn::Step_Turn turn = rigid_turn::turn_about(Numerical_Library, torque, omega);
+    move_maps(Surfaces, moving, companion1, move_companion1, companion2, move_companion2,
+              motion_of(Numerical_Library, turn, shift), false);
+}
+
+std::string STUDY_Class::project_surface_onto_other_surface_ray_intersection_as_value(
+    int source, int target, double tolerance, int point_set, const std::string& value_name, User_Interaction& ui,
+    bool both_directions) {
+    if (!valid_index(source, Surfaces.size()) || !valid_index(target, Surfaces.size())) return value_name;
+    Surface_Class& map = Surfaces[static_cast<std::size_t>(target)];
+    Value_Description_Class kind;
+    kind.Name = value_name;
+    kind.Value_Type = 1;
+    kind.Interpolation_Type = 0;
+    map.Values_List.add_value(kind);
+    const int value = map.Values_List.get_value_ptr(value_name);
+    if (value < 0) ui.message("Value empty studyclass project surf");
+    if (map.Triangles_Set.empty()) {
+        ui.progress_hide();
+        return value_name;
+    }
+
+    const std::vector<std::int32_t> matches =
+        registration::ray_projection_matches(Surfaces[static_cast<std::size_t>(source)], map, tolerance,
+                                             both_directions);
+    const auto count = static_cast<long long>(map.Triangles_Set.size());
+    for (std::size_t t = 0; t < map.Triangles_Set.size(); ++t) {
+        progress_counter(&ui, "Processing triangle: ", static_cast<long long>(t), count, 30);
+        Geometry_Triangle& triangle = map.Triangles_Set[t];
+        const std::int32_t m = matches[t];
+        triangle.Projection_Result() = static_cast<double>(m);
+        if (!triangle.nodes_in_range(map.Surface_Node_Set.size())) continue;
+        for (std::int32_t k : triangle.Nodes) {
+            Geometry_Vertex& node = map.Surface_Node_Set[static_cast<std::size_t>(k)];
+            node.Projected_Triangle = m;
+            if (point_set >= 0 && value >= 0) node.set_value(point_set, value, m >= 0 ? 1.0 : 0.0);
+        }
+    }
+    ui.progress_hide();
+    return value_name;
+}

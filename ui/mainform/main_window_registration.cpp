@@ -1,0 +1,232 @@
+// Registration of one map onto another and the fusion workflow steps: the marker fitting
+// commands ("4. Fuse geometries ..." and "ABC to ABC fitting"), the whole-cloud
+// refinement ("5. Refine fusion ..." and "Refinement"), the NavX imports of the fusion
+// workflow, the centring of all maps but the first, and the ray projection of the current
+// map onto the first one.
+//
+// Map numbers typed into the prompts must name a map of the study; otherwise the command
+// says so and nothing moves. The fitting loops draw one frame per step and let the
+// window repaint between steps (the guarded pump: other commands wait).
+
+#include "display/opengl_panel_base.h"
+#include "io/data_io.h"
+#include "numerics/conversions.h"
+#include "numerics/index_checks.h"
+#include "numerics/user_interaction.h"
+#include "surface/study.h"
+#include "ui/mainform/main_window.h"
+
+namespace {
+
+constexpr int FUSE_STEPS = 80;
+constexpr int ABC_STEPS = 200;
+constexpr int REFINE_CYCLES = 60;
+constexpr int REFINE_STEPS_PER_CYCLE = 10;
+
+constexpr const char* TWO_MAPS_NEEDED = "At least two geometries are required";
+constexpr const char* ABC_MARKERS_NEEDED = "Operation requires 3 registration points (A,B,C) on two separate geometries";
+constexpr const char* PROJECTION_VALUE = "Geometric_Projection";
+
+bool all_markers_set(const Surface_Class& map) {
+    const auto& flags = map.ABC_Registration_Markers.Set_Flags;
+    return flags[0] && flags[1] && flags[2];
+}
+
+}  // namespace
+
+//---- Shared steps ---------------------------------------------------------------------
+
+// The one-value dialog read whatever button closed it, converted to a whole number
+// (throws Conversion_Error naming the caption); one_based subtracts 1.
+TMain_Application_Window::Typed_Map_Number TMain_Application_Window::ask_map_number(const std::string& caption,
+                                                                                    const std::string& default_text,
+                                                                                    bool one_based) {
+    const User_Interaction::Text_Answer answer = UI.ask_text(caption, default_text);
+    return {answer.text, to_int_or_throw(answer.text, caption) - (one_based ? 1 : 0), answer.result};
+}
+
+// Both typed numbers name maps; otherwise the first that does not is shown.
+bool TMain_Application_Window::map_numbers_in_range(std::initializer_list<Typed_Map_Number> numbers) {
+    for (const Typed_Map_Number& n : numbers) {
+        if (!valid_index(n.index, STUDY->Surfaces.size())) {
+            UI.message("Map number out of range: " + n.text);
+            return false;
+        }
+    }
+    return true;
+}
+
+// "<steps> steps calculated. ..." with the mean, median and SD of the distances from the
+// base map's nodes to the moving map's triangles around their partners (found within the
+// study's projection distance, which the annotation parameters dialog shows and sets).
+void TMain_Application_Window::show_registration_distance(int base, int moving, int steps) {
+    double mean = 0.0, sd = 0.0, median = 0.0;
+    STUDY->get_mean_distance_between_geometries(base, moving, mean, sd, median,
+                                                STUDY->Computational_Module.Max_Projection_Distance_mm);
+    UI.message(std::to_string(steps) +
+               " steps calculated. If more fitting is required, just repeat. Mean dist between surfaces= " +
+               format_double(mean, 3) + " Median= " + format_double(median, 3) + ". SD= " + format_double(sd, 3) +
+               " mm");
+}
+
+// `steps` marker fitting steps of moving towards base, one frame and a pump after each.
+void TMain_Application_Window::run_marker_fitting(int base, int moving, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        STUDY->perform_one_step_of_triangles_fitting(base, moving, -1, false, -1, false);
+        OpenGL_Panel_1->map_display_panels_paint();
+        UI.pump();
+    }
+}
+
+//---- Marker fitting ---------------------------------------------------------------------
+
+void TMain_Application_Window::N3Fusegeometriesusing3pairsofregistrationpoints1Click() {
+    UI.message("Algorithm assumes there are 2 AcQMaps and at lest one NavX geometry present.");
+    const Typed_Map_Number base = ask_map_number("First geometry ptr (0,1,2,...) ", "0", false);
+    const Typed_Map_Number moving = ask_map_number("Second geometry ptr (0,1,2,...) ", "2", false);
+    if (STUDY->Surfaces.size() < 2) {
+        UI.message(TWO_MAPS_NEEDED);
+        return;
+    }
+    if (!map_numbers_in_range({base, moving})) return;
+    if (!all_markers_set(STUDY->Surfaces[static_cast<std::size_t>(base.index)]) ||
+        !all_markers_set(STUDY->Surfaces[static_cast<std::size_t>(moving.index)])) {
+        UI.message("Select 3 registration points on 1st and 2nd geometry.");
+        return;
+    }
+    run_marker_fitting(base.index, moving.index, FUSE_STEPS);
+    show_registration_distance(base.index, moving.index, FUSE_STEPS);
+}
+
+void TMain_Application_Window::ABCtoABCfitting1Click() {
+    Surface_Class* map = current_map();
+    if (!map) return;
+    if (!all_markers_set(*map)) {
+        UI.message(ABC_MARKERS_NEEDED);
+        return;
+    }
+    const Typed_Map_Number base = ask_map_number("Base surface to which fuse (1,2,...): ", "1", true);
+    if (base.result != Modal_Result::OK) return;
+    if (!map_numbers_in_range({base})) return;
+    if (!all_markers_set(STUDY->Surfaces[static_cast<std::size_t>(base.index)])) {
+        UI.message(ABC_MARKERS_NEEDED);
+        return;
+    }
+    const int moving = STUDY->Current_Surface;
+    run_marker_fitting(base.index, moving, ABC_STEPS);
+    show_registration_distance(base.index, moving, ABC_STEPS);
+}
+
+//---- Whole-cloud refinement -------------------------------------------------------------
+
+// Partners are found again every 10 steps; the base map's normals, which hold the forces
+// after a step, are recomputed after each.
+void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeometries1Click() {
+    const Typed_Map_Number base = ask_map_number("First geometry ptr (1,2,...) ", "1", true);
+    const Typed_Map_Number moving = ask_map_number("Second geometry ptr (1,2,...) ", "3", true);
+    const auto read_real = [this](const std::string& caption, const std::string& default_text) {
+        return to_double_or_throw(UI.ask_text(caption, default_text).text, caption);
+    };
+    const double k = read_real("Spring constant", "1");
+    const double dt_f = read_real("dtF", "0.0001");
+    const double dt_m = read_real("dtM", "0.0001");
+    if (STUDY->Surfaces.size() < 2) {
+        UI.message(TWO_MAPS_NEEDED);
+        return;
+    }
+    if (!map_numbers_in_range({base, moving})) return;
+
+    for (int r = 0; r < REFINE_CYCLES; ++r) {
+        UI.progress_add("Fitting step: " + std::to_string(r) + "/" + std::to_string(REFINE_CYCLES));
+        progress_add(&UI, "Fidning corresponding nodes...");
+        STUDY->find_corresponding_nodes_in_2_geometries(base.index, moving.index,
+                                                        STUDY->Computational_Module.Max_Projection_Distance_mm);
+        for (int step = 0; step < REFINE_STEPS_PER_CYCLE; ++step) {
+            STUDY->one_step_of_whole_cloud_fitting(base.index, moving.index, -1, false, -1, false, k, dt_f, dt_m);
+            STUDY->Surfaces[static_cast<std::size_t>(base.index)].calculate_normals();
+            OpenGL_Panel_1->map_display_panels_paint();
+            UI.pump();
+        }
+    }
+    show_registration_distance(base.index, moving.index, REFINE_CYCLES * REFINE_STEPS_PER_CYCLE);
+}
+
+void TMain_Application_Window::ABCtoABCfitting2Click() { N5Refinefusiontryingtominimizedistancebetweengeometries1Click(); }
+
+//---- Fusion workflow steps ----------------------------------------------------------------
+
+void TMain_Application_Window::N1LoadLARAAcQMapworkspacefile1Click() { Loadstudy1Click(); }
+void TMain_Application_Window::N1LoadLARAAcQMapworkspacefile2Click() { import_navx_map_for_fusion(); }
+void TMain_Application_Window::N3ImportNavXfolderRAmap1Click() { import_navx_map_for_fusion(); }
+
+// A NavX DxL folder appended as a new map, made current, initialised (no downsampling),
+// drawn, its points forced onto it and, on Yes, centred. The panel's data point size is
+// the same afterwards as before.
+void TMain_Application_Window::import_navx_map_for_fusion() {
+    struct Keep_Data_Point_Size {
+        double& size;
+        const double saved = size;
+        ~Keep_Data_Point_Size() { size = saved; }
+    } keep{OpenGL_Panel_1->Display_Parameters.Data_Point_Size};
+
+    UI.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
+    const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
+    if (!folder) return;
+    Data_IO.Data_Folder_Path = *folder;
+    Data_FileListBox = Folder_Listing(*folder);
+    UI.progress_clear();
+    progress_add(&UI, "Folder selected: " + *folder);
+    if (Data_FileListBox.names().empty()) {
+        UI.message("Invalid folder selected");
+        return;
+    }
+    const std::string status = Data_IO.import_NavX_DxL_folder(Data_FileListBox, *STUDY, UI, true);
+    if (status != IMPORT_COMPLETED) {
+        UI.progress_hide();
+        UI.message(status);
+        return;
+    }
+    const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
+    STUDY->Current_Surface = last;
+    progress_add(&UI, "Initialization...");
+    post_import_initialization(last, 0.0, false);
+    STUDY->Surfaces[static_cast<std::size_t>(last)].Display_Surface_Flag = true;
+    Forcedatapointsontosurface1Click();
+    update_controls_state();
+    ask_to_center_current_map("Center map?");
+    keep.size = keep.saved;
+    OpenGL_Panel_1->map_display_panels_paint();
+    progress_add(&UI, "Import completed. Press CLOSE to continue.");
+}
+
+// Every map but the first centred together about their common node centroid.
+void TMain_Application_Window::CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click() {
+    STUDY->center_geometries(1, static_cast<int>(STUDY->Surfaces.size()) - 1);
+    OpenGL_Panel_1->map_display_panels_paint();
+}
+
+//---- Ray projection ----------------------------------------------------------------------
+
+// The current map projected onto map 0: "Geometric_Projection" on map 0 is 1 where a
+// triangle's normal line meets the current map within the tolerance.
+void TMain_Application_Window::N67Click() {
+    if (STUDY->Current_Surface <= 0) {
+        UI.message("Select geometry other than 1st one to do projection");
+        return;
+    }
+    if (!STUDY->is_current_surface_in_range()) return;
+    double tolerance = 10.0;
+    if (Show_Messages_Flag) {
+        const std::string caption = "Tolerance distance [mm]:";
+        tolerance = to_double_or_throw(UI.ask_text(caption, "20").text, caption);
+    }
+    Surface_Class& first = STUDY->Surfaces[0];
+    const std::string name = STUDY->project_surface_onto_other_surface_ray_intersection_as_value(
+        STUDY->Current_Surface, 0, tolerance, first.Current_Data_Points_Set_Ptr, PROJECTION_VALUE, UI, true);
+    first.Values_List.set_current_value_according_to_name(name);
+    STUDY->compute_min_max_values();
+    OpenGL_Panel_1->prepare_colors_for_display();
+    update_controls_state();
+    OpenGL_Panel_1->map_display_panels_paint();
+    if (Show_Messages_Flag) UI.message("Done");
+}
