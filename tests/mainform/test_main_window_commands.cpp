@@ -256,6 +256,9 @@ TEST(MainWindow, GuardSmoke) {
         "Marksecondpointforimagescaling1Click",
 
         // map exports, Acutus folders, fusion and ablation lists
+
+        // conduction velocity, duration, cycle length and coherence maps
+        "CalculateAcutussignalprocessingelements1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();
