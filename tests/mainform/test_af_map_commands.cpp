@@ -197,13 +197,13 @@ TEST_F(CycleLengthCommands, IntraChamber) {
     for (double v : point_values(0, "Intra-chamber coherence")) EXPECT_GT(v, 0.9);
 
     // Flag clear: phases present, only the density is asked ("9.7" read as 9).
-    map().Values_List.Values_Table.erase(map().Values_List.Values_Table.begin() +
-                                         map().Values_List.get_value_ptr("Intra-chamber coherence"));
+    for (Data_Point& p : map().Data_Point_Set[0].Data_Points)
+        p.set_value("Intra-chamber coherence", -1.0, map().Values_List.get_values_table_ref());
     window.Show_Messages_Flag = false;
     ui.expect_text("Density", "9.7");
     trigger(intra);
     window.Show_Messages_Flag = true;
-    EXPECT_TRUE(has_kind(0, "Intra-chamber coherence"));
+    for (double v : point_values(0, "Intra-chamber coherence")) EXPECT_GT(v, 0.9);
 }
 
 // "Calculate Acutus signal processing elements": AFCL maps on every map, inter-chamber

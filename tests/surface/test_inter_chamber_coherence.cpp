@@ -130,7 +130,9 @@ TEST(InterChamberCoherence, NeverNegativeAndNodesUntouched) {
     const std::vector<double> values = inter_values(study, 0);
     for (std::size_t i = 0; i < values.size(); ++i) {
         EXPECT_GE(values[i], 0.0);
-        if (i % 4 == 0) EXPECT_EQ(values[i], 0.0);
+        if (i % 4 == 0) {
+            EXPECT_EQ(values[i], 0.0);
+        }
     }
     for (std::size_t k = 0; k < nodes_before.size(); ++k)
         EXPECT_EQ(study.Surfaces[0].Surface_Node_Set[k].Values, nodes_before[k].Values);

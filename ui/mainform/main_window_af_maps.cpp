@@ -8,6 +8,7 @@
 #include "display/opengl_panel_base.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
+#include "ui/forms/common_forms.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/rich_edit_form.h"
 #include "ui/mainform/main_window.h"
