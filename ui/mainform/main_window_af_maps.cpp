@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* BASE_CYCLE_LENGTH_CAPTION = "Base cycle length [ms]";
 constexpr const char* BASE_CYCLE_LENGTH_DEFAULT = "180";
-constexpr double BATCH_BASE_CYCLE_LENGTH_MS = 180.0;
 // The last two parts of the duration commands' confirmation.
 constexpr const char* DURATION_FIELDS =
     "fields: 'Onset/offset local deflection','SD window size' and 'Cutoff threshold'.";
@@ -45,11 +44,13 @@ bool has_phase(const Data_Point& point) {
     return point.Roving_Signal.Phase_Samples.size() == point.Roving_Signal.Samples.size();
 }
 
-// TEMPORARY until the batch frame is merged.
+// The time of day as "HH:MM:SS" (local time).
 std::string clock_text(std::chrono::system_clock::time_point time) {
     const std::time_t t = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
     char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", std::localtime(&t));
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
     return text;
 }
 
@@ -174,5 +175,6 @@ void TMain_Application_Window::CalculateAcutussignalprocessingelements1Click() {
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
-// TEMPORARY until the batch frame is merged.
-void TMain_Application_Window::Calculateinterchambermapsandsave1Click() { (void)BATCH_BASE_CYCLE_LENGTH_MS; }
+// The folder batch runs on the batch frame (run_workspace_folder_batch), which this
+// branch does not have yet: until it is merged the command does nothing.
+void TMain_Application_Window::Calculateinterchambermapsandsave1Click() {}
