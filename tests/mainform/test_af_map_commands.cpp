@@ -26,7 +26,7 @@ protected:
     }
     void show_chambers(int count, int cycle = 180) {
         std::vector<Surface_Class> maps;
-        for (int m = 0; m < count; ++m) maps.push_back(chamber_map("Map " + std::to_string(m), cycle, 20 + 30 * m));
+        for (int m = 0; m < count; ++m) maps.push_back(chamber_map("Map " + std::to_string(m), cycle, 20 + 8 * m));
         show(std::move(maps));
     }
     Surface_Class& map(int m = 0) { return window.STUDY->Surfaces[static_cast<std::size_t>(m)]; }

@@ -47,8 +47,8 @@ protected:
 TEST_F(InterChamberBatch, DISABLED_SavesBothMapsAndNamesFailures) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
-    ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 15)));
-    ASSERT_TRUE(save_chamber_study(folder / "b.zentrel", chambers(35, 25)));
+    ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 8)));
+    ASSERT_TRUE(save_chamber_study(folder / "b.zentrel", chambers(26, 8)));
     ASSERT_TRUE(save_chamber_study(folder / "c.zentrel", {chamber_map("LA", 180, 20)}));
     const std::string whole = read_file_bytes(folder / "a.zentrel");
     write_file_bytes(folder / "d.zentrel", whole.substr(0, whole.size() / 2));
@@ -81,7 +81,7 @@ TEST_F(InterChamberBatch, DISABLED_SavesBothMapsAndNamesFailures) {
 TEST_F(InterChamberBatch, DISABLED_FailedSaveKeepsTheFile) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
-    ASSERT_TRUE(save_chamber_study(folder / "e.zentrel", chambers(20, 15)));
+    ASSERT_TRUE(save_chamber_study(folder / "e.zentrel", chambers(20, 8)));
     const std::string before = read_file_bytes(folder / "e.zentrel");
     ui.expect_choose_folder(CAPTION, folder.string());
     ui.expect_message(Regex("Done\n0 cases succeeded, 0 skipped, 1 failed\n[^\n]*e\\.zentrel: Unable to save study "
@@ -100,9 +100,9 @@ TEST_F(InterChamberBatch, DISABLED_FailedSaveKeepsTheFile) {
 TEST_F(InterChamberBatch, DISABLED_CancelAtTheCloseQuestionChangesNothing) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
-    ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 15)));
+    ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 8)));
     const std::string before = read_file_bytes(folder / "a.zentrel");
-    window.STUDY->Surfaces = chambers(20, 15);
+    window.STUDY->Surfaces = chambers(20, 8);
     window.STUDY->Current_Surface = 0;
     window.update_controls_state();
 

@@ -15,10 +15,11 @@
 
 inline constexpr std::size_t AF_TRAIN_SAMPLES = 10000;
 
-// One period of a 12 ms sine every `cycle` samples from `first` on; 0 in between.
+// One period of a 12 ms sine every `cycle` samples from `first` on, the last one at least
+// 200 samples before the end (the phase is not defined near the ends); 0 in between.
 inline std::vector<double> deflection_train(std::size_t samples, int cycle, int first) {
     std::vector<double> x(samples, 0.0);
-    for (std::size_t p = static_cast<std::size_t>(first); p + 12 < samples; p += static_cast<std::size_t>(cycle))
+    for (std::size_t p = static_cast<std::size_t>(first); p + 200 < samples; p += static_cast<std::size_t>(cycle))
         for (std::size_t k = 0; k < 12; ++k) x[p + k] = -std::sin(2.0 * M_PI * static_cast<double>(k) / 12.0);
     return x;
 }

@@ -1,5 +1,6 @@
 // The inter-chamber coherence of a two-chamber study against its literal definition.
 
+#include "support/af_study_fixtures.h"
 #include "support/inter_chamber_reference.h"
 #include "surface/study.h"
 #include "test_egm_maps_support.h"
@@ -164,4 +165,23 @@ TEST(InterChamberCoherence, FastEqualsLiteralForAnyThreads) {
         by_threads.push_back(all);
     }
     EXPECT_TRUE(same_bits(by_threads[0], by_threads[1]));
+}
+
+// Two chambers of sinusoidal deflection trains of 180 ms, the second 8 ms later: after
+// their cycle-length maps every point's inter-chamber coherence is close to 1 both ways.
+TEST(InterChamberCoherence, DeflectionTrainsOfTwoChambers) {
+    STUDY_Class study;
+    study.Surfaces = {chamber_map("LA", 180, 20), chamber_map("RA", 180, 28)};
+    for (Surface_Class& map : study.Surfaces) {
+        map.calculate_AFCL_map(0, 180.0, nullptr);
+        for (double v : point_values(map, 0, "Mean AFCL")) EXPECT_NEAR(v, 180.0, 1.0);
+    }
+    study.calculate_inter_chamber_coherence_map(0, 1, 0, 0, 180.0);
+    study.calculate_inter_chamber_coherence_map(1, 0, 0, 0, 180.0);
+    for (int m = 0; m < 2; ++m)
+        for (double v : inter_values(study, m)) EXPECT_GE(v, 0.99);
+
+    Surface_Class trains = chamber_map("LA", 200, 20);
+    trains.calculate_AFCL_map(0, 180.0, nullptr);
+    for (double v : point_values(trains, 0, "Mean AFCL")) EXPECT_NEAR(v, 200.0, 1.0);
 }
