@@ -2,12 +2,16 @@
 // 60 x 50 grid, 2 mm apart) with 31,000 samples at 0.96 ms, AF-like deflections about
 // every 190 ms (fixed seed). Two worker threads, as on the 2-core target machine.
 // Targets: cycle-length map < 30 s, coherence at step 100 < 5 s, recurrence map
-// (radius 20 mm) < 10 s, transfer-entropy sourcing < 2 min.
+// (radius 20 mm) < 10 s, transfer-entropy sourcing < 2 min, inter-chamber coherence of
+// two such maps (both directions) < 60 s; the literal inter-chamber form on 300 points
+// is measured for the record.
 //
 // The cycle-length map runs first: the other maps read the phases and activations it
 // writes.
 
+#include "surface/study.h"
 #include "surface/surface.h"
+#include "tests/support/inter_chamber_reference.h"
 #include "tests/support/grid_surface.h"
 
 #include <benchmark/benchmark.h>
@@ -117,5 +121,52 @@ void BM_SourcingTE(benchmark::State& state) {
     state.counters["estimate_s"] = m.estimate_sourcing_TE_map_seconds(0, 3);
 }
 BENCHMARK(BM_SourcingTE)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Two chambers of 3,000 points with 31,000 samples of AF-like phase each: a wrapped
+// random walk of about one turn per 190 ms (fixed seed). Only the phases are filled.
+STUDY_Class& two_chamber_study() {
+    static STUDY_Class study = [] {
+        STUDY_Class s;
+        std::mt19937 rng(20240612);
+        std::normal_distribution<double> step(2.0 * M_PI * TIME_STEP / 190.0, 0.08);
+        std::uniform_real_distribution<double> start(-M_PI, M_PI);
+        for (int m = 0; m < 2; ++m) {
+            Surface_Class map;
+            Data_Point_Set_Class set;
+            set.Data_Points.resize(static_cast<std::size_t>(GRID_NX * GRID_NY));
+            for (Data_Point& p : set.Data_Points) {
+                std::vector<double>& phase = p.Roving_Signal.Phase_Samples;
+                phase.resize(SAMPLES);
+                double u = start(rng);
+                for (double& x : phase) {
+                    u += step(rng);
+                    x = std::remainder(u, 2.0 * M_PI);
+                }
+            }
+            map.Data_Point_Set.push_back(std::move(set));
+            map.Egm_Maps_Threads = THREADS;
+            s.Surfaces.push_back(std::move(map));
+        }
+        return s;
+    }();
+    return study;
+}
+
+void BM_InterChamberCoherence(benchmark::State& state) {
+    STUDY_Class& study = two_chamber_study();
+    for (auto _ : state) {
+        study.calculate_inter_chamber_coherence_map(0, 1, 0, 0, 180.0);
+        study.calculate_inter_chamber_coherence_map(1, 0, 0, 0, 180.0);
+    }
+    state.counters["points"] = static_cast<double>(study.Surfaces[0].Data_Point_Set[0].Data_Points.size());
+}
+BENCHMARK(BM_InterChamberCoherence)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The literal form (one library call per pair), one direction, on the first 300 points.
+void BM_InterChamberCoherenceLiteral300(benchmark::State& state) {
+    STUDY_Class& study = two_chamber_study();
+    for (auto _ : state) benchmark::DoNotOptimize(literal_inter_chamber_coherence(study, 0, 1, 300));
+}
+BENCHMARK(BM_InterChamberCoherenceLiteral300)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -1,15 +1,10 @@
 // Coherence, recurrence and sourcing maps: comparisons of the phase signals of the data
-// points with one another.
-//
-// The phase synchronisation of two series is |mean of exp(i (u1 - u2))| over the samples
-// both have, u the unwrapped phases. Here each series is unwrapped once and carries the
-// cosine and sine of its unwrapped phase, so that a pair costs four multiply-adds per
-// sample: cos(u1 - u2) = c1 c2 + s1 s2, sin(u1 - u2) = s1 c2 - c1 s2. This differs from
-// evaluating the cosine and sine of every difference only by rounding.
+// points with one another (phase terms in surface/egm_maps_phase_terms.h).
 
 #include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/egm_maps_frame.h"
+#include "surface/egm_maps_phase_terms.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -19,40 +14,7 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr double NO_PHASE = -1e6;  // synchronisation of an empty series
 constexpr const char* NO_NEIGHBOURHOOD_MESSAGE = "No data points within range. Most likely connectivity matrix not computed";
-// Bytes of partner terms held at once by the coherence map.
-constexpr std::size_t PARTNER_TERMS_BUDGET = std::size_t{512} << 20;
-
-// cos and sin of the unwrapped phase, interleaved: cs[2k] = cos u[k], cs[2k + 1] = sin u[k].
-struct Phase_Terms {
-    std::vector<double> cs;
-    std::size_t size() const { return cs.size() / 2; }
-};
-
-void make_terms(const std::vector<double>& phase, Tamrel_Numerical_Library& library, Phase_Terms& out) {
-    const std::vector<double> u = library.unwrap_phase(phase);
-    out.cs.resize(2 * u.size());
-    for (std::size_t k = 0; k < u.size(); ++k) {
-        out.cs[2 * k] = std::cos(u[k]);
-        out.cs[2 * k + 1] = std::sin(u[k]);
-    }
-}
-
-// The 1:1 phase synchronisation at lag 0 of the two series the terms come from.
-double synchronization(const Phase_Terms& a, const Phase_Terms& b) {
-    const std::size_t L = std::min(a.size(), b.size());
-    if (L == 0) return NO_PHASE;
-    const double* x = a.cs.data();
-    const double* y = b.cs.data();
-    double sc = 0.0;
-    double ss = 0.0;
-    for (std::size_t k = 0; k < 2 * L; k += 2) {
-        sc += x[k] * y[k] + x[k + 1] * y[k + 1];
-        ss += x[k + 1] * y[k] - x[k] * y[k + 1];
-    }
-    return std::sqrt(sc * sc + ss * ss) / static_cast<double>(L);
-}
 
 // The points of the neighbourhood of node x: indices k < count whose distance (k, x) in
 // the matrix lies inside the matrix and strictly between 0 and radius.
@@ -124,8 +86,7 @@ void Surface_Class::calculate_intra_chamber_coherence_map(int set, double, Compu
     for (std::int64_t j = 0; j < n; j += step) partners.push_back(static_cast<int>(j));
     std::size_t longest = 1;
     for (const Data_Point& p : points) longest = std::max(longest, p.Roving_Signal.Phase_Samples.size());
-    const std::size_t per_block =
-        std::max<std::size_t>(1, PARTNER_TERMS_BUDGET / (longest * 2 * sizeof(double)));
+    const std::size_t per_block = partners_per_block(longest);
 
     std::vector<double> sums(static_cast<std::size_t>(n), 0.0);
     std::vector<int> counts(static_cast<std::size_t>(n), 0);

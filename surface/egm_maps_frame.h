@@ -1,7 +1,8 @@
 #pragma once
 // The shared frame of the electrogram-derived maps: value kinds, storing per-point
 // results in index order, the map completion (projection and interpolation), progress
-// lines and the per-point worker pool. Used only by surface/egm_maps_*.cpp.
+// lines and the per-point worker pool. Used only by surface/egm_maps_*.cpp and
+// surface/study_inter_chamber.cpp.
 
 #include "surface/surface.h"
 

@@ -137,6 +137,19 @@ public:
     std::string get_segment_name_at_given_node(int map, int node, const class Segments_List_Class& segments) const;
     int get_segment_id_at_given_node(int map, int node) const;
 
+    //==== Inter-chamber coherence (study_inter_chamber.cpp) ======================
+    // "Inter-chamber coherence" (empty unit, a data point value) on every point of set 0
+    // of map a: the largest 1:1 phase synchronisation at lag 0 of its roving phase with
+    // that of the points 0, 20, 40, ... of set 0 of map b, and 0 when none is above 0 (a
+    // point without phase gets 0). Nothing unless both maps exist and set_a and set_b
+    // index the sets of map a, nor when map b has no set; set 0 is used whatever they
+    // are. Not projected onto the nodes. The base cycle length is not read. The pairs
+    // run on map a's Egm_Maps_Threads workers; the result is the same for any number.
+    void calculate_inter_chamber_coherence_map(int a, int b, int set_a, int set_b, double base_cycle_length_ms,
+                                               User_Interaction* ui = nullptr);
+    // Every how many points of map b a point of map a is compared with.
+    static constexpr int INTER_CHAMBER_PARTNER_STEP = 20;
+
     //==== Earlier product's study files =========================================
 
     // Earlier product's (Dravo) study files: results as load_study.

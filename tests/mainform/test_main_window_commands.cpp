@@ -262,6 +262,8 @@ TEST(MainWindow, GuardSmoke) {
         "N3CalculateMicrofractionationandDispersionmaps1Click", "N4Createelevatedgeometry1Click",
         // map-to-map registration, fusion steps and ray projection
         "CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click",
+        // conduction velocity, duration, cycle length and coherence maps
+        "CalculateAcutussignalprocessingelements1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();

@@ -745,6 +745,23 @@ public:
     void run_marker_fitting(int base, int moving, int steps);
     void import_navx_map_for_fusion();
     // ---- end of map-to-map registration, fusion steps and ray projection ----
+    // ---- conduction velocity, duration, cycle length and coherence maps ----
+    void CalculateWavefrontPropagationVelocityWPVmap1Click();
+    void BasedonslidingwindowSD1Click();
+    void BasedonslidingwindowIntegral1Click();
+    void Combined1Click();
+    void CalculateAFCLmapfrom180msSinusoidalRecomposition1Click();
+    void Calculateintrachambercoherence1Click();
+    void CalculateAcutussignalprocessingelements1Click();
+    void Calculateinterchambermapsandsave1Click();
+    // True for a finite base cycle length above 0; otherwise says so.
+    bool base_cycle_length_accepted(double ms);
+    // The kind (when named) made the map's current value, then range, colours, controls
+    // and the 3D panes refreshed and the progress window hidden.
+    void show_computed_value(Surface_Class& map, const std::string& name);
+    // The duration map with onset/offset method 1, 2 or 3, after Yes to the question.
+    void calculate_egm_duration(int method, const std::string& question);
+    // ---- end of conduction velocity, duration, cycle length and coherence maps ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -190,6 +190,15 @@ const std::vector<Command_Entry>& command_table() {
         {"Geometry > Spatial registration", "ABCtoABCfitting2", "Refinement", HANDLER(ABCtoABCfitting2Click)},
         {"Geometry > Centering tools", "CenterALLEXCPEPTFIRSTgeometriessimultaneously1", "Center ALL EXCPEPT FIRST geometries simultaneously", HANDLER(CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click)},
         {"Geometry_PopupMenu", "N67", "Project this geometry onto 1st one", HANDLER(N67Click)},
+        // conduction velocity, duration, cycle length and coherence maps
+        {"Signal Processing ", "CalculateWavefrontPropagationVelocityWPVmap1", "Calculate Wavefront Propagation Velocity (WPV) map", HANDLER(CalculateWavefrontPropagationVelocityWPVmap1Click)},
+        {"Signal Processing  > Calculate EGM duration map", "BasedonslidingwindowSD1", "Based on sliding window SD", HANDLER(BasedonslidingwindowSD1Click)},
+        {"Signal Processing  > Calculate EGM duration map", "BasedonslidingwindowIntegral1", "Based on sliding window Integral", HANDLER(BasedonslidingwindowIntegral1Click)},
+        {"Signal Processing  > Calculate EGM duration map", "Combined1", "Combined", HANDLER(Combined1Click)},
+        {"Signal Processing  > AFCL", "CalculateAFCLmapfrom180msSinusoidalRecomposition1", "Calculate AFCL map using Sinusoidal Recomposition + Hilbert transform", HANDLER(CalculateAFCLmapfrom180msSinusoidalRecomposition1Click)},
+        {"Signal Processing ", "Calculateintrachambercoherence1", "Calculate intra-chamber coherence map", HANDLER(Calculateintrachambercoherence1Click)},
+        {"AcQMap module > LA-RA analysis", "CalculateAcutussignalprocessingelements1", "Calculate Acutus signal processing elements", HANDLER(CalculateAcutussignalprocessingelements1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Calculateinterchambermapsandsave1", "Calculate inter-chamber maps and save", HANDLER(Calculateinterchambermapsandsave1Click)},
     };
     return table;
 }
