@@ -256,6 +256,11 @@ TEST(MainWindow, GuardSmoke) {
         "Marksecondpointforimagescaling1Click",
 
         // map exports, Acutus folders, fusion and ablation lists
+
+        // quantitative analysis and interpolation inspection: the islands command sets the
+        // origin code before its dialogs; the interpolation commands ask nothing
+        "Showstatsforonethreshold1Click", "Forceinterpolation1Click", "Interpolateonestep1Click",
+        "Interpolate100steps1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();
