@@ -55,7 +55,7 @@ std::vector<std::string> column(const Rows& rows, const std::string& title) {
 }
 
 // The window with the small map and its segment list, a named study file.
-class Quantitative_Test : public Started_Program_Test {
+class Quantitative_Window : public Started_Program_Test {
 protected:
     void SetUp() override { install(quantitative_test_map()); }
     void install(Surface_Class map) {
@@ -81,11 +81,14 @@ protected:
     void trigger(const char* name) { window.action(name)->trigger(); }
 };
 
+class QuantitativeTables : public Quantitative_Window {};
+class IslandsCommands : public Quantitative_Window {};
+
 }  // namespace
 
 //==== Statistics ==========================================================================
 
-TEST(QuantitativeTables, Statistics) {
+TEST_F(QuantitativeTables, StatisticsTables) {
     STUDY_Class study = study_of(quantitative_test_map());
     const Rows whole = map_statistics_table(study).rows();
     ASSERT_EQ(whole.size(), 3u);  // header, LAT, Volt: "Segmented areas" skipped
@@ -136,7 +139,7 @@ TEST(QuantitativeTables, Statistics) {
     for (const auto& [x, text] : formats) EXPECT_EQ(format_double(x, 3), text);
 }
 
-TEST_F(Quantitative_Test, StatisticsCommandsShowEveryRow) {
+TEST_F(QuantitativeTables, StatisticsCommandsShowEveryRow) {
     // A map without "Segmented areas": the last kind's row is shown too.
     install(quantitative_test_map(false));
     expect_table();
@@ -157,7 +160,7 @@ TEST_F(Quantitative_Test, StatisticsCommandsShowEveryRow) {
 
 //==== Areas ===============================================================================
 
-TEST(QuantitativeTables, Areas) {
+TEST_F(QuantitativeTables, AreaTables) {
     // A triangle whose three values equal the threshold counts as above.
     Surface_Class flat = quantitative_test_map();
     for (Geometry_Vertex& v : flat.Surface_Node_Set) v.set_value(0, QUANTITATIVE_LAT, 3.0);
@@ -202,7 +205,7 @@ TEST(QuantitativeTables, Areas) {
     EXPECT_EQ(split[2][7], "1");
 }
 
-TEST_F(Quantitative_Test, AreaCommandsAskAndRefuse) {
+TEST_F(QuantitativeTables, AreaCommandsAskAndRefuse) {
     // Cancel at either range prompt shows nothing.
     const std::size_t start = ui.transcript().size();
     ui.expect_text("Threshold: ", "0.5", Modal_Result::Cancel);
@@ -239,7 +242,7 @@ TEST_F(Quantitative_Test, AreaCommandsAskAndRefuse) {
     EXPECT_EQ(shown()[1][3], "Segmented areas");
 }
 
-TEST_F(Quantitative_Test, AreaTablesShowOnlyTheirOwnRows) {
+TEST_F(QuantitativeTables, AreaTablesShowOnlyTheirOwnRows) {
     // A table of four segment rows first.
     expect_table();
     trigger("GetstatsofcurrentmapvaluePERSEGMENT1");
@@ -281,7 +284,7 @@ Surface_Class islands_map() {
 
 }  // namespace
 
-TEST(IslandsCommands, IslandsTable) {
+TEST_F(IslandsCommands, IslandsTable) {
     STUDY_Class study = study_of(islands_map());
     const Rows above = islands_table(study, 4.0, 1).rows();
     ASSERT_EQ(above.size(), 3u);
@@ -313,7 +316,7 @@ TEST(IslandsCommands, IslandsTable) {
     EXPECT_EQ(low[1][5], "0.5");
 }
 
-TEST(IslandsCommands, SweepTable) {
+TEST_F(IslandsCommands, SweepTable) {
     STUDY_Class study = study_of(quantitative_test_map());
     const Rows rows = islands_sweep_table(study, *island_sweep_thresholds(0.0, 1.0, 0.1), 1, nullptr).rows();
     ASSERT_EQ(rows.size(), 12u);
@@ -330,7 +333,7 @@ TEST(IslandsCommands, SweepTable) {
     EXPECT_EQ(high[1][5], "0");
 }
 
-TEST_F(Quantitative_Test, IslandsCommands) {
+TEST_F(IslandsCommands, OneThresholdCommand) {
     // Origin code 4 is set before the warning, so a Cancel leaves it.
     ui.expect_message(WARNING).expect_text("Cutoff threshold defining island: ", "1", Modal_Result::Cancel);
     trigger("Showstatsforonethreshold1");
@@ -357,7 +360,7 @@ TEST_F(Quantitative_Test, IslandsCommands) {
     EXPECT_EQ(map().Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
 }
 
-TEST_F(Quantitative_Test, IslandsSweepCommand) {
+TEST_F(IslandsCommands, SweepCommand) {
     const auto sweep = [&](const char* start, const char* end, const char* step) {
         ui.expect_message(WARNING).expect_start_stop_step("", start, end, step).expect_question(DIRECTION, Answer::Yes);
     };
@@ -410,7 +413,7 @@ TEST_F(Quantitative_Test, IslandsSweepCommand) {
 
 namespace {
 
-class Histogram_Test : public Quantitative_Test {
+class GradientHistogramCommand : public Quantitative_Window {
 protected:
     void SetUp() override { install(linear_lat_grid()); }
     THistogram_Form& form() { return program.windows->Histogram_Form(); }
@@ -445,7 +448,7 @@ constexpr const char* SEGMENT = "ShowhistogramofspatialgradientofcurrentvalueOFC
 
 }  // namespace
 
-TEST_F(Histogram_Test, GradientHistogramCommand) {
+TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
     Tamrel_Numerical_Library library;
     const Histogram_Result all = gradient_histogram(map(), 0, 0, 2.5, "LAT", -1000.0, 1000.0, library, nullptr);
     const double w = all.Width;
@@ -494,7 +497,7 @@ TEST_F(Histogram_Test, GradientHistogramCommand) {
 
 namespace {
 
-class Interpolation_Test : public ::testing::Test {
+class InterpolationInspection : public ::testing::Test {
 protected:
     Program_Folder folder;
     Recording_Panel* panel = nullptr;
@@ -531,7 +534,7 @@ std::vector<double> stepped(Surface_Class map, int steps) {
 
 }  // namespace
 
-TEST_F(Interpolation_Test, InterpolationInspection) {
+TEST_F(InterpolationInspection, StepCommands) {
     const std::vector<double> one = stepped(map(), 1);
     const std::vector<double> hundred_and_one = stepped(map(), 101);
     int painted = panel->Painted;
@@ -555,7 +558,7 @@ TEST_F(Interpolation_Test, InterpolationInspection) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(Interpolation_Test, ForceInterpolation) {
+TEST_F(InterpolationInspection, ForceInterpolation) {
     // A set of two points interpolates nothing, but the window is refreshed.
     map().Data_Point_Set[0].Data_Points.resize(2);
     window.update_controls_state();
