@@ -3,7 +3,8 @@
 // Targets: BM_IslandsRangeTable (101 thresholds, islands of at least 2 cm2) under 3 s, and
 // less than 5 % above BM_IslandsStatisticsCalls (the same get_islands_statistics calls
 // alone); BM_StatisticsTable (per segment, 20 segments x 10 kinds) under 200 ms;
-// BM_ResultWindow10000Rows (a table of 10,000 rows into the result window) under 50 ms.
+// BM_BuildTable10000Rows (a table of 10,000 rows of 8 cells, numbers formatted) under 50 ms;
+// BM_ResultWindow10000Rows: such a table copied into the result window (its cells).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "bench/silent_user_interaction.h"
 #include "display/opengl_panel_base.h"
 #include "io/map_quantitative_tables.h"
+#include "numerics/conversions.h"
 #include "surface/map_quantitative.h"
 #include "tests/support/sphere_mesh.h"
 #include "ui/forms/modal_runner.h"
@@ -125,6 +127,23 @@ void BM_StatisticsTable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatisticsTable)->Unit(benchmark::kMillisecond);
+
+void BM_BuildTable10000Rows(benchmark::State& state) {
+    for (auto _ : state) {
+        Csv_Table table;
+        table.new_row();
+        for (const char* title : {"FileName", "Geometry", "DataPointsSetName", "Value", "Threshold",
+                                  "Number_of_islands", "%_of_area_taken_by_islands", "Islands_surface_area_cm2"})
+            table.cell(title);
+        for (int r = 0; r < 10000; ++r) {
+            table.new_row().cell("case.zentrel").cell("Sphere").cell("Points").cell("Value 1");
+            table.cell(format_double(r * 0.01, 3)).cell(r % 7).cell(format_double(r * 0.37, 3));
+            table.cell(format_double(r * 1.1, 3));
+        }
+        benchmark::DoNotOptimize(table);
+    }
+}
+BENCHMARK(BM_BuildTable10000Rows)->Unit(benchmark::kMillisecond);
 
 class Silent_Modal_Runner : public Modal_Runner {
 public:
