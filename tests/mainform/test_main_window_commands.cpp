@@ -264,6 +264,10 @@ TEST(MainWindow, GuardSmoke) {
         "CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click",
         // conduction velocity, duration, cycle length and coherence maps
         "CalculateAcutussignalprocessingelements1Click",
+        // quantitative analysis and interpolation inspection: the islands command sets the
+        // origin code before its dialogs; the interpolation commands ask nothing
+        "Showstatsforonethreshold1Click", "Forceinterpolation1Click", "Interpolateonestep1Click",
+        "Interpolate100steps1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();

@@ -762,6 +762,33 @@ public:
     // The duration map with onset/offset method 1, 2 or 3, after Yes to the question.
     void calculate_egm_duration(int method, const std::string& question);
     // ---- end of conduction velocity, duration, cycle length and coherence maps ----
+    // ---- quantitative analysis and interpolation inspection ----
+    void Getstatsofcurrentmapvalue1Click();
+    void GetstatsofcurrentmapvaluePERSEGMENT1Click();
+    void Getareaandareaofvalueaboveandbeyondspecifiedthreshold1Click();
+    void GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1Click();
+    void GetareaandareaofcurrentvaluewithinrangePERSEGMENT1Click();
+    void Showstatsforonethreshold1Click();
+    void Showstatsforrangeofcutoffthresholds1Click();
+    void Showhistogramofcurrentvaluespatialgradient1Click();
+    void ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1Click();
+    void Forceinterpolation1Click();
+    void Interpolateonestep1Click();
+    void Interpolate100steps1Click();
+    // The current map when it has a current data point set; else null.
+    Surface_Class* current_map_with_set();
+    // Copies the table into the result window (row 0 the header, exactly its rows and
+    // widest row's columns), sets the window's caption unless empty, and shows it modally.
+    void show_result_table(const class Csv_Table& table, const std::string& caption = "");
+    // True, after the message, when the map's current value is "Segmented areas".
+    bool refuse_segmentation_value(const Surface_Class& map);
+    // The gradient histogram of the current value over the whole map or the segment
+    // selected on the segmentation page, in the histogram window.
+    void show_gradient_histogram(bool of_current_segment);
+    // `steps` interpolation passes of the current value, then colours and a 3D repaint;
+    // nothing at all without a current value.
+    void interpolate_steps(int steps);
+    // ---- end of quantitative analysis and interpolation inspection ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -199,6 +199,19 @@ const std::vector<Command_Entry>& command_table() {
         {"Signal Processing ", "Calculateintrachambercoherence1", "Calculate intra-chamber coherence map", HANDLER(Calculateintrachambercoherence1Click)},
         {"AcQMap module > LA-RA analysis", "CalculateAcutussignalprocessingelements1", "Calculate Acutus signal processing elements", HANDLER(CalculateAcutussignalprocessingelements1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Calculateinterchambermapsandsave1", "Calculate inter-chamber maps and save", HANDLER(Calculateinterchambermapsandsave1Click)},
+        // quantitative analysis and interpolation inspection
+        {"Quantitative analysis", "Getstatsofcurrentmapvalue1", "Get stats of values on entire surface", HANDLER(Getstatsofcurrentmapvalue1Click)},
+        {"Quantitative analysis", "GetstatsofcurrentmapvaluePERSEGMENT1", "Get stats of values on map surface [PER SEGMENT]", HANDLER(GetstatsofcurrentmapvaluePERSEGMENT1Click)},
+        {"Quantitative analysis", "Getareaandareaofvalueaboveandbeyondspecifiedthreshold1", "Get area and %area of current value above and below specified threshold", HANDLER(Getareaandareaofvalueaboveandbeyondspecifiedthreshold1Click)},
+        {"Quantitative analysis", "GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1", "Get area and %area of current value above and below specified threshold [PER SEGMENT]", HANDLER(GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1Click)},
+        {"Quantitative analysis", "GetareaandareaofcurrentvaluewithinrangePERSEGMENT1", "Get area and %area of current value within range [PER SEGMENT]", HANDLER(GetareaandareaofcurrentvaluewithinrangePERSEGMENT1Click)},
+        {"Quantitative analysis > \"Islands\" analysis", "Showstatsforonethreshold1", "Show stats for one threshold", HANDLER(Showstatsforonethreshold1Click)},
+        {"Quantitative analysis > \"Islands\" analysis", "Showstatsforrangeofcutoffthresholds1", "Show stats for range of cutoff thresholds", HANDLER(Showstatsforrangeofcutoffthresholds1Click)},
+        {"Quantitative analysis > Histograms", "Showhistogramofcurrentvaluespatialgradient1", "Show histogram of spatial gradient of current value ", HANDLER(Showhistogramofcurrentvaluespatialgradient1Click)},
+        {"Quantitative analysis > Histograms", "ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1", "Show histogram of spatial gradient of current value [OF CURRENT SEGMENT]", HANDLER(ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1Click)},
+        {"Inspect tools", "Forceinterpolation1", "Force interpolation", HANDLER(Forceinterpolation1Click)},
+        {"Inspect tools", "Interpolateonestep1", "Interpolate one step", HANDLER(Interpolateonestep1Click)},
+        {"Inspect tools", "Interpolate100steps1", "Interpolate 100 steps", HANDLER(Interpolate100steps1Click)},
     };
     return table;
 }

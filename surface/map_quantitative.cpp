@@ -1,0 +1,77 @@
+// The gradient histogram with its cut and CHI index, the islands sweep's thresholds and
+// the hand-run interpolation steps (surface/map_quantitative.h).
+
+#include "surface/map_quantitative.h"
+
+#include "numerics/conversions.h"
+#include "numerics/numerical_library.h"
+#include "numerics/user_interaction.h"
+#include "surface/surface.h"
+
+
+Histogram_Result gradient_histogram(Surface_Class& map, int set, int segment, double radius,
+                                    const std::string& value_name, double cut_min, double cut_max,
+                                    Tamrel_Numerical_Library& library, User_Interaction* ui) {
+    Histogram_Result r;
+    const std::vector<int> counts =
+        map.get_histogram_of_value_gradient(set, segment, radius, value_name, &r.Start, &r.Width, false, 0, ui);
+    std::vector<int> kept;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        r.Count_Before += counts[i];
+        const double at = r.Start + static_cast<double>(i) * r.Width;
+        if (!(cut_min < at && at < cut_max)) continue;
+        kept.push_back(counts[i]);
+        r.Count_With_Cutoff += counts[i];
+    }
+    r.P5 = library.get_percentile_from_histogram(kept, 5.0, cut_min, r.Width);
+    r.P50 = library.get_percentile_from_histogram(kept, 50.0, cut_min, r.Width);
+    r.P95 = library.get_percentile_from_histogram(kept, 95.0, cut_min, r.Width);
+    r.CHI = r.P50 == 0.0 ? -1.0 : (r.P95 - r.P5) / r.P50;
+    // Equal percentiles over a negative p50 give -0, which reads as "-0".
+    if (r.CHI == 0.0) r.CHI = 0.0;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        r.Bar_X.push_back(cut_min + static_cast<double>(k) * r.Width);
+        r.Bar_Counts.push_back(kept[k]);
+    }
+    return r;
+}
+
+std::vector<std::string> histogram_report_lines(const Histogram_Result& r) {
+    return {"5th percentile= " + format_double(r.P5, 3),
+            "50th percentile= " + format_double(r.P50, 3),
+            "95th percentile= " + format_double(r.P95, 3),
+            "CHI: (p95-p5)/p50 = " + format_double(r.CHI, 3),
+            "Number of data points (before cutoff) = " + std::to_string(r.Count_Before),
+            "Number of data points (with cutoff) = " + std::to_string(r.Count_With_Cutoff)};
+}
+
+std::string gradient_histogram_axis_title(double radius) {
+    return "LAT range within " + format_double(radius) + " mm radius neighbourhood [ms]";
+}
+
+std::optional<std::vector<double>> island_sweep_thresholds(double start, double end, double step) {
+    if (!(step > 0.0)) return std::nullopt;
+    std::vector<double> thresholds;
+    if (end < start) return thresholds;
+    // Also refuses a span that is no number (infinite bounds).
+    if (!((end - start) / step + 1.0 <= MAX_ISLAND_THRESHOLDS)) return std::nullopt;
+    const double last = end + 1e-9 * step;
+    for (int k = 0; k <= MAX_ISLAND_THRESHOLDS; ++k) {
+        const double t = start + static_cast<double>(k) * step;
+        if (!(t <= last)) break;
+        thresholds.push_back(t);
+    }
+    return thresholds;
+}
+
+bool interpolate_current_value_steps(Surface_Class& map, int steps, User_Interaction* ui) {
+    const int value = map.Values_List.get_current_value_ptr();
+    if (!map.data_points_set_ptr_in_range() || value < 0 || value >= map.Values_List.get_values_number())
+        return false;
+    for (int s = 0; s < steps; ++s) {
+        bool changed = false;
+        map.interpolate_one_value_one_step(value, &changed, map.Current_Data_Points_Set_Ptr);
+        if (ui && s + 1 < steps) ui->pump();
+    }
+    return true;
+}

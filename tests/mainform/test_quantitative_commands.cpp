@@ -1,0 +1,578 @@
+// The quantitative analysis commands (statistics, thresholded areas, islands, gradient
+// histograms) and the interpolation inspection commands: their tables on a study
+// without widgets, and the commands through the menu with scripted answers, read back
+// from the result window's cells and the histogram window's series.
+
+#include <QComboBox>
+#include <QTableView>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "io/map_quantitative_tables.h"
+#include "main_window_fixture.h"
+#include "numerics/conversions.h"
+#include "surface/islands.h"
+#include "surface/map_quantitative.h"
+#include "tests/support/quantitative_map.h"
+#include "ui/forms/chart_windows.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/stringgrid_form.h"
+#include "ui/forms/zentrel_chart.h"
+#include "ui/mainform/data_points_table_model.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Answer = User_Interaction::Answer;
+
+constexpr const char* NOT_A_NUMBER_ABC = "Not a valid number: 'abc' (Threshold: )";
+constexpr const char* DIRECTION = "Island defined as values greater than threshold (if lower, click No)?";
+constexpr const char* WARNING =
+    "(Warning: use only with Acutus maps). In the next dialog box, put minimum, maximum and step threshold value "
+    "defining 'island' you want to explore";
+
+STUDY_Class study_of(Surface_Class map, const std::string& file = "/data/case 7.zentrel") {
+    STUDY_Class study;
+    study.Surfaces.push_back(std::move(map));
+    study.Current_Surface = 0;
+    study.Study_File_Name = file;
+    return study;
+}
+
+const std::vector<std::string> STATISTICS_TITLES = {"FileName", "Geometry", "DataPointsSetName", "DataPointsNumber",
+                                                    "Value",    "Min",      "Max",               "Median",
+                                                    "Mean",     "SD",       "CovC",              "Area[cm2]"};
+
+// Column `title` of the rows after the header.
+std::vector<std::string> column(const Rows& rows, const std::string& title) {
+    std::vector<std::string> out;
+    const auto at = std::find(rows[0].begin(), rows[0].end(), title) - rows[0].begin();
+    for (std::size_t r = 1; r < rows.size(); ++r) out.push_back(rows[r][static_cast<std::size_t>(at)]);
+    return out;
+}
+
+// The window with the small map and its segment list, a named study file.
+class Quantitative_Window : public Started_Program_Test {
+protected:
+    void SetUp() override { install(quantitative_test_map()); }
+    void install(Surface_Class map) {
+        window.STUDY->Surfaces.clear();
+        window.STUDY->Surfaces.push_back(std::move(map));
+        window.STUDY->Current_Surface = 0;
+        window.STUDY->Study_File_Name = "/data/case 7.zentrel";
+        window.Segments_List.Segments = quantitative_segments().Segments;
+    }
+    Surface_Class& map() { return window.STUDY->Surfaces[0]; }
+    TStringGrid_Form& grid() { return program.windows->Forms().StringGrid_Form(); }
+    // The next result window is closed at once.
+    void expect_table() {
+        ui.expect_dialog("StringGrid_Form", [](QDialog&) { return Modal_Result::OK; });
+    }
+    // The cells the result window shows (its column and row counts).
+    Rows shown() {
+        Rows rows(static_cast<std::size_t>(grid().row_count()));
+        for (int r = 0; r < grid().row_count(); ++r)
+            for (int c = 0; c < grid().col_count(); ++c) rows[static_cast<std::size_t>(r)].push_back(grid().cell(c, r));
+        return rows;
+    }
+    void trigger(const char* name) { window.action(name)->trigger(); }
+};
+
+class QuantitativeTables : public Quantitative_Window {};
+class IslandsCommands : public Quantitative_Window {};
+
+}  // namespace
+
+//==== Statistics ==========================================================================
+
+TEST_F(QuantitativeTables, StatisticsTables) {
+    STUDY_Class study = study_of(quantitative_test_map());
+    const Rows whole = map_statistics_table(study).rows();
+    ASSERT_EQ(whole.size(), 3u);  // header, LAT, Volt: "Segmented areas" skipped
+    EXPECT_EQ(whole[0], STATISTICS_TITLES);
+    // Triangle means of LAT (thirds): 5, 7, 8, 10, 14, 16, 17, 19; index 4 sorted = 14 / 3.
+    EXPECT_EQ(whole[1], (std::vector<std::string>{"case 7.zentrel", "Grid", "Base set", "9", "LAT", "0", "8", "4.67",
+                                                  "4", "1.62", "40.4", "4"}));
+    // Volt: node 8 NO_VALUE takes its two triangles and its point out.
+    EXPECT_EQ(whole[2][3], "8");
+    EXPECT_EQ(whole[2][4], "Volt");
+    EXPECT_EQ(whole[2][5], "0.1");
+    EXPECT_EQ(whole[2][6], "0.8");
+    EXPECT_EQ(whole[2][11], "4");
+
+    // Without "Segmented areas" every kind still has its row.
+    STUDY_Class plain = study_of(quantitative_test_map(false));
+    EXPECT_EQ(column(map_statistics_table(plain).rows(), "Value"), (std::vector<std::string>{"LAT", "Volt"}));
+
+    // Per segment: the first entry skipped by position (here it names segment 2, which
+    // would give rows twice), C on no triangle gives none.
+    Segments_List_Class segments = quantitative_segments();
+    segments.Segments[0].Id = 2;
+    const Rows per_segment = segment_statistics_table(study, segments).rows();
+    ASSERT_EQ(per_segment.size(), 5u);
+    ASSERT_EQ(per_segment[0].size(), 13u);
+    EXPECT_EQ(per_segment[0][3], "SegmentName");
+    EXPECT_EQ(column(per_segment, "SegmentName"), (std::vector<std::string>{"A", "A", "B", "B"}));
+    EXPECT_EQ(column(per_segment, "Value"), (std::vector<std::string>{"LAT", "Volt", "LAT", "Volt"}));
+    EXPECT_EQ(column(per_segment, "Area[cm2]"), (std::vector<std::string>{"2", "2", "2", "2"}));
+    // A's LAT means 5, 7, 14, 16 and B's 8, 10, 17, 19 (thirds): index 2 of each; B's Volt
+    // keeps 2 triangles: median 0.
+    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0"}));
+
+    // A study never saved has an empty FileName cell.
+    STUDY_Class unsaved = study_of(quantitative_test_map(), "");
+    EXPECT_EQ(map_statistics_table(unsaved).rows()[1][0], "");
+
+    // Only "Segmented areas": the header alone in both tables.
+    Surface_Class segmented_only = quantitative_test_map();
+    segmented_only.Values_List.get_values_table_ref().resize(1);
+    STUDY_Class only = study_of(segmented_only);
+    EXPECT_EQ(map_statistics_table(only).row_count(), 1u);
+    EXPECT_EQ(segment_statistics_table(only, quantitative_segments()).row_count(), 1u);
+
+    // Numbers carry 3 significant digits.
+    const std::pair<double, const char*> formats[] = {{0.5, "0.5"}, {12.345, "12.3"}, {1234.0, "1.23e+03"},
+                                                      {1e-6, "1e-06"}, {-10000.0, "-1e+04"}};
+    for (const auto& [x, text] : formats) EXPECT_EQ(format_double(x, 3), text);
+}
+
+TEST_F(QuantitativeTables, StatisticsCommandsShowEveryRow) {
+    // A map without "Segmented areas": the last kind's row is shown too.
+    install(quantitative_test_map(false));
+    expect_table();
+    trigger("Getstatsofcurrentmapvalue1");
+    ui.verify();
+    Rows rows = shown();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], STATISTICS_TITLES);
+    EXPECT_EQ(rows[2][4], "Volt");
+
+    expect_table();
+    trigger("GetstatsofcurrentmapvaluePERSEGMENT1");
+    ui.verify();
+    rows = shown();
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].size(), 13u);
+}
+
+//==== Areas ===============================================================================
+
+TEST_F(QuantitativeTables, AreaTables) {
+    // A triangle whose three values equal the threshold counts as above.
+    Surface_Class flat = quantitative_test_map();
+    for (Geometry_Vertex& v : flat.Surface_Node_Set) v.set_value(0, QUANTITATIVE_LAT, 3.0);
+    STUDY_Class level = study_of(flat);
+    const std::optional<Csv_Table> equal = area_threshold_table(level, 3.0);
+    ASSERT_TRUE(equal.has_value());
+    ASSERT_EQ(equal->row_count(), 2u);
+    EXPECT_EQ(equal->rows()[0],
+              (std::vector<std::string>{"FileName", "Geometry", "DataPointsSetName", "Value",
+                                        "Area_below_threshold[cm^2]", "Area_above_threshold[cm^2]",
+                                        "%Area_below_threshold", "%Area_above_threshold"}));
+    EXPECT_EQ(equal->rows()[1],
+              (std::vector<std::string>{"case 7.zentrel", "Grid", "Base set", "LAT", "0", "4", "0", "100"}));
+
+    // Above and below add up to the total, whatever the threshold.
+    Surface_Class map = quantitative_test_map();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> pick(-1.0, 9.0);
+    for (int i = 0; i < 50; ++i) {
+        const double t = i < 9 ? i : pick(random);
+        double above = 0.0, below = 0.0, total = 0.0, total_above = 0.0;
+        map.calculate_area_taken_by_Value(0, QUANTITATIVE_VOLT, t / 10.0, 1, &above, &total_above, 0);
+        map.calculate_area_taken_by_Value(0, QUANTITATIVE_VOLT, t / 10.0, -1, &below, &total, 0);
+        EXPECT_DOUBLE_EQ(above + below, total) << t;
+        EXPECT_EQ(total, 3.0);
+    }
+
+    // low > high: every segment with usable triangles gets a row of zeros.
+    STUDY_Class study = study_of(quantitative_test_map());
+    const Rows range = segment_area_range_table(study, quantitative_segments(), 5.0, 1.0).rows();
+    ASSERT_EQ(range.size(), 3u);
+    EXPECT_EQ(range[0].size(), 9u);
+    EXPECT_EQ(range[1], (std::vector<std::string>{"case 7.zentrel", "Grid", "Base set", "A", "LAT", "5", "1", "0", "0"}));
+    EXPECT_EQ(range[2][3], "B");
+
+    // Per segment above and below, the threshold in its own column.
+    const Rows split = segment_area_threshold_table(study, quantitative_segments(), 4.0).rows();
+    ASSERT_EQ(split.size(), 3u);
+    EXPECT_EQ(split[1], (std::vector<std::string>{"case 7.zentrel", "Grid", "Base set", "A", "LAT", "4", "2", "0",
+                                                  "100", "0"}));
+    // B: triangles (4,5,8) and (4,8,7) lie at or above 4.
+    EXPECT_EQ(split[2][7], "1");
+}
+
+TEST_F(QuantitativeTables, AreaCommandsAskAndRefuse) {
+    // Cancel at either range prompt shows nothing.
+    const std::size_t start = ui.transcript().size();
+    ui.expect_text("Threshold: ", "0.5", Modal_Result::Cancel);
+    trigger("GetareaandareaofcurrentvaluewithinrangePERSEGMENT1");
+    ui.expect_text("Threshold: ", "0.5").expect_text("Threshold: ", "5", Modal_Result::Cancel);
+    trigger("GetareaandareaofcurrentvaluewithinrangePERSEGMENT1");
+    ui.verify();
+    const std::vector<std::string> said(ui.transcript().begin() + static_cast<std::ptrdiff_t>(start),
+                                        ui.transcript().end());
+    ASSERT_EQ(said.size(), 3u) << ui.transcript_text();
+    EXPECT_EQ(said[0].rfind("ask_text: Threshold:  [0.5] -> Cancel", 0), 0u) << said[0];
+    EXPECT_EQ(said[1].rfind("ask_text: Threshold:  [0.5] -> OK", 0), 0u) << said[1];
+    EXPECT_EQ(said[2].rfind("ask_text: Threshold:  [5] -> Cancel", 0), 0u) << said[2];
+
+    // Text that is no number: one message, no window.
+    ui.expect_text("Threshold: ", "abc").expect_message(NOT_A_NUMBER_ABC);
+    trigger("Getareaandareaofvalueaboveandbeyondspecifiedthreshold1");
+    ui.verify();
+
+    // "Segmented areas": refused before the dialog of the above/below command, after the
+    // first dialog of the range command.
+    map().Values_List.Current_Value_Name = "Segmented areas";
+    ui.expect_message("Select other map than segmentation for quantitative analysis");
+    trigger("GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1");
+    ui.expect_text("Threshold: ", "0.5").expect_message("Select other map than segmentation for quantitative analysis");
+    trigger("GetareaandareaofcurrentvaluewithinrangePERSEGMENT1");
+    ui.verify();
+    // The whole-map command has no such check.
+    ui.expect_text("Threshold: ", "1");
+    expect_table();
+    trigger("Getareaandareaofvalueaboveandbeyondspecifiedthreshold1");
+    ui.verify();
+    EXPECT_EQ(grid().windowTitle().toStdString(), "Area and %area analysis");
+    EXPECT_EQ(shown()[1][3], "Segmented areas");
+}
+
+TEST_F(QuantitativeTables, AreaTablesShowOnlyTheirOwnRows) {
+    // A table of four segment rows first.
+    expect_table();
+    trigger("GetstatsofcurrentmapvaluePERSEGMENT1");
+    ui.verify();
+    ASSERT_EQ(shown().size(), 5u);
+
+    // No usable triangle anywhere: the whole-map command shows nothing, the per-segment
+    // one its header alone, not the earlier rows.
+    for (Geometry_Vertex& v : map().Surface_Node_Set) v.set_value(0, QUANTITATIVE_LAT, NO_VALUE);
+    ui.expect_text("Threshold: ", "1");
+    trigger("Getareaandareaofvalueaboveandbeyondspecifiedthreshold1");
+    ui.verify();
+    ui.expect_text("Threshold: ", "1");
+    expect_table();
+    trigger("GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1");
+    ui.verify();
+    const Rows rows = shown();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size(), 10u);
+    EXPECT_EQ(rows[0][9], "%Area_above_threshold");
+    EXPECT_EQ(grid().windowTitle().toStdString(), "Area and %area analysis per segment");
+}
+
+//==== Islands =============================================================================
+
+namespace {
+
+// LAT of the islands tests, nodes row by row from the bottom left:
+//   6: 9   7: 10   8: 0
+//   3: 7   4: 0    5: 8
+//   0: 0   1: 5    2: 6
+// Above 4: {7, 3, 6} (seed 7) and {5, 1, 2} (seed 5), each one triangle of 0.5 cm2.
+Surface_Class islands_map() {
+    Surface_Class map = quantitative_test_map();
+    const double lat[] = {0, 5, 6, 7, 0, 8, 9, 10, 0};
+    for (std::size_t n = 0; n < 9; ++n) map.Surface_Node_Set[n].set_value(0, QUANTITATIVE_LAT, lat[n]);
+    return map;
+}
+
+}  // namespace
+
+TEST_F(IslandsCommands, IslandsTable) {
+    STUDY_Class study = study_of(islands_map());
+    const Rows above = islands_table(study, 4.0, 1).rows();
+    ASSERT_EQ(above.size(), 3u);
+    EXPECT_EQ(above[0], (std::vector<std::string>{"Island #id", "Geometry", "DataPointsSetName", "Value",
+                                                  "%_of_area_taken_by_island", "Islands_surface_area_cm2"}));
+    EXPECT_EQ(above[1], (std::vector<std::string>{"1", "Grid", "Base set", "LAT", "12.5", "0.5"}));
+    EXPECT_EQ(above[2][0], "2");
+    // The islands in finding order: the first holds the highest qualifying node.
+    const std::vector<Island_on_3D_Map> found = study.Surfaces[0].get_islands(QUANTITATIVE_LAT, 0, 4.0, 1, false, 0.0);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Nodes.front(), 7);
+    EXPECT_EQ(found[1].Nodes.front(), 5);
+
+    // Strict: at 5 node 1 (= 5) stays out and {5, 2} shares no whole triangle.
+    EXPECT_EQ(islands_table(study, 5.0, 1).row_count(), 2u);
+    EXPECT_EQ(islands_table(study, 4.999, 1).row_count(), 3u);
+    // Edges only: below 1, {8, 4, 0} holds no whole triangle.
+    EXPECT_EQ(islands_table(study, 1.0, -1).row_count(), 1u);
+
+    // NO_VALUE counts as below: node 0 joins 1 and 4 into triangle (0, 1, 4).
+    Surface_Class unmapped = islands_map();
+    unmapped.Surface_Node_Set[0].set_value(0, QUANTITATIVE_LAT, NO_VALUE);
+    unmapped.Surface_Node_Set[1].set_value(0, QUANTITATIVE_LAT, -1.0);
+    unmapped.Surface_Node_Set[4].set_value(0, QUANTITATIVE_LAT, -2.0);
+    unmapped.Surface_Node_Set[8].set_value(0, QUANTITATIVE_LAT, 10.0);
+    STUDY_Class below = study_of(unmapped);
+    const Rows low = islands_table(below, 0.0, -1).rows();
+    ASSERT_EQ(low.size(), 2u);
+    EXPECT_EQ(low[1][5], "0.5");
+}
+
+TEST_F(IslandsCommands, SweepTable) {
+    STUDY_Class study = study_of(quantitative_test_map());
+    const Rows rows = islands_sweep_table(study, *island_sweep_thresholds(0.0, 1.0, 0.1), 1, nullptr).rows();
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"FileName", "Geometry", "DataPointsSetName", "Value", "Threshold",
+                                                 "Number_of_islands", "%_of_area_taken_by_islands",
+                                                 "Islands_surface_area_cm2"}));
+    EXPECT_EQ(column(rows, "Threshold"),
+              (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}));
+    // Above 0: nodes 1..8, six triangles; above 1: nodes 2..8, four triangles (2 cm2, kept).
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"case 7.zentrel", "Grid", "Base set", "LAT", "0", "1", "75", "3"}));
+    EXPECT_EQ(rows[11], (std::vector<std::string>{"case 7.zentrel", "Grid", "Base set", "LAT", "1", "1", "50", "2"}));
+    // Islands below 2 cm2 are left out: above 3 only (4, 5, 8) and (4, 8, 7), 1 cm2.
+    const Rows high = islands_sweep_table(study, {3.0}, 1, nullptr).rows();
+    EXPECT_EQ(high[1][5], "0");
+}
+
+TEST_F(IslandsCommands, OneThresholdCommand) {
+    // Origin code 4 is set before the warning, so a Cancel leaves it.
+    ui.expect_message(WARNING).expect_text("Cutoff threshold defining island: ", "1", Modal_Result::Cancel);
+    trigger("Showstatsforonethreshold1");
+    ui.verify();
+    EXPECT_EQ(map().Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
+
+    // Whole numbers only.
+    map().Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
+    ui.expect_message(WARNING)
+        .expect_text("Cutoff threshold defining island: ", "1.5")
+        .expect_message("Not a valid number: '1.5' (Cutoff threshold defining island: )");
+    trigger("Showstatsforonethreshold1");
+    ui.verify();
+    EXPECT_EQ(map().Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
+
+    install(islands_map());
+    ui.expect_message(WARNING).expect_text("Cutoff threshold defining island: ", "4").expect_question(DIRECTION,
+                                                                                                    Answer::Yes);
+    expect_table();
+    trigger("Showstatsforonethreshold1");
+    ui.verify();
+    EXPECT_EQ(grid().windowTitle().toStdString(), "Value: 4");
+    EXPECT_EQ(shown().size(), 3u);
+    EXPECT_EQ(map().Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
+}
+
+TEST_F(IslandsCommands, SweepCommand) {
+    const auto sweep = [&](const char* start, const char* end, const char* step) {
+        ui.expect_message(WARNING).expect_start_stop_step("", start, end, step).expect_question(DIRECTION, Answer::Yes);
+    };
+    // 0, 1, 0.1: eleven rows, the last at 1; the first column names the file.
+    sweep("0", "1", "0.1");
+    expect_table();
+    trigger("Showstatsforrangeofcutoffthresholds1");
+    ui.verify();
+    Rows rows = shown();
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[11][4], "1");
+    EXPECT_EQ(column(rows, "FileName"), std::vector<std::string>(11, "case 7.zentrel"));
+    EXPECT_EQ(map().Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
+    EXPECT_GE(ui.pump_count(), 10);
+
+    // Steps that are not above 0, and one too small.
+    map().Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
+    for (const char* step : {"0", "-1"}) {
+        sweep("0", "1", step);
+        ui.expect_message("Step has to be greater than zero");
+        trigger("Showstatsforrangeofcutoffthresholds1");
+        ui.verify();
+    }
+    sweep("0", "1", "1e-7");
+    ui.expect_message("Too many thresholds (more than 10000): choose a larger step.");
+    trigger("Showstatsforrangeofcutoffthresholds1");
+    ui.verify();
+    EXPECT_EQ(map().Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_CARTO);
+
+    // end < start: the header alone.
+    sweep("1", "0", "0.1");
+    expect_table();
+    trigger("Showstatsforrangeofcutoffthresholds1");
+    ui.verify();
+    rows = shown();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].size(), 8u);
+
+    // No map: the message.
+    window.STUDY->Surfaces.clear();
+    window.STUDY->Current_Surface = -1;
+    ui.expect_message("No geometry selected/loaded");
+    trigger("Showstatsforrangeofcutoffthresholds1");
+    ui.expect_message("No geometry selected/loaded");
+    trigger("Showstatsforonethreshold1");
+    ui.verify();
+}
+
+//==== Gradient histograms =================================================================
+
+namespace {
+
+class GradientHistogramCommand : public Quantitative_Window {
+protected:
+    void SetUp() override { install(linear_lat_grid()); }
+    THistogram_Form& form() { return program.windows->Histogram_Form(); }
+    // Prompts of the command, the message and the window.
+    void run(const char* name, const std::string& radius_prompt, const std::string& radius, const std::string& cut_min,
+             const std::string& cut_max, bool empty = false) {
+        ui.expect_text(radius_prompt, radius).expect_text("Min value cutoff: ", cut_min);
+        ui.expect_text("Max value cutoff: ", cut_max).expect_message("Histogram will be based on data points! ");
+        if (empty) ui.expect_message("Emtpy values vec e3349");
+        ui.expect_dialog("Histogram_Form", [](QDialog&) { return Modal_Result::OK; });
+        trigger(name);
+        ui.verify();
+    }
+    std::vector<std::string> text_lines() {
+        return split(form().RichEdit1->toPlainText().toStdString());
+    }
+    static std::vector<std::string> split(const std::string& text) {
+        std::vector<std::string> lines;
+        std::stringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    void select_segment(int index) {
+        window.Segment_No_ComboBox->clear();
+        for (const char* name : {"Not_Segmented", "A", "B", "C"}) window.Segment_No_ComboBox->addItem(name);
+        window.Segment_No_ComboBox->setCurrentIndex(index);
+    }
+};
+
+constexpr const char* WHOLE = "Showhistogramofcurrentvaluespatialgradient1";
+constexpr const char* SEGMENT = "ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1";
+
+}  // namespace
+
+TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
+    Tamrel_Numerical_Library library;
+    const Histogram_Result all = gradient_histogram(map(), 0, 0, 2.5, "LAT", -1000.0, 1000.0, library, nullptr);
+    const double w = all.Width;
+
+    // Cut min 20 takes bin 0 away; the bars start at 20 all the same.
+    run(WHOLE, "Neighborhood range [mm]: ", "2.5", "20", "1000");
+    Zentrel_Chart& chart = *form().Chart1;
+    ASSERT_EQ(chart.count(form().Series1), 18);
+    for (int k = 0; k < 18; ++k) EXPECT_EQ(chart.x_value(form().Series1, k), 20.0 + k * w);
+    EXPECT_EQ(chart.y_value(form().Series1, 17), 60.0);
+    const std::vector<std::string> lines = text_lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "5th percentile= " + format_double(20.0 + (8.0 + 5.0 / 25.0) * w, 3));
+    EXPECT_EQ(lines[4], "Number of data points (before cutoff) = 100");
+    EXPECT_EQ(lines[5], "Number of data points (with cutoff) = 80");
+    EXPECT_EQ(chart.bottom_title().toStdString(), "LAT range within 2.5 mm radius neighbourhood [ms]");
+    EXPECT_EQ(chart.left_title().toStdString(), "Count #");
+
+    // Segment A holds no triangle here: too few ranges, an empty chart, CHI "0".
+    select_segment(1);
+    run(SEGMENT, "Neighborhood range (radius) [mm]: ", "5", "1", "100", true);
+    EXPECT_EQ(chart.count(form().Series1), 0);
+    EXPECT_EQ(text_lines()[3], "CHI: (p95-p5)/p50 = 0");
+    EXPECT_EQ(chart.title().toStdString(), "Segment: A Radius[mm]=5");
+    EXPECT_EQ(chart.bottom_title().toStdString(), "LAT range within 5 mm radius neighbourhood [ms]");
+
+    // No entry selected (-1) and entry id 0 filter nothing; the title names the text.
+    for (int index : {-1, 0}) {
+        select_segment(index);
+        run(SEGMENT, "Neighborhood range (radius) [mm]: ", "2.5", "20", "1000");
+        EXPECT_EQ(chart.count(form().Series1), 18) << index;
+        EXPECT_EQ(chart.title().toStdString(),
+                  index < 0 ? "Segment:  Radius[mm]=2.5" : "Segment: Not_Segmented Radius[mm]=2.5");
+    }
+
+    // Cancel at a prompt shows nothing; text that is no number ends the command.
+    ui.expect_text("Neighborhood range [mm]: ", "5").expect_text("Min value cutoff: ", "1", Modal_Result::Cancel);
+    trigger(WHOLE);
+    ui.expect_text("Neighborhood range [mm]: ", "abc")
+        .expect_message("Not a valid number: 'abc' (Neighborhood range [mm]: )");
+    trigger(WHOLE);
+    ui.verify();
+}
+
+//==== Interpolation inspection ============================================================
+
+namespace {
+
+class InterpolationInspection : public ::testing::Test {
+protected:
+    Program_Folder folder;
+    Recording_Panel* panel = nullptr;
+    Started_Program program{folder, {}, recording_panel(panel)};
+    TMain_Application_Window& window = program.window();
+    Scripted_User_Interaction& ui = program.ui;
+
+    void SetUp() override {
+        Surface_Class map = quantitative_test_map();
+        // Node 4 away from its neighbours' mean, so that every pass moves something.
+        map.Surface_Node_Set[4].set_value(0, QUANTITATIVE_LAT, 100.0);
+        window.STUDY->Surfaces.push_back(std::move(map));
+        window.STUDY->Current_Surface = 0;
+        window.update_controls_state();
+        ui.allow_unexpected_messages(false);
+    }
+    Surface_Class& map() { return window.STUDY->Surfaces[0]; }
+    std::vector<double> lat_values() {
+        std::vector<double> values;
+        for (const Geometry_Vertex& v : map().Surface_Node_Set) values.push_back(v.get_value(0, QUANTITATIVE_LAT));
+        return values;
+    }
+};
+
+std::vector<double> stepped(Surface_Class map, int steps) {
+    for (int s = 0; s < steps; ++s) {
+        bool changed = false;
+        map.interpolate_one_value_one_step(QUANTITATIVE_LAT, &changed, 0);
+    }
+    std::vector<double> values;
+    for (const Geometry_Vertex& v : map.Surface_Node_Set) values.push_back(v.get_value(0, QUANTITATIVE_LAT));
+    return values;
+}
+
+}  // namespace
+
+TEST_F(InterpolationInspection, StepCommands) {
+    const std::vector<double> one = stepped(map(), 1);
+    const std::vector<double> hundred_and_one = stepped(map(), 101);
+    int painted = panel->Painted;
+    window.action("Interpolateonestep1")->trigger();
+    EXPECT_EQ(lat_values(), one);
+    EXPECT_EQ(panel->Painted, painted + 1);
+
+    painted = panel->Painted;
+    window.action("Interpolate100steps1")->trigger();
+    EXPECT_EQ(lat_values(), hundred_and_one);
+    EXPECT_EQ(panel->Painted, painted + 1);
+
+    // No current value: nothing changes, nothing is said, nothing repainted.
+    map().Values_List.Current_Value_Name = "";
+    const std::vector<double> before = lat_values();
+    painted = panel->Painted;
+    window.action("Interpolateonestep1")->trigger();
+    window.action("Interpolate100steps1")->trigger();
+    EXPECT_EQ(lat_values(), before);
+    EXPECT_EQ(panel->Painted, painted);
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(InterpolationInspection, ForceInterpolation) {
+    // A set of two points interpolates nothing, but the window is refreshed.
+    map().Data_Point_Set[0].Data_Points.resize(2);
+    window.update_controls_state();
+    const std::vector<double> before = lat_values();
+    int painted = panel->Painted;
+    ui.allow_unexpected_prompts();
+    window.action("Forceinterpolation1")->trigger();
+    EXPECT_EQ(lat_values(), before);
+    EXPECT_GT(panel->Painted, painted);
+
+    // A row chosen in the grid becomes the current point.
+    ASSERT_EQ(map().Current_Data_Point_Ptr, 0);
+    select_grid_row(*window.Data_Points_List_StringGrid, 2);
+    window.action("Forceinterpolation1")->trigger();
+    EXPECT_EQ(map().Current_Data_Point_Ptr, 1);
+    EXPECT_EQ(selected_grid_rows(*window.Data_Points_List_StringGrid), std::vector<int>{2});
+}
