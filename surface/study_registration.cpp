@@ -249,14 +249,14 @@ bool certainly_missed(const Ray& ray, const Triangle_Frame& s, const Triangle_Bo
     const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     const Position wxd{w[1] * d.z - w[2] * d.y, w[2] * d.x - w[0] * d.z, w[0] * d.y - w[1] * d.x};
     const double far2 = wxd[0] * wxd[0] + wxd[1] * wxd[1] + wxd[2] * wxd[2];  // distance^2 x |d|^2
-    const double w_length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+    const double w_length = std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]);  // not below |w|
     const double scale = std::fabs(ray.origin.x) + std::fabs(ray.origin.y) + std::fabs(ray.origin.z) +
                          std::fabs(s.centre[0]) + std::fabs(s.centre[1]) + std::fabs(s.centre[2]);
     const double reach = b.radius + 1e-6 * (w_length + b.radius) + 1e-12 * scale;
     if (!(far2 > reach * reach * d2)) return false;
     const double along = std::fabs(d.x * b.normal[0] + d.y * b.normal[1] + d.z * b.normal[2]);
     constexpr double MIN_SINE = 1e-3;
-    return along >= MIN_SINE * std::sqrt(d2) * b.normal_length;
+    return along * along >= MIN_SINE * MIN_SINE * d2 * (b.normal_length * b.normal_length);
 }
 
 }  // namespace
