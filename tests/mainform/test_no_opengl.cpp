@@ -1,6 +1,7 @@
 // The program on a display without OpenGL: the 3D view's place says so, the rest of the
 // window works, and a picture command of the 3D view fails with that message.
 
+#include <QComboBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
