@@ -316,7 +316,7 @@ TEST(CartoFolder, RepeatedPointIdIsSkipped) {
     EXPECT_TRUE(has_line(ui, "Point id 1 appears twice in 1-LA_car.txt: row 7 skipped")) << ui.transcript_text();
     const Surface_Class& map = s.Surfaces.at(0);
     ASSERT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 3u);
-    EXPECT_DOUBLE_EQ(point_with_id(map, 1)->Position.x, 10.0);
+    EXPECT_DOUBLE_EQ(point_with_id(map, 1)->Position[0], 10.0);
     EXPECT_EQ(point_with_id(map, 1)->Roving_Signal.Samples.size(), 2500u);
     for (const std::string& line : ui.progress_lines()) EXPECT_EQ(line.find("without an electrogram"), std::string::npos);
 }
