@@ -23,6 +23,7 @@
 #include "display/gl/opengl_panel.h"
 #include "mainform/import_fixtures.h"
 #include "mainform/main_window_fixture.h"
+#include "ui/forms/common_forms.h"
 #include "ui/forms/display_options_form.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/qt_user_interaction.h"

@@ -397,6 +397,8 @@ TEST_F(PanelGl, HiddenWidgetGivesAPicture) {
     l.Text = "label";
     m.Labels.push_back(l);
     study.Current_Surface = 0;
+    study.Min_Value = 0.0;  // a range with values: the bar is drawn
+    study.Max_Value = 1.0;
     const QImage image = frame();
     EXPECT_FALSE(widget.isVisible());
     ASSERT_EQ(image.size(), QSize(400, 300));
