@@ -15,7 +15,10 @@
 //   ui.message("Done\n" + case_batch_summary_text(summary));
 //
 // The step talks only to case_ui: its messages become progress lines, its questions are
-// answered No and its dialogs cancelled, so the batch runs unattended.
+// answered No and its dialogs cancelled, so the batch runs unattended. In the main window
+// a batch handler chooses nothing itself: run_workspace_folder_batch(caption, step,
+// finish) asks for the folder, closes the open study and runs the step on every file,
+// the step loading its case with load_batch_case.
 
 #include <chrono>
 #include <cstddef>

@@ -56,11 +56,6 @@ TMain_Application_Window::~TMain_Application_Window() { FormDestroy(); }
 void TMain_Application_Window::dispatch(const std::string& name, const std::function<void()>& handler) {
     run_command(UI, name, [&] {
         if (Record_Commands) Dispatched_Commands.push_back(name);
-        ++Commands_Running;
-        struct Count_Down {
-            int& count;
-            ~Count_Down() { --count; }
-        } count_down{Commands_Running};
         handler();
     });
 }
