@@ -13,7 +13,8 @@ public:
     void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     Answer question(const std::string&, Buttons) override { return Answer::No; }
     Text_Answer ask_text(const std::string&, const std::string& text) override { return {Modal_Result::Cancel, text}; }
-    std::string last_text() const override { return {}; }
+    std::string last_text() const override { return last_text_; }
+    void set_last_text(std::string text) override { last_text_ = std::move(text); }
     Range_Answer ask_start_stop_step(const std::string&, const std::string& start, const std::string& stop,
                                      const std::string& step) override {
         return {Modal_Result::Cancel, start, stop, step};
@@ -32,4 +33,7 @@ public:
     void progress_show() override {}
     void progress_hide() override {}
     void pump() override {}
+
+private:
+    std::string last_text_;
 };

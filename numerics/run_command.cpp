@@ -21,17 +21,24 @@ std::string command_failure_message(const std::string& name, std::exception_ptr 
 
 namespace {
 
-// Ends the command on every way out of run_command.
+// Counts the command as running and ends it on every way out of run_command.
 struct Command_Scope {
     User_Interaction& ui;
-    ~Command_Scope() { ui.end_command(); }
+    int& running;
+    Command_Scope(User_Interaction& u, int& r) : ui(u), running(r) { ++running; }
+    ~Command_Scope() {
+        --running;
+        ui.end_command();
+    }
+    Command_Scope(const Command_Scope&) = delete;
+    Command_Scope& operator=(const Command_Scope&) = delete;
 };
 
 }  // namespace
 
 bool run_command(User_Interaction& ui, const std::string& name, const std::function<void()>& fn) {
     if (!ui.begin_command(name)) return false;
-    Command_Scope scope{ui};
+    Command_Scope scope(ui, ui.commands_running_);
     std::string failure;
     try {
         fn();

@@ -4,6 +4,7 @@
 // message pump. The GUI implements it with Qt; tests implement it with scripted
 // answers, so every command can run without a display.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     virtual Text_Answer ask_text(const std::string& caption, const std::string& default_text) = 0;
     // The text the one-value dialog holds now (its last value), without showing it.
     virtual std::string last_text() const = 0;
+    // Puts text into the one-value dialog as its last value, without showing it: a batch
+    // hands a value to a command that reads last_text() while messages are off.
+    virtual void set_last_text(std::string text) = 0;
     // The start/stop/step dialog.
     virtual Range_Answer ask_start_stop_step(const std::string& caption, const std::string& start,
                                              const std::string& stop, const std::string& step) = 0;
@@ -76,6 +80,14 @@ public:
     // end_command is called exactly once for every begin_command that returned true.
     virtual bool begin_command(const std::string& /*name*/) { return true; }
     virtual void end_command() {}
+
+    // The commands running now through run_command on this interface, nested ones
+    // included: 0 when none runs. A timer's work (a movie frame) is skipped while one does.
+    int commands_running() const { return commands_running_; }
+
+private:
+    friend bool run_command(User_Interaction& ui, const std::string& name, const std::function<void()>& fn);
+    int commands_running_ = 0;
 };
 
 // One progress line added (progress_add) or put in place of the last one

@@ -24,6 +24,9 @@ inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_LOADED = 1;
 inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_CANNOT_OPEN = -1;
 inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_DAMAGED = -2;
 inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_UNSUPPORTED_VERSION = -3;
+// The file does not begin with the workspace signature: it is no workspace at all (a
+// batch skips it). A file too short to hold the signature counts as damaged.
+inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_NOT_A_WORKSPACE = -4;
 
 // First field of a workspace file (bytes c6 a7 00 18 c7 b3 b5 40).
 inline constexpr double WORKSPACE_SIGNATURE = 5555.77771;

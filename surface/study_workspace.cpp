@@ -23,12 +23,13 @@ namespace {
 // Maps reserved ahead of reading; more grow the vector as they are read.
 constexpr std::size_t RESERVED_MAPS = 16;
 
-// The signature, compared bit for bit; false when it differs or the file is shorter.
-bool read_signature(Record_Input& in) {
+// The signature, compared bit for bit: WORKSPACE_LOADED when it matches,
+// WORKSPACE_NOT_A_WORKSPACE when it differs, WORKSPACE_DAMAGED when the file is shorter.
+WORKSPACE_LOAD_RESULT read_signature(Record_Input& in) {
     double signature = 0.0;
-    if (!in.read(signature)) return false;
+    if (!in.read(signature)) return WORKSPACE_DAMAGED;
     const double expected = WORKSPACE_SIGNATURE;
-    return std::memcmp(&signature, &expected, sizeof(double)) == 0;
+    return std::memcmp(&signature, &expected, sizeof(double)) == 0 ? WORKSPACE_LOADED : WORKSPACE_NOT_A_WORKSPACE;
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ int STUDY_Class::save_study(const std::string& path, User_Interaction& ui) {
 
 WORKSPACE_LOAD_RESULT STUDY_Class::load_study_from_stream(std::istream& stream, User_Interaction& ui) {
     Record_Input in(stream);
-    if (!read_signature(in)) return WORKSPACE_DAMAGED;
+    if (const WORKSPACE_LOAD_RESULT signature = read_signature(in); signature != WORKSPACE_LOADED) return signature;
     progress_add(&ui, "File signature verified...");
     std::int32_t version = 0;
     if (!in.read_version(version)) return WORKSPACE_DAMAGED;
@@ -109,7 +110,7 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_study(const std::string& path, User_Inte
 
 WORKSPACE_LOAD_RESULT STUDY_Class::append_study_from_stream(std::istream& stream, User_Interaction& ui) {
     Record_Input in(stream);
-    if (!read_signature(in)) return WORKSPACE_DAMAGED;
+    if (const WORKSPACE_LOAD_RESULT signature = read_signature(in); signature != WORKSPACE_LOADED) return signature;
     progress_add(&ui, "File signature verified...");
     std::int32_t version = 0;
     if (!in.read_version(version)) return WORKSPACE_DAMAGED;

@@ -69,3 +69,28 @@ TEST(MainWindow, GlStartup) {
     window.hide();
     keep_gl_driver_loaded();
 }
+
+// The picture of the 3D view that batches write: the panel's frame, as a JPEG file.
+TEST(MainWindow, GlViewPicture) {
+    Program_Folder folder;
+    Scripted_User_Interaction ui;
+    Scripted_Modal_Runner modal(ui);
+    Program_Windows windows(ui, modal, folder.paths());
+    TMain_Application_Window& window = windows.Main_Application_Window();
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    keep_gl_driver_loaded();
+    auto* widget = window.findChild<Map_GL_Widget*>("Map_GL_Widget");
+    ASSERT_NE(widget, nullptr);
+    const QImage picture = window.current_view_picture();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 0);
+    Temp_Folder tmp;
+    ASSERT_EQ(window.write_current_view_jpeg(tmp / "view.jpg"), "");
+    EXPECT_EQ(read_file_bytes(tmp / "view.jpg").substr(0, 2), "\xFF\xD8");
+    // A folder in the file's place: the write's reason, nothing replaced.
+    std::filesystem::create_directory(tmp / "taken.jpg");
+    EXPECT_NE(window.write_current_view_jpeg(tmp / "taken.jpg"), "");
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "taken.jpg"));
+}

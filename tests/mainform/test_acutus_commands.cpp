@@ -88,19 +88,23 @@ TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     ui.allow_unexpected_messages();
     const std::string reminder = "Remember to set root folder in 'Tools' page (has to be 2 level deep).";
 
-    // A root without subfolders: "Done" only.
+    // A root without subfolders: "Done" and the counts only.
     Temp_Folder empty_root;
     write_file_bytes(empty_root / "loose.txt", "x");
     window.DirectoryListBox->set_directory(empty_root.path());
     window.action("Dataimport2")->trigger();
-    EXPECT_EQ(ui.messages(), (std::vector<std::string>{reminder, "Done"}));
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{reminder, "Done\n0 cases succeeded, 0 skipped, 0 failed"}));
 
-    // Case1 with both exports, Case2 without its dipole folder, a loose file.
+    // Case1 and Case3 with both exports, Case2 without its dipole folder, a loose file;
+    // a folder stands where Case3's workspace would go, so its save fails.
     const fs::path root = tmp / "Root";
-    for (const char* sub : {"Case1/MechID_Dipole", "Case1/x__AllDDAItems", "Case2/MechID_Dipole"})
+    for (const char* sub : {"Case1/MechID_Dipole", "Case1/x__AllDDAItems", "Case2/MechID_Dipole", "Case3/MechID_Dipole",
+                            "Case3/x__AllDDAItems", "Case3.zentrel"})
         fs::create_directories(root / sub);
-    acutus_fixture::write_files(root / "Case1" / "MechID_Dipole", acutus_fixture::aqtrack_files());
-    acutus_fixture::write_files(root / "Case1" / "x__AllDDAItems", acutus_fixture::dipole_files());
+    for (const char* c : {"Case1", "Case3"}) {
+        acutus_fixture::write_files(root / c / "MechID_Dipole", acutus_fixture::aqtrack_files());
+        acutus_fixture::write_files(root / c / "x__AllDDAItems", acutus_fixture::dipole_files());
+    }
     acutus_fixture::write_files(root / "Case2" / "MechID_Dipole", acutus_fixture::aqtrack_files());
     write_file_bytes(root / "notes.txt", "not a case");
     window.DirectoryListBox->set_directory(root);
@@ -115,17 +119,24 @@ TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     EXPECT_EQ(study_bytes(*window.STUDY), before);
     EXPECT_FALSE(fs::exists(root / "Case1.zentrel"));
 
+    // No box during the cases: the reminder, then the closing text with the counts and
+    // the failed cases; their messages are in the progress log.
     ui.clear_messages();
     ui.expect_question(SAVE_QUESTION, Answer::No);
     window.action("Dataimport2")->trigger();
     ui.verify();
-    const std::vector<std::string> messages = ui.messages();
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), " DDAItems folder not found"), 1);
-    EXPECT_FALSE(contains(messages, "Loading done"));
-    EXPECT_EQ(messages.back(), "Done");
+    // The folder in Case3's workspace place is listed as a case folder too, without exports.
+    const std::string counts = "1 cases succeeded, 0 skipped, 3 failed\n" + (root / "Case2").string() +
+                               ": dipole density export not imported\n" + (root / "Case3").string() +
+                               ": Unable to save study file: " + (root / "Case3").string() + ".zentrel\n" +
+                               (root / "Case3.zentrel").string() + ": dipole density export not imported";
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{reminder, "Done\n" + counts}));
+    EXPECT_TRUE(contains(progress_log(ui), "Case2:  DDAItems folder not found")) << ui.transcript_text();
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(ui.progress_caption_text(), "Loading STUDY->..");
+    EXPECT_EQ(window.windowTitle().toStdString(), "Processing 3\\4");
     EXPECT_FALSE(fs::exists(root / "Case2.zentrel"));
+    EXPECT_TRUE(fs::is_directory(root / "Case3.zentrel"));
     ASSERT_TRUE(fs::is_regular_file(root / "Case1.zentrel"));
     STUDY_Class written;
     ASSERT_EQ(written.load_study((root / "Case1.zentrel").string(), ui), 1);
@@ -135,8 +146,8 @@ TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     EXPECT_EQ(written.Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples,
               acutus_fixture::dipole_samples(0));
 
-    // A save that fails (a full disk) leaves an older file byte-identical, and the batch
-    // still ends with "Done".
+    // A save that fails (a full disk) leaves an older file byte-identical, shows no box
+    // and names the case in the summary.
     write_file_bytes(root / "Case1.zentrel", "an older workspace");
     ui.clear_messages();
     ui.expect_question(SAVE_QUESTION, Answer::No);  // the study holds the last case
@@ -146,7 +157,12 @@ TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     }
     ui.verify();
     EXPECT_EQ(read_file_bytes(root / "Case1.zentrel"), "an older workspace");
-    EXPECT_EQ(ui.messages().back(), "Done");
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages().back().rfind("Done\n0 cases succeeded, 0 skipped, 4 failed\n" + (root / "Case1").string() +
+                                             ": Unable to save study file: ",
+                                         0),
+              0u)
+        << ui.messages().back();
     EXPECT_TRUE(window.Show_Messages_Flag);
 }
 

@@ -155,9 +155,12 @@ TEST(PhaseMovie, Timer) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(window.Phase_Movie_Sample, stopped_at);
 
-    // A frame while another command runs (here: a dialog open) is skipped.
+    // A frame while another command runs (here: a dialog open) is skipped: the interface
+    // counts the running command, and counts nothing outside it.
+    EXPECT_EQ(program.ui.commands_running(), 0);
     window.Movie_Start_Button->click();
     program.ui.expect_dialog("Display_Options_Form_1", [&](QDialog&) {
+        EXPECT_EQ(program.ui.commands_running(), 1);
         const int before = window.Phase_Movie_Sample;
         window.phase_movie_timer_fired();
         EXPECT_EQ(window.Phase_Movie_Sample, before);
@@ -166,6 +169,7 @@ TEST(PhaseMovie, Timer) {
     });
     window.action("Displayoptions1")->trigger();
     program.ui.verify();
+    EXPECT_EQ(program.ui.commands_running(), 0);
 
     // A speed that is not a number: one message, and the movie stops.
     window.Movie_Speed_Edit->setText("fast");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "numerics/conversions.h"
 #include "numerics/run_command.h"
@@ -95,4 +96,38 @@ TEST(RunCommand, NestedFailureIsReportedOnceByTheInnerCommand) {
     EXPECT_TRUE(outer_went_on);
     EXPECT_EQ(ui.begun, 2);
     EXPECT_EQ(ui.ended, 2);
+}
+
+// The running-command query: counted inside every command, nested ones included, and back
+// to 0 on every way out; a refused command is not counted.
+TEST(RunCommand, CommandsRunningIsCountedInsideOnly) {
+    Counting_Interaction ui;
+    ui.allow_unexpected_messages();
+    EXPECT_EQ(ui.commands_running(), 0);
+    std::vector<int> seen;
+    run_command(ui, "Outer", [&] {
+        seen.push_back(ui.commands_running());
+        run_command(ui, "Inner", [&] {
+            seen.push_back(ui.commands_running());
+            throw std::runtime_error("broken");
+        });
+        seen.push_back(ui.commands_running());
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(ui.commands_running(), 0);
+    run_command(ui, "Alloc", [] { throw std::bad_alloc(); });
+    EXPECT_EQ(ui.commands_running(), 0);
+    ui.refuse = true;
+    EXPECT_FALSE(run_command(ui, "Refused", [&] { seen.push_back(-1); }));
+    EXPECT_EQ(ui.commands_running(), 0);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(RunCommand, LastTextCanBeSet) {
+    Scripted_User_Interaction ui;
+    ui.set_last_text("12.5");
+    EXPECT_EQ(ui.last_text(), "12.5");
+    ui.expect_text("Threshold?", "3");
+    EXPECT_EQ(ui.ask_text("Threshold?", "12.5").text, "3");
+    EXPECT_EQ(ui.last_text(), "3");
 }

@@ -112,6 +112,7 @@ public:
     Answer question(const std::string& text, Buttons buttons) override;
     Text_Answer ask_text(const std::string& caption, const std::string& default_text) override;
     std::string last_text() const override { return last_text_; }
+    void set_last_text(std::string text) override { last_text_ = std::move(text); }
     Range_Answer ask_start_stop_step(const std::string& caption, const std::string& start,
                                      const std::string& stop, const std::string& step) override;
     std::optional<std::string> open_file(const File_Request& request) override;

@@ -150,7 +150,7 @@ TEST(Workspace, RefusalsLeaveTheStudyUnchanged) {
         std::string bytes;
         int result;
     };
-    const Case cases[] = {{"earlier product's signature", earlier, -2},
+    const Case cases[] = {{"earlier product's signature", earlier, WORKSPACE_NOT_A_WORKSPACE},
                           {"study version 4", version4, -3},
                           {"study version 0", version0, -3},
                           {"empty file", "", -2}};

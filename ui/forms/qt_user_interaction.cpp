@@ -76,6 +76,11 @@ std::string Qt_User_Interaction::last_text() const {
     return forms_ ? forms_->Ask_For_Single_Item_Form1().last_text() : last_text_;
 }
 
+void Qt_User_Interaction::set_last_text(std::string text) {
+    if (forms_) forms_->Ask_For_Single_Item_Form1().Edit_Box->setText(to_qstring(text));
+    last_text_ = std::move(text);
+}
+
 void Qt_User_Interaction::message(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, Program_Title, to_qstring(text), QMessageBox::Ok, parent_);
     box.exec();

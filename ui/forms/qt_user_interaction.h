@@ -32,6 +32,7 @@ public:
 
     Text_Answer ask_text(const std::string& caption, const std::string& default_text) override;
     std::string last_text() const override;
+    void set_last_text(std::string text) override;
     Range_Answer ask_start_stop_step(const std::string& caption, const std::string& start,
                                      const std::string& stop, const std::string& step) override;
 

@@ -57,15 +57,10 @@ void TMain_Application_Window::dispatch(const std::string& name, const std::func
     run_command(UI, name, [&] {
         if (Record_Commands) Dispatched_Commands.push_back(name);
         const std::int32_t map_before = STUDY->Current_Surface;
-        ++Commands_Running;
-        struct Count_Down {
-            int& count;
-            ~Count_Down() { --count; }
-        } count_down{Commands_Running};
         handler();
         // A command that made another map current without the list (an append, say)
         // leaves the window showing it.
-        if (Commands_Running == 1 && STUDY->Current_Surface != map_before && current_map_differs_from_list()) {
+        if (UI.commands_running() == 1 && STUDY->Current_Surface != map_before && current_map_differs_from_list()) {
             update_controls_state();
             repaint_all_controls();
         }

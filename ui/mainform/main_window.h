@@ -7,12 +7,15 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "io/case_batch.h"
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "model/segments_list.h"
@@ -595,6 +598,9 @@ public:
     // The proposal of the save dialogs for the study's file (a Windows name as the same
     // names under the home folder).
     std::string proposed_study_file_name() const;
+    // One case of the AcQMap batch: its AqTrack and dipole density exports imported into a
+    // one-map study saved beside the case folder; "" or the case's failure.
+    std::string import_acutus_case(const std::filesystem::path& case_folder, User_Interaction& case_ui);
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----
@@ -669,13 +675,12 @@ public:
     // phase values at that sample and shows them; then ranges, colours and a repaint.
     // Throws Conversion_Error for a speed that is not an integer.
     void phase_movie_step();
-    // The movie's timer: runs a frame (skipped while another command runs) and re-arms.
+    // The movie's timer: runs a frame (skipped while a command runs, UI.commands_running())
+    // and re-arms.
     void phase_movie_timer_fired();
     void stop_phase_movie();
     bool phase_movie_timer_armed() const;
     class QTimer* Phase_Movie_Timer = nullptr;
-    // Commands running now (dispatch counts them, nested ones included).
-    int Commands_Running = 0;
     // The number of segment entries (the segment centre tables are sized by it).
     int segment_entries_count() const;
     // One step of the volume-kept smoothing: average replacement, rescale to volume, normals.
@@ -789,6 +794,38 @@ public:
     // nothing at all without a current value.
     void interpolate_steps(int steps);
     // ---- end of quantitative analysis and interpolation inspection ----
+    // ---- folder batches and pictures of the 3D view ----
+    // Every folder batch is: choose the folder, build the step, call
+    // run_workspace_folder_batch. Its steps load their case with load_batch_case, check
+    // batch_study_problem, work, and save back with STUDY->save_study(path, case_ui).
+    //
+    // The folder dialog (caption, starting at and stored into Data_IO.Data_Folder_Path),
+    // the open workspace closed through the save question, the folder's files listed into
+    // Data_FileListBox, then run_batch_cases. Nothing when the dialog is cancelled or the
+    // save question keeps the study (the study then unchanged).
+    std::optional<Case_Batch_Summary> run_workspace_folder_batch(const std::string& caption, const Case_Step& step,
+                                                                 const std::function<std::string()>& finish = {});
+    // The cases run with messages off (Quiet_Messages), the window's caption showing
+    // "Processing <i>\<n>"; then finish (which writes the batch's files and returns the
+    // closing text; "Done" without one), the controls refreshed, the progress window
+    // hidden, the summary logged and the closing text shown with the summary below it.
+    Case_Batch_Summary run_batch_cases(const std::vector<std::filesystem::path>& cases, const Case_Step& step,
+                                       const std::function<std::string()>& finish = {});
+    // A step's load: the workspace file into STUDY through case_ui, then
+    // post_study_load_processing; "" when loaded, CASE_SKIPPED for a file that is no
+    // workspace, else the reason (the study then unchanged).
+    std::string load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui);
+    // The clock of the batches' start and stop times (clock_text); tests set a fixed one.
+    std::function<std::chrono::system_clock::time_point()> Clock = [] { return std::chrono::system_clock::now(); };
+    // A picture of the current 3D view as drawn now; empty without a drawing 3D panel (a
+    // run without OpenGL).
+    QImage current_view_picture();
+    // The current 3D view written as a JPEG file: "" when written, "no 3D view to draw"
+    // without a picture, else the write's reason (the old file then untouched).
+    std::string write_current_view_jpeg(const std::filesystem::path& path);
+    // Set by bind_panel for a panel that draws; empty otherwise.
+    std::function<QImage()> Grab_View_Picture;
+    // ---- end of folder batches and pictures of the 3D view ----
 
 protected:
     void showEvent(QShowEvent* event) override;

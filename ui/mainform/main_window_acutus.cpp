@@ -82,49 +82,52 @@ void TMain_Application_Window::LoadAqTrackfolder1Click() {
 // Case folder C = root / item b of DirectoryListBox (b = 2, 3, ...): its AqTrack export is
 // C/MechID_Dipole, its dipole density export the last of C/<name of C>, C/<subfolder>...
 // whose path holds "__AllDDAItems", and the workspace is written as C + ".zentrel" (an
-// existing one is replaced only by a complete file). A case whose imports fail writes
-// nothing; the batch goes on. One case is held at a time; the study keeps the last one.
+// existing one is replaced only by a complete file). The cases run on the batch frame: a
+// case whose imports or save fail writes nothing and is named in the closing summary,
+// its messages go to the progress log, and the batch goes on. One case is held at a
+// time; the study keeps the last one.
 void TMain_Application_Window::Dataimport2Click() {
     UI.message("Remember to set root folder in 'Tools' page (has to be 2 level deep).");
-    const int first_case = 2;
-    if (DirectoryListBox->count_items() > first_case && !STUDY->Surfaces.empty() && !close_workspace_command()) return;
+    constexpr int FIRST_CASE_ITEM = 2;
+    if (DirectoryListBox->count_items() > FIRST_CASE_ITEM && !STUDY->Surfaces.empty() && !close_workspace_command())
+        return;
     UI.progress_caption("Loading STUDY->..");
     progress_add(&UI, "Importing AcQMap data...");
-    {
-        Quiet_Messages quiet(Show_Messages_Flag);
-        const std::string root = DirectoryListBox->item_text(0) + DirectoryListBox->item_text(1);
-        for (int b = first_case; b < DirectoryListBox->count_items(); ++b) {
-            UI.progress_show();
-            UI.pump();
-            const std::string case_name = DirectoryListBox->item_text(b);
-            const std::string case_folder = (fs::path(root) / case_name).string();
-            Data_IO.Data_Folder_Path = case_folder;
+    const fs::path root = DirectoryListBox->item_text(0) + DirectoryListBox->item_text(1);
+    std::vector<fs::path> cases;
+    for (int item = FIRST_CASE_ITEM; item < DirectoryListBox->count_items(); ++item)
+        cases.push_back(root / DirectoryListBox->item_text(item));
+    run_batch_cases(cases, [this](const fs::path& case_folder, std::size_t, User_Interaction& case_ui) {
+        return import_acutus_case(case_folder, case_ui);
+    });
+}
 
-            DirectoryListBox2->set_directory(case_folder);
-            std::string dipole_folder;
-            const std::string listed = DirectoryListBox2->item_text(0) + DirectoryListBox2->item_text(1);
-            for (int i = 1; i < DirectoryListBox2->count_items(); ++i) {
-                const std::string candidate = (fs::path(listed) / DirectoryListBox2->item_text(i)).string();
-                if (candidate.find("__AllDDAItems") != std::string::npos) dipole_folder = candidate;
-            }
-            if (dipole_folder.size() <= 1) UI.message(" DDAItems folder not found");
+std::string TMain_Application_Window::import_acutus_case(const fs::path& case_folder, User_Interaction& case_ui) {
+    UI.progress_show();
+    const std::string case_name = case_folder.filename().string();
+    Data_IO.Data_Folder_Path = case_folder.string();
 
-            Surface_Class& map = start_single_map_study(*STUDY);
-            map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
-            map.Current_Data_Points_Set_Ptr = 0;
-            map.Data_Points_Filling_Threshold_mm = 0.1;
-            const std::string status = Data_IO.import_aqtrack_export_folder(
-                *STUDY, (fs::path(case_folder) / "MechID_Dipole").string(), false, UI, Data_FileListBox, false, true);
-            if (status != IMPORT_COMPLETED) continue;
-            if (!Data_IO.import_DD_export_folder(*STUDY, dipole_folder, false, false, Data_FileListBox, UI)) continue;
-            STUDY->Study_File_Name = case_name;
-            STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].Surface_Name = case_name;
-            STUDY->save_study(case_folder + ".zentrel", UI);
-        }
+    DirectoryListBox2->set_directory(case_folder.string());
+    std::string dipole_folder;
+    const std::string listed = DirectoryListBox2->item_text(0) + DirectoryListBox2->item_text(1);
+    for (int i = 1; i < DirectoryListBox2->count_items(); ++i) {
+        const std::string candidate = (fs::path(listed) / DirectoryListBox2->item_text(i)).string();
+        if (candidate.find("__AllDDAItems") != std::string::npos) dipole_folder = candidate;
     }
-    // The controls follow the study the batch left (the last case), so that no list
-    // shows maps or points that are gone.
-    update_controls_state();
-    UI.progress_hide();
-    UI.message("Done");
+    if (dipole_folder.size() <= 1) case_ui.message(" DDAItems folder not found");
+
+    Surface_Class& map = start_single_map_study(*STUDY);
+    map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    map.Current_Data_Points_Set_Ptr = 0;
+    map.Data_Points_Filling_Threshold_mm = 0.1;
+    const std::string status = Data_IO.import_aqtrack_export_folder(
+        *STUDY, (case_folder / "MechID_Dipole").string(), false, case_ui, Data_FileListBox, false, true);
+    if (status != IMPORT_COMPLETED) return status;
+    if (!Data_IO.import_DD_export_folder(*STUDY, dipole_folder, false, false, Data_FileListBox, case_ui))
+        return "dipole density export not imported";
+    STUDY->Study_File_Name = case_name;
+    STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].Surface_Name = case_name;
+    const std::string workspace = case_folder.string() + ".zentrel";
+    if (STUDY->save_study(workspace, case_ui) != 1) return "Unable to save study file: " + workspace;
+    return "";
 }

@@ -23,7 +23,8 @@ namespace {
 std::string second_study_load_failure_text(int result) {
     switch (result) {
         case WORKSPACE_CANNOT_OPEN: return "Unable to open study file.";
-        case WORKSPACE_DAMAGED: return "Corrupted or not valid study file.";
+        case WORKSPACE_DAMAGED:
+        case WORKSPACE_NOT_A_WORKSPACE: return "Corrupted or not valid study file.";
         case WORKSPACE_UNSUPPORTED_VERSION: return "Unsupported version of the file.";
         default: return "";
     }

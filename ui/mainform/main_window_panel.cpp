@@ -40,6 +40,7 @@ void TMain_Application_Window::bind_panel() {
             if (Panel_1->On_Mouse_Up) Panel_1->On_Mouse_Up(e.Button, e.X, e.Y);
         };
         gl->Panel = widget;
+        Grab_View_Picture = [gl] { return gl->grab_picture(); };
         gl->set_display_segments_names([this] {
             return !Windows || Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->isChecked();
         });

@@ -92,7 +92,7 @@ void TMain_Application_Window::phase_movie_timer_fired() {
         stop_phase_movie();
         return;
     }
-    if (Commands_Running == 0) {
+    if (UI.commands_running() == 0) {
         bool completed = false;
         dispatch("phase_movie_step", [this, &completed] {
             phase_movie_step();

@@ -24,7 +24,8 @@ constexpr int WORKSPACE_FILTER = 4;
 std::string TMain_Application_Window::study_load_failure_text(int result, bool earlier_product) {
     switch (result) {
         case WORKSPACE_CANNOT_OPEN: return "Unable to open study file.";
-        case WORKSPACE_DAMAGED: return "Corrupted or not valid study file.";
+        case WORKSPACE_DAMAGED:
+        case WORKSPACE_NOT_A_WORKSPACE: return "Corrupted or not valid study file.";
         case WORKSPACE_UNSUPPORTED_VERSION:
             return earlier_product ? "Unsupported version of the dravo file (mainform)."
                                    : "Unsupported version of the workspace file (mainform).";
