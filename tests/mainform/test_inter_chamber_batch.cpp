@@ -1,7 +1,4 @@
 // "Calculate inter-chamber maps and save" over a folder of workspace files.
-//
-// The command runs on the batch frame (run_workspace_folder_batch), which is not merged
-// on this branch yet: the tests are disabled until it is.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +41,7 @@ protected:
 
 // Two cases computed and saved back; the one-map and the truncated study fail by name, the
 // junk file is skipped, the dot-file is not listed, and none of them changes.
-TEST_F(InterChamberBatch, DISABLED_SavesBothMapsAndNamesFailures) {
+TEST_F(InterChamberBatch, SavesBothMapsAndNamesFailures) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
     ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 8)));
@@ -78,7 +75,7 @@ TEST_F(InterChamberBatch, DISABLED_SavesBothMapsAndNamesFailures) {
 }
 
 // A save that fails keeps the file's bytes, shows no box of its own and names the case.
-TEST_F(InterChamberBatch, DISABLED_FailedSaveKeepsTheFile) {
+TEST_F(InterChamberBatch, FailedSaveKeepsTheFile) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
     ASSERT_TRUE(save_chamber_study(folder / "e.zentrel", chambers(20, 8)));
@@ -97,7 +94,7 @@ TEST_F(InterChamberBatch, DISABLED_FailedSaveKeepsTheFile) {
 }
 
 // With maps open the close question follows the folder choice; Cancel changes nothing.
-TEST_F(InterChamberBatch, DISABLED_CancelAtTheCloseQuestionChangesNothing) {
+TEST_F(InterChamberBatch, CancelAtTheCloseQuestionChangesNothing) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
     ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 8)));

@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "display/opengl_panel_base.h"
+#include "io/case_batch.h"
+#include "surface/batch_study.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 #include "ui/forms/common_forms.h"
@@ -42,16 +44,6 @@ const std::vector<std::string>& conduction_velocity_notice() {
 // The roving signal of the point has its phase (as many phase values as samples).
 bool has_phase(const Data_Point& point) {
     return point.Roving_Signal.Phase_Samples.size() == point.Roving_Signal.Samples.size();
-}
-
-// The time of day as "HH:MM:SS" (local time).
-std::string clock_text(std::chrono::system_clock::time_point time) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
 }
 
 }  // namespace
@@ -158,7 +150,7 @@ void TMain_Application_Window::Calculateintrachambercoherence1Click() {
 void TMain_Application_Window::CalculateAcutussignalprocessingelements1Click() {
     const std::optional<double> cycle_length = ask_number(BASE_CYCLE_LENGTH_CAPTION, BASE_CYCLE_LENGTH_DEFAULT);
     if (!cycle_length || !base_cycle_length_accepted(*cycle_length)) return;
-    const auto start = std::chrono::system_clock::now();
+    const auto start = Clock();
     for (Surface_Class& map : STUDY->Surfaces) map.calculate_AFCL_map(0, *cycle_length, &STUDY->Computational_Module, &UI);
     if (STUDY->Surfaces.size() == 2) {
         STUDY->calculate_inter_chamber_coherence_map(0, 1, 0, 0, *cycle_length, &UI);
@@ -168,13 +160,27 @@ void TMain_Application_Window::CalculateAcutussignalprocessingelements1Click() {
         STUDY->compute_min_max_values();
         map.interpolate_all_values(0, 0, &UI);
     }
-    UI.message("Done. Start time: " + clock_text(start) + " stop time: " + clock_text(std::chrono::system_clock::now()));
+    UI.message("Done. Start time: " + clock_text(start) + " stop time: " + clock_text(Clock()));
     OpenGL_Panel_1->prepare_colors_for_display();
     update_controls_state();
     UI.progress_hide();
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
-// The folder batch runs on the batch frame (run_workspace_folder_batch), which this
-// branch does not have yet: until it is merged the command does nothing.
-void TMain_Application_Window::Calculateinterchambermapsandsave1Click() {}
+// Every two-map workspace of a folder: both cycle-length maps (set 0, 180 ms), the
+// inter-chamber coherence of each map against the other, saved back over the file. A
+// study with fewer than two maps, a failed load or a failed save fails its case.
+void TMain_Application_Window::Calculateinterchambermapsandsave1Click() {
+    run_workspace_folder_batch(
+        "Select folder with Dravo studies",
+        [this](const std::filesystem::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
+            if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+            if (std::string problem = batch_study_problem(*STUDY, {.Min_Maps = 2}); !problem.empty()) return problem;
+            for (std::size_t m : {std::size_t{0}, std::size_t{1}})
+                STUDY->Surfaces[m].calculate_AFCL_map(0, 180.0, &STUDY->Computational_Module, &case_ui);
+            STUDY->calculate_inter_chamber_coherence_map(0, 1, 0, 0, 180.0, &case_ui);
+            STUDY->calculate_inter_chamber_coherence_map(1, 0, 0, 0, 180.0, &case_ui);
+            if (STUDY->save_study(path.string(), case_ui) != 1) return "Unable to save study file: " + path.string();
+            return "";
+        });
+}
