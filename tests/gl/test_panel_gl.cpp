@@ -527,6 +527,10 @@ TEST_F(PanelGl, HighDpi) {
         EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
         return;
     }
+    add_triangle_map(1.0);  // a current map with a value range: the bar is drawn
+    study.Current_Surface = 0;
+    study.Min_Value = 0.0;
+    study.Max_Value = 1.0;
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, 60000));
     ASSERT_DOUBLE_EQ(widget.devicePixelRatioF(), 2.0);
