@@ -175,7 +175,9 @@ void TMain_Application_Window::Calculateinterchambermapsandsave1Click() {
         "Select folder with Dravo studies",
         [this](const std::filesystem::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
             if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
-            if (std::string problem = batch_study_problem(*STUDY, {.Min_Maps = 2}); !problem.empty()) return problem;
+            Batch_Study_Needs needs;
+            needs.Min_Maps = 2;
+            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
             for (std::size_t m : {std::size_t{0}, std::size_t{1}})
                 STUDY->Surfaces[m].calculate_AFCL_map(0, 180.0, &STUDY->Computational_Module, &case_ui);
             STUDY->calculate_inter_chamber_coherence_map(0, 1, 0, 0, 180.0, &case_ui);
