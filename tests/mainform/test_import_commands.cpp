@@ -583,6 +583,9 @@ TEST(ImportCommands, CartoGeometryFailures) {
         EXPECT_FALSE(map.Surface_Node_Set[0].Neighbour_Nodes.empty());
         EXPECT_TRUE(in_order(progress_log(program.ui),
                              {"Map 11-LA not imported: 11-LA.mesh: triangle row 1 names node 3 of 3"}));
+    }
+}
+
 //==== Cancelled imports ===========================================================================
 
 // An import that was to start a new study over the open one ("Start new study?" Yes, no
