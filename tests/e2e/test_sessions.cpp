@@ -27,11 +27,14 @@ int distinct_colours(const QImage& image, int enough = 16) {
 }
 
 // The 3D panel shows a map: the background covers less than 95 % of the frame, and the
-// colour bar's ends hold the palette's end colours.
-void expect_map_shown(Session& s, const QImage& frame) {
+// colour bar's ends hold the palette's end colours. A map whose nodes hold no value
+// (with_values false) is drawn grey, without a colour bar.
+void expect_map_shown(Session& s, const QImage& frame, bool with_values = true) {
     ASSERT_FALSE(frame.isNull());
     EXPECT_LT(pictures::background_share(frame), 0.95);
     const Colour_Bar_Layout bar = s.panel().get_colour_bar_layout();
+    EXPECT_EQ(bar.Bar_Shown, with_values);
+    if (!with_values) return;
     const QRgb top = pictures::colour_bar_pixel(frame, bar, 0);
     const QRgb bottom = pictures::colour_bar_pixel(frame, bar, COLOUR_BAR_QUADS - 1);
     EXPECT_TRUE(pictures::near(top, bar.Quads[0].Top_Colour, 24)) << std::hex << top;
@@ -59,7 +62,7 @@ std::vector<std::string> choices(const TMain_Application_Window& w) {
 // Ctrl+S into file, Ctrl+W (No to saving again), Ctrl+O of the file: the study comes
 // back byte for byte, with the same choices in the lists. A load shows the first map
 // with its first value kind, whatever was shown when the file was saved.
-void save_close_load(Session& s, const fs::path& file) {
+void save_close_load(Session& s, const fs::path& file, bool with_values = true) {
     TMain_Application_Window& w = s.window();
     s.choose(w.Geometry_Selection_ComboBox, w.STUDY->Surfaces[0].Surface_Name);
     s.ui().expect_save_file("Save workspace", file.string());
@@ -87,7 +90,7 @@ void save_close_load(Session& s, const fs::path& file) {
     EXPECT_EQ(w.Geometry_Selection_ComboBox->currentIndex(), 0);
     EXPECT_EQ(w.Displayed_Value_Selection_ComboBox_1->currentIndex(), 0);
     EXPECT_EQ(w.windowTitle().toStdString(), file.string());
-    expect_map_shown(s, s.shot("loaded"));
+    expect_map_shown(s, s.shot("loaded"), with_values);
 }
 
 }  // namespace
@@ -179,9 +182,10 @@ TEST(Sessions, NavxExport) {
     s.ui().verify();
     ASSERT_EQ(w.STUDY->Surfaces.size(), 1u);
     EXPECT_EQ(w.STUDY->Surfaces[0].Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_NAVX);
-    expect_map_shown(s, s.shot("imported"));
+    // Two data points interpolate no value: the map is drawn grey, without a colour bar.
+    expect_map_shown(s, s.shot("imported"), false);
 
-    save_close_load(s, s.scratch() / "navx.zentrel");
+    save_close_load(s, s.scratch() / "navx.zentrel", false);
 }
 
 TEST(Sessions, AcutusExport) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include "numerics/no_value.h"
 #include "point_command_fixtures.h"
 
 namespace {
@@ -89,7 +90,9 @@ TEST(MapSetValueCommands, NodeRowsFollowTheSets) {
     EXPECT_EQ(set_names(d.map()), (std::vector<std::string>{"Base data points set", "Set 2"}));
     EXPECT_EQ(d.map().Current_Data_Points_Set_Ptr, 1);
     for (const Geometry_Vertex& n : d.map().Surface_Node_Set) EXPECT_EQ(n.Values.size(), 2u);
-    EXPECT_EQ(d.map().Surface_Node_Set[5].get_value(1, 0), 25.0);
+    EXPECT_EQ(d.map().Surface_Node_Set[5].get_value(0, 0), 5.0);
+    // The set now current is interpolated afresh; with two points it leaves no value.
+    EXPECT_EQ(d.map().Surface_Node_Set[5].get_value(1, 0), NO_VALUE);
     expect_fresh_links(d.map());
 
     // The last set deleted while current: the set before it becomes current and linked.

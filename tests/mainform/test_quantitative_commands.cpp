@@ -559,14 +559,14 @@ TEST_F(InterpolationInspection, StepCommands) {
 }
 
 TEST_F(InterpolationInspection, ForceInterpolation) {
-    // A set of two points interpolates nothing, but the window is refreshed.
+    // A set of two points interpolates nothing: its nodes hold no value (never the values
+    // of points no longer there), and the window is refreshed.
     map().Data_Point_Set[0].Data_Points.resize(2);
     window.update_controls_state();
-    const std::vector<double> before = lat_values();
     int painted = panel->Painted;
     ui.allow_unexpected_prompts();
     window.action("Forceinterpolation1")->trigger();
-    EXPECT_EQ(lat_values(), before);
+    EXPECT_EQ(lat_values(), std::vector<double>(lat_values().size(), NO_VALUE));
     EXPECT_GT(panel->Painted, painted);
 
     // A row chosen in the grid becomes the current point.
