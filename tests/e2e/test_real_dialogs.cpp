@@ -89,11 +89,21 @@ bool answer_message(QWidget& open, std::vector<std::string>& messages) {
     return true;
 }
 
-// Key presses go where Qt sends a person's keys: to the open popup (a completion list),
-// else to the widget with the focus.
-void type(const QString& text) {
+// Where Qt sends a person's keys: the open popup (a completion list), else the widget with
+// the focus; on a busy X server the focus may not have arrived yet, then the widget meant.
+// (QTest's own choice for a null widget, which asserts when no widget has the focus.)
+QWidget& key_target(QWidget& meant) {
+    if (QWidget* grabber = QWidget::keyboardGrabber()) return *grabber;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? *popup->focusWidget() : *popup;
+    if (QWidget* focus = QApplication::focusWidget()) return *focus;
+    return meant;
+}
+
+// Types text one key at a time, each where a person's key would go.
+void type(const QString& text, QWidget& meant) {
     for (const QChar c : text) {
-        QTest::keyClicks(static_cast<QWidget*>(nullptr), QString(c));
+        QTest::keyClicks(&key_target(meant), QString(c));
         QTest::qWait(40);
     }
 }
@@ -125,14 +135,14 @@ TEST(RealDialogs, TypedPathInTheFileDialogLoadsTheWorkspace) {
         name->setFocus();
         name->clear();
         for (const QChar c : QString::fromStdString(file)) {
-            type(QString(c));
+            type(QString(c), *name);
             if (name->completer() && name->completer()->popup()->isVisible()) completion_shown = true;
         }
         EXPECT_EQ(name->text().toStdString(), file);
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        QTest::keyClick(&key_target(*name), Qt::Key_Return);
         // Return in the completion list may only close it: a second one accepts.
         QTest::qWait(200);
-        if (dialog->isVisible()) QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        if (dialog->isVisible()) QTest::keyClick(&key_target(*name), Qt::Key_Return);
     });
     QApplication::setActiveWindow(&program.window());
     QTest::keySequence(&program.window(), QKeySequence("Ctrl+O"));
@@ -164,11 +174,11 @@ TEST(RealDialogs, ListBoxOfACommandsDialogPicksWithKeys) {
         QTest::mouseClick(&box, Qt::LeftButton);  // opens the list
         QTest::qWait(200);
         EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "the list did not open";
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Down);
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        QTest::keyClick(&key_target(box), Qt::Key_Down);
+        QTest::keyClick(&key_target(box), Qt::Key_Return);
         QTest::qWait(100);
         picked = box.currentIndex();
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        QTest::keyClick(&key_target(form), Qt::Key_Escape);
         QTest::qWait(100);
         if (form.isVisible()) form.reject();
     });
