@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "display/opengl_panel_base.h"
 #include "io/case_batch.h"
