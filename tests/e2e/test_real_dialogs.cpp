@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -59,13 +60,22 @@ private:
 };
 
 // Calls act with the modal dialog that is open, every 100 ms, until stopped; act is not
-// called again while it runs (its key presses run the event loop).
+// called again while it runs (its key presses run the event loop). A dialog still open a
+// minute after the driver started is a failure and is closed, so that a test whose keys
+// went astray fails at once instead of waiting for the test's timeout.
 class Dialog_Driver {
 public:
     explicit Dialog_Driver(std::function<void(QWidget&)> act) : act_(std::move(act)) {
+        started_.start();
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* open = QApplication::activeModalWidget();
             if (busy_ || !open) return;
+            if (started_.elapsed() > 60'000) {
+                ADD_FAILURE() << "a dialog was left open: " << open->windowTitle().toStdString();
+                if (auto* dialog = qobject_cast<QDialog*>(open)) dialog->reject();
+                else open->close();
+                return;
+            }
             busy_ = true;
             QApplication::setActiveWindow(open);
             act_(*open);
@@ -77,6 +87,7 @@ public:
 private:
     std::function<void(QWidget&)> act_;
     QTimer timer_;
+    QElapsedTimer started_;
     bool busy_ = false;
 };
 
@@ -108,6 +119,17 @@ void type(const QString& text, QWidget& meant) {
     }
 }
 
+// Gives field the keyboard focus in its dialog, as a person's click would, and waits for
+// it. A busy X server can take the focus away from a dialog that was just shown (its
+// focus events for the main window arrive late); a file dialog's name field that loses
+// the focus is overwritten with the name its completion selected in the file list.
+bool hold_focus(QWidget& dialog, QWidget& field) {
+    if (field.hasFocus()) return true;
+    QApplication::setActiveWindow(&dialog);
+    field.setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return field.hasFocus(); }, 2000);
+}
+
 }  // namespace
 
 // Ctrl+O, then the workspace's path typed into the file name field character by
@@ -132,17 +154,28 @@ TEST(RealDialogs, TypedPathInTheFileDialogLoadsTheWorkspace) {
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
-        name->setFocus();
+        EXPECT_TRUE(hold_focus(*dialog, *name));
         name->clear();
         for (const QChar c : QString::fromStdString(file)) {
+            // The completion list keeps the field's focus while it is open.
+            if (!QApplication::activePopupWidget()) hold_focus(*dialog, *name);
             type(QString(c), *name);
             if (name->completer() && name->completer()->popup()->isVisible()) completion_shown = true;
         }
         EXPECT_EQ(name->text().toStdString(), file);
+        if (!QApplication::activePopupWidget()) hold_focus(*dialog, *name);
         QTest::keyClick(&key_target(*name), Qt::Key_Return);
         // Return in the completion list may only close it: a second one accepts.
         QTest::qWait(200);
-        if (dialog->isVisible()) QTest::keyClick(&key_target(*name), Qt::Key_Return);
+        if (dialog->isVisible()) {
+            hold_focus(*dialog, *name);
+            QTest::keyClick(&key_target(*name), Qt::Key_Return);
+            QTest::qWait(200);
+        }
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Return did not accept the typed path";
+            dialog->reject();
+        }
     });
     QApplication::setActiveWindow(&program.window());
     QTest::keySequence(&program.window(), QKeySequence("Ctrl+O"));
