@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -528,4 +529,42 @@ TEST(RayProjection, TheGridEqualsTheLiteralSearch) {
                           registration::ray_projection_matches_literal(source, target, tolerance, both));
             }
     }
+}
+
+// Curved surfaces, where the search passes over whole regions away from the line: two
+// concentric spheres, the source turned a little, with outward, tangent and zero normals
+// on the target, and flattened, degenerate and far-flung triangles in the source.
+TEST(RayProjection, TheTreeEqualsTheLiteralSearchOnSpheres) {
+    std::mt19937 rng(51);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    Surface_Class source, target;
+    make_sphere(source, 25.0, 3);
+    make_sphere(target, 26.0, 3);
+    for (Geometry_Vertex& v : source.Surface_Node_Set)
+        v.Position = {v.Position[0] * 0.999 + 0.04 * v.Position[1] + jitter(rng), v.Position[1] - 0.04 * v.Position[0],
+                      v.Position[2] + jitter(rng)};
+    for (std::size_t k = 0; k < source.Triangles_Set.size(); k += 37) {
+        Geometry_Triangle& t = source.Triangles_Set[k];
+        const std::size_t m = k / 37;
+        if (m % 3 == 0) t.Nodes[2] = t.Nodes[1];  // degenerate
+        if (m % 3 == 1) source.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position[2] += 9.0;
+        if (m % 3 == 2) source.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position = {1e7, 0.0, 0.0};
+    }
+    for (std::size_t k = 0; k < target.Triangles_Set.size(); ++k) {
+        Geometry_Triangle& t = target.Triangles_Set[k];
+        std::array<double, 3> c{0.0, 0.0, 0.0};
+        for (std::int32_t n : t.Nodes)
+            for (std::size_t a = 0; a < 3; ++a) c[a] += target.Surface_Node_Set[static_cast<std::size_t>(n)].Position[a];
+        if (k % 4 == 1) c = {-c[1], c[0], 0.0};  // tangent to the spheres
+        if (k % 29 == 0) c = {0.0, 0.0, 0.0};
+        for (std::size_t a = 0; a < 3; ++a) t.Normal[a] = static_cast<float>(c[a] / 26.0);
+    }
+    for (double tolerance : {1.0, 4.0, 12.0, 30.0})
+        for (bool both : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << " both " << both);
+            const std::vector<std::int32_t> literal =
+                registration::ray_projection_matches_literal(source, target, tolerance, both);
+            EXPECT_EQ(registration::ray_projection_matches(source, target, tolerance, both), literal);
+            EXPECT_GT(std::count_if(literal.begin(), literal.end(), [](std::int32_t m) { return m >= 0; }), 100);
+        }
 }
