@@ -568,3 +568,29 @@ TEST(RayProjection, TheTreeEqualsTheLiteralSearchOnSpheres) {
             EXPECT_GT(std::count_if(literal.begin(), literal.end(), [](std::int32_t m) { return m >= 0; }), 100);
         }
 }
+
+// Lines lying in the plane x + y + z = 0 of the triangles they run through, where the
+// ray test accepts far triangles by rounding: the search must try those too.
+TEST(RayProjection, TheTreeEqualsTheLiteralSearchForLinesInThePlane) {
+    std::mt19937 rng(112);
+    std::uniform_real_distribution<double> u(-20.0, 20.0), small(-1.5, 1.5);
+    const auto in_plane = [](double x, double y) { return Position{x, y, -x - y}; };
+    const auto random_mesh = [&](std::size_t triangles, bool rays) {
+        Surface_Class m;
+        for (std::size_t i = 0; i < triangles; ++i) {
+            const double x = u(rng), y = u(rng);
+            const std::array<std::array<float, 3>, 3> directions{{{1, -1, 0}, {0, 1, -1}, {1, 0, -1}}};
+            add_triangle(m, in_plane(x + small(rng), y + small(rng)), in_plane(x + small(rng), y + small(rng)),
+                         in_plane(x + small(rng), y + small(rng)), rays ? directions[i % 3] : std::array<float, 3>{});
+        }
+        return m;
+    };
+    const Surface_Class source = random_mesh(800, false);
+    const Surface_Class target = random_mesh(400, true);
+    for (double tolerance : {5.0, 40.0})
+        for (bool both : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << " both " << both);
+            EXPECT_EQ(registration::ray_projection_matches(source, target, tolerance, both),
+                      registration::ray_projection_matches_literal(source, target, tolerance, both));
+        }
+}
