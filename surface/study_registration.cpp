@@ -143,6 +143,153 @@ std::int32_t partner_among(const Position& p, const std::vector<std::int32_t>& i
 
 bool usable_distance(double d) { return d > 0.0 && std::isfinite(d); }
 
+// The partner rule over candidates met in any order: the smallest squared distance below
+// the start wins, the lower index among equal ones, as the literal pass in ascending
+// index keeps.
+struct Partner_Best {
+    double s = PARTNER_BEST_START;
+    std::int32_t id = -1;
+
+    void offer(const Position& p, const Position& q, std::int32_t id_q, double d) {
+        if (!nearest_node_search::in_box(p, q, d)) return;
+        const double dx = p[0] - q[0];
+        const double dy = p[1] - q[1];
+        const double dz = p[2] - q[2];
+        const double sq = dx * dx + dy * dy + dz * dz;
+        if (sq < s || (sq == s && id >= 0 && id_q < id)) {
+            s = sq;
+            id = id_q;
+        }
+    }
+    std::int32_t partner(double d) const { return id >= 0 && d > std::sqrt(s) ? id : -1; }
+};
+
+// The nodes of one map in cubes a few nodes wide, for the partner search: a query looks
+// at the cubes in shells of growing distance around its own and stops once the next
+// shell lies farther than its best so far or than d, whichever is nearer. The cubes are
+// held densely (their count stays within a small multiple of the nodes'); build returns
+// false when the nodes' extent is too wide for the cube arithmetic.
+class Partner_Grid {
+public:
+    bool build(const std::vector<Position>& at, const std::vector<std::int32_t>& ids, double d) {
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (!finite(at[k])) continue;
+            for (std::size_t a = 0; a < 3; ++a) {
+                low_[a] = n == 0 ? at[k][a] : std::min(low_[a], at[k][a]);
+                high_[a] = n == 0 ? at[k][a] : std::max(high_[a], at[k][a]);
+            }
+            ++n;
+        }
+        if (n == 0) return true;
+        double widest = 0.0, magnitude = 0.0;
+        for (std::size_t a = 0; a < 3; ++a) {
+            widest = std::max(widest, high_[a] - low_[a]);
+            magnitude = std::max({magnitude, std::fabs(low_[a]), std::fabs(high_[a])});
+        }
+        if (!std::isfinite(widest)) return false;
+        // About two nodes per cube of the box around them, never below d / 32.
+        double volume = 1.0;
+        for (std::size_t a = 0; a < 3; ++a) volume *= std::max(high_[a] - low_[a], widest * 1e-3);
+        cell_ = std::max(std::cbrt(volume / (2.0 * static_cast<double>(n))), d / 32.0);
+        if (!(cell_ > 0.0)) cell_ = 1.0;
+        const double most = 4.0 * static_cast<double>(n) + 64.0;
+        std::array<double, 3> dims{};
+        for (;;) {
+            for (std::size_t a = 0; a < 3; ++a) dims[a] = std::floor((high_[a] - low_[a]) / cell_) + 1.0;
+            if (dims[0] * dims[1] * dims[2] <= most) break;
+            cell_ *= 1.25;
+        }
+        for (std::size_t a = 0; a < 3; ++a) dims_[a] = static_cast<std::int64_t>(dims[a]);
+        // Cube arithmetic rounds by far less than this, so a node never lies nearer to a
+        // query than the shells between their cubes allow, less this.
+        slack_ = 1e-9 * (magnitude + widest + cell_);
+        std::vector<std::int64_t> key(at.size(), -1);
+        starts_.assign(static_cast<std::size_t>(dims_[0] * dims_[1] * dims_[2]) + 1, 0);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (!finite(at[k])) continue;
+            std::array<std::int64_t, 3> c{};
+            cell_of(at[k], c);
+            key[k] = key_of(c[0], c[1], c[2]);
+            ++starts_[static_cast<std::size_t>(key[k]) + 1];
+        }
+        for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+        ids_.resize(n);
+        at_.resize(n);
+        std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (key[k] < 0) continue;
+            const std::uint32_t slot = next[static_cast<std::size_t>(key[k])]++;
+            ids_[slot] = ids[k];
+            at_[slot] = at[k];
+        }
+        return true;
+    }
+
+    // The partner of p (-1 none).
+    std::int32_t partner(const Position& p, double d) const {
+        if (ids_.empty() || !finite(p)) return -1;
+        std::array<std::int64_t, 3> q{};
+        cell_of(p, q);
+        Partner_Best best;
+        for (std::int64_t k = 0;; ++k) {
+            visit_shell(q, k, [&](std::uint32_t from, std::uint32_t to) {
+                for (std::uint32_t j = from; j < to; ++j) best.offer(p, at_[j], ids_[j], d);
+            });
+            // Nodes not seen yet lie at least k cubes away.
+            const double gap = static_cast<double>(k) * cell_ - slack_;
+            if (gap > 0.0 && (gap * gap > best.s * (1.0 + 1e-9) || gap > d * (1.0 + 1e-9))) break;
+            if (k > dims_[0] + 1 && k > dims_[1] + 1 && k > dims_[2] + 1) break;
+        }
+        return best.partner(d);
+    }
+
+private:
+    static bool finite(const Position& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+    // The cube of p, one beyond the occupied ones at most.
+    void cell_of(const Position& p, std::array<std::int64_t, 3>& c) const {
+        for (std::size_t a = 0; a < 3; ++a) {
+            const double u = std::clamp(std::floor((p[a] - low_[a]) / cell_), -1.0, static_cast<double>(dims_[a]));
+            c[a] = static_cast<std::int64_t>(u);
+        }
+    }
+
+    std::int64_t key_of(std::int64_t x, std::int64_t y, std::int64_t z) const {
+        return (x * dims_[1] + y) * dims_[2] + z;
+    }
+
+    // Calls visit(from, to) for the runs of nodes in the cubes exactly k cubes from q
+    // (the largest of the three index distances).
+    template <class Visit>
+    void visit_shell(const std::array<std::int64_t, 3>& q, std::int64_t k, const Visit& visit) const {
+        const auto run = [&](std::int64_t x, std::int64_t y, std::int64_t z0, std::int64_t z1) {
+            z0 = std::max<std::int64_t>(z0, 0);
+            z1 = std::min(z1, dims_[2] - 1);
+            if (z0 > z1) return;
+            visit(starts_[static_cast<std::size_t>(key_of(x, y, z0))],
+                  starts_[static_cast<std::size_t>(key_of(x, y, z1)) + 1]);
+        };
+        for (std::int64_t x = std::max<std::int64_t>(q[0] - k, 0); x <= std::min(q[0] + k, dims_[0] - 1); ++x)
+            for (std::int64_t y = std::max<std::int64_t>(q[1] - k, 0); y <= std::min(q[1] + k, dims_[1] - 1); ++y) {
+                if (x == q[0] - k || x == q[0] + k || y == q[1] - k || y == q[1] + k) {
+                    run(x, y, q[2] - k, q[2] + k);
+                } else {
+                    run(x, y, q[2] - k, q[2] - k);
+                    if (k > 0) run(x, y, q[2] + k, q[2] + k);
+                }
+            }
+    }
+
+    Position low_{}, high_{};
+    double cell_ = 1.0;
+    double slack_ = 0.0;
+    std::array<std::int64_t, 3> dims_{1, 1, 1};
+    std::vector<std::uint32_t> starts_;  // nodes of cube key: ids_[starts_[key] .. starts_[key + 1])
+    std::vector<std::int32_t> ids_;
+    std::vector<Position> at_;
+};
+
 //---- Ray projection ----------------------------------------------------------------------
 
 // A triangle's corners and centre (sum / 3), or nothing when it names a node outside its map.
@@ -471,9 +618,23 @@ std::vector<std::int32_t> registration::corresponding_nodes(const Surface_Class&
         item_positions.push_back(b_positions[m]);
         item_ids.push_back(static_cast<std::int32_t>(m));
     }
-    Spatial_Grid grid;
-    if (item_ids.empty() || !grid.build(item_positions, item_ids, d)) return result;
+    if (item_ids.empty()) return result;
 
+    Partner_Grid shells;
+    if (shells.build(item_positions, item_ids, d)) {
+        constexpr std::size_t BLOCK = 512;  // nodes of a per task
+        const std::size_t count = a.Surface_Node_Set.size();
+        const std::size_t tasks = (count + BLOCK - 1) / BLOCK;
+        run_tasks(tasks, search_workers(tasks, count), [&](std::size_t, std::size_t task) {
+            for (std::size_t n = task * BLOCK; n < std::min(count, (task + 1) * BLOCK); ++n)
+                if (!a.Surface_Node_Set[n].Removed) result[n] = shells.partner(a.Surface_Node_Set[n].Position, d);
+        });
+        return result;
+    }
+
+    // Extents beyond the cube arithmetic: the box grid, which widens its cells.
+    Spatial_Grid grid;
+    if (!grid.build(item_positions, item_ids, d)) return result;
     std::vector<Position> query_positions;
     std::vector<std::int32_t> query_ids;
     for (std::size_t n = 0; n < a.Surface_Node_Set.size(); ++n) {

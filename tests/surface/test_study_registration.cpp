@@ -276,6 +276,28 @@ TEST(CorrespondingNodes, TheGridEqualsTheLiteralSearch) {
     }
 }
 
+// Surfaces, where the search stops after the first shells of cubes, and a map too wide
+// for the cubes (it falls back to the box grid).
+TEST(CorrespondingNodes, TheShellSearchEqualsTheLiteralSearchOnSpheres) {
+    Surface_Class a, b;
+    make_sphere(a, 25.0, 3);
+    make_sphere(b, 26.0, 3);
+    for (Geometry_Vertex& v : b.Surface_Node_Set)
+        v.Position = {0.996 * v.Position[0] - 0.087 * v.Position[1] + 1.0, 0.087 * v.Position[0] + 0.996 * v.Position[1],
+                      std::round(v.Position[2])};
+    for (std::size_t i = 0; i < b.Surface_Node_Set.size(); i += 9) b.Surface_Node_Set[i].Removed = true;
+    for (int wide = 0; wide < 2; ++wide) {
+        if (wide == 1) {
+            b.Surface_Node_Set[1].Position = {1e308, 0.0, 0.0};
+            b.Surface_Node_Set[2].Position = {-1e308, 0.0, 0.0};
+        }
+        for (double d : {0.5, 2.0, 10.0, 60.0}) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << " d " << d);
+            EXPECT_EQ(registration::corresponding_nodes(a, b, d), registration::corresponding_nodes_literal(a, b, d));
+        }
+    }
+}
+
 // b: two triangles of the square (0,0)-(10,10) at z = 0 and one removed triangle; a:
 // nodes above and beside it. Golden values computed once from the exact distances with
 // Python's statistics module and written here.
