@@ -143,6 +143,8 @@ std::int32_t partner_among(const Position& p, const std::vector<std::int32_t>& i
 
 bool usable_distance(double d) { return d > 0.0 && std::isfinite(d); }
 
+bool finite(const Position& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
 // The partner rule over candidates met in any order: the smallest squared distance below
 // the start wins, the lower index among equal ones, as the literal pass in ascending
 // index keeps.
@@ -245,8 +247,6 @@ public:
     }
 
 private:
-    static bool finite(const Position& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
     // The cube of p, one beyond the occupied ones at most.
     void cell_of(const Position& p, std::array<std::int64_t, 3>& c) const {
         for (std::size_t a = 0; a < 3; ++a) {
@@ -472,8 +472,6 @@ private:
 
     static constexpr std::uint32_t LEAF = 6;
     static constexpr double MIN_SINE = 2e-3;
-
-    static bool finite(const Position& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
     // Whether no centre under the node can pass the box test around o: the rounded
     // differences only grow as a centre lies farther out.
@@ -705,8 +703,7 @@ std::vector<std::int32_t> registration::ray_projection_matches(const Surface_Cla
     run_tasks(tasks, workers, [&](std::size_t worker, std::size_t task) {
         Worker& w = scratch[worker];
         for (std::size_t t = task * BLOCK; t < std::min(targets.size(), (task + 1) * BLOCK); ++t) {
-            const Position& c = targets[t].centre;
-            if (!targets[t].usable || !std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) continue;
+            if (!targets[t].usable || !finite(targets[t].centre)) continue;
             const Ray ray = ray_of(targets[t], target.Triangles_Set[t]);
             w.found.clear();
             tree.candidates(ray, tolerance, w.found, w.stack);
