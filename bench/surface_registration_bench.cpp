@@ -1,7 +1,8 @@
 // The two searches of the map-to-map registration on concentric level-5 spheres of radius
 // 25 and 26 mm (10,242 nodes and 20,480 triangles each): the node partner search at
-// 10 mm and the ray projection at tolerances of 10 and 20 mm, each through the grid (what
-// the study uses) and in its literal quadratic form (for the record).
+// 10 mm and the ray projection at tolerances of 10 and 20 mm, each in its accelerated form
+// (what the study uses) and in its literal quadratic form (for the record).
+// Targets: BM_CorrespondingNodes under 30 ms; BM_RayProjection/10 and /20 under 0.3 s each.
 
 #include <benchmark/benchmark.h>
 

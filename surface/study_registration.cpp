@@ -3,9 +3,10 @@
 // projection of one surface onto another.
 //
 // Both searches are quadratic when told literally (every node or triangle of one map
-// against every one of the other). Here a Spatial_Grid hands each query its candidates
-// in ascending index, and the literal rules run on those unchanged, so the results equal
-// the literal forms (kept below for the tests and benchmarks).
+// against every one of the other). Here a Spatial_Grid (nodes) or a Ray_Tree (triangles
+// near a line) hands each query its candidates in ascending index, and the literal rules
+// run on those unchanged, so the results equal the literal forms (kept below for the
+// tests and benchmarks).
 
 #include "surface/study_registration.h"
 
@@ -142,6 +143,153 @@ std::int32_t partner_among(const Position& p, const std::vector<std::int32_t>& i
 
 bool usable_distance(double d) { return d > 0.0 && std::isfinite(d); }
 
+bool finite(const Position& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// The partner rule over candidates met in any order: the smallest squared distance below
+// the start wins, the lower index among equal ones, as the literal pass in ascending
+// index keeps.
+struct Partner_Best {
+    double s = PARTNER_BEST_START;
+    std::int32_t id = -1;
+
+    void offer(const Position& p, const Position& q, std::int32_t id_q, double d) {
+        if (!nearest_node_search::in_box(p, q, d)) return;
+        const double dx = p[0] - q[0];
+        const double dy = p[1] - q[1];
+        const double dz = p[2] - q[2];
+        const double sq = dx * dx + dy * dy + dz * dz;
+        if (sq < s || (sq == s && id >= 0 && id_q < id)) {
+            s = sq;
+            id = id_q;
+        }
+    }
+    std::int32_t partner(double d) const { return id >= 0 && d > std::sqrt(s) ? id : -1; }
+};
+
+// The nodes of one map in cubes a few nodes wide, for the partner search: a query looks
+// at the cubes in shells of growing distance around its own and stops once the next
+// shell lies farther than its best so far or than d, whichever is nearer. The cubes are
+// held densely (their count stays within a small multiple of the nodes'); build returns
+// false when the nodes' extent is too wide for the cube arithmetic.
+class Partner_Grid {
+public:
+    bool build(const std::vector<Position>& at, const std::vector<std::int32_t>& ids, double d) {
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (!finite(at[k])) continue;
+            for (std::size_t a = 0; a < 3; ++a) {
+                low_[a] = n == 0 ? at[k][a] : std::min(low_[a], at[k][a]);
+                high_[a] = n == 0 ? at[k][a] : std::max(high_[a], at[k][a]);
+            }
+            ++n;
+        }
+        if (n == 0) return true;
+        double widest = 0.0, magnitude = 0.0;
+        for (std::size_t a = 0; a < 3; ++a) {
+            widest = std::max(widest, high_[a] - low_[a]);
+            magnitude = std::max({magnitude, std::fabs(low_[a]), std::fabs(high_[a])});
+        }
+        if (!std::isfinite(widest)) return false;
+        // About two nodes per cube of the box around them, never below d / 32.
+        double volume = 1.0;
+        for (std::size_t a = 0; a < 3; ++a) volume *= std::max(high_[a] - low_[a], widest * 1e-3);
+        cell_ = std::max(std::cbrt(volume / (2.0 * static_cast<double>(n))), d / 32.0);
+        if (!(cell_ > 0.0)) cell_ = 1.0;
+        const double most = 4.0 * static_cast<double>(n) + 64.0;
+        std::array<double, 3> dims{};
+        for (;;) {
+            for (std::size_t a = 0; a < 3; ++a) dims[a] = std::floor((high_[a] - low_[a]) / cell_) + 1.0;
+            if (dims[0] * dims[1] * dims[2] <= most) break;
+            cell_ *= 1.25;
+        }
+        for (std::size_t a = 0; a < 3; ++a) dims_[a] = static_cast<std::int64_t>(dims[a]);
+        // Cube arithmetic rounds by far less than this, so a node never lies nearer to a
+        // query than the shells between their cubes allow, less this.
+        slack_ = 1e-9 * (magnitude + widest + cell_);
+        std::vector<std::int64_t> key(at.size(), -1);
+        starts_.assign(static_cast<std::size_t>(dims_[0] * dims_[1] * dims_[2]) + 1, 0);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (!finite(at[k])) continue;
+            std::array<std::int64_t, 3> c{};
+            cell_of(at[k], c);
+            key[k] = key_of(c[0], c[1], c[2]);
+            ++starts_[static_cast<std::size_t>(key[k]) + 1];
+        }
+        for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+        ids_.resize(n);
+        at_.resize(n);
+        std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (key[k] < 0) continue;
+            const std::uint32_t slot = next[static_cast<std::size_t>(key[k])]++;
+            ids_[slot] = ids[k];
+            at_[slot] = at[k];
+        }
+        return true;
+    }
+
+    // The partner of p (-1 none).
+    std::int32_t partner(const Position& p, double d) const {
+        if (ids_.empty() || !finite(p)) return -1;
+        std::array<std::int64_t, 3> q{};
+        cell_of(p, q);
+        Partner_Best best;
+        for (std::int64_t k = 0;; ++k) {
+            visit_shell(q, k, [&](std::uint32_t from, std::uint32_t to) {
+                for (std::uint32_t j = from; j < to; ++j) best.offer(p, at_[j], ids_[j], d);
+            });
+            // Nodes not seen yet lie at least k cubes away.
+            const double gap = static_cast<double>(k) * cell_ - slack_;
+            if (gap > 0.0 && (gap * gap > best.s * (1.0 + 1e-9) || gap > d * (1.0 + 1e-9))) break;
+            if (k > dims_[0] + 1 && k > dims_[1] + 1 && k > dims_[2] + 1) break;
+        }
+        return best.partner(d);
+    }
+
+private:
+    // The cube of p, one beyond the occupied ones at most.
+    void cell_of(const Position& p, std::array<std::int64_t, 3>& c) const {
+        for (std::size_t a = 0; a < 3; ++a) {
+            const double u = std::clamp(std::floor((p[a] - low_[a]) / cell_), -1.0, static_cast<double>(dims_[a]));
+            c[a] = static_cast<std::int64_t>(u);
+        }
+    }
+
+    std::int64_t key_of(std::int64_t x, std::int64_t y, std::int64_t z) const {
+        return (x * dims_[1] + y) * dims_[2] + z;
+    }
+
+    // Calls visit(from, to) for the runs of nodes in the cubes exactly k cubes from q
+    // (the largest of the three index distances).
+    template <class Visit>
+    void visit_shell(const std::array<std::int64_t, 3>& q, std::int64_t k, const Visit& visit) const {
+        const auto run = [&](std::int64_t x, std::int64_t y, std::int64_t z0, std::int64_t z1) {
+            z0 = std::max<std::int64_t>(z0, 0);
+            z1 = std::min(z1, dims_[2] - 1);
+            if (z0 > z1) return;
+            visit(starts_[static_cast<std::size_t>(key_of(x, y, z0))],
+                  starts_[static_cast<std::size_t>(key_of(x, y, z1)) + 1]);
+        };
+        for (std::int64_t x = std::max<std::int64_t>(q[0] - k, 0); x <= std::min(q[0] + k, dims_[0] - 1); ++x)
+            for (std::int64_t y = std::max<std::int64_t>(q[1] - k, 0); y <= std::min(q[1] + k, dims_[1] - 1); ++y) {
+                if (x == q[0] - k || x == q[0] + k || y == q[1] - k || y == q[1] + k) {
+                    run(x, y, q[2] - k, q[2] + k);
+                } else {
+                    run(x, y, q[2] - k, q[2] - k);
+                    if (k > 0) run(x, y, q[2] + k, q[2] + k);
+                }
+            }
+    }
+
+    Position low_{}, high_{};
+    double cell_ = 1.0;
+    double slack_ = 0.0;
+    std::array<std::int64_t, 3> dims_{1, 1, 1};
+    std::vector<std::uint32_t> starts_;  // nodes of cube key: ids_[starts_[key] .. starts_[key + 1])
+    std::vector<std::int32_t> ids_;
+    std::vector<Position> at_;
+};
+
 //---- Ray projection ----------------------------------------------------------------------
 
 // A triangle's corners and centre (sum / 3), or nothing when it names a node outside its map.
@@ -259,6 +407,183 @@ bool certainly_missed(const Ray& ray, const Triangle_Frame& s, const Triangle_Bo
     return along * along >= MIN_SINE * MIN_SINE * d2 * (b.normal_length * b.normal_length);
 }
 
+
+// Source triangles in a tree of nested boxes for the line queries of the ray projection,
+// sized by the triangles, not by the tolerance. A node is passed over for a query when
+// no triangle under it can pass the box test (its box of centres lies out of the query's
+// box), or when certainly_missed holds for every one of them with twice its margins: all
+// well shaped, the line farther from all centres than their radii plus the margins, and
+// every normal at least 2e-3 (as a sine) away from square to the line. The leaves'
+// triangles then go through the box test and certainly_missed one by one.
+class Ray_Tree {
+public:
+    Ray_Tree(const std::vector<Triangle_Frame>& frames, const std::vector<Triangle_Bounds>& bounds)
+        : frames_(frames), bounds_(bounds) {
+        for (std::size_t s = 0; s < frames.size(); ++s)
+            if (frames[s].usable && finite(frames[s].centre)) order_.push_back(static_cast<std::int32_t>(s));
+        if (order_.empty()) return;
+        nodes_.reserve(4 * (order_.size() / LEAF + 1));
+        nodes_.emplace_back();
+        build(0, 0, order_.size());
+    }
+
+    // Appends to out the triangles that pass the box test around the ray's origin (half-size
+    // tolerance) and that certainly_missed does not pass over, in no particular order.
+    void candidates(const Ray& ray, double tolerance, std::vector<std::int32_t>& out,
+                    std::vector<std::uint32_t>& stack) const {
+        if (nodes_.empty()) return;
+        const Position o{ray.origin.x, ray.origin.y, ray.origin.z};
+        const Vector3d& d = ray.direction;
+        const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        const double o_length = std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2]);
+        stack.clear();
+        stack.push_back(0);
+        while (!stack.empty()) {
+            const Node& node = nodes_[stack.back()];
+            stack.pop_back();
+            if (out_of_box(node, o, tolerance) || passed_over(node, o, d, d2, o_length, tolerance)) continue;
+            if (node.left == 0) {
+                for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+                    const std::int32_t s = order_[k];
+                    const auto u = static_cast<std::size_t>(s);
+                    if (!nearest_node_search::in_box(o, frames_[u].centre, tolerance)) continue;
+                    if (!certainly_missed(ray, frames_[u], bounds_[u])) out.push_back(s);
+                }
+            } else {
+                stack.push_back(node.left);
+                stack.push_back(node.left + 1);
+            }
+        }
+    }
+
+private:
+    struct Node {
+        Position low{}, high{};    // box of the centres
+        Position middle{};         // centre of that box
+        double spread = 0.0;       // farthest centre from the middle
+        double max_radius = 0.0;   // largest triangle radius
+        double max_length = 0.0;   // largest |centre| in the 1-norm
+        Position axis{};           // the normals lie within the double cone of this axis ...
+        double axis_cos = 0.0;     // ... |n . axis| >= axis_cos (unit n)
+        bool well_shaped = false;  // every triangle
+        std::uint32_t first = 0, count = 0;  // the triangles order_[first ..]
+        std::uint32_t left = 0;    // children left and left + 1; 0 for a leaf
+    };
+
+    static constexpr std::uint32_t LEAF = 6;
+    static constexpr double MIN_SINE = 2e-3;
+
+    // Whether no centre under the node can pass the box test around o: the rounded
+    // differences only grow as a centre lies farther out.
+    static bool out_of_box(const Node& node, const Position& o, double tolerance) {
+        for (std::size_t a = 0; a < 3; ++a)
+            if (o[a] - node.high[a] >= tolerance || node.low[a] - o[a] >= tolerance) return true;
+        return false;
+    }
+
+    static bool passed_over(const Node& node, const Position& o, const Vector3d& d, double d2, double o_length,
+                            double tolerance) {
+        if (!node.well_shaped) return false;
+        // Every normal away from square to the line: the angle of d to the axis plus the
+        // cone's half-angle stays below 90 degrees by a sine of MIN_SINE.
+        const double along = std::fabs(d.x * node.axis[0] + d.y * node.axis[1] + d.z * node.axis[2]);
+        const double ca = along / std::sqrt(d2);
+        const double sa = std::sqrt(std::max(0.0, 1.0 - ca * ca));
+        const double sc = std::sqrt(std::max(0.0, 1.0 - node.axis_cos * node.axis_cos));
+        if (!(ca * node.axis_cos - sa * sc >= MIN_SINE)) return false;
+        // The line farther from every centre than certainly_missed's reach, twice its
+        // margins, plus the rounding of this distance.
+        const Position w{node.middle[0] - o[0], node.middle[1] - o[1], node.middle[2] - o[2]};
+        const Position wxd{w[1] * d.z - w[2] * d.y, w[2] * d.x - w[0] * d.z, w[0] * d.y - w[1] * d.x};
+        const double far2 = wxd[0] * wxd[0] + wxd[1] * wxd[1] + wxd[2] * wxd[2];
+        const double w_length = std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]);
+        const double reach = node.spread + node.max_radius + 2e-6 * (3.0 * tolerance + node.max_radius) +
+                             2e-12 * (o_length + node.max_length) + 1e-9 * (w_length + node.spread);
+        return far2 > reach * reach * d2;
+    }
+
+    // Makes nodes_[slot] over order_[first .. last), and its children after the nodes
+    // made so far.
+    void build(std::uint32_t slot, std::size_t first, std::size_t last) {
+        Node node;
+        node.first = static_cast<std::uint32_t>(first);
+        node.count = static_cast<std::uint32_t>(last - first);
+        describe(node);
+        if (node.count > LEAF) {
+            std::size_t axis = 0;
+            for (std::size_t a = 1; a < 3; ++a)
+                if (node.high[a] - node.low[a] > node.high[axis] - node.low[axis]) axis = a;
+            const std::size_t mid = first + (last - first) / 2;
+            const auto at = [&](std::int32_t s) { return frames_[static_cast<std::size_t>(s)].centre[axis]; };
+            std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(first),
+                             order_.begin() + static_cast<std::ptrdiff_t>(mid),
+                             order_.begin() + static_cast<std::ptrdiff_t>(last),
+                             [&](std::int32_t a, std::int32_t b) { return at(a) != at(b) ? at(a) < at(b) : a < b; });
+            node.left = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.resize(nodes_.size() + 2);
+            build(node.left, first, mid);
+            build(node.left + 1, mid, last);
+        }
+        nodes_[slot] = node;
+    }
+
+    // The node's boxes, ball, radii and normal cone from its triangles.
+    void describe(Node& node) const {
+        node.well_shaped = true;
+        bool first_one = true;
+        Position sum{0.0, 0.0, 0.0};
+        Position reference{};
+        for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+            const auto s = static_cast<std::size_t>(order_[k]);
+            const Position& c = frames_[s].centre;
+            for (std::size_t a = 0; a < 3; ++a) {
+                node.low[a] = first_one ? c[a] : std::min(node.low[a], c[a]);
+                node.high[a] = first_one ? c[a] : std::max(node.high[a], c[a]);
+            }
+            node.max_length = std::max(node.max_length, std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]));
+            const Triangle_Bounds& b = bounds_[s];
+            node.max_radius = std::max(node.max_radius, b.radius);
+            if (!b.well_shaped) node.well_shaped = false;
+            if (node.well_shaped) {
+                const Position n{b.normal[0] / b.normal_length, b.normal[1] / b.normal_length,
+                                 b.normal[2] / b.normal_length};
+                if (first_one) reference = n;
+                const double sign = n[0] * reference[0] + n[1] * reference[1] + n[2] * reference[2] < 0.0 ? -1.0 : 1.0;
+                for (std::size_t a = 0; a < 3; ++a) sum[a] += sign * n[a];
+            }
+            first_one = false;
+        }
+        for (std::size_t a = 0; a < 3; ++a) node.middle[a] = 0.5 * (node.low[a] + node.high[a]);
+        for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+            const Position& c = frames_[static_cast<std::size_t>(order_[k])].centre;
+            const double dx = c[0] - node.middle[0], dy = c[1] - node.middle[1], dz = c[2] - node.middle[2];
+            node.spread = std::max(node.spread, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+        node.spread *= 1.0 + 1e-9;
+        if (!node.well_shaped) return;
+        const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            node.well_shaped = false;
+            return;
+        }
+        node.axis = {sum[0] / length, sum[1] / length, sum[2] / length};
+        node.axis_cos = 1.0;
+        for (std::uint32_t k = node.first; k < node.first + node.count; ++k) {
+            const Triangle_Bounds& b = bounds_[static_cast<std::size_t>(order_[k])];
+            const double c = std::fabs(b.normal[0] * node.axis[0] + b.normal[1] * node.axis[1] +
+                                       b.normal[2] * node.axis[2]) /
+                             b.normal_length;
+            node.axis_cos = std::min(node.axis_cos, c);
+        }
+        node.axis_cos = std::max(0.0, node.axis_cos - 1e-9);
+    }
+
+    const std::vector<Triangle_Frame>& frames_;
+    const std::vector<Triangle_Bounds>& bounds_;
+    std::vector<std::int32_t> order_;  // the triangles with finite centres, in the tree's order
+    std::vector<Node> nodes_;          // nodes_[0] is the root
+};
+
 }  // namespace
 
 //==== Searches ===============================================================================
@@ -291,9 +616,23 @@ std::vector<std::int32_t> registration::corresponding_nodes(const Surface_Class&
         item_positions.push_back(b_positions[m]);
         item_ids.push_back(static_cast<std::int32_t>(m));
     }
-    Spatial_Grid grid;
-    if (item_ids.empty() || !grid.build(item_positions, item_ids, d)) return result;
+    if (item_ids.empty()) return result;
 
+    Partner_Grid shells;
+    if (shells.build(item_positions, item_ids, d)) {
+        constexpr std::size_t BLOCK = 512;  // nodes of a per task
+        const std::size_t count = a.Surface_Node_Set.size();
+        const std::size_t tasks = (count + BLOCK - 1) / BLOCK;
+        run_tasks(tasks, search_workers(tasks, count), [&](std::size_t, std::size_t task) {
+            for (std::size_t n = task * BLOCK; n < std::min(count, (task + 1) * BLOCK); ++n)
+                if (!a.Surface_Node_Set[n].Removed) result[n] = shells.partner(a.Surface_Node_Set[n].Position, d);
+        });
+        return result;
+    }
+
+    // Extents beyond the cube arithmetic: the box grid, which widens its cells.
+    Spatial_Grid grid;
+    if (!grid.build(item_positions, item_ids, d)) return result;
     std::vector<Position> query_positions;
     std::vector<std::int32_t> query_ids;
     for (std::size_t n = 0; n < a.Surface_Node_Set.size(); ++n) {
@@ -334,57 +673,49 @@ std::vector<std::int32_t> registration::ray_projection_matches_literal(const Sur
     return result;
 }
 
-// The grid holds the source triangles by centre with half-size = the tolerance; each
-// target cell's candidates come ascending, so the first that passes the box and the ray
-// rule is the literal first match. Triangles the line certainly misses are passed over
-// without the ray test. An infinite tolerance (every finite centre in the box) takes the
-// literal road.
+// The source triangles sit in a Ray_Tree; each target triangle's line gathers the few
+// triangles near it whose centres pass the box test, and these are tried in ascending
+// index, so the first that passes the ray rule is the literal first match. An infinite
+// tolerance (every finite centre in the box) takes the literal road; a tolerance that is
+// not positive lets no centre into the box.
 std::vector<std::int32_t> registration::ray_projection_matches(const Surface_Class& source,
                                                                const Surface_Class& target, double tolerance,
                                                                bool both_directions) {
     if (tolerance == HUGE_VAL) return ray_projection_matches_literal(source, target, tolerance, both_directions);
     std::vector<std::int32_t> result(target.Triangles_Set.size(), -1);
+    if (!(tolerance > 0.0)) return result;
     const std::vector<Triangle_Frame> sources = frames_of(source);
-    std::vector<Position> item_positions;
-    std::vector<std::int32_t> item_ids;
-    for (std::size_t s = 0; s < sources.size(); ++s) {
-        if (!sources[s].usable) continue;
-        item_positions.push_back(sources[s].centre);
-        item_ids.push_back(static_cast<std::int32_t>(s));
-    }
-    Spatial_Grid grid;
-    if (item_ids.empty() || !grid.build(item_positions, item_ids, tolerance)) return result;
-
     std::vector<Triangle_Bounds> source_bounds;
     source_bounds.reserve(sources.size());
     for (const Triangle_Frame& f : sources) source_bounds.push_back(bounds_of(f));
+    const Ray_Tree tree(sources, source_bounds);
 
     const std::vector<Triangle_Frame> targets = frames_of(target);
-    std::vector<Position> query_positions;
-    std::vector<std::int32_t> query_ids;
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-        if (!targets[t].usable) continue;
-        query_positions.push_back(targets[t].centre);
-        query_ids.push_back(static_cast<std::int32_t>(t));
-    }
-    visit_query_groups<Tamrel_Numerical_Library>(
-        grid, query_positions, query_ids,
-        [&](Tamrel_Numerical_Library& lib, const std::vector<std::int32_t>& found,
-            const Spatial_Grid::Query_Groups& groups, std::size_t g) {
-            for (std::size_t q = groups.starts[g]; q < groups.starts[g + 1]; ++q) {
-                const auto t = static_cast<std::size_t>(groups.ids[q]);
-                const Ray ray = ray_of(targets[t], target.Triangles_Set[t]);
-                for (std::int32_t s : found) {
-                    const Triangle_Frame& candidate = sources[static_cast<std::size_t>(s)];
-                    if (!nearest_node_search::in_box(targets[t].centre, candidate.centre, tolerance)) continue;
-                    if (certainly_missed(ray, candidate, source_bounds[static_cast<std::size_t>(s)])) continue;
-                    if (ray_matches_once(lib, ray, candidate, tolerance, both_directions)) {
-                        result[t] = s;
-                        break;
-                    }
+    constexpr std::size_t BLOCK = 256;  // target triangles per task
+    const std::size_t tasks = (targets.size() + BLOCK - 1) / BLOCK;
+    const std::size_t workers = search_workers(tasks, targets.size());
+    struct Worker {
+        Tamrel_Numerical_Library lib;
+        std::vector<std::int32_t> found;
+        std::vector<std::uint32_t> stack;
+    };
+    std::vector<Worker> scratch(workers);
+    run_tasks(tasks, workers, [&](std::size_t worker, std::size_t task) {
+        Worker& w = scratch[worker];
+        for (std::size_t t = task * BLOCK; t < std::min(targets.size(), (task + 1) * BLOCK); ++t) {
+            if (!targets[t].usable || !finite(targets[t].centre)) continue;
+            const Ray ray = ray_of(targets[t], target.Triangles_Set[t]);
+            w.found.clear();
+            tree.candidates(ray, tolerance, w.found, w.stack);
+            std::sort(w.found.begin(), w.found.end());
+            for (std::int32_t s : w.found) {
+                if (ray_matches_once(w.lib, ray, sources[static_cast<std::size_t>(s)], tolerance, both_directions)) {
+                    result[t] = s;
+                    break;
                 }
             }
-        });
+        }
+    });
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The two searches of the map-to-map registration, each in a grid form (what the study's
-// operations use) and in the literal quadratic form they are held equal to (for tests
+// The two searches of the map-to-map registration, each in an accelerated form (what the
+// study's operations use: shells of cubes around each node, a tree of triangles walked
+// along each line) and in the literal quadratic form they are held equal to (for tests
 // and benchmarks).
 
 #include "surface/surface.h"

@@ -2,7 +2,7 @@
 // level-5 spheres of radius 25 and 26 mm (10,242 nodes each), the second turned a little,
 // 60 cycles of the partner search and 10 steps each, with the panel's base (which draws
 // nothing) as the 3D panel. The literal variant runs the same steps in the core with the
-// quadratic partner search, for the record.
+// quadratic partner search, for the record. Target: BM_RefineFusion under 3 s.
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -275,6 +276,28 @@ TEST(CorrespondingNodes, TheGridEqualsTheLiteralSearch) {
     }
 }
 
+// Surfaces, where the search stops after the first shells of cubes, and a map too wide
+// for the cubes (it falls back to the box grid).
+TEST(CorrespondingNodes, TheShellSearchEqualsTheLiteralSearchOnSpheres) {
+    Surface_Class a, b;
+    make_sphere(a, 25.0, 3);
+    make_sphere(b, 26.0, 3);
+    for (Geometry_Vertex& v : b.Surface_Node_Set)
+        v.Position = {0.996 * v.Position[0] - 0.087 * v.Position[1] + 1.0, 0.087 * v.Position[0] + 0.996 * v.Position[1],
+                      std::round(v.Position[2])};
+    for (std::size_t i = 0; i < b.Surface_Node_Set.size(); i += 9) b.Surface_Node_Set[i].Removed = true;
+    for (int wide = 0; wide < 2; ++wide) {
+        if (wide == 1) {
+            b.Surface_Node_Set[1].Position = {1e308, 0.0, 0.0};
+            b.Surface_Node_Set[2].Position = {-1e308, 0.0, 0.0};
+        }
+        for (double d : {0.5, 2.0, 10.0, 60.0}) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << " d " << d);
+            EXPECT_EQ(registration::corresponding_nodes(a, b, d), registration::corresponding_nodes_literal(a, b, d));
+        }
+    }
+}
+
 // b: two triangles of the square (0,0)-(10,10) at z = 0 and one removed triangle; a:
 // nodes above and beside it. Golden values computed once from the exact distances with
 // Python's statistics module and written here.
@@ -528,4 +551,68 @@ TEST(RayProjection, TheGridEqualsTheLiteralSearch) {
                           registration::ray_projection_matches_literal(source, target, tolerance, both));
             }
     }
+}
+
+// Curved surfaces, where the search passes over whole regions away from the line: two
+// concentric spheres, the source turned a little, with outward, tangent and zero normals
+// on the target, and flattened, degenerate and far-flung triangles in the source.
+TEST(RayProjection, TheTreeEqualsTheLiteralSearchOnSpheres) {
+    std::mt19937 rng(51);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    Surface_Class source, target;
+    make_sphere(source, 25.0, 3);
+    make_sphere(target, 26.0, 3);
+    for (Geometry_Vertex& v : source.Surface_Node_Set)
+        v.Position = {v.Position[0] * 0.999 + 0.04 * v.Position[1] + jitter(rng), v.Position[1] - 0.04 * v.Position[0],
+                      v.Position[2] + jitter(rng)};
+    for (std::size_t k = 0; k < source.Triangles_Set.size(); k += 37) {
+        Geometry_Triangle& t = source.Triangles_Set[k];
+        const std::size_t m = k / 37;
+        if (m % 3 == 0) t.Nodes[2] = t.Nodes[1];  // degenerate
+        if (m % 3 == 1) source.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[2])].Position[2] += 9.0;
+        if (m % 3 == 2) source.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position = {1e7, 0.0, 0.0};
+    }
+    for (std::size_t k = 0; k < target.Triangles_Set.size(); ++k) {
+        Geometry_Triangle& t = target.Triangles_Set[k];
+        std::array<double, 3> c{0.0, 0.0, 0.0};
+        for (std::int32_t n : t.Nodes)
+            for (std::size_t a = 0; a < 3; ++a) c[a] += target.Surface_Node_Set[static_cast<std::size_t>(n)].Position[a];
+        if (k % 4 == 1) c = {-c[1], c[0], 0.0};  // tangent to the spheres
+        if (k % 29 == 0) c = {0.0, 0.0, 0.0};
+        for (std::size_t a = 0; a < 3; ++a) t.Normal[a] = static_cast<float>(c[a] / 26.0);
+    }
+    for (double tolerance : {1.0, 4.0, 12.0, 30.0})
+        for (bool both : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << " both " << both);
+            const std::vector<std::int32_t> literal =
+                registration::ray_projection_matches_literal(source, target, tolerance, both);
+            EXPECT_EQ(registration::ray_projection_matches(source, target, tolerance, both), literal);
+            EXPECT_GT(std::count_if(literal.begin(), literal.end(), [](std::int32_t m) { return m >= 0; }), 100);
+        }
+}
+
+// Lines lying in the plane x + y + z = 0 of the triangles they run through, where the
+// ray test accepts far triangles by rounding: the search must try those too.
+TEST(RayProjection, TheTreeEqualsTheLiteralSearchForLinesInThePlane) {
+    std::mt19937 rng(112);
+    std::uniform_real_distribution<double> u(-20.0, 20.0), small(-1.5, 1.5);
+    const auto in_plane = [](double x, double y) { return Position{x, y, -x - y}; };
+    const auto random_mesh = [&](std::size_t triangles, bool rays) {
+        Surface_Class m;
+        for (std::size_t i = 0; i < triangles; ++i) {
+            const double x = u(rng), y = u(rng);
+            const std::array<std::array<float, 3>, 3> directions{{{1, -1, 0}, {0, 1, -1}, {1, 0, -1}}};
+            add_triangle(m, in_plane(x + small(rng), y + small(rng)), in_plane(x + small(rng), y + small(rng)),
+                         in_plane(x + small(rng), y + small(rng)), rays ? directions[i % 3] : std::array<float, 3>{});
+        }
+        return m;
+    };
+    const Surface_Class source = random_mesh(800, false);
+    const Surface_Class target = random_mesh(400, true);
+    for (double tolerance : {5.0, 40.0})
+        for (bool both : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << " both " << both);
+            EXPECT_EQ(registration::ray_projection_matches(source, target, tolerance, both),
+                      registration::ray_projection_matches_literal(source, target, tolerance, both));
+        }
 }
