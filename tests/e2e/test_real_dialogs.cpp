@@ -196,7 +196,7 @@ TEST(RealDialogs, ListBoxOfACommandsDialogPicksWithKeys) {
 // pattern cutoffs: the per-kind cutoff's drop typed into the real one-value dialog over its
 // default and accepted with OK; the closing message names the cutoff. Then the %time
 // histogram window opens modally with its bars and closes with its CLOSE button.
-TEST(RealDialogs, PatternCutoffTypedDropAndHistogramWindow) {
+TEST(RealDialogs, CutoffDropTypedAndHistogramWindowClosed) {
     Real_Program program;
     fill_acq_study(*program.window().STUDY, {cutoff_fixture_map()});
     TAsk_For_Single_Item_Form1& ask = program.windows().Forms().Ask_For_Single_Item_Form1();
