@@ -36,8 +36,7 @@ void BM_CutoffProcedure_AllKinds(benchmark::State& state) {
     Silent_User_Interaction ui;
     std::array<int, 3> cutoffs{};
     for (auto _ : state) {
-        Onset_Index_Scope fast(m);
-        cutoffs = all_kinds_cutoff(m, 30.0, {}, &ui);
+        cutoffs = all_kinds_cutoff(m, 30.0, {}, &ui);  // builds its onset index
         benchmark::DoNotOptimize(cutoffs.data());
     }
     state.counters["LIA cutoff"] = cutoffs[0];

@@ -88,11 +88,13 @@ long Pattern_Onset_Index::count(const std::string& kind, std::size_t node, long 
     return static_cast<long>(last - first);
 }
 
-Onset_Index_Scope::Onset_Index_Scope(Surface_Class& map) : map_(map), index_(map) {
-    map_.Attached_Onset_Index.Index = &index_;
+Onset_Index_Scope::Onset_Index_Scope(Surface_Class& map) : map_(map), outer_(map.Attached_Onset_Index.Index) {
+    if (outer_) return;
+    index_.emplace(map);
+    map_.Attached_Onset_Index.Index = &*index_;
 }
 
-Onset_Index_Scope::~Onset_Index_Scope() { map_.Attached_Onset_Index.Index = nullptr; }
+Onset_Index_Scope::~Onset_Index_Scope() { map_.Attached_Onset_Index.Index = outer_; }
 
 int pattern_cutoff_procedure(Surface_Class& map, const std::string& kind, double drop_percent,
                              const Sample_Window& window, Focal_Coherence coherence, User_Interaction* ui,
@@ -108,6 +110,7 @@ int pattern_cutoff_procedure(Surface_Class& map, const std::string& kind, double
 }
 
 std::array<int, 3> pattern_cutoff_pass(Surface_Class& map, double drop_percent, User_Interaction* ui) {
+    Onset_Index_Scope fast(map);
     std::array<int, 3> cutoffs{};
     for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k) {
         const Focal_Coherence coherence{PATTERN_KINDS[k] == "Focal", FOCAL_COHERENCE_PERCENT};
@@ -118,6 +121,7 @@ std::array<int, 3> pattern_cutoff_pass(Surface_Class& map, double drop_percent, 
 
 std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, const Sample_Window& window,
                                     User_Interaction* ui) {
+    Onset_Index_Scope fast(map);
     map.undelete_all_occurrences();
     std::array<int, 3> cutoffs{};
     for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k)
@@ -126,6 +130,7 @@ std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, con
 }
 
 std::array<int, 3> static_threshold_cutoff(Surface_Class& map, double fraction, int set, User_Interaction* ui) {
+    Onset_Index_Scope fast(map);
     std::array<int, 3> indices{};
     for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k)
         indices[k] = map.Values_List.get_value_ptr("AcQmap " + PATTERN_KINDS[k]);

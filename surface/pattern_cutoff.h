@@ -65,7 +65,8 @@ private:
 
 // While it lives, the map's static-map rebuilds count onsets from an index built here
 // instead of scanning the flags. Nothing inside the scope may change the map's flags
-// (length or content) or replace the map. Scopes do not nest on one map.
+// (length or content) or replace the map. Inside another scope on the same map it builds
+// nothing and the outer index stays in use.
 class Onset_Index_Scope {
 public:
     explicit Onset_Index_Scope(Surface_Class& map);
@@ -75,7 +76,8 @@ public:
 
 private:
     Surface_Class& map_;
-    Pattern_Onset_Index index_;
+    const Pattern_Onset_Index* outer_;
+    std::optional<Pattern_Onset_Index> index_;
 };
 
 // The cutoff of one kind on the map: undelete the kind's occurrences, rebuild its static
@@ -87,6 +89,8 @@ int pattern_cutoff_procedure(Surface_Class& map, const std::string& kind, double
                              const Sample_Window& window = {}, Focal_Coherence coherence = {},
                              User_Interaction* ui = nullptr, const std::function<void(int)>& found = {});
 
+// The passes below run under one Onset_Index_Scope each.
+//
 // The batches' cutoff pass: the procedure for "LIA", "LRA" and "Focal" over the whole
 // recording, Focal also deleting occurrences on nodes of coherence above 0.8. Returns
 // the three cutoffs in that order.

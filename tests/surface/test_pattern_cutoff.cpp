@@ -198,10 +198,17 @@ TEST(OnsetIndex, EqualsTheScan) {
     const Pattern_Onset_Index index(m);
     EXPECT_EQ(index.count("Extra", 0, 0, 100), 0);
     EXPECT_EQ(index.count("LIA", 99, 0, 100), 0);
-    Onset_Index_Scope scope(m);
-    const Surface_Class copy = m;
-    EXPECT_NE(m.Attached_Onset_Index.Index, nullptr);
-    EXPECT_EQ(copy.Attached_Onset_Index.Index, nullptr);
+    {
+        Onset_Index_Scope scope(m);
+        const Pattern_Onset_Index* outer = m.Attached_Onset_Index.Index;
+        ASSERT_NE(outer, nullptr);
+        const Surface_Class copy = m;
+        EXPECT_EQ(copy.Attached_Onset_Index.Index, nullptr);
+        // A pass inside the scope keeps using the outer index.
+        all_kinds_cutoff(m, 30.0);
+        EXPECT_EQ(m.Attached_Onset_Index.Index, outer);
+    }
+    EXPECT_EQ(m.Attached_Onset_Index.Index, nullptr);
 }
 
 TEST(OccurrenceReport, OccurrenceList) {
