@@ -282,6 +282,7 @@ TEST_F(PatternCommands, HistogramBatch) {
         EXPECT_TRUE(logged);
         EXPECT_EQ(histogram_bars(window).size(), 3u);
         EXPECT_EQ(window.Windows->Histogram_Form().windowTitle().toStdString(), "study.dat");
+        EXPECT_EQ(window.Windows->Histogram_Form().Chart1->title().toStdString(), "study.dat");
         ui.clear_messages();
     }
     // Nothing is written into the folder.

@@ -132,12 +132,12 @@ void TMain_Application_Window::PerformALLpatternscutoffallrecordingthresholdbase
 }
 
 // The LIA cutoff of the whole recording as a window [0, n], n the recording length; the
-// value is shown before the occurrences are marked, and nothing is repainted.
+// value is shown before the occurrences are marked, and nothing is repainted. Needs a
+// current map with nodes.
 void TMain_Application_Window::LCC1Click() {
     Surface_Class* map = current_map();
-    if (!map) return;
-    const long n =
-        map->Surface_Node_Set.empty() ? 0 : static_cast<long>(map->Surface_Node_Set[0].Focal_Flags.size());
+    if (!map || map->Surface_Node_Set.empty()) return;
+    const long n = static_cast<long>(map->Surface_Node_Set[0].Focal_Flags.size());
     pattern_cutoff_procedure(*map, "LIA", LCC_DROP_PERCENT, Sample_Window::samples(0, n), {}, &UI,
                              [this](int cutoff) { UI.message("Cutoff val=" + format_double(cutoff)); });
 }
@@ -183,7 +183,8 @@ void TMain_Application_Window::show_time_histogram(User_Interaction& ui) {
     reconstruct_pattern_static_maps(ui);
     UI.progress_hide();
     const std::string& study_file = STUDY->Study_File_Name;
-    form.Chart1->set_title(QString::fromStdString(study_file.substr(study_file.find_last_of('\\') + 1)));
+    // The file name after the last folder separator (a backslash or '/').
+    form.Chart1->set_title(QString::fromStdString(study_file.substr(study_file.find_last_of("\\/") + 1)));
     for (std::size_t j = 0; j < Cutoff_Time_Histogram_Values.size(); ++j)
         form.Chart1->add_xy(form.Series1, static_cast<double>(j), Cutoff_Time_Histogram_Values[j]);
     if (Show_Messages_Flag) Modal.run(form);
@@ -217,6 +218,9 @@ void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
             if (!starts_with_earlier_product_signature(path.string())) return CASE_SKIPPED;
             const int result = STUDY->load_dravo_study(path.string(), case_ui);
             if (result <= 0) return study_load_failure_text(result, true);
+            // The earlier product's files carry no study name: the histogram's title
+            // names the file loaded, not the one before it.
+            STUDY->Study_File_Name = path.string();
             progress_add(&UI, "Initialization...");
             post_study_load_processing();
             post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
