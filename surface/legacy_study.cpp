@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <istream>
 #include <type_traits>
 
@@ -338,4 +339,12 @@ WORKSPACE_LOAD_RESULT STUDY_Class::load_dravo_study_append2nd_one(const std::str
     if (!buffer.open(path)) return WORKSPACE_CANNOT_OPEN;
     std::istream file(&buffer);
     return append_dravo_study_from_stream(file, ui);
+}
+
+bool starts_with_earlier_product_signature(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    double signature = 0.0;
+    if (!file.read(reinterpret_cast<char*>(&signature), sizeof signature)) return false;
+    const double expected = EARLIER_PRODUCT_SIGNATURE;
+    return std::memcmp(&signature, &expected, sizeof(double)) == 0;
 }

@@ -4,6 +4,7 @@
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "surface/pattern_cutoff.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -261,7 +262,10 @@ void Surface_Class::reconstruct_static_acqmap_from_dynamic_vec(const std::string
     for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
         Geometry_Vertex& node = Surface_Node_Set[i];
         double onsets = 0.0;
-        if (const std::vector<std::uint8_t>* flags = kind_flags(node, kind))
+        if (const Pattern_Onset_Index* index_of_onsets = Attached_Onset_Index.Index)
+            onsets = static_cast<double>(windowed ? index_of_onsets->count(kind, i, start, stop)
+                                                  : index_of_onsets->count(kind, i));
+        else if (const std::vector<std::uint8_t>* flags = kind_flags(node, kind))
             for (std::size_t t = 1; t < flags->size(); ++t)
                 if ((*flags)[t - 1] == 0 && static_cast<std::int8_t>((*flags)[t]) > 0 &&
                     (!windowed || (static_cast<long>(t) >= start && static_cast<long>(t) <= stop)))

@@ -32,6 +32,9 @@ inline constexpr WORKSPACE_LOAD_RESULT WORKSPACE_NOT_A_WORKSPACE = -4;
 inline constexpr double WORKSPACE_SIGNATURE = 5555.77771;
 // First field of the earlier product's study files.
 inline constexpr double EARLIER_PRODUCT_SIGNATURE = 5555.7777;
+// Whether the file begins with that signature: false for a file that cannot be opened or
+// is shorter than it. A batch of the earlier product's studies skips the other files.
+bool starts_with_earlier_product_signature(const std::string& path);
 
 class STUDY_Class {
 public:

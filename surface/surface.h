@@ -68,6 +68,19 @@ struct ABC_Registration_Markers_Class {
     std::array<Point_3D, 3> Normals{};
 };
 
+// The onset index a rebuild of the static pattern maps reads while an Onset_Index_Scope
+// (surface/pattern_cutoff.h) lives. Run-time only: a copied or assigned map has none.
+class Pattern_Onset_Index;
+struct Onset_Index_Link {
+    const Pattern_Onset_Index* Index = nullptr;
+    Onset_Index_Link() = default;
+    Onset_Index_Link(const Onset_Index_Link&) noexcept {}
+    Onset_Index_Link& operator=(const Onset_Index_Link&) noexcept {
+        Index = nullptr;
+        return *this;
+    }
+};
+
 class Surface_Class {
 public:
     // Number of segment-centre tables (centre x, y, z and normal x, y, z).
@@ -621,6 +634,8 @@ public:
     }
     // The occurrence list of a kind ("LIA", "LRA", "Focal"); nullptr otherwise.
     std::vector<Phase_Singularity_Class>* occurrences_of_kind(const std::string& kind);
+    // Set by Onset_Index_Scope; the rebuild above then counts onsets from the index.
+    Onset_Index_Link Attached_Onset_Index;
 
     //---- Pattern statistics: only occurrences whose Deleted is false count. A node's
     // segment is the Segment_Id of its first triangle; an occurrence's, its central node's.

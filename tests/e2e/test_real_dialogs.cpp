@@ -29,6 +29,11 @@
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/qt_user_interaction.h"
 #include "ui/mainform/program_windows.h"
+// pattern cutoffs
+#include "support/acq_study_builder.h"
+#include "ui/forms/ask_for_single_item_form.h"
+#include "ui/forms/chart_windows.h"
+#include "ui/forms/zentrel_chart.h"
 
 namespace {
 
@@ -219,4 +224,39 @@ TEST(RealDialogs, ListBoxOfACommandsDialogPicksWithKeys) {
     EXPECT_TRUE(done);
     EXPECT_EQ(picked, before + 1);
     EXPECT_FALSE(form.isVisible());
+}
+
+// pattern cutoffs: the per-kind cutoff's drop typed into the real one-value dialog over its
+// default and accepted with OK; the closing message names the cutoff. Then the %time
+// histogram window opens modally with its bars and closes with its CLOSE button.
+TEST(RealDialogs, CutoffDropTypedAndHistogramWindowClosed) {
+    Real_Program program;
+    fill_acq_study(*program.window().STUDY, {cutoff_fixture_map()});
+    TAsk_For_Single_Item_Form1& ask = program.windows().Forms().Ask_For_Single_Item_Form1();
+    THistogram_Form& histogram = program.windows().Histogram_Form();
+    std::vector<std::string> messages;
+    std::string shown_default;
+    int bars = -1;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open == &ask) {
+            shown_default = ask.Edit_Box->text().toStdString();
+            ask.Edit_Box->setFocus();
+            ask.Edit_Box->selectAll();
+            type(QStringLiteral("50"), *ask.Edit_Box);
+            QTest::mouseClick(ask.OK_Button, Qt::LeftButton);
+        } else if (&open == &histogram) {
+            bars = histogram.Chart1->count(histogram.Series1);
+            QTest::mouseClick(histogram.Close_Button, Qt::LeftButton);
+        }
+    });
+    program.window().action("PerformLIApatterncutoffbasedontime1")->trigger();
+    EXPECT_EQ(shown_default, "30");
+    EXPECT_EQ(messages, (std::vector<std::string>{"LIA cutoff value: 2"}));
+
+    messages.clear();
+    program.window().action("Showtimehistogramforvariouscutoffs1")->trigger();
+    EXPECT_EQ(bars, 3);
+    EXPECT_FALSE(histogram.isVisible());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Patterns reconstruction done. Maps added to the values list."}));
 }

@@ -827,6 +827,38 @@ public:
     std::function<QImage()> Grab_View_Picture;
     // ---- end of folder batches and pictures of the 3D view ----
 
+    // ---- pattern cutoffs, occurrence reports and recording cuts ----
+    void Reconstructpatterncountstaticmaps1Click();
+    void PerformLIApatterncutoffbasedontime1Click();
+    void PerformLRApatterncutoffbasedontime1Click();
+    void PerformFocalpatterncutoffbasedontime1Click();
+    void PerformALLpatternscutoff1Click();
+    void PerformALLpatternscutoffspecifictimesegment1Click();
+    void PerformALLpatternscutoffallrecordingthresholdbased1Click();
+    void LCC1Click();
+    void Showoccurrenceslist1Click();
+    void Shownumberandingivensegment1Click();
+    void Showtimehistogramforvariouscutoffs1Click();
+    void MASScreatepicsforLIAcutoffshistograms1Click();
+    void Cutelectrogramsdurationtospecificlength1Click();
+    // The three static pattern maps of every map rebuilt over the whole recording, then
+    // the refresh and (while messages are on) the closing message, which goes to ui.
+    void reconstruct_pattern_static_maps(User_Interaction& ui);
+    // The per-kind cutoff command of "LIA", "LRA" or "Focal".
+    void cut_pattern_kind(const std::string& kind);
+    // ask_number while messages are on; else the default text, unasked.
+    std::optional<double> ask_number_unless_quiet(const std::string& caption, const std::string& default_text);
+    // Colours, progress window hidden, 3D repaint, then the closing message.
+    void end_pattern_cutoffs(const std::string& closing);
+    // The notification window with that caption and those lines, shown modally.
+    void show_notification_lines(const std::string& caption, const std::vector<std::string>& lines);
+    // The LIA %time histogram of the current map into the histogram window.
+    void show_time_histogram(User_Interaction& ui);
+    // The end of a folder batch: controls refreshed, the counts logged, the progress
+    // window hidden and the closing text shown with the counts below it.
+    void end_batch(const Case_Batch_Summary& summary, const std::string& closing);
+    // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -35,6 +35,11 @@ Case_Batch_Summary TMain_Application_Window::run_batch_cases(const std::vector<f
         summary = run_case_batch(cases, step, UI, options);
         if (finish) closing = finish();
     }
+    end_batch(summary, closing);
+    return summary;
+}
+
+void TMain_Application_Window::end_batch(const Case_Batch_Summary& summary, const std::string& closing) {
     update_controls_state();
     const std::string counts = case_batch_summary_text(summary);
     for (std::size_t start = 0; start <= counts.size();) {
@@ -44,7 +49,6 @@ Case_Batch_Summary TMain_Application_Window::run_batch_cases(const std::vector<f
     }
     UI.progress_hide();
     UI.message(closing + "\n" + counts);
-    return summary;
 }
 
 // The window's post-load step, not only the study's: the views, tables and the 3D

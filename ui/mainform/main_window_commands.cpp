@@ -212,6 +212,20 @@ const std::vector<Command_Entry>& command_table() {
         {"Inspect tools", "Forceinterpolation1", "Force interpolation", HANDLER(Forceinterpolation1Click)},
         {"Inspect tools", "Interpolateonestep1", "Interpolate one step", HANDLER(Interpolateonestep1Click)},
         {"Inspect tools", "Interpolate100steps1", "Interpolate 100 steps", HANDLER(Interpolate100steps1Click)},
+        // pattern cutoffs, occurrence reports and recording cuts
+        {"AcQMap module > Patterns", "Reconstructpatterncountstaticmaps1", "Reconstruct pattern count static maps", HANDLER(Reconstructpatterncountstaticmaps1Click)},
+        {"AcQMap module > Patterns", "PerformLIApatterncutoffbasedontime1", "Perform LIA pattern cutoff (based on %time)", HANDLER(PerformLIApatterncutoffbasedontime1Click)},
+        {"AcQMap module > Patterns", "PerformLRApatterncutoffbasedontime1", "Perform LRA pattern cutoff (based on %time)", HANDLER(PerformLRApatterncutoffbasedontime1Click)},
+        {"AcQMap module > Patterns", "PerformFocalpatterncutoffbasedontime1", "Perform Focal pattern cutoff (based on %time)", HANDLER(PerformFocalpatterncutoffbasedontime1Click)},
+        {"AcQMap module > Patterns", "PerformALLpatternscutoff1", "Perform ALL patterns cutoff (all recording)", HANDLER(PerformALLpatternscutoff1Click)},
+        {"AcQMap module > Patterns", "PerformALLpatternscutoffspecifictimesegment1", "Perform ALL patterns cutoff (specific time segment)", HANDLER(PerformALLpatternscutoffspecifictimesegment1Click)},
+        {"AcQMap module > Patterns", "PerformALLpatternscutoffallrecordingthresholdbased1", "Perform ALL patterns cutoff (all recording, threshold based)", HANDLER(PerformALLpatternscutoffallrecordingthresholdbased1Click)},
+        {"AcQMap module > Patterns", "Showoccurrenceslist1", "Show occurrences list in current map", HANDLER(Showoccurrenceslist1Click)},
+        {"AcQMap module > Patterns", "Shownumberandingivensegment1", "Show number and % in current segment", HANDLER(Shownumberandingivensegment1Click)},
+        {"AcQMap module > Patterns", "Showtimehistogramforvariouscutoffs1", "Show %time histogram for various cutoffs", HANDLER(Showtimehistogramforvariouscutoffs1Click)},
+        {"AcQMap module > Patterns", "MASScreatepicsforLIAcutoffshistograms1", "MASS: create pics for LIA cutoffs histograms", HANDLER(MASScreatepicsforLIAcutoffshistograms1Click)},
+        {"AcQMap module > Tools", "Cutelectrogramsdurationtospecificlength1", "Cut electrograms duration to specific length", HANDLER(Cutelectrogramsdurationtospecificlength1Click)},
+        {"Inspect tools", "LCC1", "LCC - all rec", HANDLER(LCC1Click)},
     };
     return table;
 }

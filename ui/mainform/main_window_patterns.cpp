@@ -1,0 +1,251 @@
+// The AcQMap pattern commands: the static pattern maps rebuilt, the pattern cutoffs (per
+// kind, all kinds, a time segment, thresholds from the static maps), the occurrence
+// reports, the LIA %time histogram over growing cutoffs and its folder batch, and the cut
+// of the recordings to a shorter length. The work is in surface/pattern_cutoff.h and
+// surface/pattern_reports.h; the handlers ask, call, refresh and report.
+
+#include <cmath>
+#include <filesystem>
+
+#include "display/opengl_panel_base.h"
+#include "numerics/conversions.h"
+#include "numerics/user_interaction.h"
+#include "surface/batch_study.h"
+#include "surface/pattern_cutoff.h"
+#include "surface/pattern_reports.h"
+#include "ui/forms/chart_windows.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/rich_edit_form.h"
+#include "ui/forms/zentrel_chart.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const ALL_KINDS_CAPTION = "Relative percentage drop defining cutoff threhsold?";
+const char* const DROP_DEFAULT = "30";
+const char* const ALL_KINDS_DONE = "LIA+LRA+Focal thresholding done.";
+constexpr double LCC_DROP_PERCENT = 30.0;
+constexpr double MASS_LINKING_RADIUS_MM = 0.1;
+
+std::string map_line(const char* text, std::size_t map) { return text + std::to_string(map); }
+
+}  // namespace
+
+//---- Static pattern maps -----------------------------------------------------------------
+
+void TMain_Application_Window::reconstruct_pattern_static_maps(User_Interaction& ui) {
+    for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
+        progress_add(&UI, map_line("Calculating patterns on geo: ", i));
+        for (const std::string& kind : PATTERN_KINDS)
+            STUDY->Surfaces[i].reconstruct_static_acqmap_from_dynamic_vec(kind, false, 0, 0, &ui);
+    }
+    update_controls_state();
+    repaint_3D_panels();
+    UI.progress_hide();
+    if (Show_Messages_Flag) ui.message("Patterns reconstruction done. Maps added to the values list.");
+}
+
+void TMain_Application_Window::Reconstructpatterncountstaticmaps1Click() { reconstruct_pattern_static_maps(UI); }
+
+//---- Pattern cutoffs ---------------------------------------------------------------------
+
+// Without OK or a current map no cutoff runs and the closing number is "not computed".
+void TMain_Application_Window::cut_pattern_kind(const std::string& kind) {
+    const std::optional<double> drop =
+        ask_number("Relative percentage drop defining " + kind + " cutoff threhsold?", DROP_DEFAULT);
+    std::string result = "not computed";
+    if (Surface_Class* map = current_map(); drop && map)
+        result = std::to_string(pattern_cutoff_procedure(*map, kind, *drop, {}, {}, &UI));
+    OpenGL_Panel_1->prepare_colors_for_display();
+    repaint_3D_panels();
+    UI.message(kind + " cutoff value: " + result);
+}
+
+void TMain_Application_Window::PerformLIApatterncutoffbasedontime1Click() { cut_pattern_kind("LIA"); }
+void TMain_Application_Window::PerformLRApatterncutoffbasedontime1Click() { cut_pattern_kind("LRA"); }
+void TMain_Application_Window::PerformFocalpatterncutoffbasedontime1Click() { cut_pattern_kind("Focal"); }
+
+std::optional<double> TMain_Application_Window::ask_number_unless_quiet(const std::string& caption,
+                                                                        const std::string& default_text) {
+    if (Show_Messages_Flag) return ask_number(caption, default_text);
+    return to_double_or_throw(default_text, caption);
+}
+
+void TMain_Application_Window::end_pattern_cutoffs(const std::string& closing) {
+    OpenGL_Panel_1->prepare_colors_for_display();
+    UI.progress_hide();
+    repaint_3D_panels();
+    UI.message(closing);
+}
+
+void TMain_Application_Window::PerformALLpatternscutoff1Click() {
+    if (const std::optional<double> drop = ask_number_unless_quiet(ALL_KINDS_CAPTION, DROP_DEFAULT))
+        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
+            progress_add(&UI, map_line("Performing cutoff on geo: ", i));
+            all_kinds_cutoff(STUDY->Surfaces[i], *drop, {}, &UI);
+        }
+    end_pattern_cutoffs(ALL_KINDS_DONE);
+}
+
+// Needs a current map, set and point with a finite time step above 0; the three texts
+// are read whatever closed their dialogs, and only the last OK cuts.
+void TMain_Application_Window::PerformALLpatternscutoffspecifictimesegment1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !map->data_point_ptr_in_range()) return;
+    const double period = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)]
+                              .Data_Points[static_cast<std::size_t>(map->Current_Data_Point_Ptr)]
+                              .Roving_Signal.Time_Step;
+    if (!std::isfinite(period) || !(period > 0.0)) return;
+    const char* const start_caption = "Segment start time [ms]:";
+    const char* const stop_caption = "Segment stop time [ms]:";
+    const User_Interaction::Text_Answer drop = UI.ask_text(ALL_KINDS_CAPTION, DROP_DEFAULT);
+    const double x = to_double_or_throw(drop.text, ALL_KINDS_CAPTION);
+    const User_Interaction::Text_Answer start = UI.ask_text(start_caption, "0");
+    const double t0 = to_double_or_throw(start.text, start_caption);
+    const User_Interaction::Text_Answer stop = UI.ask_text(stop_caption, "10000");
+    const double t1 = to_double_or_throw(stop.text, stop_caption);
+    if (stop.result == Modal_Result::OK) {
+        const Sample_Window window = Sample_Window::samples(trunc_to_int32(t0 / period), trunc_to_int32(t1 / period));
+        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
+            progress_add(&UI, map_line("Performing cutoff on geo: ", i));
+            all_kinds_cutoff(STUDY->Surfaces[i], x, window, &UI);
+        }
+    }
+    end_pattern_cutoffs(ALL_KINDS_DONE);
+}
+
+void TMain_Application_Window::PerformALLpatternscutoffallrecordingthresholdbased1Click() {
+    double lia_cutoff = 0.0;
+    if (const std::optional<double> top = ask_number_unless_quiet("Top X percent to cut?", "20")) {
+        const Surface_Class* current = current_map();
+        const int set = current ? current->Current_Data_Points_Set_Ptr : 0;
+        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
+            progress_add(&UI, map_line("Performing cutoff on geo: ", i));
+            lia_cutoff = static_threshold_cutoff(STUDY->Surfaces[i], *top / 100.0, set, &UI)[0];
+        }
+    }
+    end_pattern_cutoffs("LIA+LRA+Focal static thresholding done. LIA threshold: " + format_double(lia_cutoff));
+}
+
+// The LIA cutoff of the whole recording as a window [0, n], n the recording length; the
+// value is shown before the occurrences are marked, and nothing is repainted. Needs a
+// current map with nodes.
+void TMain_Application_Window::LCC1Click() {
+    Surface_Class* map = current_map();
+    if (!map || map->Surface_Node_Set.empty()) return;
+    const long n = static_cast<long>(map->Surface_Node_Set[0].Focal_Flags.size());
+    pattern_cutoff_procedure(*map, "LIA", LCC_DROP_PERCENT, Sample_Window::samples(0, n), {}, &UI,
+                             [this](int cutoff) { UI.message("Cutoff val=" + format_double(cutoff)); });
+}
+
+//---- Occurrence reports ------------------------------------------------------------------
+
+void TMain_Application_Window::show_notification_lines(const std::string& caption,
+                                                       const std::vector<std::string>& lines) {
+    if (!Windows) return;
+    TRich_Edit_Form& report = Windows->Forms().Rich_Edit_Form();
+    report.setWindowTitle(QString::fromStdString(caption));
+    report.clear_text();
+    for (const std::string& line : lines) report.add_text(line);
+    Modal.run(report);
+}
+
+// Needs a current map whose current set has a first point with a finite time step above 0.
+void TMain_Application_Window::Showoccurrenceslist1Click() {
+    Surface_Class* map = current_map();
+    if (!map) return;
+    const std::optional<double> period = occurrence_list_period(*map);
+    if (!period) return;
+    show_notification_lines("Patterns occurrences", occurrence_list_lines(*map, *period));
+}
+
+void TMain_Application_Window::Shownumberandingivensegment1Click() {
+    Surface_Class* map = current_map();
+    if (!map) return;
+    show_notification_lines("Patterns occurrences in current segment",
+                            segment_occurrence_lines(*map, get_current_segment_id(), &UI));
+}
+
+// The histogram of the current map into the histogram window (shown while messages are
+// on); ui gets the messages and the questions of the run. Nothing without a current map.
+void TMain_Application_Window::show_time_histogram(User_Interaction& ui) {
+    Surface_Class* map = current_map();
+    if (!map || !Windows) return;
+    THistogram_Form& form = Windows->Histogram_Form();
+    form.Chart1->clear(form.Series1);
+    Cutoff_Time_Histogram_Values.clear();
+    progress_add(&UI, "Performing cutoff on geo: " + std::to_string(STUDY->Current_Surface));
+    Cutoff_Time_Histogram_Values = lia_cutoff_time_histogram(*map, &ui);
+    reconstruct_pattern_static_maps(ui);
+    UI.progress_hide();
+    const std::string& study_file = STUDY->Study_File_Name;
+    // The file name after the last folder separator (a backslash or '/').
+    form.Chart1->set_title(QString::fromStdString(study_file.substr(study_file.find_last_of("\\/") + 1)));
+    for (std::size_t j = 0; j < Cutoff_Time_Histogram_Values.size(); ++j)
+        form.Chart1->add_xy(form.Series1, static_cast<double>(j), Cutoff_Time_Histogram_Values[j]);
+    if (Show_Messages_Flag) Modal.run(form);
+    repaint_3D_panels();
+}
+
+void TMain_Application_Window::Showtimehistogramforvariouscutoffs1Click() { show_time_histogram(UI); }
+
+// The histogram of every earlier-product study of a folder. Unlike the other batches it
+// keeps Show_Messages_Flag as it is: while set, each study's histogram is shown modally
+// before the next study loads (the window is the whole output; no file is written).
+// Files without the earlier product's signature are skipped; one that fails to load is
+// a failed case.
+void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
+    const std::optional<std::string> folder =
+        UI.choose_folder("Select folder with Zentrel studies", Data_IO.Data_Folder_Path);
+    if (!folder) {
+        UI.message("Done");
+        return;
+    }
+    Data_IO.Data_Folder_Path = *folder;
+    if (!STUDY->Surfaces.empty() && !close_workspace_command()) return;
+    Data_FileListBox = Folder_Listing(*folder);
+    std::vector<fs::path> cases;
+    for (const std::string& name : Data_FileListBox.names()) cases.push_back(Data_FileListBox.path_of(name));
+    Case_Batch_Options options;
+    options.Show_Caption = [this](const std::string& text) { setWindowTitle(QString::fromStdString(text)); };
+    const Case_Batch_Summary summary = run_case_batch(
+        cases,
+        [this](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
+            if (!starts_with_earlier_product_signature(path.string())) return CASE_SKIPPED;
+            const int result = STUDY->load_dravo_study(path.string(), case_ui);
+            if (result <= 0) return study_load_failure_text(result, true);
+            // The earlier product's files carry no study name: the histogram's title
+            // names the file loaded, not the one before it.
+            STUDY->Study_File_Name = path.string();
+            progress_add(&UI, "Initialization...");
+            post_study_load_processing();
+            post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+            for (Surface_Class& map : STUDY->Surfaces) {
+                map.Data_Points_Filling_Threshold_mm = MASS_LINKING_RADIUS_MM;
+                map.Current_Data_Points_Set_Ptr = 0;
+                map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+            }
+            update_controls_state();
+            Batch_Study_Needs needs;
+            needs.First_Point_Signal = true;
+            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+            if (Windows) Windows->Histogram_Form().setWindowTitle(QString::fromStdString(path.filename().string()));
+            show_time_histogram(case_ui);
+            return std::string();
+        },
+        UI, options);
+    end_batch(summary, "Done");
+}
+
+//---- Recording cut -----------------------------------------------------------------------
+
+void TMain_Application_Window::Cutelectrogramsdurationtospecificlength1Click() {
+    const std::optional<double> seconds = ask_number("How much to cut? [s]", "10");
+    if (!seconds) return;
+    cut_recordings_end(*STUDY, *seconds);
+    UI.message("Shortening egms done.");
+}
