@@ -418,6 +418,15 @@ TEST_F(ReferenceAlignment, EveryCommandFindsThePulses) {
                 }
             }
             EXPECT_EQ(ui.progress_lines().back(), "Processing point:20/25");
+            // The correlation command tells before the progress window goes and the view
+            // repaints; the other two tell after.
+            const std::vector<std::string>& said = ui.transcript();
+            ASSERT_GE(said.size(), 2u);
+            const std::vector<std::string> tail(said.end() - 2, said.end());
+            const std::string told = "message: " + std::string(message);
+            const std::vector<std::string> order =
+                correlation ? std::vector<std::string>{told, "progress hidden"} : std::vector<std::string>{"progress hidden", told};
+            EXPECT_EQ(tail, order);
             EXPECT_TRUE(window.STUDY->Computational_Module.Individual_Reference_Annotation);
             EXPECT_FALSE(window.Annotation_Window_Display_Parameters.Reference_Marker_Dragged);
             EXPECT_FALSE(ui.progress_visible());
