@@ -853,6 +853,8 @@ public:
     int Annotation_Pane_Repaints = 0;
     int LAT_Bip_Interpolations = 0;
     void repaint_annotation_pane();
+    // The set re-annotated with the reference marker flagged as held, then the maps.
+    void re_annotate_current_map();
     // The reference bars of the current set aligned to the analysis window's template.
     void align_reference_bars_of_current_set(Template_Similarity similarity);
     // A copy of the current (or current removed) point's electrogram of channel 0 local,

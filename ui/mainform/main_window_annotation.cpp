@@ -125,6 +125,14 @@ void TMain_Application_Window::update_display_of_LAT_Bip_maps() {
     repaint_all_controls();
 }
 
+// The whole set re-annotated as after a reference drag, then the maps refreshed.
+void TMain_Application_Window::re_annotate_current_map() {
+    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = true;
+    update_LAT_annotation_of_current_map();
+    update_display_of_LAT_Bip_maps();
+    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = false;
+}
+
 // Nothing without a current map and set.
 void TMain_Application_Window::Recalculateannotation1Click() {
     Surface_Class* map = current_map();
@@ -212,10 +220,7 @@ void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
             UI.question("Re-annotate current map?", User_Interaction::Buttons::Yes_No_Cancel) ==
                 User_Interaction::Answer::Yes) {
             progress_add(&UI, UPDATING_MAP);
-            Annotation_Window_Display_Parameters.Reference_Marker_Dragged = true;
-            update_LAT_annotation_of_current_map();
-            update_display_of_LAT_Bip_maps();
-            Annotation_Window_Display_Parameters.Reference_Marker_Dragged = false;
+            re_annotate_current_map();
             UI.progress_hide();
         }
     }
@@ -244,10 +249,7 @@ void TMain_Application_Window::align_reference_bars_of_current_set(Template_Simi
     const int kept = align_reference_bars(set, analysis.V_Wave_Template, channel, similarity, Numerical_Library, UI);
     if (kept > 0) progress_add(&UI, std::to_string(kept) + " points kept their reference bar.");
 
-    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = true;
-    update_LAT_annotation_of_current_map();
-    update_display_of_LAT_Bip_maps();
-    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = false;
+    re_annotate_current_map();
     STUDY->compute_min_max_values();
     STUDY->Computational_Module.Individual_Reference_Annotation = true;
     if (similarity == Template_Similarity::Correlation) UI.message(INDIVIDUAL_REFERENCE_ON);
