@@ -210,6 +210,7 @@ TEST_F(AnnotationMouse, OutOfSignalLatDragAndRecalculate) {
     EXPECT_DOUBLE_EQ(points()[2].get_value("LAT", map().Values_List.Values_Table), 30.0);
     for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(points()[i].Values[2], 7.0) << i;
     EXPECT_FALSE(pane().LAT_Marker_Dragged);
+    EXPECT_EQ(map().Current_Data_Point_Ptr, 2);  // read back from the refreshed table
 
     // Right drags change only gains; a press with Time_Window 0 grabs nothing.
     press(10, Qt::RightButton);
