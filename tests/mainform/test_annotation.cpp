@@ -185,6 +185,22 @@ TEST_F(AnnotationMouse, ReferenceDragSharedAndIndividual) {
     }
 }
 
+// Every move is applied: under the local-peak algorithm a window without a peak keeps
+// the LAT the previous move found.
+TEST_F(AnnotationMouse, EveryMoveOfASharedDragCounts) {
+    window.STUDY->Computational_Module.Individual_Reference_Annotation = false;
+    window.STUDY->Computational_Module.Annotation_Algorithm = ANNOTATION_LOCAL_PEAK;
+    for (std::size_t i = 0; i < points().size(); ++i) points()[i].Roving_Signal.Local_Peaks = {260 + 3 * static_cast<int>(i)};
+    press(251);
+    move(230);
+    move(600);
+    release(600);
+    for (std::size_t i = 0; i < points().size(); ++i) {
+        EXPECT_EQ(points()[i].Reference_Annotation, 600) << i;
+        EXPECT_EQ(points()[i].LAT_Annotation, 260 + 3 * static_cast<int>(i)) << i;
+    }
+}
+
 TEST_F(AnnotationMouse, OutOfSignalLatDragAndRecalculate) {
     // Targets before sample 0 or past the local signal change nothing but repaint.
     points()[2].LAT_Annotation = 300;
