@@ -268,6 +268,10 @@ TEST(MainWindow, GuardSmoke) {
         // origin code before its dialogs; the interpolation commands ask nothing
         "Showstatsforonethreshold1Click", "Forceinterpolation1Click", "Interpolateonestep1Click",
         "Interpolate100steps1Click",
+        // electrogram annotation
+        "Recalculateannotation1Click", "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1Click",
+        "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1Click",
+        "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();
@@ -393,6 +397,12 @@ TEST(MainWindow, PaneTimeWindowsAndGains) {
         w.action(c.decrease)->trigger();
         w.action(c.decrease)->trigger();
         EXPECT_EQ(c.pane->Time_Window, 500.0);
+        // Bounded: 1,000 doublings stop at 1e9 samples, 1,000 halvings at 1.
+        for (int k = 0; k < 1000; ++k) w.action(c.increase)->trigger();
+        EXPECT_EQ(c.pane->Time_Window, 1e9);
+        for (int k = 0; k < 1000; ++k) w.action(c.decrease)->trigger();
+        EXPECT_EQ(c.pane->Time_Window, 1.0);
+        c.pane->Time_Window = 1000.0;
     }
 
     // A right-button drag in a signal pane: x1.5 per move down, /1.5 per move up, nothing
@@ -417,6 +427,13 @@ TEST(MainWindow, PaneTimeWindowsAndGains) {
     send_mouse(box, QEvent::MouseMove, Qt::LeftButton, {10, 90});
     EXPECT_DOUBLE_EQ(ecg.Amplitude_Scale[0], 100.0);
     EXPECT_EQ(w.All_EGMS_Display_Parameters.Amplitude_Scale[0], 100.0);  // other panes untouched
+    // Gains stop at 1e6 and 1e-6.
+    send_mouse(box, QEvent::MouseButtonPress, Qt::RightButton, {10, 0});
+    for (int y = 1; y <= 1000; ++y) send_mouse(box, QEvent::MouseMove, Qt::RightButton, {10, y});
+    EXPECT_EQ(ecg.Amplitude_Scale[0], 1e6);
+    for (int y = 999; y >= -1000; --y) send_mouse(box, QEvent::MouseMove, Qt::RightButton, {10, y});
+    EXPECT_EQ(ecg.Amplitude_Scale[0], 1e-6);
+    send_mouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {10, -1000});
 
     // The annotation pane takes the mouse only with a current data point.
     send_mouse(w.Annotation_Window_PaintBox, QEvent::MouseButtonPress, Qt::RightButton, {10, 10});

@@ -29,6 +29,7 @@
 #include "ui/mainform/pane_widgets.h"
 #include "ui/mainform/signals_display_parameters.h"
 #include "surface/brush_stroke.h"
+#include "surface/electrogram_annotation.h"
 
 class QAction;
 class QCheckBox;
@@ -858,6 +859,39 @@ public:
     // window hidden and the closing text shown with the counts below it.
     void end_batch(const Case_Batch_Summary& summary, const std::string& closing);
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
+    // ---- electrogram annotation ----
+    void Recalculateannotation1Click();
+    void Sh1Click();
+    void DisplaylocalsignalinSignalAnalysiswindow1Click();
+    void Displayrovingsignal1Click();
+    void DisplayrefegminSignalAnalysiswindow1Click();
+    void DisplayECGegminSignalAnalysiswindow1Click();
+    void MenuItem8Click();
+    void MenuItem9Click();
+    void MenuItem10Click();
+    void Annotationsignalprocessinparameters1Click();
+    void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1Click();
+    void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1Click();
+    void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click();
+    void Getdvdtslope1Click();
+    void Getmicrofractionation1Click();
+    // Every point of the current set re-annotated (LAT, then values); callers check the set.
+    void update_LAT_annotation_of_current_map();
+    // Range, LAT and voltage interpolation of the current map, colours, controls (the
+    // selection read back from them), the progress window hidden and a repaint.
+    void update_display_of_LAT_Bip_maps();
+    // Repaints of the annotation pane by its mouse, and LAT/voltage re-interpolations (tests).
+    int Annotation_Pane_Repaints = 0;
+    int LAT_Bip_Interpolations = 0;
+    void repaint_annotation_pane();
+    // The set re-annotated with the reference marker flagged as held, then the maps.
+    void re_annotate_current_map();
+    // The reference bars of the current set aligned to the analysis window's template.
+    void align_reference_bars_of_current_set(Template_Similarity similarity);
+    // A copy of the current (or current removed) point's electrogram of channel 0 local,
+    // 1 reference, 2 ECG sent to the signal analysis window, which is then shown.
+    void send_signal_to_analysis(bool removed, int channel);
+    // ---- end of electrogram annotation ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -226,6 +226,22 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > Patterns", "MASScreatepicsforLIAcutoffshistograms1", "MASS: create pics for LIA cutoffs histograms", HANDLER(MASScreatepicsforLIAcutoffshistograms1Click)},
         {"AcQMap module > Tools", "Cutelectrogramsdurationtospecificlength1", "Cut electrograms duration to specific length", HANDLER(Cutelectrogramsdurationtospecificlength1Click)},
         {"Inspect tools", "LCC1", "LCC - all rec", HANDLER(LCC1Click)},
+        // electrogram annotation
+        {"Signal Processing ", "Sh1", "Open Singal Processing window", HANDLER(Sh1Click)},
+        {"Signal Processing ", "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1", "Update ref bar position using current template", HANDLER(UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1Click)},
+        {"Inspect tools", "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1", "Update Reference Bar position with respect to currently selected V wave (Xcorrelation)", HANDLER(UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1Click)},
+        {"Inspect tools", "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1", "Update Reference Bar position with respect to currently selected V wave (psimillarity)", HANDLER(UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click)},
+        {"Options", "Annotationsignalprocessinparameters1", "Annotation/signal processing parameters", HANDLER(Annotationsignalprocessinparameters1Click)},
+        {"Data_Poins_List_PopupMenu", "DisplaylocalsignalinSignalAnalysiswindow1", "Display local egm", HANDLER(DisplaylocalsignalinSignalAnalysiswindow1Click)},
+        {"Data_Poins_List_PopupMenu", "DisplayrefegminSignalAnalysiswindow1", "Display ref egm", HANDLER(DisplayrefegminSignalAnalysiswindow1Click)},
+        {"Data_Poins_List_PopupMenu", "DisplayECGegminSignalAnalysiswindow1", "Display ECG egm ", HANDLER(DisplayECGegminSignalAnalysiswindow1Click)},
+        {"Data_Poins_List_PopupMenu > Varia", "Getdvdtslope1", "Get dv/dt slope", HANDLER(Getdvdtslope1Click)},
+        {"Data_Poins_List_PopupMenu > Varia", "Getmicrofractionation1", "Get microfractionation", HANDLER(Getmicrofractionation1Click)},
+        {"Deleted_Data_Poins_List_PopupMenu", "MenuItem8", "Display roving egm in Signal Analysis window", HANDLER(MenuItem8Click)},
+        {"Deleted_Data_Poins_List_PopupMenu", "MenuItem9", "Display ref egm in Signal Analysis window", HANDLER(MenuItem9Click)},
+        {"Deleted_Data_Poins_List_PopupMenu", "MenuItem10", "Display ECG egm in Signal Analysis window", HANDLER(MenuItem10Click)},
+        {"OpenGL_Panel_PopupMenu", "Displayrovingsignal1", "Display local egm", HANDLER(Displayrovingsignal1Click)},
+        {"Annotation_Window_PopupMenu", "Recalculateannotation1", "Recalculate annotation", HANDLER(Recalculateannotation1Click)},
     };
     return table;
 }

@@ -1,0 +1,330 @@
+// Electrogram annotation in the main window: the annotation pane's mouse (marker drags,
+// right-drag gains, cursor), re-annotation of the current set and the refresh of the LAT
+// and voltage maps, the annotation parameters command, the reference bar alignment to
+// the signal analysis window's template, the dv/dt and microfractionation measurements
+// of one point, and the commands that send a point's electrogram to the signal analysis
+// window (as an owned copy, so nothing there refers to the study).
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "analysis/nl_analysis_model.h"
+#include "display/opengl_panel_base.h"
+#include "numerics/conversions.h"
+#include "numerics/no_value.h"
+#include "numerics/user_interaction.h"
+#include "surface/electrogram_annotation.h"
+#include "ui/forms/annotation_parameters_form.h"
+#include "ui/forms/app_settings_form.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/form_widgets.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/nl_analysis_form.h"
+#include "ui/forms/rich_edit_form.h"
+#include "ui/mainform/annotation_pane.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+
+namespace {
+
+constexpr const char* UPDATING_MAP = "Updating map...";
+constexpr const char* NO_TEMPLATE = "Select V wave first. See Help section 'Floating V wave' based annotation.";
+constexpr const char* NO_TEMPLATE_CHANNEL = "Take the template from a reference or ECG electrogram first.";
+constexpr const char* INDIVIDUAL_REFERENCE_ON =
+    "Individual positioning of reference bar mode enabled. Go to Options->Annotation options to modify.";
+
+}  // namespace
+
+void TMain_Application_Window::repaint_annotation_pane() {
+    ++Annotation_Pane_Repaints;
+    Annotation_Window_PaintBoxPaint();
+}
+
+//---- Mouse in the annotation pane ------------------------------------------------------
+
+// Only with a current data point. A left press within 5 pixels of a marker grabs it (the
+// LAT marker when both are near); the release lets go.
+void TMain_Application_Window::Annotation_Window_PaintBoxMouseDown(int button, int x, int y) {
+    const Data_Point* point = STUDY->current_data_point();
+    if (!point) return;
+    Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
+    pane.press(static_cast<std::uint8_t>(button), x, y);
+    if (button != 0) return;
+    switch (marker_under_pixel(pane, Annotation_Window_Bitmap.width(), point->Reference_Annotation,
+                               point->LAT_Annotation, x)) {
+        case Marker_Hit::Reference:
+            if (!pane.LAT_Marker_Dragged) pane.Reference_Marker_Dragged = true;
+            break;
+        case Marker_Hit::LAT:
+            pane.LAT_Marker_Dragged = true;
+            pane.Reference_Marker_Dragged = false;
+            break;
+        case Marker_Hit::None: break;
+    }
+}
+
+// Cursor feedback, then a right drag changes the gain of the band under the pointer and
+// a left drag moves the held marker; each drag repaints the pane.
+void TMain_Application_Window::Annotation_Window_PaintBoxMouseMove(int x, int y) {
+    const Data_Point* point = STUDY->current_data_point();
+    if (!point) return;
+    Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
+    const double width = Annotation_Window_Bitmap.width();
+    const int height = Annotation_Window_PaintBox->height();
+    Annotation_Window_PaintBox->setCursor(
+        split_cursor_at(pane, width, height, point->Reference_Annotation, point->LAT_Annotation, x, y)
+            ? Qt::SplitHCursor
+            : Qt::ArrowCursor);
+    double* gain = annotation_gain(pane, y, height);
+    double unused = 1.0;
+    if (drag_gain(pane, gain ? *gain : unused, x, y)) repaint_annotation_pane();
+    if (drag_annotation_markers(*STUDY, pane, width, x, y)) repaint_annotation_pane();
+}
+
+// After a LAT drag only the current point's values are recomputed; after a reference
+// drag the whole set is re-annotated; either way the maps follow.
+void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int, int) {
+    if (!STUDY->is_valid_data_point_selected()) return;
+    Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
+    pane.release(static_cast<std::uint8_t>(button));
+    Surface_Class& map = *current_map();
+    if (pane.LAT_Marker_Dragged) {
+        progress_add(&UI, UPDATING_MAP);
+        map.current_data_point()->calculate_values_in_data_point(map.Values_List.Values_Table,
+                                                                 STUDY->Computational_Module, &UI);
+    }
+    if (pane.Reference_Marker_Dragged) {
+        progress_add(&UI, UPDATING_MAP);
+        update_LAT_annotation_of_current_map();
+    }
+    if (pane.LAT_Marker_Dragged || pane.Reference_Marker_Dragged) update_display_of_LAT_Bip_maps();
+    pane.LAT_Marker_Dragged = false;
+    pane.Reference_Marker_Dragged = false;
+    UI.progress_hide();
+}
+
+//---- Re-annotation and the map refresh -------------------------------------------------
+
+void TMain_Application_Window::update_LAT_annotation_of_current_map() {
+    if (Surface_Class* map = current_map()) update_LAT_annotation_of_set(*map, STUDY->Computational_Module);
+}
+
+void TMain_Application_Window::update_display_of_LAT_Bip_maps() {
+    Surface_Class* map = current_map();
+    if (map) {
+        const int set = map->Current_Data_Points_Set_Ptr;
+        STUDY->compute_min_max_values();
+        map->interpolate_LAT_value(0, set, &UI);
+        map->interpolate_Bipolar_amplitude_value(0, set, &UI);
+        ++LAT_Bip_Interpolations;
+    }
+    OpenGL_Panel_1->prepare_colors_for_display();
+    update_controls_state();
+    save_state_of_GUI_controls();
+    UI.progress_hide();
+    repaint_all_controls();
+}
+
+// The whole set re-annotated as after a reference drag, then the maps refreshed.
+void TMain_Application_Window::re_annotate_current_map() {
+    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = true;
+    update_LAT_annotation_of_current_map();
+    update_display_of_LAT_Bip_maps();
+    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = false;
+}
+
+// Nothing without a current map and set.
+void TMain_Application_Window::Recalculateannotation1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range()) return;
+    Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
+    progress_add(&UI, UPDATING_MAP);
+    pane.Reference_Marker_Dragged = true;
+    update_LAT_annotation_of_current_map();
+    UI.pump();
+    update_display_of_LAT_Bip_maps();
+    UI.pump();
+    pane.Reference_Marker_Dragged = false;
+    UI.progress_hide();
+}
+
+//---- Annotation parameters -------------------------------------------------------------
+
+// The dialog filled from the study's parameters, the current map's linking radius (empty
+// and disabled without a map) and the application thresholds. On "CLOSE" every field is
+// read before anything is stored, so a bad field stores nothing; a changed radius
+// relinks the map; with the LAT or voltage map shown the map may be re-annotated.
+void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
+    if (!Windows) return;
+    TAnnotation_Parameters_Form& form = Windows->Forms().Annotation_Parameters_Form();
+    Application_Settings_Class& settings = Windows->Forms().App_Settings_Form().Application_Settings;
+    Computational_Module_Class& parameters = STUDY->Computational_Module;
+    Surface_Class* map = current_map();
+    const auto show = [](QLineEdit* edit, double x) { edit->setText(QString::fromStdString(format_double(x, 15))); };
+
+    form.move(100, 100);
+    form.Annotation_Algorithm_RadioGroup->set_item_index(parameters.Annotation_Algorithm);
+    show(form.ROV_Left_Edge_Edit, parameters.Window_Begin_ms);
+    show(form.ROV_Right_Edge_Edit, parameters.Window_End_ms);
+    form.DataPoints_space_Filling_Th_Edit->setEnabled(map != nullptr);
+    if (map)
+        show(form.DataPoints_space_Filling_Th_Edit, map->Data_Points_Filling_Threshold_mm);
+    else
+        form.DataPoints_space_Filling_Th_Edit->clear();
+    show(form.Max_Dist_Corr_Nodes_Edit, parameters.Max_Projection_Distance_mm);
+    show(form.MinVolt_LAT_Annotaiton_Edit, parameters.Min_Voltage_For_LAT_mV);
+    form.Automatic_Annotation_Checkbox->setChecked(parameters.Automatic_Annotation);
+    form.Individual_Ref_Annotation_CheckBox->setChecked(parameters.Individual_Reference_Annotation);
+    show(form.EOS_SD_WL_Edit, parameters.Onset_Offset_SD_Window_ms);
+    show(form.EOS_Th_Edit, parameters.Onset_Offset_Threshold_Percent);
+    show(form.Scar_Threshold_Edit, settings.Scar_Threshold);
+    show(form.BZ_Threshold_Edit, settings.Border_Zone_Threshold);
+    show(form.Conduction_Block_Th_Edit, settings.Conduction_Block_Threshold);
+    show(form.Slow_Conduction_Th_Edit, settings.Slow_Conduction_Threshold);
+    const double old_radius = map ? map->Data_Points_Filling_Threshold_mm : 0.0;
+
+    if (Modal.run(form) == Modal_Result::OK) {
+        const int algorithm = form.Annotation_Algorithm_RadioGroup->item_index();
+        const int begin = trunc_to_int32(checked_double(*form.ROV_Left_Edge_Edit));
+        const int end = trunc_to_int32(checked_double(*form.ROV_Right_Edge_Edit));
+        const double min_voltage = checked_double(*form.MinVolt_LAT_Annotaiton_Edit);
+        const bool individual = form.Individual_Ref_Annotation_CheckBox->isChecked();
+        const double sd_window = checked_double(*form.EOS_SD_WL_Edit);
+        const double threshold = checked_double(*form.EOS_Th_Edit);
+        const double scar = checked_double(*form.Scar_Threshold_Edit);
+        const double border = checked_double(*form.BZ_Threshold_Edit);
+        const double block = checked_double(*form.Conduction_Block_Th_Edit);
+        const double slow = checked_double(*form.Slow_Conduction_Th_Edit);
+        const double radius = map ? checked_double(*form.DataPoints_space_Filling_Th_Edit) : 0.0;
+        const double projection = checked_double(*form.Max_Dist_Corr_Nodes_Edit);
+
+        parameters.Annotation_Algorithm = algorithm;
+        parameters.Window_Begin_ms = begin;
+        parameters.Window_End_ms = end;
+        parameters.Min_Voltage_For_LAT_mV = min_voltage;
+        parameters.Automatic_Annotation = true;  // whatever the box shows
+        parameters.Individual_Reference_Annotation = individual;
+        parameters.Onset_Offset_SD_Window_ms = sd_window;
+        parameters.Onset_Offset_Threshold_Percent = threshold;
+        settings.Scar_Threshold = scar;
+        settings.Border_Zone_Threshold = border;
+        settings.Conduction_Block_Threshold = block;
+        settings.Slow_Conduction_Threshold = slow;
+        if (map) map->Data_Points_Filling_Threshold_mm = radius;
+        parameters.Max_Projection_Distance_mm = projection;
+
+        if (map && radius != old_radius) FULL_MAP_VALUES_UPDATE(STUDY->Current_Surface);
+        if (parameters.Automatic_Annotation && map &&
+            (map->Values_List.is_current_value_Voltage_Amplitude_value() ||
+             map->Values_List.is_current_value_LAT_value()) &&
+            UI.question("Re-annotate current map?", User_Interaction::Buttons::Yes_No_Cancel) ==
+                User_Interaction::Answer::Yes) {
+            progress_add(&UI, UPDATING_MAP);
+            re_annotate_current_map();
+            UI.progress_hide();
+        }
+    }
+    repaint_all_controls();
+}
+
+//---- Reference bar alignment -----------------------------------------------------------
+
+// Every point's reference bar moves to its best match with the signal analysis window's
+// template on the channel the template came from; then the set is re-annotated, each
+// point keeps its own reference from now on, and the person is told so.
+void TMain_Application_Window::align_reference_bars_of_current_set(Template_Similarity similarity) {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !Windows) return;
+    const NL_Analysis_Model& analysis = Windows->NL_Analysis_Form().Model;
+    if (analysis.V_Wave_Template.empty()) {
+        UI.message(NO_TEMPLATE);
+        return;
+    }
+    const int channel = analysis.Reference_Channel_Of_Signal;
+    if (channel != 1 && channel != 2) {
+        UI.message(NO_TEMPLATE_CHANNEL);
+        return;
+    }
+    Data_Point_Set_Class& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
+    const int kept = align_reference_bars(set, analysis.V_Wave_Template, channel, similarity, Numerical_Library, UI);
+    if (kept > 0) progress_add(&UI, std::to_string(kept) + " points kept their reference bar.");
+
+    re_annotate_current_map();
+    STUDY->compute_min_max_values();
+    STUDY->Computational_Module.Individual_Reference_Annotation = true;
+    if (similarity == Template_Similarity::Correlation) UI.message(INDIVIDUAL_REFERENCE_ON);
+    UI.progress_hide();
+    OpenGL_Panel_1->map_display_panels_paint();
+    if (similarity != Template_Similarity::Correlation) UI.message(INDIVIDUAL_REFERENCE_ON);
+}
+
+void TMain_Application_Window::UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1Click() {
+    align_reference_bars_of_current_set(Template_Similarity::Correlation);
+}
+void TMain_Application_Window::UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1Click() {
+    align_reference_bars_of_current_set(Template_Similarity::XCorrelation);
+}
+void TMain_Application_Window::UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click() {
+    align_reference_bars_of_current_set(Template_Similarity::PSimilarity);
+}
+
+//---- Single-point measurements ---------------------------------------------------------
+
+void TMain_Application_Window::Getdvdtslope1Click() {
+    const Data_Point* point = STUDY->current_data_point();
+    if (!point || !Windows) return;
+    TRich_Edit_Form& report = Windows->Forms().Rich_Edit_Form();
+    report.clear_text();
+    for (const std::string& line : dvdt_slope_lines(*point, STUDY->Computational_Module, Numerical_Library))
+        report.add_text(line);
+    Modal.run(report);
+}
+
+void TMain_Application_Window::Getmicrofractionation1Click() {
+    const Data_Point* point = STUDY->current_data_point();
+    if (!point) return;
+    const Computational_Module_Class& parameters = STUDY->Computational_Module;
+    UI.message(format_double(Numerical_Library.get_micro_fractionation(point->Roving_Signal.Samples,
+                                                                        parameters.Microfractionation_Measure,
+                                                                        parameters.Microfractionation_Percentile, 100),
+                             15));
+}
+
+//---- Sending electrograms to the signal analysis window ------------------------------
+
+// The window's list becomes one copy of the point's electrogram of that channel (0
+// local, 1 reference, 2 ECG) with its source; the copy carries the point's LAT (0 when
+// not annotated) and reference. Then the window is shown. Nothing without the point.
+void TMain_Application_Window::send_signal_to_analysis(bool removed, int channel) {
+    Surface_Class* map = current_map();
+    if (!map || !Windows) return;
+    if (!(removed ? map->deleted_data_point_ptr_in_range() : map->data_point_ptr_in_range())) return;
+    const Data_Point_Set_Class& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
+    const int index = removed ? map->Current_Deleted_Data_Point_Ptr : map->Current_Data_Point_Ptr;
+    const Data_Point& point = (removed ? set.Removed_Data_Points : set.Data_Points)[static_cast<std::size_t>(index)];
+    const Electrogram& signal = channel == 1 ? point.Reference_Signal : channel == 2 ? point.ECG_Signal : point.Roving_Signal;
+
+    TNL_Analysis_Form& form = Windows->NL_Analysis_Form();
+    NL_Analysis_Model& analysis = form.Model;
+    analysis.clear_signals();
+    const int added = analysis.add_signal(
+        signal, {Signal_Source::Kind::Study_Point, STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr, index,
+                 removed, channel, ""});
+    Electrogram& copy = *analysis.signal(added);
+    copy.Analysis->Annotation_Sample = point.LAT_Annotation == NO_VALUE ? 0.0 : point.LAT_Annotation;
+    copy.Analysis->Reference_Sample = point.Reference_Annotation;
+    form.reset_and_clear_displays();
+    Modal.run(form);
+    if (!removed && channel != 0) analysis.Reference_Channel_Of_Signal = channel;
+}
+
+void TMain_Application_Window::Sh1Click() {
+    if (Windows) Modal.run(Windows->NL_Analysis_Form());
+}
+void TMain_Application_Window::DisplaylocalsignalinSignalAnalysiswindow1Click() { send_signal_to_analysis(false, 0); }
+void TMain_Application_Window::Displayrovingsignal1Click() { DisplaylocalsignalinSignalAnalysiswindow1Click(); }
+void TMain_Application_Window::DisplayrefegminSignalAnalysiswindow1Click() { send_signal_to_analysis(false, 1); }
+void TMain_Application_Window::DisplayECGegminSignalAnalysiswindow1Click() { send_signal_to_analysis(false, 2); }
+void TMain_Application_Window::MenuItem8Click() { send_signal_to_analysis(true, 0); }
+void TMain_Application_Window::MenuItem9Click() { send_signal_to_analysis(true, 1); }
+void TMain_Application_Window::MenuItem10Click() { send_signal_to_analysis(true, 2); }
