@@ -2,6 +2,7 @@
 // The "Causality" tab: mean phase coherence of the primary and the secondary signal
 // against a lag, for positive and negative lags.
 
+#include <optional>
 #include <vector>
 
 #include "analysis/nl_analysis_model.h"
@@ -21,7 +22,7 @@ inline constexpr const char* AFCL_TOO_SHORT = "AFCL must be at least one sample.
 
 // For each lag L = lo + i * step (samples of the primary's dt, i < (hi - lo) / step) the
 // points (L dt, MPC at +L) and (-L dt, MPC at -L), in that order. Each signal's
-// recomposed Hilbert phase is computed once. Nothing is computed (and the result is
-// empty) without a valid selection, with an empty source, or after a refusal message.
-NL_XY_Series calculate_causality(const NL_Analysis_Model& model, const Causality_Settings& settings,
+// recomposed Hilbert phase is computed once. Nothing is computed (nullopt) without a
+// valid selection, with an empty source, or after a refusal message.
+std::optional<NL_XY_Series> calculate_causality(const NL_Analysis_Model& model, const Causality_Settings& settings,
                                    User_Interaction& ui);

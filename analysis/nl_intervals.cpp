@@ -14,7 +14,7 @@ constexpr double MAX_BINS = 1e7;
 
 }  // namespace
 
-void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& m, int k, User_Interaction& ui) {
+void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& m, int k, User_Interaction* ui) {
     Electrogram* e = m.signal(k);
     if (!e) return;
     Electrogram_Analysis_State& a = e->Analysis.edit();
@@ -43,7 +43,7 @@ void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& m, int k, User_Interac
     const double bins_real = span / a.Histogram_Bin_Width;
     const bool buildable = std::isfinite(bins_real) && bins_real <= MAX_BINS;
     int B = buildable ? trunc_to_int32(bins_real) : 0;
-    if (!buildable || B > MAX_SHOWN_BINS) ui.message(ISI_HIST_ERROR);
+    if ((!buildable || B > MAX_SHOWN_BINS) && ui) ui->message(ISI_HIST_ERROR);
     if (!buildable) return;
     if (B <= 0) B = 1;
     a.Interval_Histogram.assign(static_cast<std::size_t>(B), 0);

@@ -14,8 +14,8 @@ inline constexpr const char* ISI_HIST_ERROR = "ISI hist error X22";
 // k it first empties Intervals and Interval_Histogram; without an increasing pair of
 // peaks the statistics take their "none" values (mean, SD and rates 0, min 100000, max
 // -1000000) and there is no histogram. Above 10000 bins ISI_HIST_ERROR is shown (the
-// histogram is still built up to 10^7 bins).
-void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& model, int k, User_Interaction& ui);
+// histogram is still built up to 10^7 bins); ui may be null (no message).
+void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& model, int k, User_Interaction* ui);
 
 // The cycle-length plot of the primary: x = interval index, or the peak's sample index
 // when time_axis; y = the interval (ms). Also sets the primary's Peak_Rate from the

@@ -28,8 +28,8 @@ struct Pair_Table_Drawing {
     std::vector<Cell> cells;
     Cell selected{};  // grey unused
 };
-Pair_Table_Drawing pair_table_drawing(const NL_Pair_Table& table, int signals, int width, int primary,
+Pair_Table_Drawing pair_table_drawing(const NL_Pair_Table& table, int signal_count, int width, int primary,
                                       int secondary);
 
 // The (column, row) of the cell at pixel (x, y), or nothing outside the table.
-std::optional<std::pair<int, int>> pair_at(const NL_Pair_Table& table, int signals, int width, int x, int y);
+std::optional<std::pair<int, int>> pair_at(const NL_Pair_Table& table, int signal_count, int width, int x, int y);

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "analysis/nl_intervals.h"
 #include "analysis/nl_layout.h"
 #include "numerics/conversions.h"
 #include "numerics/run_command.h"
@@ -96,6 +97,7 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     build_frame();
     connect_charts();
     register_own_tabs();
+    register_analysis_tabs();
     Model.Draw_Charts = [this] { draw_signal_charts(); };
     resize(1200, 800);
     apply_layout();
@@ -222,6 +224,13 @@ void TNL_Analysis_Form::build_frame() {
     build_all_display(All_sigs_TabSheet);
     build_synch(Synchronization_TabSheet);
     build_time_shifts(TimeShiftsTabSheet);
+    build_histogram(Histogram_TabSheet);
+    build_time_shift_histogram(TimeShiftsTabSheet);
+    build_poincare(Poincare_TabSheet);
+    build_correlation(Correlation_TabSheet);
+    build_fft(FFT_TabSheet);
+    build_wavelets(Wavelet_TabSheet);
+    build_causality(TabSheet3);
 }
 
 void TNL_Analysis_Form::build_combined(QWidget* sheet) {
@@ -382,8 +391,8 @@ void TNL_Analysis_Form::register_own_tabs() {
         if (!p) return;
         const Electrogram_Analysis_State& a = p->Analysis.get();
         CLs_RichEdit->clear();
-        CLs_RichEdit->appendPlainText(QString::fromStdString("CL mean= " + format_double(a.Mean_Interval, 3)));
-        CLs_RichEdit->appendPlainText(QString::fromStdString("CL SD= " + format_double(a.SD_Interval, 3)));
+        CLs_RichEdit->appendPlainText(QString::fromStdString("CL mean= " + interval_statistic_text(a, a.Mean_Interval)));
+        CLs_RichEdit->appendPlainText(QString::fromStdString("CL SD= " + interval_statistic_text(a, a.SD_Interval)));
     }, {}});
     Model.register_tab("All_sigs_TabSheet", {{}, [this] { paint_all_signals(); }, {}});
     Model.register_tab("Synchronization_TabSheet", {[this] { synch_recalculate(); }, {}, [this] {
