@@ -264,6 +264,12 @@ TEST_F(NLTabsForm, WaveletButtonsAndTheCycleLengthPlot) {
     form.WS_RadioGroup->Buttons->button(0)->click();
     EXPECT_EQ(form.Cycle_Lengths_Chart->count(0), static_cast<int>(a.Intervals.size()));
 
+    // Removing a peak on the raw chart redraws the plot.
+    const int before = form.Cycle_Lengths_Chart->count(0);
+    emit form.Raw_Signals_Chart->series_clicked(1, 3, 0, 0.0, 0.0);
+    form.Remove_Marker_Click();
+    EXPECT_EQ(form.Cycle_Lengths_Chart->count(0), before - 1);
+
     // A scale range without a scale keeps the spectrum.
     const std::vector<double> kept = a.Wavelet_Spectrum;
     form.Range_Wavelet_Scaling_CheckBox->setChecked(true);

@@ -376,7 +376,11 @@ void TNL_Analysis_Form::connect_charts() {
         }
     });
     connect(raw, &Zentrel_Chart::point_dragged, this, [this](int series, int, double) {
-        if (series == RAW_PEAKS) command("Move peak", [this] { Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs()); });
+        if (series == RAW_PEAKS)
+            command("Move peak", [this] {
+                Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+                fill_wavelet_CL_plots();
+            });
     });
     connect(raw, &Zentrel_Chart::mouse_up, this, [this] { chart_view_changed(); });
     connect(raw, &Zentrel_Chart::zoomed, this, [this] { chart_view_changed(); });
@@ -764,6 +768,7 @@ void TNL_Analysis_Form::Add_Marker_Click() {
         std::vector<double> ys(xs.size(), 0.0);
         Raw_Signals_Chart->set_points(clicked_series_, std::move(xs), std::move(ys));
         Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+        fill_wavelet_CL_plots();
         clicked_index_ = -1;
     });
 }
@@ -775,6 +780,7 @@ void TNL_Analysis_Form::Remove_Marker_Click() {
         if (!NL_Analysis_Model::marker_removal_allowed(count) || clicked_index_ < 0 || clicked_index_ >= count) return;
         Raw_Signals_Chart->delete_point(clicked_series_, clicked_index_);
         Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+        fill_wavelet_CL_plots();
     });
 }
 
