@@ -26,7 +26,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QTextEdit;
 class Zentrel_Chart;
 
 class TNL_Analysis_Form : public Zentrel_Dialog {
