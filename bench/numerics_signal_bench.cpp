@@ -2,7 +2,8 @@
 // Targets: Hilbert phase 10^5 samples at r = 0.5 under 30 ms and 2,500 samples at r = 1
 // under 1 ms; electrogram phase 10^4 samples (mode 0, period 180, r = 1) under 3 ms;
 // wavelet power 10^4 samples at scale 0.18 under 40 ms; real FFT 2^16 under 3 ms and
-// 2^19 under 40 ms.
+// 2^19 under 40 ms, and within 2x of FFTW (BM_FFTWReference, where CMake finds it) from
+// 2^10 to 2^20.
 
 #include "numerics/local_activation.h"
 #include "numerics/numerical_library.h"
@@ -10,6 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef ZENTREL_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -86,7 +92,30 @@ void BM_RealFFT(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RealFFT)->Arg(1 << 16)->Arg(1 << 19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealFFT)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+#ifdef ZENTREL_HAVE_FFTW
+// The same transforms by FFTW (real to complex, planned with FFTW_MEASURE), as the
+// reference Real_FFT is measured against; built only where CMake finds FFTW, which the
+// program itself never links.
+void BM_FFTWReference(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    const std::vector<double> x = electrogram(N);
+    double* in = fftw_alloc_real(static_cast<std::size_t>(N));
+    fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(N / 2 + 1));
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(N, in, out, FFTW_MEASURE);
+    std::copy(x.begin(), x.end(), in);
+    for (auto _ : state) {
+        fftw_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(out);
+    fftw_free(in);
+}
+BENCHMARK(BM_FFTWReference)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+#endif
 
 // Transfer entropy of two activation trains of 10^5 samples: cost follows the events.
 void BM_TransferEntropy(benchmark::State& state) {

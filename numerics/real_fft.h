@@ -23,11 +23,17 @@ public:
 
 private:
     int N_ = 0;
-    // Twiddles w^j = exp(-2 pi i j / N) for j = 0 .. N/2 - 1, each from cos/sin.
-    std::vector<double> cos_table_;
-    std::vector<double> sin_table_;
-    // Bit reversal of the indices of the half-length complex transform.
+    // Per radix-4 stage (block lengths M, M/4, ... down to 4, M = N/2): the twiddles
+    // W^j, W^2j, W^3j (W = exp(-2 pi i / length), j < length/4) as six runs of cosines
+    // and sines, so that each butterfly loop reads them in order.
+    std::vector<double> stage_twiddles_;
+    // w^k = exp(-2 pi i k / N) for k = 0 .. N/4, for the split into the real spectrum.
+    std::vector<double> split_cos_;
+    std::vector<double> split_sin_;
+    // Bit reversal of the indices of the half-length complex transform, whose output
+    // comes out in that order.
     std::vector<std::int32_t> bit_reverse_;
-    // The half-length complex sequence (interleaved re, im).
-    std::vector<double> work_;
+    // The half-length complex sequence, real and imaginary parts apart.
+    std::vector<double> re_;
+    std::vector<double> im_;
 };

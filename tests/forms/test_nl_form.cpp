@@ -18,6 +18,7 @@
 #include <numbers>
 
 #include "analysis/nl_layout.h"
+#include "numerics/conversions.h"
 #include "support/qt/scripted_modal_runner.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
@@ -221,7 +222,10 @@ TEST_F(NLForm, ShowDetectPeaksAndEverySheet) {
 
     // "Peak Det." shows the primary's interval statistics; "Synch" its scatter.
     form.PageControl1->setCurrentWidget(form.Preak_Detection_TabSheet);
-    EXPECT_TRUE(form.CLs_RichEdit->toPlainText().startsWith("CL mean= 0\nCL SD= 0"));
+    const Electrogram_Analysis_State& pa = form.Model.signal(0)->Analysis.get();
+    EXPECT_NEAR(pa.Mean_Interval, 200.0, 1.0);
+    EXPECT_EQ(form.CLs_RichEdit->toPlainText().toStdString(),
+              "CL mean= " + format_double(pa.Mean_Interval, 3) + "\nCL SD= " + format_double(pa.SD_Interval, 3));
     form.PageControl1->setCurrentWidget(form.Synchronization_TabSheet);
     EXPECT_EQ(form.Synchrogram_Chart->count(0), 19998);
     EXPECT_TRUE(form.Sych_Results_RichEdit->toPlainText().startsWith("Synchronization= "));

@@ -124,6 +124,6 @@ TEST(RealFFT, MatchesNumpyRfft) {
             largest = std::max(largest, std::abs(expected[k]));
             worst = std::max(worst, std::abs(out[k] - expected[k]));
         }
-        EXPECT_LE(worst, 1e-11 * largest) << N;
+        EXPECT_LE(worst, 1e-12 * largest) << N;
     }
 }

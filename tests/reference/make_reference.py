@@ -344,6 +344,167 @@ def nl_activity_ratio():
              ("silence", silence)])
 
 
+# ---- Signal analysis window tabs ------------------------------------------------------
+
+
+def histogram_counts(x, width):
+    """Counts as the library forms them: B = trunc(range / width), floor((x - min)(B - 1) / range)."""
+    lo, hi = x.min(), x.max()
+    B = int((hi - lo) / width)
+    counts = np.zeros(B)
+    for v in x:
+        k = int(np.floor((v - lo) * (B - 1) / (hi - lo)))
+        if 0 <= k < B:
+            counts[k] += 1
+    return counts
+
+
+def percentile_from_histogram(H, p, m, w):
+    """The library's percentile of a histogram: cumulative percent, then the fraction of
+    the bin between the previous and the next cumulative value."""
+    B = len(H)
+    if B < 3:
+        return -10000.0
+    C = np.cumsum(np.asarray(H, dtype=np.float64))
+    if C[-1] != 0:
+        C = C * 100.0 / C[-1]
+    if C[0] != 0 and p <= C[0]:
+        return m + (p / C[0]) * w
+    k = 0
+    if not p <= C[0]:
+        k = B - 1
+        for i in range(1, B):
+            if p <= C[i]:
+                k = i
+                break
+    f = -1000.0
+    if k != 0:
+        U = C[k + 1] if k + 1 < B else C[k]
+        d = U - C[k - 1]
+        if d != 0:
+            f = (p - C[k - 1]) / d
+    return m + (k + f) * w
+
+
+@case("nl_histogram")
+def nl_histogram():
+    import scipy.stats
+    rng = np.random.RandomState(11)
+    x = np.concatenate([rng.randn(400) * 2.0 + 10.0, rng.randn(100) * 0.5 + 16.0])
+    width = 0.125 * np.std(x, ddof=1)
+    counts = histogram_counts(x, width)
+    pct = [percentile_from_histogram(counts, p, x.min(), width) for p in range(5, 100, 5)]
+    return (["500 values, RandomState(11): 400 of N(10, 2) then 100 of N(16, 0.5); SD rule:",
+             "width = 0.125 std(ddof=1); counts as histogram_counts; entropy scipy.stats.entropy(counts);",
+             "percentiles 5 .. 95 by percentile_from_histogram (left edge min, nominal width)"],
+            [("values", x), ("width", [width]), ("counts", counts),
+             ("entropy", [scipy.stats.entropy(counts)]), ("percentiles", pct)])
+
+
+@case("nl_fft")
+def nl_fft():
+    rng = np.random.RandomState(5)
+    n, first, last = 2000, 0, 2000
+    t = np.arange(n) * 1.0  # dt 1 ms
+    data = np.sin(2 * np.pi * 5.0 * t / 1000.0) + 0.6 * np.sin(2 * np.pi * 11.0 * t / 1000.0) \
+        + 0.1 * rng.randn(n)
+    L = last - first
+    N = int(2 ** (np.floor(np.log(L) / np.log(2)) + 3))
+    pos = np.arange(N) / N * L
+    resampled = np.interp(pos + first, np.arange(n), data)
+    resampled[np.floor(pos).astype(int) + first + 1 >= n] = 0.0  # the zero tail
+    X = np.fft.rfft(resampled)
+    P = np.abs(X[:N // 2]) ** 2
+    P[0] = X[0].real ** 2 + X[N // 2].real ** 2
+    rate = N * 1000.0 / L
+    D = N / rate
+    f = np.arange(N // 2) * rate / N
+    band = [k for k in range(int(D), N // 2) if k < 12 * D and 3.0 < f[k] < 9.0]
+    df = f[band[int(np.argmax(P[band]))]]
+
+    def power(lo, hi):
+        return sum(P[k] for k in range(int(lo * D), N // 2) if k < hi * D and k >= 0)
+    p315 = power(3.0, 15.0)
+    ri = power(df - 0.5, df + 0.5) / p315
+    h, oi = 1, 0.0
+    while h * df < 15.0:
+        oi += power(h * df - 0.5, h * df + 0.5)
+        h += 1
+    low = P[(f >= 1.0) & (f < 80.0)].sum()
+    high = P[(f >= 80.0) & (f < 400.0)].sum()
+    return (["5 Hz + 0.6 x 11 Hz + 0.1 N(0,1) (RandomState(5)), 2000 samples at dt 1 ms, window [0, 2000]:",
+             "numpy.interp onto N = 8192 points, 0 where the right neighbour is past the data; numpy.fft.rfft;",
+             "P(k) = |X_k|^2 (P(0) = X_0^2 + X_{N/2}^2), band sums as the FFT tab forms them"],
+            [("data", data), ("power", P), ("df", [df]), ("ri", [ri]), ("oi", [oi / p315]),
+             ("fftr", [100.0 * high / (low + high)])])
+
+
+def morlet_power(x, start, stop, scale):
+    """Direct sum of the Morlet terms over each position's support (1 ms spacing)."""
+    m = 3.0348542587702925 * scale
+    count = stop - start
+    out = np.zeros(count)
+    for i in range(count):
+        b = i * 0.001
+        lo, hi = (b - m) / 0.001, (b + m) / 0.001
+        if lo < 0 or hi > count:
+            continue
+        k = np.arange(int(lo), int(np.ceil(hi)))
+        k = k[k < hi]
+        tt = (k * 0.001 - b) / scale
+        env = np.exp(-0.5 * tt * tt)
+        re = np.sum(x[start + k] * env * np.cos(5.5 * tt))
+        im = np.sum(x[start + k] * env * np.sin(5.5 * tt))
+        out[i] = re * re + im * im
+    return out
+
+
+@case("nl_wavelet")
+def nl_wavelet():
+    rng = np.random.RandomState(8)
+    x = 0.05 * rng.randn(900)
+    x[rng.randint(0, 900, size=15)] += 1.0
+    start, stop = 100, 800
+    lo, hi, step = 0.01, 0.02, 0.0025
+    K = int((hi - lo) / step)
+    curves = [morlet_power(x, start, stop, lo + i * step) for i in range(K)]
+    return (["900 samples, RandomState(8): 0.05 N(0,1) and 15 unit spikes; window [100, 800);",
+             "scales 0.01 + i 0.0025 for i < int((0.02 - 0.01) / 0.0025); mean and max of the curves"],
+            [("samples", x), ("mean", np.sum(curves, axis=0) / K), ("max", np.max(curves, axis=0))])
+
+
+@case("nl_time_shifts")
+def nl_time_shifts():
+    rng = np.random.RandomState(21)
+    a = np.cumsum(rng.randint(300, 500, size=40))
+    b = np.sort(a + rng.randint(-60, 60, size=40))
+    dt, cutoff_ms = 0.5, 25.0
+    shifts, times = [], []
+    for p in a:
+        d = b - p
+        o = d[np.argmin(np.abs(d))]  # the first of equal candidates
+        if abs(o) < cutoff_ms / dt:
+            shifts.append(o * dt)
+            times.append(p * dt)
+    shifts = np.array(shifts)
+    width = 0.125 * np.std(shifts, ddof=1)
+    return (["primary peaks: cumulative sums of RandomState(21).randint(300, 500, 40) samples;",
+             "secondary: each plus randint(-60, 60), sorted; dt 0.5 ms, cutoff 25 ms; nearest secondary",
+             "peak per primary peak, kept when |o| < cutoff / dt; SD-rule histogram of the kept shifts"],
+            [("primary", a), ("secondary", b), ("shifts", shifts), ("times", times),
+             ("counts", histogram_counts(shifts, width)), ("percent", [100.0 * np.mean(shifts > 0)])])
+
+
+@case("nl_intervals")
+def nl_intervals():
+    rng = np.random.RandomState(4)
+    peaks = np.cumsum(rng.randint(250, 450, size=30))
+    iv = np.diff(peaks) * 0.5
+    return (["peaks: cumulative sums of RandomState(4).randint(250, 450, 30); dt 0.5 ms;",
+             "intervals, their mean and std(ddof=1)"],
+            [("peaks", peaks), ("intervals", iv), ("mean", [iv.mean()]), ("sd", [iv.std(ddof=1)])])
+
+
 def main():
     wanted = sys.argv[1:] or sorted(CASES)
     for name in wanted:

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "analysis/nl_intervals.h"
 #include "analysis/nl_layout.h"
 #include "numerics/conversions.h"
 #include "numerics/run_command.h"
@@ -96,6 +97,7 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     build_frame();
     connect_charts();
     register_own_tabs();
+    register_analysis_tabs();
     Model.Draw_Charts = [this] { draw_signal_charts(); };
     resize(1200, 800);
     apply_layout();
@@ -222,6 +224,13 @@ void TNL_Analysis_Form::build_frame() {
     build_all_display(All_sigs_TabSheet);
     build_synch(Synchronization_TabSheet);
     build_time_shifts(TimeShiftsTabSheet);
+    build_histogram(Histogram_TabSheet);
+    build_time_shift_histogram(TimeShiftsTabSheet);
+    build_poincare(Poincare_TabSheet);
+    build_correlation(Correlation_TabSheet);
+    build_fft(FFT_TabSheet);
+    build_wavelets(Wavelet_TabSheet);
+    build_causality(TabSheet3);
 }
 
 void TNL_Analysis_Form::build_combined(QWidget* sheet) {
@@ -367,7 +376,11 @@ void TNL_Analysis_Form::connect_charts() {
         }
     });
     connect(raw, &Zentrel_Chart::point_dragged, this, [this](int series, int, double) {
-        if (series == RAW_PEAKS) command("Move peak", [this] { Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs()); });
+        if (series == RAW_PEAKS)
+            command("Move peak", [this] {
+                Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+                fill_wavelet_CL_plots();
+            });
     });
     connect(raw, &Zentrel_Chart::mouse_up, this, [this] { chart_view_changed(); });
     connect(raw, &Zentrel_Chart::zoomed, this, [this] { chart_view_changed(); });
@@ -382,8 +395,8 @@ void TNL_Analysis_Form::register_own_tabs() {
         if (!p) return;
         const Electrogram_Analysis_State& a = p->Analysis.get();
         CLs_RichEdit->clear();
-        CLs_RichEdit->appendPlainText(QString::fromStdString("CL mean= " + format_double(a.Mean_Interval, 3)));
-        CLs_RichEdit->appendPlainText(QString::fromStdString("CL SD= " + format_double(a.SD_Interval, 3)));
+        CLs_RichEdit->appendPlainText(QString::fromStdString("CL mean= " + interval_statistic_text(a, a.Mean_Interval)));
+        CLs_RichEdit->appendPlainText(QString::fromStdString("CL SD= " + interval_statistic_text(a, a.SD_Interval)));
     }, {}});
     Model.register_tab("All_sigs_TabSheet", {{}, [this] { paint_all_signals(); }, {}});
     Model.register_tab("Synchronization_TabSheet", {[this] { synch_recalculate(); }, {}, [this] {
@@ -755,6 +768,7 @@ void TNL_Analysis_Form::Add_Marker_Click() {
         std::vector<double> ys(xs.size(), 0.0);
         Raw_Signals_Chart->set_points(clicked_series_, std::move(xs), std::move(ys));
         Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+        fill_wavelet_CL_plots();
         clicked_index_ = -1;
     });
 }
@@ -766,6 +780,7 @@ void TNL_Analysis_Form::Remove_Marker_Click() {
         if (!NL_Analysis_Model::marker_removal_allowed(count) || clicked_index_ < 0 || clicked_index_ >= count) return;
         Raw_Signals_Chart->delete_point(clicked_series_, clicked_index_);
         Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+        fill_wavelet_CL_plots();
     });
 }
 

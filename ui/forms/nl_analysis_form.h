@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "analysis/nl_analysis_model.h"
+#include "analysis/nl_fft.h"
+#include "analysis/nl_pair_table.h"
+#include "analysis/nl_wavelet.h"
 #include "ui/forms/form_widgets.h"
 
 class QCheckBox;
@@ -179,6 +182,98 @@ public:
     QComboBox* ColorSet_ComboBox;
     QCheckBox* Background_grid_CheckBox;
 
+    //---- Histogram, FFT, wavelets, correlation, causality, time shifts, return map ----------
+    // (nl_analysis_form_statistics.cpp and nl_analysis_form_spectra.cpp)
+    NL_FFT_Spectrum FFT;           // FFT_Length, FFT_Resampled, FFT_Output, ... of the FFT tab
+    NL_Pair_Table Pair_Table;      // Pair_Table, Pair_Table_Size of the Corr tab
+    int PM_Delay = 1;              // the return map's delay, last read from PM_Delay_Edit
+
+    void recalculate_histogram();
+    void paint_histogram();
+    int calculate_FFT_spectrum(const std::vector<double>& data, int first, int last);
+    void paint_FFT_spectrum();
+    void recalculate_wavelet_spectrum_page(int signal_index);
+    void paint_wavelet_spectrum();
+    void calculate_ISIs_from_wavelet_peaks(int signal_index);
+    void fill_wavelet_CL_plots();
+    void paint_R_matrix();
+    void P_Map_PaintBoxPaint();
+    Wavelet_Settings wavelet_settings() const;
+
+    void Histo_Recalculate_ButtonClick();
+    void ShSD_CheckBoxClick();
+    void Hist_Outliers_Remove_CheckBoxClick();
+    void Calculate_Wavelet_Spectrum_ButtonClick();
+    void Calculate_Wavelet_For_All_Sigs_ButtonClick();
+    void IndexORTime_RadioGroupClick();
+    void Update_CORR_Table_ButtonClick();
+    void CorrTable_PaintBoxMouseDown(int button, int x, int y);
+    void Causality_ButtonClick();
+    void CalculateTimeShiftHist_ButtonClick();
+    void PM_recalculate_ButtonClick();
+
+    // "Histogram"
+    Zentrel_Chart* Histogram_Chart;
+    QLineEdit* Bin_Size_Edit;
+    QPushButton* Histo_Recalculate_Button;
+    QCheckBox* ShSD_CheckBox;
+    QCheckBox* Hist_Outliers_Remove_CheckBox;
+    QPlainTextEdit* Hist_Tab_RichEdit;
+    // "FFT"
+    Zentrel_Chart* FFT_Spectrum_Chart;
+    Zentrel_Chart* FullFFT_Chart;
+    Zentrel_Chart* Resampled_Chart;
+    QLineEdit* Min_DF_Edit;
+    QLineEdit* Max_DF_Edit;
+    QPlainTextEdit* FFT_Results_RichEdit;
+    // "Wavelets", with the interval statistics and the cycle-length plot
+    Zentrel_Chart* Wavelet_Spectrum_Chart;
+    QLineEdit* Wavelet_Scaling_Min_Edit;
+    QLineEdit* Wavelet_Scaling_Max_Edit;
+    QLineEdit* Wavelet_Step_Edit;
+    QCheckBox* Range_Wavelet_Scaling_CheckBox;
+    Radio_Group_Box* Wavelet_integrated_spect_RadioGroup;
+    Radio_Group_Box* WS_RadioGroup;
+    QPushButton* Calculate_Wavelet_Spectrum_Button;
+    QPushButton* Calculate_Wavelet_For_All_Sigs_Button;
+    Zentrel_Chart* Cycle_Lengths_Chart;
+    Radio_Group_Box* IndexORTime_RadioGroup;
+    QCheckBox* CLs_Labels_Display_CheckBox;
+    QPlainTextEdit* ISI_RichEdit;
+    // "Corr"
+    QWidget* CorrTable_PaintBox;
+    QImage CorrTable_Bitmap;
+    QPushButton* Calculate_CORR_Table_Button;
+    QLabel* Range_Label;
+    QLineEdit* Phase_Space_Resolution_Edit;
+    Zentrel_Chart* Scatter_Chart;
+    QLabel* Volume_Label;
+    // "Causality"
+    QLineEdit* CMin_Edit;
+    QLineEdit* CMax_Edit;
+    QLineEdit* CStep_Edit;
+    QLineEdit* AFCL_Caus_Edit;
+    Radio_Group_Box* CSource_RadioGroup;
+    Radio_Group_Box* ECTC_RadioGroup;
+    QPushButton* Causality_Button;
+    Zentrel_Chart* Two_point_Causality_Chart;
+    // "Time shifts"
+    QPushButton* CalculateTimeShiftHist_Button;
+    QLineEdit* OutThEdit;
+    Zentrel_Chart* TimeShifts_Chart;
+    Zentrel_Chart* TimeShiftsDynamicChart;
+    QPlainTextEdit* TimeShiftsRichEdit;
+    QLabel* Label38;
+    QLabel* Label62;
+    Zentrel_Chart* AFCLs_Global_Chart;
+    QPlainTextEdit* LARAAFCLRichEdit;
+    // "Poincare " and "Recurrence"
+    QWidget* P_Map_PaintBox;
+    QImage P_Map_Bitmap;
+    QLineEdit* PM_Delay_Edit;
+    QPushButton* PM_recalculate_Button;
+    QWidget* Recurrence_Plot_PaintBox;
+
     // The file dialogs' requests: no filter, no default extension.
     User_Interaction::File_Request OpenDialog1;
     User_Interaction::File_Request SaveDialog1;
@@ -200,6 +295,15 @@ private:
     void build_menu();
     void connect_charts();
     void register_own_tabs();
+    // The tabs of nl_analysis_form_statistics.cpp and nl_analysis_form_spectra.cpp.
+    void build_histogram(QWidget* sheet);
+    void build_time_shift_histogram(QWidget* sheet);
+    void build_poincare(QWidget* sheet);
+    void build_correlation(QWidget* sheet);
+    void build_fft(QWidget* sheet);
+    void build_wavelets(QWidget* sheet);
+    void build_causality(QWidget* sheet);
+    void register_analysis_tabs();
     // Copies the raw chart's bottom range and the active sheet into the model.
     void sync_view();
     void draw_signal_charts();

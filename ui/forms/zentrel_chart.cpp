@@ -42,6 +42,7 @@ struct Zentrel_Chart::Series {
     QScatterSeries* value_marks = nullptr;  // bars: the value at each bar's top
     std::vector<std::pair<double, QGraphicsSimpleTextItem*>> labels_shown;  // bars: x and its label
     std::vector<double> xs, ys;
+    // Per point, or empty while no point has a label or colour (set_points of long lines).
     std::vector<QString> labels;
     std::vector<std::optional<QColor>> colours;
     QColor colour;
@@ -205,6 +206,8 @@ void Zentrel_Chart::add_xy(int series, double x, double y, const QString& label,
     s.sorted = s.sorted && !std::isnan(x) && (s.xs.empty() || x >= s.xs.back());
     s.xs.push_back(x);
     s.ys.push_back(y);
+    if (s.labels.size() + 1 < s.xs.size()) s.labels.resize(s.xs.size() - 1);
+    if (s.colours.size() + 1 < s.xs.size()) s.colours.resize(s.xs.size() - 1);
     s.labels.push_back(label);
     s.colours.push_back(colour);
     points_changed(s);
@@ -213,8 +216,8 @@ void Zentrel_Chart::add_xy(int series, double x, double y, const QString& label,
 void Zentrel_Chart::set_points(int series, std::vector<double> xs, std::vector<double> ys) {
     Series& s = at(series);
     if (ys.size() != xs.size()) throw std::invalid_argument("chart points: x and y differ in length");
-    s.labels.assign(xs.size(), QString());
-    s.colours.assign(xs.size(), std::nullopt);
+    s.labels.clear();
+    s.colours.clear();
     s.xs = std::move(xs);
     s.ys = std::move(ys);
     s.sorted = is_sorted_by_x(s.xs);
@@ -249,8 +252,8 @@ void Zentrel_Chart::delete_point(int series, int index) {
     const auto i = static_cast<std::ptrdiff_t>(index);
     s.xs.erase(s.xs.begin() + i);
     s.ys.erase(s.ys.begin() + i);
-    s.labels.erase(s.labels.begin() + i);
-    s.colours.erase(s.colours.begin() + i);
+    if (index < static_cast<int>(s.labels.size())) s.labels.erase(s.labels.begin() + i);
+    if (index < static_cast<int>(s.colours.size())) s.colours.erase(s.colours.begin() + i);
     s.sorted = is_sorted_by_x(s.xs);
     points_changed(s);
 }
@@ -377,7 +380,7 @@ void Zentrel_Chart::rebuild_bars(Series& s) {
         lower->append(s.xs[i] - half, 0.0);
         lower->append(s.xs[i] + half, 0.0);
         auto* area = new QAreaSeries(upper, lower);
-        const QColor c = s.colours[i].value_or(s.colour);
+        const QColor c = i < s.colours.size() ? s.colours[i].value_or(s.colour) : s.colour;
         area->setBrush(c);
         area->setPen(QPen(c.darker(130), 1));
         area->setVisible(s.active);
@@ -393,7 +396,7 @@ void Zentrel_Chart::rebuild_bars(Series& s) {
     for (auto& [x, item] : s.labels_shown) delete item;
     s.labels_shown.clear();
     for (std::size_t i = 0; i < s.xs.size(); ++i) {
-        if (s.labels[i].isEmpty()) continue;
+        if (i >= s.labels.size() || s.labels[i].isEmpty()) continue;
         auto* item = new QGraphicsSimpleTextItem(s.labels[i], chart());
         item->setZValue(10.0);
         s.labels_shown.emplace_back(s.xs[i], item);

@@ -1,0 +1,28 @@
+#pragma once
+// The "Causality" tab: mean phase coherence of the primary and the secondary signal
+// against a lag, for positive and negative lags.
+
+#include <optional>
+#include <vector>
+
+#include "analysis/nl_analysis_model.h"
+#include "analysis/nl_series.h"
+
+struct Causality_Settings {
+    int Min_Lag = 0;        // ms
+    int Max_Lag = 100;      // ms
+    int Lag_Step = 5;       // ms
+    double AFCL = 180.0;    // ms, period of the sinusoidal recomposition
+    bool Filtered = false;  // "Source": "Filtered "
+    int Electrogram_Type = 0;  // 0 unipolar, 1 bipolar
+};
+
+inline constexpr const char* LAG_STEP_TOO_SHORT = "Lag step must be at least one sample.";
+inline constexpr const char* AFCL_TOO_SHORT = "AFCL must be at least one sample.";
+
+// For each lag L = lo + i * step (samples of the primary's dt, i < (hi - lo) / step) the
+// points (L dt, MPC at +L) and (-L dt, MPC at -L), in that order. Each signal's
+// recomposed Hilbert phase is computed once. Nothing is computed (nullopt) without a
+// valid selection, with an empty source, or after a refusal message.
+std::optional<NL_XY_Series> calculate_causality(const NL_Analysis_Model& model, const Causality_Settings& settings,
+                                   User_Interaction& ui);
