@@ -223,4 +223,14 @@ void BM_SyntheticTrains(benchmark::State& state) {
 }
 BENCHMARK(BM_SyntheticTrains)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The floor of the above: only the zeroed signals it returns (3,000 x 31,000 doubles).
+void BM_SyntheticTrainsOutputOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::vector<double>> signals(static_cast<std::size_t>(GRID_NX * GRID_NY));
+        for (std::vector<double>& s : signals) s.assign(SAMPLES, 0.0);
+        benchmark::DoNotOptimize(signals.data());
+    }
+}
+BENCHMARK(BM_SyntheticTrainsOutputOnly)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
