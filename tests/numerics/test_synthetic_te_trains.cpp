@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "numerics/synthetic_te_trains.h"
 
@@ -85,4 +86,42 @@ TEST(SyntheticTrains, CouplingFadesWithDistance) {
     EXPECT_EQ(make_synthetic_te_trains(7, settings(5.0), 0, {0.0, 150.0}), uncoupled);
     EXPECT_NE(make_synthetic_te_trains(7, settings(5.0), 0, {0.0, 0.0})[1], uncoupled[1]);
     EXPECT_EQ(make_synthetic_te_trains(7, settings(5.0), 0, {0.0, 0.0})[0], uncoupled[0]);
+}
+
+// Each activation of a coupled train moves by its own correction from the reference's
+// nearest activation; the train goes on from the unmoved time.
+TEST(SyntheticTrains, CorrectionOfEachActivation) {
+    Synthetic_TE_Settings s = settings(1.0);
+    s.Length = 3000;
+    s.Base_CL = 100.0;
+    s.Shift_Range = 40.0;
+    const auto signals = make_synthetic_te_trains(3, s, 0, {0.0, 30.0});
+    ASSERT_EQ(signals.size(), 2u);
+
+    std::mt19937 engine(3);
+    auto train = [&] {
+        std::vector<std::int64_t> times;
+        double interval = 100.0;
+        for (std::int64_t t = 0; t < 3000; t += static_cast<std::int64_t>(interval)) {
+            times.push_back(t);
+            interval = std::trunc(interval + static_cast<double>(engine() % 32768u) / 32767.0 * 40.0);
+        }
+        return times;
+    };
+    const auto reference = train();
+    const auto own = train();
+    std::vector<std::int64_t> expected;
+    for (std::int64_t t : own) {
+        std::size_t m = 0;
+        for (std::size_t k = 1; k < reference.size(); ++k)
+            if (std::llabs(reference[k] - t) < std::llabs(reference[m] - t)) m = k;
+        std::int64_t moved = t;
+        if (m >= 2)
+            moved += static_cast<std::int64_t>(
+                std::trunc(120.0 / 150.0 * static_cast<double>(reference[m] - 2 * reference[m - 1] + reference[m - 2])));
+        if (moved >= 10 && moved - 10 < 3000) expected.push_back(moved);
+    }
+    EXPECT_EQ(activations(signals[0]), std::vector<std::int64_t>(reference.begin() + 1, reference.end()));
+    EXPECT_EQ(activations(signals[1]), expected);
+    EXPECT_NE(expected, std::vector<std::int64_t>(own.begin() + 1, own.end()));
 }
