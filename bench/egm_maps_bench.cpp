@@ -9,6 +9,8 @@
 // The cycle-length map runs first: the other maps read the phases and activations it
 // writes.
 
+#include "numerics/synthetic_te_trains.h"
+#include "surface/distance_rings.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 #include "tests/support/inter_chamber_reference.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -168,5 +171,66 @@ void BM_InterChamberCoherenceLiteral300(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(literal_inter_chamber_coherence(study, 0, 1, 300));
 }
 BENCHMARK(BM_InterChamberCoherenceLiteral300)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Ring TE map, target under 20 s: rings of radius 10 mm from the map's distance matrix
+// (the shared rings of the other maps are put back afterwards).
+void BM_RingTEMap(benchmark::State& state) {
+    Surface_Class& m = map_with_phases();
+    auto& points = m.Data_Point_Set[0].Data_Points;
+    std::vector<std::vector<int>> kept;
+    for (const Data_Point& p : points) kept.push_back(p.Closest_Nodes);
+    compute_rings_of_set(m, 0, 10.0, 1.0);
+    double ring_nodes = 0;
+    for (const Data_Point& p : points) ring_nodes += static_cast<double>(p.Closest_Nodes.size());
+    for (auto _ : state) benchmark::DoNotOptimize(m.calculate_TE_map(0, nullptr, 3));
+    state.counters["mean_ring"] = ring_nodes / static_cast<double>(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) points[k].Closest_Nodes = std::move(kept[k]);
+}
+BENCHMARK(BM_RingTEMap)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The run-time estimate of the TE sourcing map: at 3,000 points within 2 s; at 300 points
+// (the map's first 300) within a factor 2 of the measured run (counter ratio_300).
+void BM_TESourcingEstimate(benchmark::State& state) {
+    Surface_Class& m = map_with_phases();
+    for (auto _ : state) benchmark::DoNotOptimize(m.estimate_sourcing_TE_map_seconds(0, 3));
+    Surface_Class small;
+    small.Egm_Maps_Threads = THREADS;
+    small.Surface_Node_Set.assign(m.Surface_Node_Set.begin(), m.Surface_Node_Set.begin() + 300);
+    small.Data_Point_Set.emplace_back();
+    small.Data_Point_Set[0].Data_Points.assign(m.Data_Point_Set[0].Data_Points.begin(),
+                                               m.Data_Point_Set[0].Data_Points.begin() + 300);
+    small.Current_Data_Points_Set_Ptr = 0;
+    const double estimate = small.estimate_sourcing_TE_map_seconds(0, 3);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(small.calculate_sourcing_TE_map(0, nullptr, 3, nullptr, true));
+    const double measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["estimate_300_s"] = estimate;
+    state.counters["measured_300_s"] = measured;
+    state.counters["ratio_300"] = measured > 0.0 ? estimate / measured : 0.0;
+}
+BENCHMARK(BM_TESourcingEstimate)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Synthetic coupled trains of 3,000 points x 31,000 samples, target under 1 s.
+void BM_SyntheticTrains(benchmark::State& state) {
+    Surface_Class& m = shared_map();
+    const auto n = static_cast<std::int64_t>(m.Data_Point_Set[0].Data_Points.size());
+    std::vector<double> distances(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) distances[static_cast<std::size_t>(i)] = m.Connectivity_Matrix.get_value(i, 0);
+    Synthetic_TE_Settings settings;
+    settings.Time_Step = TIME_STEP;
+    settings.Length = static_cast<std::int64_t>(SAMPLES);
+    for (auto _ : state) benchmark::DoNotOptimize(make_synthetic_te_trains(1, settings, 0, distances));
+}
+BENCHMARK(BM_SyntheticTrains)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The floor of the above: only the zeroed signals it returns (3,000 x 31,000 doubles).
+void BM_SyntheticTrainsOutputOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::vector<double>> signals(static_cast<std::size_t>(GRID_NX * GRID_NY));
+        for (std::vector<double>& s : signals) s.assign(SAMPLES, 0.0);
+        benchmark::DoNotOptimize(signals.data());
+    }
+}
+BENCHMARK(BM_SyntheticTrainsOutputOnly)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -3,9 +3,11 @@
 //   BM_WaveDistance between antipodal nodes under 2 ms;
 //   BM_GetIslands (half the sphere and 30 small blobs) under 20 ms;
 //   BM_KeepOneSegment (half the triangles kept) under 20 ms;
-//   BM_ExpandNonZeroRegions (radius 3 mm) under 20 ms.
+//   BM_ExpandNonZeroRegions (radius 3 mm) under 20 ms;
+//   BM_Rings (radius 10 mm, one point per node, 10,242 nodes) under 2 s.
 
 #include "tests/support/sphere_mesh.h"
+#include "surface/distance_rings.h"
 #include "surface/islands.h"
 
 #include <benchmark/benchmark.h>
@@ -142,5 +144,17 @@ void BM_ExpandNonZeroRegions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExpandNonZeroRegions)->Unit(benchmark::kMillisecond);
+
+void BM_Rings(benchmark::State& state) {
+    Surface_Class& map = sphere(5);
+    if (static_cast<std::size_t>(map.Connectivity_Matrix.Rows) != map.Surface_Node_Set.size())
+        map.compute_connectivity_matrix(nullptr);
+    for (auto _ : state) compute_rings_of_set(map, 0, 10.0, 1.0);
+    double ring_nodes = 0;
+    for (const Data_Point& p : map.Data_Point_Set[0].Data_Points) ring_nodes += static_cast<double>(p.Closest_Nodes.size());
+    state.counters["nodes"] = static_cast<double>(map.Surface_Node_Set.size());
+    state.counters["mean_ring"] = ring_nodes / static_cast<double>(map.Surface_Node_Set.size());
+}
+BENCHMARK(BM_Rings)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -98,7 +98,10 @@ public:
     double Filtered_Value = 0.0;                // alias Ring_Flag; scratch of the spatial filter
     std::array<int, 3> Display_Work{0, 0, 0};   // not stored
     int CHI_Group = 0;                          // not stored: group flag of the CHI batch
-    std::vector<int> Ring_Nodes;                // not stored: ring of the point
+
+    // The ring of the point (the nodes bordering the disc around it) is kept in Closest_Nodes.
+    std::vector<int>& Ring_Nodes() { return Closest_Nodes; }
+    const std::vector<int>& Ring_Nodes() const { return Closest_Nodes; }
 
     static constexpr const char* LEAD_NAMES[ECG_LEADS_NUMBER] = {"I",  "II", "III", "avL", "avR", "avF",
                                                                 "V1", "V2", "V3",  "V4",  "V5",  "V6"};

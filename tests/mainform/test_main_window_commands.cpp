@@ -272,6 +272,8 @@ TEST(MainWindow, GuardSmoke) {
         "Recalculateannotation1Click", "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1Click",
         "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1Click",
         "UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click",
+        // distance matrix and sourcing map: the matrix is computed at once when missing
+        "N1CalculateDistanceMatrix1Click", "N3Calculatesourcingmap1Click",
     };
     const auto may_change = [&](const std::string& handler) {
         return std::find(allowed_to_change.begin(), allowed_to_change.end(), handler) != allowed_to_change.end();

@@ -892,6 +892,38 @@ public:
     // 1 reference, 2 ECG sent to the signal analysis window, which is then shown.
     void send_signal_to_analysis(bool removed, int channel);
     // ---- end of electrogram annotation ----
+    // ---- distance matrix, rings, sourcing, recurrence and transfer-entropy maps ----
+    void N1CalculateDistanceMatrix1Click();
+    void N2Calculaterings1Click();
+    void N3Calculatesourcingmap1Click();
+    void N4CalculateTEmap1Click();
+    void N42CalculateTEmapversuscurrentlyselecteddatapoint1Click();
+    void N43CalculateTEsourcingmapmeanTEhowgivenpointinfluencesall1Click();
+    void N5Calculatelocalrecurrencemap1Click();
+    void ShowTEvaluesaroundthering1Click();
+    void GeneratesynteticTEsignalsaround0point1Click();
+    void MassanalyisisprocesallfilesandcalculateTEandsave1Click();
+    void MassanalysisprocessallzentrelfilesandgenerateTEimages1Click();
+    void E1Click();
+    void syntheticsigsTE1Click();
+    // The rings command without its refresh: the ring check, the two prompts, then the
+    // rings of every point of the current set; false when nothing was computed.
+    bool calculate_rings_of_current_set();
+    // The distance matrix of map m through ui after the memory check: "" when computed,
+    // else the memory message (the old matrix then kept).
+    std::string compute_distance_matrix(Surface_Class& map, User_Interaction& ui);
+    // The delay prompt (default "3"): the whole number of samples when OK and 0 or more.
+    std::optional<int> ask_delay(const std::string& caption);
+    // The display after a ring TE map: segments' names off, "Transfer entropy Amp" current
+    // on maps 0 and 1, data points off, arrows on (0.15, 0.1, 1.0).
+    void show_transfer_entropy_arrows();
+    // One case of the TE images batch: the picture of both maps, AP and PA, beside the file.
+    std::string transfer_entropy_images_case(const std::filesystem::path& path, User_Interaction& case_ui);
+    // Physical memory available to a distance matrix; empty: the system's (tests set a small one).
+    std::function<std::uint64_t()> Available_Memory_Bytes;
+    // Seed of the synthetic trains; empty: the clock (tests set a fixed one).
+    std::function<std::uint32_t()> Synthetic_Seed;
+    // ---- end of distance matrix, rings and transfer-entropy maps ----
 
 protected:
     void showEvent(QShowEvent* event) override;

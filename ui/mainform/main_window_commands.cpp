@@ -242,6 +242,20 @@ const std::vector<Command_Entry>& command_table() {
         {"Deleted_Data_Poins_List_PopupMenu", "MenuItem10", "Display ECG egm in Signal Analysis window", HANDLER(MenuItem10Click)},
         {"OpenGL_Panel_PopupMenu", "Displayrovingsignal1", "Display local egm", HANDLER(Displayrovingsignal1Click)},
         {"Annotation_Window_PopupMenu", "Recalculateannotation1", "Recalculate annotation", HANDLER(Recalculateannotation1Click)},
+        // distance matrix, rings, sourcing, recurrence and transfer-entropy maps
+        {"Sourcing/TE/Recurrence map", "N1CalculateDistanceMatrix1", "1. Calculate Distance Matrix", HANDLER(N1CalculateDistanceMatrix1Click)},
+        {"Sourcing/TE/Recurrence map", "N2Calculaterings1", "2. Calculate rings", HANDLER(N2Calculaterings1Click)},
+        {"Sourcing/TE/Recurrence map", "N3Calculatesourcingmap1", "3. Calculate sourcing map", HANDLER(N3Calculatesourcingmap1Click)},
+        {"Sourcing/TE/Recurrence map", "N4CalculateTEmap1", "4.1 Calculate TE map (based on rings)", HANDLER(N4CalculateTEmap1Click)},
+        {"Sourcing/TE/Recurrence map", "N42CalculateTEmapversuscurrentlyselecteddatapoint1", "4.2 Calculate TE map (versus currently selected data point)", HANDLER(N42CalculateTEmapversuscurrentlyselecteddatapoint1Click)},
+        {"Sourcing/TE/Recurrence map", "N43CalculateTEsourcingmapmeanTEhowgivenpointinfluencesall1", "4.3 Calculate TE sourcing map (mean TE how given point influences all)", HANDLER(N43CalculateTEsourcingmapmeanTEhowgivenpointinfluencesall1Click)},
+        {"Sourcing/TE/Recurrence map", "N5Calculatelocalrecurrencemap1", "5. Calculate local recurrence map", HANDLER(N5Calculatelocalrecurrencemap1Click)},
+        {"Sourcing/TE/Recurrence map", "ShowTEvaluesaroundthering1", "Show TE values around the ring", HANDLER(ShowTEvaluesaroundthering1Click)},
+        {"Sourcing/TE/Recurrence map", "GeneratesynteticTEsignalsaround0point1", "Generate syntetic TE signals (around current data point)", HANDLER(GeneratesynteticTEsignalsaround0point1Click)},
+        {"Sourcing/TE/Recurrence map", "MassanalyisisprocesallfilesandcalculateTEandsave1", "Mass analyisis: proces all files and calculate TE and save", HANDLER(MassanalyisisprocesallfilesandcalculateTEandsave1Click)},
+        {"Sourcing/TE/Recurrence map", "MassanalysisprocessallzentrelfilesandgenerateTEimages1", "Mass analysis: process all zentrel files and generate TE images", HANDLER(MassanalysisprocessallzentrelfilesandgenerateTEimages1Click)},
+        {"Inspect tools", "E1", "TE", HANDLER(E1Click)},
+        {"Inspect tools", "syntheticsigsTE1", "synthetic sigs TE", HANDLER(syntheticsigsTE1Click)},
     };
     return table;
 }

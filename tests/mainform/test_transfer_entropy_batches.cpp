@@ -1,0 +1,108 @@
+// The two folder batches of the ring transfer-entropy maps.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "main_window_fixture.h"
+#include "sourcing_te_fixtures.h"
+#include "support/af_study_fixtures.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string SAVE_CAPTION = "Select folder with Dravo studies";
+const std::string IMAGES_CAPTION = "Select folder with workspace files";
+
+class TransferEntropyBatches : public Started_Program_Test {
+protected:
+    // Grids 6 mm apart: the batch's 10 mm rings hold the six nodes next to each inner point.
+    static Surface_Class grid(const std::string& name, int points = 25) { return te_grid_map(name, points, 6.0); }
+    // a, b: two 25-node maps; c: one map; d: map 1 with 24 points; junk.txt.
+    fs::path make_folder() {
+        const fs::path folder = tmp / "studies";
+        fs::create_directories(folder);
+        EXPECT_TRUE(save_chamber_study(folder / "a.zentrel", {grid("LA"), grid("RA")}));
+        EXPECT_TRUE(save_chamber_study(folder / "b.zentrel", {grid("LA"), grid("RA")}));
+        EXPECT_TRUE(save_chamber_study(folder / "c.zentrel", {grid("LA")}));
+        EXPECT_TRUE(save_chamber_study(folder / "d.zentrel", {grid("LA"), grid("RA", 24)}));
+        write_file_bytes(folder / "junk.txt", "no workspace\n");
+        return folder;
+    }
+    std::map<std::string, std::string> bytes_of(const fs::path& folder) {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::directory_iterator(folder))
+            bytes[entry.path().filename().string()] = read_file_bytes(entry.path());
+        return bytes;
+    }
+};
+
+}  // namespace
+
+TEST_F(TransferEntropyBatches, TeAndSaveWritesMatricesRingsAndMaps) {
+    const fs::path folder = make_folder();
+    const auto before = bytes_of(folder);
+    ui.expect_choose_folder(SAVE_CAPTION, folder.string());
+    ui.expect_message(Regex("Done\n2 cases succeeded, 1 skipped, 2 failed\n[^\n]*c\\.zentrel: fewer than 2 maps\n"
+                            "[^\n]*d\\.zentrel: map 1: Rings need one data point per node[^\n]*"));
+    window.action("MassanalyisisprocesallfilesandcalculateTEandsave1")->trigger();
+    ui.verify();
+    EXPECT_TRUE(window.Show_Messages_Flag);
+
+    for (const char* name : {"a.zentrel", "b.zentrel"}) {
+        SCOPED_TRACE(name);
+        STUDY_Class study;
+        ASSERT_EQ(study.load_study((folder / name).string(), ui), WORKSPACE_LOADED);
+        ASSERT_EQ(study.Surfaces.size(), 2u);
+        for (Surface_Class& map : study.Surfaces) {
+            EXPECT_EQ(map.Connectivity_Matrix.Rows, 25);
+            EXPECT_FLOAT_EQ(map.Connectivity_Matrix.get_value(0, 4), 24.0f);
+            const auto& points = map.Data_Point_Set[0].Data_Points;
+            EXPECT_EQ(points[TE_GRID_CENTRE].Closest_Nodes, (std::vector<int>{6, 7, 11, 13, 17, 18}));
+            bool positive = false;
+            for (Data_Point p : points) positive |= p.get_value("Transfer entropy Amp", map.Values_List.Values_Table) > 0.0;
+            EXPECT_TRUE(positive);
+        }
+    }
+    const auto after = bytes_of(folder);
+    for (const char* name : {"c.zentrel", "d.zentrel", "junk.txt"}) EXPECT_EQ(after.at(name), before.at(name)) << name;
+    EXPECT_EQ(after.size(), before.size());
+}
+
+// A save that fails keeps the file's bytes and names the case.
+TEST_F(TransferEntropyBatches, FailedSaveKeepsTheFile) {
+    const fs::path folder = tmp / "one";
+    fs::create_directories(folder);
+    ASSERT_TRUE(save_chamber_study(folder / "e.zentrel", {grid("LA"), grid("RA")}));
+    const std::string before = read_file_bytes(folder / "e.zentrel");
+    ui.expect_choose_folder(SAVE_CAPTION, folder.string());
+    ui.expect_message(Regex("Done\n0 cases succeeded, 0 skipped, 1 failed\n[^\n]*e\\.zentrel: Unable to save study "
+                            "file: [^\n]*"));
+    {
+        // Root may write into a read-only folder: the write fails on the size limit instead.
+        File_Size_Limit limit(4096);
+        window.action("MassanalyisisprocesallfilesandcalculateTEandsave1")->trigger();
+    }
+    ui.verify();
+    EXPECT_EQ(read_file_bytes(folder / "e.zentrel"), before);
+    EXPECT_TRUE(window.Show_Messages_Flag);
+}
+
+// Without a drawing 3D panel every two-map case fails by name and no picture is written.
+TEST_F(TransferEntropyBatches, ImagesWithoutThreeDViewFail) {
+    const fs::path folder = make_folder();
+    const auto before = bytes_of(folder);
+    ui.expect_choose_folder(IMAGES_CAPTION, folder.string());
+    ui.expect_message(Regex("Done\n0 cases succeeded, 1 skipped, 4 failed\n[^\n]*a\\.zentrel: no 3D view to draw\n"
+                            "[^\n]*b\\.zentrel: no 3D view to draw\n[^\n]*c\\.zentrel: fewer than 2 maps\n"
+                            "[^\n]*d\\.zentrel: no 3D view to draw"));
+    window.action("MassanalysisprocessallzentrelfilesandgenerateTEimages1")->trigger();
+    ui.verify();
+    EXPECT_EQ(bytes_of(folder), before);
+    EXPECT_TRUE(window.Show_Messages_Flag);
+    // The point count of d's first map matches; its log holds no mismatch line.
+    for (const std::string& line : ui.progress_lines()) EXPECT_EQ(line.find("Nodes and dPs number differ in"), std::string::npos);
+}

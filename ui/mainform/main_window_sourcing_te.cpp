@@ -1,0 +1,345 @@
+// The distance matrix and rings of a map whose points sit one per node, the maps built on
+// them (wave sourcing, local recurrence, transfer entropy), the transfer-entropy tools and
+// the two folder batches of the ring TE maps.
+
+#include <QCheckBox>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+
+#include "display/opengl_panel_base.h"
+#include "io/case_batch.h"
+#include "io/te_sequence_file.h"
+#include "numerics/conversions.h"
+#include "numerics/file_utils.h"
+#include "numerics/synthetic_te_trains.h"
+#include "numerics/user_interaction.h"
+#include "surface/batch_study.h"
+#include "surface/distance_rings.h"
+#include "ui/forms/chart_windows.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/display_options_form.h"
+#include "ui/forms/jpeg_writer.h"
+#include "ui/forms/modal_runner.h"
+#include "ui/forms/nl_analysis_form.h"
+#include "ui/forms/zentrel_chart.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* TE_AMPLITUDE = "Transfer entropy Amp";
+constexpr const char* DELAY_CAPTION = "Delay [asdf sample unit]: ";
+constexpr int BATCH_DELAY = 3;
+constexpr double BATCH_RING_RADIUS = 10.0;
+constexpr double BATCH_RING_TOLERANCE = 1.0;
+
+}  // namespace
+
+std::string TMain_Application_Window::compute_distance_matrix(Surface_Class& map, User_Interaction& ui) {
+    const std::uint64_t available = Available_Memory_Bytes ? Available_Memory_Bytes() : available_physical_memory_bytes();
+    if (std::string problem = distance_matrix_memory_problem(map.Surface_Node_Set.size(), available); !problem.empty())
+        return problem;
+    map.compute_connectivity_matrix(&ui);
+    return "";
+}
+
+// A matrix with a row per node counts as computed: asked again only with messages on.
+void TMain_Application_Window::N1CalculateDistanceMatrix1Click() {
+    Surface_Class* map = current_map();
+    if (!map) return;
+    const bool computed = map->Connectivity_Matrix.Rows >= 0 &&
+                          static_cast<std::size_t>(map->Connectivity_Matrix.Rows) == map->Surface_Node_Set.size();
+    if (computed && Show_Messages_Flag &&
+        UI.question("Connectivity matrix seems to be computed. Recalculate?", User_Interaction::Buttons::Yes_No) !=
+            User_Interaction::Answer::Yes)
+        return;
+    const auto start = Clock();
+    const std::string problem = compute_distance_matrix(*map, UI);
+    UI.progress_hide();
+    if (!problem.empty()) {
+        UI.message(problem);
+        return;
+    }
+    if (Show_Messages_Flag) UI.message("Done. Start time: " + clock_text(start) + " stop time: " + clock_text(Clock()));
+}
+
+bool TMain_Application_Window::calculate_rings_of_current_set() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range()) return false;
+    if (std::string problem = rings_problem(*map, map->Current_Data_Points_Set_Ptr); !problem.empty()) {
+        UI.message(problem);
+        return false;
+    }
+    const std::optional<double> radius = ask_number("Radius [mm]: ", "10");
+    if (!radius) return false;
+    const std::optional<double> tolerance = ask_number("Distance tolerance [mm]: ", "1");
+    if (!tolerance) return false;
+    compute_rings_of_set(*map, map->Current_Data_Points_Set_Ptr, *radius, *tolerance);
+    return true;
+}
+
+void TMain_Application_Window::N2Calculaterings1Click() {
+    if (!calculate_rings_of_current_set()) return;
+    OpenGL_Panel_1->prepare_colors_for_display();
+    repaint_all_controls();
+    UI.message("Done");
+}
+
+void TMain_Application_Window::N3Calculatesourcingmap1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range()) return;
+    progress_add(&UI, "Calculating sourcing map... ");
+    const std::string name =
+        map->calculate_sourcing_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
+    if (!name.empty()) show_computed_value(*map, name);
+}
+
+void TMain_Application_Window::N5Calculatelocalrecurrencemap1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range()) return;
+    const std::optional<double> radius = ask_number("Radius? [mm]", "20");
+    if (!radius) return;
+    progress_add(&UI, "Calculating Local recurrence map... ");
+    const std::string name = map->calculate_recurrence_map(map->Current_Data_Points_Set_Ptr,
+                                                           &STUDY->Computational_Module, *radius, &UI);
+    if (!name.empty()) show_computed_value(*map, name);
+}
+
+std::optional<int> TMain_Application_Window::ask_delay(const std::string& caption) {
+    const User_Interaction::Text_Answer answer = UI.ask_text(caption, "3");
+    if (answer.result != Modal_Result::OK) return std::nullopt;
+    const int delay = to_int_or_throw(answer.text, caption);
+    if (delay < 0) {
+        UI.message("Delay must be 0 or more samples.");
+        return std::nullopt;
+    }
+    return delay;
+}
+
+void TMain_Application_Window::show_transfer_entropy_arrows() {
+    if (Windows) Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->setChecked(false);
+    for (std::size_t m = 0; m < std::min<std::size_t>(2, STUDY->Surfaces.size()); ++m)
+        STUDY->Surfaces[m].Values_List.Current_Value_Name = TE_AMPLITUDE;
+    OpenGL_Panel_Display_Parameters_class& p = OpenGL_Panel_1->Display_Parameters;
+    p.Draw_Data_Points = false;
+    p.Display_Arrows = true;
+    p.Arrow_Thickness = 0.15;
+    p.Arrow_Scaling = 0.1;
+    p.Perpendicular_Shift = 1.0;
+}
+
+void TMain_Application_Window::N4CalculateTEmap1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range()) return;
+    const std::optional<int> delay = ask_delay(DELAY_CAPTION);
+    if (!delay) return;
+    progress_add(&UI, "Calculating Transfer Entropy map... ");
+    const std::string name =
+        map->calculate_TE_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, *delay, &UI);
+    if (name.empty()) return;
+    show_transfer_entropy_arrows();
+    show_computed_value(*map, name);
+}
+
+// Against the current data point; nothing without one.
+void TMain_Application_Window::N42CalculateTEmapversuscurrentlyselecteddatapoint1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point()) return;
+    const std::optional<int> delay = ask_delay("Delay [sample unit]: ");
+    if (!delay) return;
+    progress_add(&UI, "Calculating Transfer Entropy map... ");
+    const std::string name = map->calculate_TE_map_vs_DP(map->Current_Data_Points_Set_Ptr, map->Current_Data_Point_Ptr,
+                                                         &STUDY->Computational_Module, *delay, &UI);
+    if (!name.empty()) show_computed_value(*map, name);
+}
+
+// A long run is asked about only with messages on; No leaves everything as it was.
+void TMain_Application_Window::N43CalculateTEsourcingmapmeanTEhowgivenpointinfluencesall1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range()) return;
+    const std::optional<int> delay = ask_delay(DELAY_CAPTION);
+    if (!delay) return;
+    progress_add(&UI, "Calculating Transfer Entropy map... ");
+    const std::string name = map->calculate_sourcing_TE_map(map->Current_Data_Points_Set_Ptr,
+                                                            &STUDY->Computational_Module, *delay, &UI,
+                                                            !Show_Messages_Flag);
+    if (name.empty()) {
+        UI.progress_hide();
+        return;
+    }
+    show_computed_value(*map, name);
+}
+
+// The net transfer of the current point towards each of its ring nodes, in ring order.
+void TMain_Application_Window::ShowTEvaluesaroundthering1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point() || !Windows) return;
+    const std::optional<int> delay = ask_delay(DELAY_CAPTION);
+    if (!delay) return;
+    const std::vector<double> values =
+        ring_net_transfer(map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)].Data_Points,
+                          map->Current_Data_Point_Ptr, *delay, map->Numerical_Library);
+    TSingle_Plot_Form& plot = Windows->Single_Plot_Form();
+    Zentrel_Chart& chart = *plot.Chart1;
+    chart.clear(0);
+    for (std::size_t k = 0; k < values.size(); ++k) chart.add_xy(0, static_cast<double>(k), values[k]);
+    chart.repaint_chart();
+    Modal.run(plot);
+}
+
+// The rings (their prompts included), then synthetic coupled trains in place of the
+// roving signals of the current set, then the AF cycle-length map of them.
+void TMain_Application_Window::GeneratesynteticTEsignalsaround0point1Click() {
+    Surface_Class* map = current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point()) return;
+    if (!calculate_rings_of_current_set()) return;
+    auto& points = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)].Data_Points;
+    const int current = map->Current_Data_Point_Ptr;
+    Synthetic_TE_Settings settings;
+    settings.Time_Step = points[static_cast<std::size_t>(current)].Roving_Signal.Time_Step;
+    settings.Length = static_cast<std::int64_t>(points.front().Roving_Signal.Samples.size());
+    const std::optional<double> base = ask_number("Base CL", "200");
+    if (!base) return;
+    const std::optional<double> shift = ask_number("Shift_Range", "10");
+    if (!shift) return;
+    const std::optional<double> coupling = ask_number("Coupling", "1");
+    if (!coupling) return;
+    settings.Base_CL = *base;
+    settings.Shift_Range = *shift;
+    settings.Coupling = *coupling;
+    if (std::string problem = synthetic_te_settings_problem(settings); !problem.empty()) {
+        UI.message(problem);
+        return;
+    }
+    std::vector<double> distances(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        distances[i] = map->Connectivity_Matrix.get_value(static_cast<std::int64_t>(i), current);
+    const std::uint32_t seed = Synthetic_Seed ? Synthetic_Seed()
+                                              : static_cast<std::uint32_t>(
+                                                    std::chrono::steady_clock::now().time_since_epoch().count());
+    std::vector<std::vector<double>> trains = make_synthetic_te_trains(seed, settings, current, distances);
+    for (std::size_t i = 0; i < trains.size(); ++i) points[i].Roving_Signal.Samples = std::move(trains[i]);
+    CalculateAFCLmapfrom180msSinusoidalRecomposition1Click();
+    update_controls_state();
+}
+
+// The two fixed test files (A_01.csv and B_01.csv in the home folder), delay 1.
+void TMain_Application_Window::E1Click() {
+    std::vector<int> sequences[2];
+    const char* names[2] = {"D:\\A_01.csv", "D:\\B_01.csv"};
+    for (int k = 0; k < 2; ++k) {
+        const fs::path path = windows_path_to_local(names[k], Paths.Home_Folder);
+        TE_Sequence_Read read = read_te_sequence_file(path);
+        if (!read.Readable) {
+            UI.message("Cannot read " + path.string());
+            return;
+        }
+        if (read.Short)
+            progress_add(&UI, path.string() + ": " + std::to_string(read.Values.size()) + " of " +
+                                  std::to_string(read.Count) + " values read");
+        sequences[k] = std::move(read.Values);
+    }
+    Tamrel_Numerical_Library library;
+    double out1 = 0.0, out2 = 0.0, out3 = 0.0, out4 = 0.0;
+    library.get_Transfer_Entropy(sequences[0], sequences[1], &out1, &out2, &out3, &out4, 1);
+    UI.message(te_results_text(out1, out2, out3, out4));
+}
+
+void TMain_Application_Window::syntheticsigsTE1Click() {}
+
+// Every two-map workspace of a folder: for maps 0 and 1 the distance matrix, the rings of
+// set 0 (10 mm) and the ring TE map (set 0, delay 3), then saved over its file.
+void TMain_Application_Window::MassanalyisisprocesallfilesandcalculateTEandsave1Click() {
+    run_workspace_folder_batch(
+        "Select folder with Dravo studies",
+        [this](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
+            if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+            Batch_Study_Needs needs;
+            needs.Min_Maps = 2;
+            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+            for (std::size_t m : {std::size_t{0}, std::size_t{1}}) {
+                Surface_Class& map = STUDY->Surfaces[m];
+                if (std::string problem = compute_distance_matrix(map, case_ui); !problem.empty()) return problem;
+                if (std::string problem = rings_problem(map, 0); !problem.empty())
+                    return "map " + std::to_string(m) + ": " + problem;
+                compute_rings_of_set(map, 0, BATCH_RING_RADIUS, BATCH_RING_TOLERANCE);
+            }
+            for (std::size_t m : {std::size_t{0}, std::size_t{1}})
+                STUDY->Surfaces[m].calculate_TE_map(0, &STUDY->Computational_Module, BATCH_DELAY, &case_ui);
+            if (STUDY->save_study(path.string(), case_ui) != 1) return "Unable to save study file: " + path.string();
+            return "";
+        });
+}
+
+std::string TMain_Application_Window::transfer_entropy_images_case(const fs::path& path, User_Interaction& case_ui) {
+    if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+    Batch_Study_Needs needs;
+    needs.Min_Maps = 2;
+    if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+    for (std::size_t m : {std::size_t{0}, std::size_t{1}})
+        STUDY->Surfaces[m].calculate_TE_map(0, &STUDY->Computational_Module, BATCH_DELAY, &case_ui);
+    const Surface_Class& first = STUDY->Surfaces[0];
+    if (first.Data_Point_Set.empty() || first.Surface_Node_Set.size() != first.Data_Point_Set[0].Data_Points.size())
+        case_ui.message("Nodes and dPs number differ in " + path.filename().string());
+
+    OpenGL_Panel_1->Display_Parameters.Zoom_Z = -140.0;
+    show_transfer_entropy_arrows();
+    STUDY->compute_min_max_values();
+    OpenGL_Panel_1->prepare_colors_for_display();
+
+    // Quadrants: map 0 AP, map 0 PA (top), map 1 AP, map 1 PA (bottom).
+    QImage views[4];
+    for (std::size_t m : {std::size_t{0}, std::size_t{1}}) {
+        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) STUDY->Surfaces[i].Display_Geometry_Flag = i == m;
+        STUDY->Current_Surface = static_cast<int>(m);
+        STUDY->Surfaces[m].center_geometry_and_data_points();
+        OpenGL_Panel_1->prepare_colors_for_display();
+        AP_View_ButtonClick();
+        views[2 * m] = current_view_picture();
+        PA_View_ButtonClick();
+        views[2 * m + 1] = current_view_picture();
+    }
+    for (const QImage& view : views)
+        if (view.isNull() || view.width() <= 0 || view.height() <= 0) return "no 3D view to draw";
+    const int W = views[0].width();
+    const int H = views[0].height();
+    QImage picture(2 * W, 2 * H, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        for (int q = 0; q < 4; ++q) painter.drawImage(QRect((q % 2) * W, (q / 2) * H, W, H), views[q]);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(30);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        std::string name = path.filename().string();
+        if (const std::string extension = ".zentrel";
+            name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            name.resize(name.size() - extension.size());
+        painter.drawText(QRect(static_cast<int>(0.5 * W), 2, 2 * W, 40), Qt::AlignLeft | Qt::AlignTop,
+                         QString::fromStdString(name));
+    }
+    fs::path target = path;
+    target += ".jpg";
+    return write_jpeg(target, picture.constBits(), picture.width(), picture.height(),
+                      static_cast<int>(picture.bytesPerLine()));
+}
+
+// Every two-map workspace of a folder: the ring TE maps from the stored matrices and rings,
+// and one picture of both maps from the front and the back beside the file; nothing saved.
+void TMain_Application_Window::MassanalysisprocessallzentrelfilesandgenerateTEimages1Click() {
+    run_workspace_folder_batch(
+        "Select folder with workspace files",
+        [this](const fs::path& path, std::size_t, User_Interaction& case_ui) {
+            return transfer_entropy_images_case(path, case_ui);
+        },
+        [this] {
+            if (Windows) Windows->NL_Analysis_Form().hide();
+            return std::string("Done");
+        });
+}
