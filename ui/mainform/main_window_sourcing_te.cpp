@@ -287,6 +287,7 @@ std::string TMain_Application_Window::transfer_entropy_images_case(const fs::pat
         case_ui.message("Nodes and dPs number differ in " + path.filename().string());
 
     OpenGL_Panel_1->Display_Parameters.Zoom_Z = -140.0;
+    OpenGL_Panel_1->Display_Parameters.Font_ID = 5;  // the larger labels of the pictures
     show_transfer_entropy_arrows();
     STUDY->compute_min_max_values();
     OpenGL_Panel_1->prepare_colors_for_display();
