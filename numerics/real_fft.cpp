@@ -31,7 +31,7 @@ void unit_root(std::int64_t num, std::int64_t den, double* c, double* s) {
 constexpr int CACHED_BLOCK = 1024;
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZENTREL_FFT_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define ZENTREL_FFT_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define ZENTREL_FFT_CLONES
 #endif
