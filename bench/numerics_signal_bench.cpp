@@ -92,7 +92,7 @@ void BM_RealFFT(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RealFFT)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealFFT)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 #ifdef ZENTREL_HAVE_FFTW
 // The same transforms by FFTW (real to complex, planned with FFTW_MEASURE), as the
@@ -114,7 +114,7 @@ void BM_FFTWReference(benchmark::State& state) {
     fftw_free(out);
     fftw_free(in);
 }
-BENCHMARK(BM_FFTWReference)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFTWReference)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 #endif
 
 // Transfer entropy of two activation trains of 10^5 samples: cost follows the events.

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <numbers>
 
-// The N real samples are packed into M = N/2 complex samples z[n] = x[2n] + i x[2n+1], in
-// bit-reversed order, and transformed by an in-place decimation-in-time complex FFT of
-// length M, two radix-2 stages at a time (3 twiddle products per 4 points, one pass over
-// the data), which gives Z in natural order. Long blocks transform their quarters first,
-// so that the passes of a quarter run while it is in the cache. The split into the
-// spectrum of x then reads Z[k] and Z[M-k] in two sequential streams:
+// The N real samples are packed into M = N/2 complex samples z[n] = x[2n] + i x[2n+1] and
+// transformed by a decimation-in-time complex FFT of length M, which gives Z in natural
+// order. Its first stages are small DFTs of L = 8 or 16 points (whichever leaves an even
+// number of radix-2 stages above them) over the subsequences z[r + k M/L]: each reads its
+// L points straight from the input, r running in order so that the reads stream, and
+// writes its block where the bit-reversed r puts it, so there is no separate reordering
+// pass. The remaining stages go two at a time (radix-4 passes: 3 twiddle products per 4
+// points, one pass over the data); long blocks transform their quarters first, so that
+// the passes of a quarter run while it is in the cache. The split into the spectrum of x
+// then reads Z[k] and Z[M-k] in two sequential streams:
 //   X[k] = E_k + w^k O_k,  E_k = (Z[k] + conj Z[M-k]) / 2,  O_k = (Z[k] - conj Z[M-k]) / 2i,
 //   X[M-k] = conj(E_k - w^k O_k),  w = exp(-2 pi i / N).
 // Real and imaginary parts are kept in two arrays so that the butterfly loops vectorise.
@@ -27,76 +31,220 @@ void unit_root(std::int64_t num, std::int64_t den, double* c, double* s) {
 constexpr int CACHED_BLOCK = 1024;
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZENTREL_FFT_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZENTREL_FFT_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define ZENTREL_FFT_CLONES
 #endif
 
-// One pass of two radix-2 stages (block lengths len/2, then len; q = len / 4) over
-// `count` blocks of length len starting at re/im, with the twiddles tw of the pass (six
-// runs of q: W^j, W^2j, W^3j, W = exp(-2 pi i / len)).
-ZENTREL_FFT_CLONES
-void radix4_pass(double* __restrict re, double* __restrict im, int len, int count, const double* __restrict tw) {
-    const int q = len / 4;
-    const double* __restrict c1 = tw;
-    const double* __restrict s1 = tw + q;
-    const double* __restrict c2 = tw + 2 * q;
-    const double* __restrict s2 = tw + 3 * q;
-    const double* __restrict c3 = tw + 4 * q;
-    const double* __restrict s3 = tw + 5 * q;
-    for (int block = 0; block < count; ++block) {
-        double* __restrict r0 = re + static_cast<std::ptrdiff_t>(block) * len;
-        double* __restrict r1 = r0 + q;
-        double* __restrict r2 = r0 + 2 * q;
-        double* __restrict r3 = r0 + 3 * q;
-        double* __restrict i0 = im + static_cast<std::ptrdiff_t>(block) * len;
-        double* __restrict i1 = i0 + q;
-        double* __restrict i2 = i0 + 2 * q;
-        double* __restrict i3 = i0 + 3 * q;
-        for (int j = 0; j < q; ++j) {
-            // b = x1 W^2j, c = x2 W^j, d = x3 W^3j.
-            const double br = r1[j] * c2[j] - i1[j] * s2[j], bi = r1[j] * s2[j] + i1[j] * c2[j];
-            const double cr = r2[j] * c1[j] - i2[j] * s1[j], ci = r2[j] * s1[j] + i2[j] * c1[j];
-            const double dr = r3[j] * c3[j] - i3[j] * s3[j], di = r3[j] * s3[j] + i3[j] * c3[j];
-            const double pr = r0[j] + br, pi = i0[j] + bi;  // a + b
-            const double mr = r0[j] - br, mi = i0[j] - bi;  // a - b
-            const double sr = cr + dr, si = ci + di;        // c + d
-            // -i (c - d)
-            const double tr = ci - di, ti = dr - cr;
-            r0[j] = pr + sr;
-            i0[j] = pi + si;
-            r2[j] = pr - sr;
-            i2[j] = pi - si;
-            r1[j] = mr + tr;
-            i1[j] = mi + ti;
-            r3[j] = mr - tr;
-            i3[j] = mi - ti;
-        }
+constexpr double HALF_SQRT2 = 0.70710678118654752440;
+// cos and sin of pi/8.
+constexpr double COS_PI_8 = 0.92387953251128675613;
+constexpr double SIN_PI_8 = 0.38268343236508977173;
+
+// y = DFT of the 4 points a, b, c, d (real parts r, imaginary parts i).
+inline void dft4(double ar, double ai, double br, double bi, double cr, double ci, double dr, double di, double* yr,
+                 double* yi) {
+    const double t0r = ar + cr, t0i = ai + ci;
+    const double t1r = ar - cr, t1i = ai - ci;
+    const double t2r = br + dr, t2i = bi + di;
+    const double t3r = br - dr, t3i = bi - di;
+    yr[0] = t0r + t2r;
+    yi[0] = t0i + t2i;
+    yr[2] = t0r - t2r;
+    yi[2] = t0i - t2i;
+    yr[1] = t1r + t3i;  // t1 - i t3
+    yi[1] = t1i - t3r;
+    yr[3] = t1r - t3i;  // t1 + i t3
+    yi[3] = t1i + t3r;
+}
+
+// y = DFT of the 8 points x, in natural order.
+inline void dft8(const double* xr, const double* xi, double* yr, double* yi) {
+    double er[4], ei[4], or_[4], oi[4];
+    dft4(xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
+    dft4(xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], or_, oi);
+    // The odd half times exp(-2 pi i k / 8).
+    const double t1r = HALF_SQRT2 * (or_[1] + oi[1]), t1i = HALF_SQRT2 * (oi[1] - or_[1]);
+    const double t2r = oi[2], t2i = -or_[2];
+    const double t3r = HALF_SQRT2 * (oi[3] - or_[3]), t3i = -HALF_SQRT2 * (or_[3] + oi[3]);
+    yr[0] = er[0] + or_[0];
+    yi[0] = ei[0] + oi[0];
+    yr[4] = er[0] - or_[0];
+    yi[4] = ei[0] - oi[0];
+    yr[1] = er[1] + t1r;
+    yi[1] = ei[1] + t1i;
+    yr[5] = er[1] - t1r;
+    yi[5] = ei[1] - t1i;
+    yr[2] = er[2] + t2r;
+    yi[2] = ei[2] + t2i;
+    yr[6] = er[2] - t2r;
+    yi[6] = ei[2] - t2i;
+    yr[3] = er[3] + t3r;
+    yi[3] = ei[3] + t3i;
+    yr[7] = er[3] - t3r;
+    yi[7] = ei[3] - t3i;
+}
+
+// y = DFT of the 16 points x, in natural order.
+inline void dft16(const double* xr, const double* xi, double* yr, double* yi) {
+    // exp(-2 pi i k / 16) = c[k] - i s[k].
+    static constexpr double c[8] = {1.0, COS_PI_8, HALF_SQRT2, SIN_PI_8, 0.0, -SIN_PI_8, -HALF_SQRT2, -COS_PI_8};
+    static constexpr double s[8] = {0.0, SIN_PI_8, HALF_SQRT2, COS_PI_8, 1.0, COS_PI_8, HALF_SQRT2, SIN_PI_8};
+    double hr[8], hi[8], er[8], ei[8], or_[8], oi[8];
+    for (int k = 0; k < 8; ++k) {
+        hr[k] = xr[2 * k];
+        hi[k] = xi[2 * k];
+    }
+    dft8(hr, hi, er, ei);
+    for (int k = 0; k < 8; ++k) {
+        hr[k] = xr[2 * k + 1];
+        hi[k] = xi[2 * k + 1];
+    }
+    dft8(hr, hi, or_, oi);
+    for (int k = 0; k < 8; ++k) {
+        const double tr = or_[k] * c[k] + oi[k] * s[k];
+        const double ti = oi[k] * c[k] - or_[k] * s[k];
+        yr[k] = er[k] + tr;
+        yi[k] = ei[k] + ti;
+        yr[k + 8] = er[k] - tr;
+        yi[k + 8] = ei[k] - ti;
     }
 }
 
-// Every radix-4 pass of one block of length len (>= 4) whose inner stages (below the
-// radix-4 passes) are done; tw_end points past the twiddles of the pass of length len,
-// the tables being stored from the longest pass down.
-void transform_block(double* re, double* im, int len, const double* tw) {
+// y = DFT of the L points x (L = 1, 2, 4, 8 or 16), in natural order.
+template <int L>
+inline void dft_small(const double* xr, const double* xi, double* yr, double* yi) {
+    if constexpr (L == 1) {
+        yr[0] = xr[0];
+        yi[0] = xi[0];
+    } else if constexpr (L == 2) {
+        yr[0] = xr[0] + xr[1];
+        yi[0] = xi[0] + xi[1];
+        yr[1] = xr[0] - xr[1];
+        yi[1] = xi[0] - xi[1];
+    } else if constexpr (L == 4) {
+        dft4(xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], yr, yi);
+    } else if constexpr (L == 8) {
+        dft8(xr, xi, yr, yi);
+    } else {
+        static_assert(L == 16);
+        dft16(xr, xi, yr, yi);
+    }
+}
+
+// The first stages of the transform of the M complex points in (interleaved real and
+// imaginary parts): for each r < M/L, the DFT of z[r + k M/L] (k < L) into the block of L
+// at L * rev[r] of re/im.
+template <int L>
+ZENTREL_FFT_CLONES void leaf_dfts(double* __restrict re, double* __restrict im, const double* __restrict in, int M,
+                                  const std::int32_t* __restrict rev) {
+    const int count = M / L;
+    for (int r = 0; r < count; ++r) {
+        double xr[L], xi[L];
+        for (int k = 0; k < L; ++k) {
+            const std::ptrdiff_t n = r + static_cast<std::ptrdiff_t>(k) * count;
+            xr[k] = in[2 * n];
+            xi[k] = in[2 * n + 1];
+        }
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(rev[r]) * L;
+        dft_small<L>(xr, xi, re + at, im + at);
+    }
+}
+
+// The radix-4 butterflies of one block: quarters x0..x3 (real parts r, imaginary parts
+// i) of q points each, W^j = c[j] + i s[j]; W^2j and W^3j are formed from it.
+inline void radix4_run(double* __restrict r0, double* __restrict r1, double* __restrict r2, double* __restrict r3,
+                       double* __restrict i0, double* __restrict i1, double* __restrict i2, double* __restrict i3,
+                       const double* __restrict c, const double* __restrict s, int q) {
+    for (int j = 0; j < q; ++j) {
+        const double w1r = c[j], w1i = s[j];
+        const double w2r = w1r * w1r - w1i * w1i, w2i = 2.0 * w1r * w1i;
+        const double w3r = w1r * w2r - w1i * w2i, w3i = w1r * w2i + w1i * w2r;
+        // b = x1 W^2j, c = x2 W^j, d = x3 W^3j.
+        const double br = r1[j] * w2r - i1[j] * w2i, bi = r1[j] * w2i + i1[j] * w2r;
+        const double cr = r2[j] * w1r - i2[j] * w1i, ci = r2[j] * w1i + i2[j] * w1r;
+        const double dr = r3[j] * w3r - i3[j] * w3i, di = r3[j] * w3i + i3[j] * w3r;
+        const double pr = r0[j] + br, pi = i0[j] + bi;  // a + b
+        const double mr = r0[j] - br, mi = i0[j] - bi;  // a - b
+        const double sr = cr + dr, si = ci + di;        // c + d
+        // -i (c - d)
+        const double tr = ci - di, ti = dr - cr;
+        r0[j] = pr + sr;
+        i0[j] = pi + si;
+        r2[j] = pr - sr;
+        i2[j] = pi - si;
+        r1[j] = mr + tr;
+        i1[j] = mi + ti;
+        r3[j] = mr - tr;
+        i3[j] = mi - ti;
+    }
+}
+
+// One pass of two radix-2 stages (block lengths len/2, then len; q = len / 4) over
+// `count` blocks of length len starting at re/im, with the twiddles of the pass:
+// W^j (W = exp(-2 pi i / len), j < q) as q cosines, then q sines.
+ZENTREL_FFT_CLONES
+void radix4_pass(double* re, double* im, int len, int count, const double* tw) {
+    const int q = len / 4;
+    for (int block = 0; block < count; ++block) {
+        double* r = re + static_cast<std::ptrdiff_t>(block) * len;
+        double* i = im + static_cast<std::ptrdiff_t>(block) * len;
+        radix4_run(r, r + q, r + 2 * q, r + 3 * q, i, i + q, i + 2 * q, i + 3 * q, tw, tw + q, q);
+    }
+}
+
+// Every radix-4 pass of one block of length len whose leaf DFTs (of length leaf) are
+// done; tw points at the twiddles of the pass of length len, the tables being stored
+// from the longest pass down, 2 len/4 values each.
+void transform_block(double* re, double* im, int len, int leaf, const double* tw) {
     const int q = len / 4;
     if (len > CACHED_BLOCK) {
-        if (q >= 4)
-            for (int b = 0; b < 4; ++b) transform_block(re + b * q, im + b * q, q, tw + 6 * q);
+        if (q > leaf)
+            for (int b = 0; b < 4; ++b) transform_block(re + b * q, im + b * q, q, leaf, tw + 2 * q);
         radix4_pass(re, im, len, 1, tw);
         return;
     }
     // Shortest pass first: its twiddles are the last of the block's.
     int shortest = len;
     const double* t = tw;
-    while (shortest / 4 >= 4) {
-        t += 6 * (shortest / 4);
+    while (shortest / 4 > leaf) {
+        t += 2 * (shortest / 4);
         shortest /= 4;
     }
     for (int l = shortest, count = len / shortest; l <= len; l *= 4, count /= 4) {
         radix4_pass(re, im, l, count, t);
-        if (l < len) t -= 6 * (l * 4 / 4);
+        if (l < len) t -= 2 * l;
     }
+}
+
+// The spectrum of the N = 2M real samples (layout of do_fft) from the transform Z of
+// their M complex pairs (re/im), with w^k = c[k] + i s[k], k <= M/2.
+ZENTREL_FFT_CLONES
+void split_spectrum(double* out, const double* __restrict re, const double* __restrict im, const double* __restrict c,
+                    const double* __restrict s, int M) {
+    // Bins 0 and N/2 come from Z[0] alone; bin N/4 (k = M/2) is its own mirror image.
+    out[0] = re[0] + im[0];
+    out[M] = re[0] - im[0];
+    const int half = M / 2;
+    if (half < 1) return;
+    double* __restrict low_re = out;
+    double* __restrict low_im = out + M;
+    double* __restrict high_re = out + M;   // high_re[-k] = Re X[M - k]
+    double* __restrict high_im = out + 2 * static_cast<std::ptrdiff_t>(M);  // high_im[-k] = Im X[M - k]
+    for (int k = 1; k < half; ++k) {
+        const double zr = re[k], zi = im[k];
+        const double cr = re[M - k], ci = -im[M - k];  // conj Z[M - k]
+        const double er = 0.5 * (zr + cr), ei = 0.5 * (zi + ci);
+        const double or_ = 0.5 * (zi - ci), oi = -0.5 * (zr - cr);
+        const double pr = or_ * c[k] - oi * s[k];
+        const double pi = or_ * s[k] + oi * c[k];
+        low_re[k] = er + pr;
+        low_im[k] = ei + pi;
+        high_re[-k] = er - pr;
+        high_im[-k] = pi - ei;
+    }
+    out[half] = re[half] + im[half] * c[half];
+    out[M + half] = im[half] * s[half];
 }
 
 }  // namespace
@@ -107,14 +255,19 @@ Real_FFT::Real_FFT(int N) {
     if (N < 2) return;
     const int M = N / 2;
 
-    for (int len = M; len >= 4; len /= 4) {
+    int bits = 0;
+    while ((1 << bits) < M) ++bits;
+    // The leaf length: all of M up to 16, else 8 or 16 so that the radix-4 passes above
+    // it cover the rest.
+    const int leaf_bits = bits <= 4 ? bits : (bits % 2 == 1 ? 3 : 4);
+    leaf_ = 1 << leaf_bits;
+
+    for (int len = M; len > leaf_; len /= 4) {
         const int q = len / 4;
         const std::size_t base = stage_twiddles_.size();
-        stage_twiddles_.resize(base + 6 * static_cast<std::size_t>(q));
+        stage_twiddles_.resize(base + 2 * static_cast<std::size_t>(q));
         double* t = stage_twiddles_.data() + base;
-        for (int j = 0; j < q; ++j)
-            for (int m = 1; m <= 3; ++m)
-                unit_root(static_cast<std::int64_t>(m) * j, len, &t[(2 * m - 2) * q + j], &t[(2 * m - 1) * q + j]);
+        for (int j = 0; j < q; ++j) unit_root(j, len, &t[j], &t[q + j]);
     }
 
     split_cos_.resize(static_cast<std::size_t>(M / 2 + 1));
@@ -122,13 +275,12 @@ Real_FFT::Real_FFT(int N) {
     for (int k = 0; k <= M / 2; ++k)
         unit_root(k, N, &split_cos_[static_cast<std::size_t>(k)], &split_sin_[static_cast<std::size_t>(k)]);
 
-    int bits = 0;
-    while ((1 << bits) < M) ++bits;
-    bit_reverse_.resize(static_cast<std::size_t>(M));
-    for (int n = 0; n < M; ++n) {
+    const int rev_bits = bits - leaf_bits;
+    bit_reverse_.resize(static_cast<std::size_t>(1) << rev_bits);
+    for (int n = 0; n < (1 << rev_bits); ++n) {
         int r = 0;
-        for (int b = 0; b < bits; ++b)
-            if (n & (1 << b)) r |= 1 << (bits - 1 - b);
+        for (int b = 0; b < rev_bits; ++b)
+            if (n & (1 << b)) r |= 1 << (rev_bits - 1 - b);
         bit_reverse_[static_cast<std::size_t>(n)] = r;
     }
     re_.resize(static_cast<std::size_t>(M));
@@ -145,41 +297,14 @@ void Real_FFT::do_fft(double* out, const double* in) {
     double* __restrict re = re_.data();
     double* __restrict im = im_.data();
     const std::int32_t* rev = bit_reverse_.data();
-    for (int n = 0; n < M; ++n) {
-        const int r = rev[n];
-        re[n] = in[2 * r];
-        im[n] = in[2 * r + 1];
+    switch (leaf_) {
+    case 1: leaf_dfts<1>(re, im, in, M, rev); break;
+    case 2: leaf_dfts<2>(re, im, in, M, rev); break;
+    case 4: leaf_dfts<4>(re, im, in, M, rev); break;
+    case 8: leaf_dfts<8>(re, im, in, M, rev); break;
+    default: leaf_dfts<16>(re, im, in, M, rev); break;
     }
-    // A lone first stage of length 2 when log2(M) is odd, then the radix-4 passes.
-    int len = M;
-    while (len >= 4) len /= 4;
-    if (len == 2)
-        for (int s = 0; s < M; s += 2) {
-            const double ar = re[s], ai = im[s];
-            re[s] = ar + re[s + 1];
-            im[s] = ai + im[s + 1];
-            re[s + 1] = ar - re[s + 1];
-            im[s + 1] = ai - im[s + 1];
-        }
-    if (M >= 4) transform_block(re, im, M, stage_twiddles_.data());
+    if (M > leaf_) transform_block(re, im, M, leaf_, stage_twiddles_.data());
 
-    // Bins 0 and N/2 come from Z[0] alone.
-    out[0] = re[0] + im[0];
-    out[M] = re[0] - im[0];
-    for (int k = 1; k <= M / 2; ++k) {
-        const double zr = re[k], zi = im[k];
-        const double cr = re[M - k], ci = -im[M - k];  // conj Z[M - k]
-        const double er = 0.5 * (zr + cr), ei = 0.5 * (zi + ci);
-        const double or_ = 0.5 * (zi - ci), oi = -0.5 * (zr - cr);
-        const double c = split_cos_[static_cast<std::size_t>(k)];
-        const double s = split_sin_[static_cast<std::size_t>(k)];
-        const double pr = or_ * c - oi * s;
-        const double pi = or_ * s + oi * c;
-        out[k] = er + pr;
-        out[M + k] = ei + pi;
-        if (k != M - k) {
-            out[M - k] = er - pr;
-            out[N_ - k] = pi - ei;
-        }
-    }
+    split_spectrum(out, re, im, split_cos_.data(), split_sin_.data(), M);
 }

@@ -23,15 +23,16 @@ public:
 
 private:
     int N_ = 0;
-    // Per radix-4 stage (block lengths M, M/4, ... down to 4, M = N/2): the twiddles
-    // W^j, W^2j, W^3j (W = exp(-2 pi i / length), j < length/4) as six runs of cosines
-    // and sines, so that each butterfly loop reads them in order.
+    // Length of the small DFTs that start the half-length complex transform.
+    int leaf_ = 1;
+    // Per radix-4 stage (block lengths M, M/4, ... above the leaf length, M = N/2): the
+    // twiddles W^j (W = exp(-2 pi i / length), j < length/4) as a run of cosines and a
+    // run of sines, so that each butterfly loop reads them in order.
     std::vector<double> stage_twiddles_;
     // w^k = exp(-2 pi i k / N) for k = 0 .. N/4, for the split into the real spectrum.
     std::vector<double> split_cos_;
     std::vector<double> split_sin_;
-    // Bit reversal of the indices of the half-length complex transform, whose output
-    // comes out in that order.
+    // Bit reversal of the leaf indices: where each leaf DFT's block goes.
     std::vector<std::int32_t> bit_reverse_;
     // The half-length complex sequence, real and imaginary parts apart.
     std::vector<double> re_;

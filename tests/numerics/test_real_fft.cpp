@@ -127,3 +127,41 @@ TEST(RealFFT, MatchesNumpyRfft) {
         EXPECT_LE(worst, 1e-12 * largest) << N;
     }
 }
+
+// Every length up to 2^13 against the defining sum: covers each way the transform starts
+// (leaf DFTs of 1 to 16 points) and both the cached and the recursive pass order.
+TEST(RealFFT, MatchesDirectSumAtEveryLength) {
+    std::uint64_t state = 99;
+    for (int bits = 1; bits <= 13; ++bits) {
+        const int N = 1 << bits;
+        std::vector<double> x(static_cast<std::size_t>(N));
+        for (double& v : x) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            v = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+        }
+        std::vector<double> c(static_cast<std::size_t>(N)), s(static_cast<std::size_t>(N));
+        for (int m = 0; m < N; ++m) {
+            c[m] = std::cos(2.0 * std::numbers::pi * m / N);
+            s[m] = -std::sin(2.0 * std::numbers::pi * m / N);
+        }
+        std::vector<double> expected(static_cast<std::size_t>(N), 0.0);
+        for (int k = 0; k <= N / 2; ++k) {
+            long double re = 0.0L, im = 0.0L;
+            for (int n = 0; n < N; ++n) {
+                const int m = static_cast<int>((static_cast<std::int64_t>(k) * n) % N);
+                re += static_cast<long double>(x[n]) * c[m];
+                im += static_cast<long double>(x[n]) * s[m];
+            }
+            expected[k] = static_cast<double>(re);
+            if (k > 0 && k < N / 2) expected[N / 2 + k] = static_cast<double>(im);
+        }
+        const std::vector<double> out = transform(x);
+        double largest = 0.0;
+        double worst = 0.0;
+        for (int k = 0; k < N; ++k) {
+            largest = std::max(largest, std::abs(expected[k]));
+            worst = std::max(worst, std::abs(out[k] - expected[k]));
+        }
+        EXPECT_LE(worst, 1e-12 * largest) << N;
+    }
+}
