@@ -19,6 +19,18 @@ std::vector<double> transform(const std::vector<double>& x) {
     return out;
 }
 
+// The largest |out - expected| and the largest |expected|.
+double largest_error(const std::vector<double>& out, const std::vector<double>& expected) {
+    double worst = 0.0;
+    for (std::size_t k = 0; k < expected.size(); ++k) worst = std::max(worst, std::abs(out[k] - expected[k]));
+    return worst;
+}
+double largest_magnitude(const std::vector<double>& v) {
+    double largest = 0.0;
+    for (const double x : v) largest = std::max(largest, std::abs(x));
+    return largest;
+}
+
 }  // namespace
 
 TEST(RealFFT, SmallLengthsAndWorkedExample) {
@@ -118,13 +130,7 @@ TEST(RealFFT, MatchesNumpyRfft) {
         ASSERT_EQ(x.size(), static_cast<std::size_t>(N));
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(N));
         const std::vector<double> out = transform(x);
-        double largest = 0.0;
-        double worst = 0.0;
-        for (int k = 0; k < N; ++k) {
-            largest = std::max(largest, std::abs(expected[k]));
-            worst = std::max(worst, std::abs(out[k] - expected[k]));
-        }
-        EXPECT_LE(worst, 1e-12 * largest) << N;
+        EXPECT_LE(largest_error(out, expected), 1e-12 * largest_magnitude(expected)) << N;
     }
 }
 
@@ -156,12 +162,6 @@ TEST(RealFFT, MatchesDirectSumAtEveryLength) {
             if (k > 0 && k < N / 2) expected[N / 2 + k] = static_cast<double>(im);
         }
         const std::vector<double> out = transform(x);
-        double largest = 0.0;
-        double worst = 0.0;
-        for (int k = 0; k < N; ++k) {
-            largest = std::max(largest, std::abs(expected[k]));
-            worst = std::max(worst, std::abs(out[k] - expected[k]));
-        }
-        EXPECT_LE(worst, 1e-12 * largest) << N;
+        EXPECT_LE(largest_error(out, expected), 1e-12 * largest_magnitude(expected)) << N;
     }
 }
