@@ -242,6 +242,11 @@ const std::vector<Command_Entry>& command_table() {
         {"Deleted_Data_Poins_List_PopupMenu", "MenuItem10", "Display ECG egm in Signal Analysis window", HANDLER(MenuItem10Click)},
         {"OpenGL_Panel_PopupMenu", "Displayrovingsignal1", "Display local egm", HANDLER(Displayrovingsignal1Click)},
         {"Annotation_Window_PopupMenu", "Recalculateannotation1", "Recalculate annotation", HANDLER(Recalculateannotation1Click)},
+        // comparison batches
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N8ExportpointbypointcomparisonvaluesMASSANALYSIS1", "6. Export point-by-point comparison values (MASS ANALYSIS)", HANDLER(N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "AqTrackNavXLARAoverlapanalysis1", "AqTrack+NavX LARA overlap analysis - LA RA version", HANDLER(AqTrackNavXLARAoverlapanalysis1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "AqTrackNavXLARAoverlapanalysisLAonlyversion1", "AqTrack+NavX LARA overlap analysis - LA only version", HANDLER(AqTrackNavXLARAoverlapanalysisLAonlyversion1Click)},
+        {"Quantitative analysis > Overlap/projection analysis", "Projectionofallgeoson1stmap1", "Projection of all geos on 1st map (mass analysis of folder with workspace files)", HANDLER(Projectionofallgeoson1stmap1Click)},
     };
     return table;
 }
