@@ -248,16 +248,17 @@ TEST_F(LaRaOverlapBatch, WritesOneRowPerProjectedAcqmapNode) {
     STUDY_Class study;
     overlap_study(study, true);
     save(study, cases / "study.zentrel");
-    write_file_bytes(cases / "junk.txt", "junk");
+    write_file_bytes(cases / "junk.txt", "not a study");
     expect_overlap_prompts(ui, LA_RA_ASSUMPTION, "30", cases.string());
     window.AqTrackNavXLARAoverlapanalysis1Click();
     ui.verify();
     // Triangle 1 overwrites the shared nodes 0 and 3: every node's partner is node 0 of
-    // the NavX triangle it projects on.
+    // the NavX triangle it projects on. The NavX stand-ins hold no points, so the
+    // interpolation of "rov LAT" blanks it and its velocity is blank too.
     const std::string acq = window.Segments_List.get_segment_name(ACQ_FIRST_SEGMENT_ID);
     const std::string navx = window.Segments_List.get_segment_name(-1);
     auto row = [&](const std::string& chamber, const std::string& distance, const std::string& acq_values) {
-        return "\nP07,postPVI," + chamber + ",S2," + distance + "," + acq + "," + acq_values + navx + ",100,0,-1,0,";
+        return "\nP07,postPVI," + chamber + ",S2," + distance + "," + acq + "," + acq_values + navx + ",,0,-1,,";
     };
     EXPECT_EQ(read_file_bytes(cases / "MASTER_LARA_OVERLAP_ANALYSIS_FILE LIA_LRA_Cutoff=30.csv"),
               std::string(LARA_OVERLAP_HEADER) + row("LA", "0", "0,0,0,0,0,0,") + row("LA", "10", "0,0,,0,0,0,") +
@@ -278,8 +279,8 @@ TEST_F(LaRaOverlapBatch, ThreeMapStudiesNeedTheLaOnlyVersion) {
         std::string counts;
         std::size_t rows;
     };
-    for (const Case& c : {Case{false, "0 cases succeeded, 0 skipped, 1 failed", 0}, Case{true, "1 cases succeeded, 0 skipped, 0 failed", 4}}) {
-        SCOPED_TRACE(c.la_only);
+    for (const Case& c : {Case{false, "0 cases succeeded, 0 skipped, 1 failed", 0}, Case{true, "1 cases succeeded, 1 skipped, 0 failed", 4}}) {
+        SCOPED_TRACE(c.la_only);  // the second run also lists the first run's table (skipped)
         window.close_workspace();
         ui.clear_messages();
         expect_overlap_prompts(ui, c.la_only ? LA_ASSUMPTION : LA_RA_ASSUMPTION, "12.5", cases.string());
