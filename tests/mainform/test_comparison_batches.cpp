@@ -342,7 +342,8 @@ TEST_F(ProjectionBatch, WritesTheTrianglesAndAblationPointsOfMapZero) {
     STUDY_Class study;
     projection_study(study, 3);
     save(study, cases / "S1.zentrel");
-    write_file_bytes(cases / "S2.zentrel", read_file_bytes(cases / "S1.zentrel").substr(0, 60));
+    // A truncated study listed before it: logged with its path, and S1 still written.
+    write_file_bytes(cases / "R0.zentrel", read_file_bytes(cases / "S1.zentrel").substr(0, 60));
     window.Show_Messages_Flag = false;  // no dialogs: tolerance 10 mm, ablation distance 15 mm
     ui.expect_choose_folder("Select folder with Dravo studies", cases.string());
     window.Projectionofallgeoson1stmap1Click();
@@ -359,8 +360,8 @@ TEST_F(ProjectionBatch, WritesTheTrianglesAndAblationPointsOfMapZero) {
                   "\nS1.zentrel,5,6,7,1.5,0,0,0," + roof + ",12,0,8,100,0,9,0,0,-1," +
                   "\nS1.zentrel,1,2,3,1.5,3,4,5," + roof + ",12,0,8,100,0,9,1,0,-1," +
                   "\nS1.zentrel,4,4,4,1.5,100,100,1," + none + ",12,0,8,100,0,9,4,,,");
-    EXPECT_TRUE(logged(ui, (cases / "S2.zentrel").string())) << ui.transcript_text();
-    expect_closing("Done", "1 cases succeeded, 0 skipped, 1 failed\n" + (cases / "S2.zentrel").string() +
+    EXPECT_TRUE(logged(ui, (cases / "R0.zentrel").string())) << ui.transcript_text();
+    expect_closing("Done", "1 cases succeeded, 0 skipped, 1 failed\n" + (cases / "R0.zentrel").string() +
                                ": Corrupted or not valid study file.");
     EXPECT_FALSE(window.Show_Messages_Flag);
 }
