@@ -137,6 +137,7 @@ void TMain_Application_Window::run_lara_overlap_batch(bool la_only) {
         Batch_Study_Needs needs;
         needs.Min_Maps = la_only ? 3 : 4;
         if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+        progress_add(&case_ui, "File: " + path.filename().string());
         prepare_LARA_overlap_study(*STUDY, options, case_ui);
         // The name fields of this study's map 0 only: a tag it lacks is an empty field.
         std::string file_name, s1s2, stage, chamber;
