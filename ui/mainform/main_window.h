@@ -924,6 +924,20 @@ public:
     // Seed of the synthetic trains; empty: the clock (tests set a fixed one).
     std::function<std::uint32_t()> Synthetic_Seed;
     // ---- end of distance matrix, rings and transfer-entropy maps ----
+    // ---- comparison batches (main_window_comparison_batches.cpp) ----
+    void N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
+    void AqTrackNavXLARAoverlapanalysis1Click();
+    void AqTrackNavXLARAoverlapanalysisLAonlyversion1Click();
+    void Projectionofallgeoson1stmap1Click();
+    // The folder of a comparison batch chosen (caption, stored into Data_IO.Data_Folder_Path),
+    // each output file of the folder checked writable ("Unable to create output file: "
+    // + name, nothing loaded), the open workspace closed, then run_batch_cases on the
+    // folder's files. Nothing when the dialog is cancelled.
+    void run_comparison_folder_batch(const std::string& caption, const std::vector<std::string>& outputs,
+                                     const Case_Step& step, const std::function<std::string()>& finish);
+    // Both overlap commands; la_only for studies of three maps.
+    void run_lara_overlap_batch(bool la_only);
+    // ---- end of comparison batches ----
 
 protected:
     void showEvent(QShowEvent* event) override;

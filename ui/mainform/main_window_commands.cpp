@@ -256,6 +256,11 @@ const std::vector<Command_Entry>& command_table() {
         {"Sourcing/TE/Recurrence map", "MassanalysisprocessallzentrelfilesandgenerateTEimages1", "Mass analysis: process all zentrel files and generate TE images", HANDLER(MassanalysisprocessallzentrelfilesandgenerateTEimages1Click)},
         {"Inspect tools", "E1", "TE", HANDLER(E1Click)},
         {"Inspect tools", "syntheticsigsTE1", "synthetic sigs TE", HANDLER(syntheticsigsTE1Click)},
+        // comparison batches
+        {"AcQMap module > AqTrack + NavX fusion (LA+RA version) [obsolete]", "N8ExportpointbypointcomparisonvaluesMASSANALYSIS1", "6. Export point-by-point comparison values (MASS ANALYSIS)", HANDLER(N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "AqTrackNavXLARAoverlapanalysis1", "AqTrack+NavX LARA overlap analysis - LA RA version", HANDLER(AqTrackNavXLARAoverlapanalysis1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "AqTrackNavXLARAoverlapanalysisLAonlyversion1", "AqTrack+NavX LARA overlap analysis - LA only version", HANDLER(AqTrackNavXLARAoverlapanalysisLAonlyversion1Click)},
+        {"Quantitative analysis > Overlap/projection analysis", "Projectionofallgeoson1stmap1", "Projection of all geos on 1st map (mass analysis of folder with workspace files)", HANDLER(Projectionofallgeoson1stmap1Click)},
     };
     return table;
 }
