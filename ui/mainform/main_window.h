@@ -803,9 +803,11 @@ public:
     // The folder dialog (caption, starting at and stored into Data_IO.Data_Folder_Path),
     // the open workspace closed through the save question, the folder's files listed into
     // Data_FileListBox, then run_batch_cases. Nothing when the dialog is cancelled or the
-    // save question keeps the study (the study then unchanged).
-    std::optional<Case_Batch_Summary> run_workspace_folder_batch(const std::string& caption, const Case_Step& step,
-                                                                 const std::function<std::string()>& finish = {});
+    // save question keeps the study (the study then unchanged), or when ready, given the
+    // chosen folder before anything is closed or loaded, returns false.
+    std::optional<Case_Batch_Summary> run_workspace_folder_batch(
+        const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish = {},
+        const std::function<bool(const std::string& folder)>& ready = {});
     // The cases run with messages off (Quiet_Messages), the window's caption showing
     // "Processing <i>\<n>"; then finish (which writes the batch's files and returns the
     // closing text; "Done" without one), the controls refreshed, the progress window
@@ -929,10 +931,8 @@ public:
     void AqTrackNavXLARAoverlapanalysis1Click();
     void AqTrackNavXLARAoverlapanalysisLAonlyversion1Click();
     void Projectionofallgeoson1stmap1Click();
-    // The folder of a comparison batch chosen (caption, stored into Data_IO.Data_Folder_Path),
-    // each output file of the folder checked writable ("Unable to create output file: "
-    // + name, nothing loaded), the open workspace closed, then run_batch_cases on the
-    // folder's files. Nothing when the dialog is cancelled.
+    // run_workspace_folder_batch, after each output file of the chosen folder is checked
+    // writable ("Unable to create output file: " + name, nothing closed or loaded).
     void run_comparison_folder_batch(const std::string& caption, const std::vector<std::string>& outputs,
                                      const Case_Step& step, const std::function<std::string()>& finish);
     // Both overlap commands; la_only for studies of three maps.

@@ -11,10 +11,12 @@
 namespace fs = std::filesystem;
 
 std::optional<Case_Batch_Summary> TMain_Application_Window::run_workspace_folder_batch(
-    const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish) {
+    const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish,
+    const std::function<bool(const std::string& folder)>& ready) {
     const std::optional<std::string> folder = UI.choose_folder(caption, Data_IO.Data_Folder_Path);
     if (!folder) return std::nullopt;
     Data_IO.Data_Folder_Path = *folder;
+    if (ready && !ready(*folder)) return std::nullopt;
     if (!STUDY->Surfaces.empty() && !close_workspace_command()) return std::nullopt;
     // One snapshot of the folder: the files the batch itself writes are not walked.
     Data_FileListBox = Folder_Listing(*folder);

@@ -51,19 +51,14 @@ void TMain_Application_Window::run_comparison_folder_batch(const std::string& ca
                                                            const std::vector<std::string>& outputs,
                                                            const Case_Step& step,
                                                            const std::function<std::string()>& finish) {
-    const std::optional<std::string> folder = UI.choose_folder(caption, Data_IO.Data_Folder_Path);
-    if (!folder) return;
-    Data_IO.Data_Folder_Path = *folder;
-    for (const std::string& name : outputs)
-        if (std::string problem = output_file_problem(*folder, name); !problem.empty()) {
-            UI.message(problem);
-            return;
-        }
-    if (!STUDY->Surfaces.empty() && !close_workspace_command()) return;
-    Data_FileListBox = Folder_Listing(*folder);
-    std::vector<fs::path> cases;
-    for (const std::string& name : Data_FileListBox.names()) cases.push_back(Data_FileListBox.path_of(name));
-    run_batch_cases(cases, step, finish);
+    run_workspace_folder_batch(caption, step, finish, [&](const std::string& folder) {
+        for (const std::string& name : outputs)
+            if (std::string problem = output_file_problem(folder, name); !problem.empty()) {
+                UI.message(problem);
+                return false;
+            }
+        return true;
+    });
 }
 
 // Rows of maps map1 and map2 of every study, node by node with the partner within the
