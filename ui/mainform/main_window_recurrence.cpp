@@ -4,6 +4,7 @@
 // folder batches that save those pictures. The work is in surface/recurrence.h; the
 // handlers ask, call and paint.
 
+#include <QLabel>
 #include <cmath>
 #include <filesystem>
 
