@@ -3,6 +3,7 @@
 // the local activations at the drops of a phase signal and their 0/1 series.
 
 #include "numerics/numerical_library.h"
+#include "numerics/phase_synchronization.h"
 
 #include "numerics/conversions.h"
 #include "numerics/local_activation.h"
@@ -91,8 +92,12 @@ double Tamrel_Numerical_Library::get_phase_synchronization(const std::vector<dou
                                                            const std::vector<double>& phase2, int n, int m,
                                                            bool, int lag) {
     if (phase1.empty() || phase2.empty()) return -1e6;
-    const std::vector<double> u1 = unwrap_phase(phase1);
-    const std::vector<double> u2 = unwrap_phase(phase2);
+    return phase_synchronization_of_unwrapped(unwrap_phase(phase1), unwrap_phase(phase2), n, m, lag);
+}
+
+double phase_synchronization_of_unwrapped(const std::vector<double>& u1, const std::vector<double>& u2, int n,
+                                          int m, int lag) {
+    if (u1.empty() || u2.empty()) return -1e6;
     const std::int64_t L = static_cast<std::int64_t>(u1.size() < u2.size() ? u1.size() : u2.size());
     const std::int64_t shift = lag;
     const std::int64_t count = L - (shift < 0 ? -shift : shift);

@@ -30,6 +30,8 @@
 #include "ui/mainform/signals_display_parameters.h"
 #include "surface/brush_stroke.h"
 #include "surface/electrogram_annotation.h"
+#include "surface/recurrence.h"
+class QDialog;
 
 class QAction;
 class QCheckBox;
@@ -938,6 +940,44 @@ public:
     // Both overlap commands; la_only for studies of three maps.
     void run_lara_overlap_batch(bool la_only);
     // ---- end of comparison batches ----
+
+    // ---- recurrence diagrams and symbolic dynamics ----
+    // The fills return "" or the refusal (size above 1000, no map at that index or no
+    // set 0, series too short or phases missing), which the commands show and the batches
+    // take as the case's failure; a refused fill computes and paints nothing.
+    // The LA (0) or RA (1) diagram into Recurrence_Diagram, painted into the picture window.
+    std::string fill_recurrence_plot_Acutus_study_case(int N, int geometry, int type);
+    // Recurrence_Diagram over the points of set 0 of the map whose Segment_Id is segment.
+    Recurrence_Status calculate_regional_recurrence_data(int segment, int N, int geometry, int type);
+    // Every region of the map computed and painted into the six-picture window; a region
+    // missing from Segments_List or without points gets a grey box.
+    std::string fill_regional_recurrence_plot_Acutus_study_case(int N, int geometry, int type);
+    // The pattern words of the map into Symbolic_Dynamics and the bar plot window (shown
+    // modally while messages are on); a missing map does nothing.
+    std::string fill_symbolic_dynamics_plot_range_limited_Acutus_study_case(int word_length, double max_distance_mm,
+                                                                            double max_interval_samples, int geometry);
+    std::string fill_symbolic_dynamics_plot_range_limited_Acutus_study_case_regional(int word_length,
+                                                                                     double max_distance_mm,
+                                                                                     double max_interval_samples,
+                                                                                     int geometry, int segment);
+    void fill_AFCL_vs_Patterns_plot_Acutus_study_case(double window);
+    void N4ShowAFCLvspatternplot1Click();
+    void N5ShowSymbolicDynamicpatternplot1Click();
+    void N6Showrecurrencediagramofglobalpattern1Click();
+    void N7ShowREGIONALrecurrencediagrams1Click();
+    void N8ShowLRAvsnoLRAregionrecurrence1Click();
+    void Createrecurrencediagrampics1Click();
+    void CreateREGIONALrecurrencediagrampics1Click();
+    void Createsymbolicdynamicspics1Click();
+    // The map at that index when its set 0 holds points; else null.
+    Surface_Class* recurrence_map(int geometry);
+    std::optional<std::pair<int, int>> ask_recurrence_size_and_measure();
+    void show_LA_then_RA(const std::function<std::string(int)>& fill, QDialog& form);
+    std::string fill_symbolic_dynamics_plot(int word_length, double max_distance_mm, double max_interval_samples,
+                                            int geometry, std::optional<int> segment);
+    std::optional<int> ask_diagram_density();
+    Case_Step two_map_picture_step(const std::function<std::string(const std::filesystem::path&)>& work);
+    // ---- end of recurrence diagrams and symbolic dynamics ----
 
 protected:
     void showEvent(QShowEvent* event) override;

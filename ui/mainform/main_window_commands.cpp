@@ -261,6 +261,15 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "AqTrackNavXLARAoverlapanalysis1", "AqTrack+NavX LARA overlap analysis - LA RA version", HANDLER(AqTrackNavXLARAoverlapanalysis1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "AqTrackNavXLARAoverlapanalysisLAonlyversion1", "AqTrack+NavX LARA overlap analysis - LA only version", HANDLER(AqTrackNavXLARAoverlapanalysisLAonlyversion1Click)},
         {"Quantitative analysis > Overlap/projection analysis", "Projectionofallgeoson1stmap1", "Projection of all geos on 1st map (mass analysis of folder with workspace files)", HANDLER(Projectionofallgeoson1stmap1Click)},
+        // recurrence diagrams and symbolic dynamics
+        {"AcQMap module > LA-RA analysis", "N4ShowAFCLvspatternplot1", "4. Show AFCL vs. pattern plot", HANDLER(N4ShowAFCLvspatternplot1Click)},
+        {"AcQMap module > LA-RA analysis", "N5ShowSymbolicDynamicpatternplot1", "5. Show Symbolic Dynamic pattern plot", HANDLER(N5ShowSymbolicDynamicpatternplot1Click)},
+        {"AcQMap module > LA-RA analysis", "N6Showrecurrencediagramofglobalpattern1", "6. Show GLOBAL recurrence diagram of global pattern", HANDLER(N6Showrecurrencediagramofglobalpattern1Click)},
+        {"AcQMap module > LA-RA analysis", "N7ShowREGIONALrecurrencediagrams1", "7. Show REGIONAL recurrence diagrams", HANDLER(N7ShowREGIONALrecurrencediagrams1Click)},
+        {"AcQMap module > LA-RA analysis", "N8ShowLRAvsnoLRAregionrecurrence1", "8. Show LRA vs. no-LRA region recurrence", HANDLER(N8ShowLRAvsnoLRAregionrecurrence1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createrecurrencediagrampics1", "Create GLOBAL recurrence diagram pics", HANDLER(Createrecurrencediagrampics1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "CreateREGIONALrecurrencediagrampics1", "Create REGIONAL recurrence diagram pics", HANDLER(CreateREGIONALrecurrencediagrampics1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createsymbolicdynamicspics1", "Create symbolic dynamics pics", HANDLER(Createsymbolicdynamicspics1Click)},
     };
     return table;
 }
