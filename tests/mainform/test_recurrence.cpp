@@ -316,7 +316,7 @@ protected:
         ui.clear_messages();
     }
     Decoded decode(const std::string& name) const {
-        const Decoded d = decode(folder / name);
+        const Decoded d = ::decode(folder / name);
         EXPECT_EQ(d.components, 3);
         EXPECT_FALSE(d.progressive);
         return d;
