@@ -16,16 +16,14 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "forms/forms_test_tools.h"
 #include "numerics/run_command.h"
+#include "support/jpeg_decode.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 #include "ui/forms/chart_windows.h"
@@ -48,54 +46,18 @@ void resize_shown(QWidget& window, int w, int h) {
     ASSERT_EQ(window.size(), QSize(w, h));
 }
 
-// A decoded JPEG: size, colour components, progressive flag and RGB pixels.
-struct Decoded {
-    int width = 0, height = 0, components = 0;
-    bool progressive = true;
-    std::vector<unsigned char> rgb;
+// A decoded JPEG with its pixels as colours.
+struct Decoded : Decoded_Jpeg {
     QColor at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return QColor(rgb[i], rgb[i + 1], rgb[i + 2]);
+        const std::array<int, 3> c = rgb_at(x, y);
+        return QColor(c[0], c[1], c[2]);
     }
 };
-
-struct Decode_Error {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-extern "C" void decode_error_exit(j_common_ptr info) { std::longjmp(reinterpret_cast<Decode_Error*>(info->err)->jump, 1); }
-
-bool decode_into(const std::string& bytes, Decoded& out, Decode_Error& error) {
-    jpeg_decompress_struct info;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = decode_error_exit;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    out.progressive = info.progressive_mode != 0;
-    out.components = info.num_components;
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.rgb.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.rgb.data() + static_cast<std::size_t>(info.output_scanline) * static_cast<std::size_t>(out.width) * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
 
 Decoded decode(const std::filesystem::path& file) {
     Decoded out;
-    Decode_Error error{};
-    EXPECT_TRUE(decode_into(read_file_bytes(file), out, error)) << file;
+    static_cast<Decoded_Jpeg&>(out) = decode_jpeg_file(file);
+    EXPECT_TRUE(out.ok) << file;
     return out;
 }
 

@@ -242,6 +242,11 @@ const std::vector<Command_Entry>& command_table() {
         {"Deleted_Data_Poins_List_PopupMenu", "MenuItem10", "Display ECG egm in Signal Analysis window", HANDLER(MenuItem10Click)},
         {"OpenGL_Panel_PopupMenu", "Displayrovingsignal1", "Display local egm", HANDLER(Displayrovingsignal1Click)},
         {"Annotation_Window_PopupMenu", "Recalculateannotation1", "Recalculate annotation", HANDLER(Recalculateannotation1Click)},
+        // regional AFCL and pattern plots and batch regional pictures
+        {"AcQMap module > LA-RA analysis", "CalculateregionalglobalAFCLfor2geosAcQMapanalysis1", "1. Show regional + global AFCL for 2 geos (AcQMap analysis)", HANDLER(CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click)},
+        {"AcQMap module > LA-RA analysis", "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1", "2. Show regional + global PATTERNS for 2 geos (AcQMap analysis)", HANDLER(ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Computeregionalpicsanddroptobmps1", "Compute AFCL regional pics and drop to jpgs", HANDLER(Computeregionalpicsanddroptobmps1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createregionalpicsofregionalpatternoccurrenceanddropto1", "Create regional pics of regional pattern occurrence and drop to", HANDLER(Createregionalpicsofregionalpatternoccurrenceanddropto1Click)},
     };
     return table;
 }
