@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <QPushButton>
+
 #include <random>
 
 #include "main_window_fixture.h"
@@ -252,11 +253,14 @@ TEST_F(RegionalPlots, RegionalPatternsCountsAndOffsets) {
     ASSERT_EQ(la.first_triangle_segment(node_41), 41);
     ASSERT_EQ(la.first_triangle_segment(node_42), 42);
     ASSERT_EQ(la.first_triangle_segment(node_46), 46);
+    const int node_47 = 14, node_48 = 15;  // Anterior_RA and Septal_RA
+    ASSERT_EQ(ra.first_triangle_segment(node_47), 47);
+    ASSERT_EQ(ra.first_triangle_segment(node_48), 48);
     for (int i = 0; i < 3; ++i) {
         la.LIA_Occurrences.push_back(occurrence(-5000, 5000, node_41));  // spans every window
         la.LIA_Occurrences.push_back(occurrence(3, 3, node_42));
-        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_41));
-        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_42));
+        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_47));
+        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_48));
     }
     la.LIA_Occurrences.push_back(occurrence(3, 3, node_42, true));
     la.Focal_Occurrences.push_back(occurrence(0, 1, node_46));
@@ -319,11 +323,13 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // The batch with drop text "30", answered by the given folder.
-    void run_batch(const std::string& item, std::optional<std::string> folder, Modal_Result drop_result = Modal_Result::OK) {
+    // The batch with drop text "30", answered by the given folder, ending with `closing`.
+    void run_batch(const std::string& item, std::optional<std::string> folder, Text_Match closing,
+                   Modal_Result drop_result = Modal_Result::OK) {
         const bool open = !window.STUDY->Surfaces.empty() && folder;
         ui.expect_text(DROP, "30", drop_result).expect_choose_folder(FOLDER, std::move(folder));
         if (open) ui.expect_question("Save current study workspace?", Answer::No);
+        ui.expect_message(std::move(closing));
         window.action(item)->trigger();
     }
 };
@@ -333,10 +339,8 @@ TEST_F(RegionalPictures, EmptyAndCancelledFolders) {
     fs::create_directories(empty);
     for (const std::string& item : {AFCL_BATCH, PATTERNS_BATCH}) {
         SCOPED_TRACE(item);
-        ui.expect_message("Done\n0 cases succeeded, 0 skipped, 0 failed");
-        run_batch(item, empty.string());
-        ui.expect_message("Done");
-        run_batch(item, std::nullopt, Modal_Result::Cancel);  // the drop dialog's button does not matter
+        run_batch(item, empty.string(), "Done\n0 cases succeeded, 0 skipped, 0 failed");
+        run_batch(item, std::nullopt, "Done", Modal_Result::Cancel);  // the drop dialog's button does not matter
         ui.verify();
         EXPECT_TRUE(window.Show_Messages_Flag);
         EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
@@ -345,13 +349,12 @@ TEST_F(RegionalPictures, EmptyAndCancelledFolders) {
 
 TEST_F(RegionalPictures, PicturesOfTheFolder) {
     const fs::path folder = fixture_folder();
-    ui.expect_message(Regex("Done\n2 cases succeeded, 1 skipped, 0 failed"));
-    run_batch(AFCL_BATCH, folder.string());
+    run_batch(AFCL_BATCH, folder.string(), "Done\n2 cases succeeded, 1 skipped, 0 failed");
     ui.verify();
     EXPECT_EQ(pictures(folder), (std::vector<std::string>{"one.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL AFCL.jpg"}));
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
-    for (const std::string& text : ui.transcript()) EXPECT_EQ(text.find("x.txt"), std::string::npos) << text;
+    for (const std::string& text : ui.messages()) EXPECT_EQ(text.find("x.txt"), std::string::npos) << text;
     bool logged = false;
     for (const std::string& line : ui.progress_lines())
         logged = logged || line.find((folder / "x.txt").string()) != std::string::npos;
@@ -370,8 +373,7 @@ TEST_F(RegionalPictures, PicturesOfTheFolder) {
                                                    static_cast<int>(plot.top() + 0.13 * plot.height()));
     for (int c : picture.rgb_at(inside.x(), inside.y())) EXPECT_NEAR(c, 255, 16);
 
-    ui.expect_message(Regex("Done\n2 cases succeeded, 1 skipped, 0 failed"));
-    run_batch(PATTERNS_BATCH, folder.string());
+    run_batch(PATTERNS_BATCH, folder.string(), "Done\n2 cases succeeded, 3 skipped, 0 failed");  // the pictures too
     ui.verify();
     EXPECT_EQ(pictures(folder), (std::vector<std::string>{
                                     "one.zentrel REGIONAL AFCL.jpg", "one.zentrel REGIONAL Focal.jpg",
@@ -380,26 +382,24 @@ TEST_F(RegionalPictures, PicturesOfTheFolder) {
                                     "two.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LRA.jpg"}));
 }
 
-// Pictures that cannot be written fail their cases with the reason; the batch goes on.
+// Pictures that cannot be written (a folder holds each picture's name) fail their cases
+// with the reason and stay untouched; the batch goes on to the counts.
 TEST_F(RegionalPictures, UnwritablePicturesFailTheirCases) {
     const fs::path folder = fixture_folder();
-    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    if (std::ofstream(folder / "probe")) {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        GTEST_SKIP() << "the folder stays writable (root)";
-    }
-    std::string closing;
+    for (const char* study : {"one.zentrel", "two.zentrel"})
+        for (const char* kind : {"AFCL", "LIA", "LRA", "Focal"})
+            fs::create_directories(folder / (std::string(study) + " REGIONAL " + kind + ".jpg"));
     ui.allow_unexpected_messages();
     for (const std::string& item : {AFCL_BATCH, PATTERNS_BATCH}) {
+        SCOPED_TRACE(item);
         ui.clear_messages();
-        run_batch(item, folder.string());
-        ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_EQ(ui.messages().back().rfind("Done\n0 cases succeeded, 1 skipped, 2 failed\n", 0), 0u)
-            << ui.messages().back();
-        EXPECT_NE(ui.messages().back().find("two.zentrel REGIONAL"), std::string::npos);
+        run_batch(item, folder.string(), Regex("Done\n0 cases succeeded, 1 skipped, 2 failed\n"
+                                               "[^\n]*one\\.zentrel: [^\n]*one\\.zentrel REGIONAL [^\n]*\n"
+                                               "[^\n]*two\\.zentrel: [^\n]*two\\.zentrel REGIONAL [^\n]*"));
+        ui.verify();
+        EXPECT_EQ(ui.messages().size(), 1u);
         EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
+        EXPECT_TRUE(window.Show_Messages_Flag);
     }
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_TRUE(pictures(folder).empty());
+    EXPECT_TRUE(pictures(folder).size() == 8u && fs::is_directory(folder / "two.zentrel REGIONAL LIA.jpg"));
 }
