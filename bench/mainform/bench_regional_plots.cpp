@@ -16,6 +16,7 @@
 #include "tests/support/grid_surface.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
 
 namespace {
 
@@ -69,12 +70,14 @@ Surface_Class bench_map(std::mt19937& random) {
 struct Bench_Window {
     Silent_User_Interaction ui;
     Silent_Modal_Runner modal;
-    std::unique_ptr<TMain_Application_Window> window;
+    std::unique_ptr<Program_Windows> windows;
+    TMain_Application_Window* window = nullptr;
 
     Bench_Window() {
         offscreen_application();
-        window = std::make_unique<TMain_Application_Window>(ui, modal, Program_Paths{}, nullptr,
-                                                            [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        windows = std::make_unique<Program_Windows>(ui, modal, Program_Paths{},
+                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        window = &windows->Main_Application_Window();
         const char* names[] = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA",
                                "Inferior_LA", "Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
         window->Segments_List.Segments.clear();
