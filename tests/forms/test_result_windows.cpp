@@ -16,13 +16,10 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "forms/forms_test_tools.h"
 #include "numerics/run_command.h"

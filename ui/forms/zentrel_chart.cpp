@@ -28,6 +28,7 @@
 struct Zentrel_Chart::Series {
     Series_Kind kind = Series_Kind::Line;
     QString name;
+    std::optional<QString> legend_title;    // set_legend_title's text
     QXYSeries* xy = nullptr;                // line and point series
     // What xy holds: redrawn at the next update when the points changed, and when the
     // bottom range or the plot width changed for a thinned line.
@@ -176,6 +177,16 @@ int Zentrel_Chart::add_series(Series_Kind kind, const QString& name) {
 
 Series_Kind Zentrel_Chart::series_kind(int series) const { return at(series).kind; }
 QString Zentrel_Chart::series_name(int series) const { return at(series).name; }
+
+void Zentrel_Chart::set_legend_title(int series, const QString& title) {
+    Series& s = at(series);
+    s.legend_title = title;
+    if (s.xy) s.xy->setName(title);
+}
+QString Zentrel_Chart::legend_title(int series) const {
+    const Series& s = at(series);
+    return s.legend_title ? *s.legend_title : s.name;
+}
 
 void Zentrel_Chart::clear(int series) {
     Series& s = at(series);

@@ -40,6 +40,9 @@ public:
     int series_count() const { return static_cast<int>(series_.size()); }
     Series_Kind series_kind(int series) const;
     QString series_name(int series) const;
+    // The series' text in the legend (its name until set); its objectName stays.
+    void set_legend_title(int series, const QString& title);
+    QString legend_title(int series) const;
     void clear(int series);
     void clear_all();
     // A point; `label` marks it on the bottom axis (bars) and `colour` gives a bar its colour.

@@ -978,6 +978,26 @@ public:
     std::optional<int> ask_diagram_density();
     Case_Step two_map_picture_step(const std::function<std::string(const std::filesystem::path&)>& work);
     // ---- end of recurrence diagrams and symbolic dynamics ----
+    // ---- regional AFCL and pattern plots and batch regional pictures ----
+    void CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click();
+    void ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click();
+    void Computeregionalpicsanddroptobmps1Click();
+    void Createregionalpicsofregionalpatternoccurrenceanddropto1Click();
+    // The regional AFCL plot of the study (map 0 LA, map 1 RA when exactly two) into
+    // TwoPlot_Form for a centred window of window_ms; messages go to `messages` (UI when
+    // null). False, with the series cleared and the titles set, when map 0 has no first
+    // point in set 0 with a finite Time_Step above 0.
+    bool fill_regional_AFCL_plot_LARA_Acutus_study_case(double window_ms, User_Interaction* messages = nullptr);
+    // The per-region pattern counts, kind by kind ("LIA", "LRA", "Focal"), into TwoPlot_Form;
+    // with save each kind's picture is written to base + " REGIONAL <kind>.jpg" (throws
+    // File_Write_Error), else the window is shown modally per kind. False under the same
+    // guard as above (nothing shown or written).
+    bool fill_regional_patterns_plot_LARA_Acutus_study_case(const std::string& base, double window_ms, bool save);
+    // The cutoff reminder and the window length; nullopt unless Yes, OK and a length > 0.
+    std::optional<double> ask_regional_window();
+    // The folder batch of the regional pictures: cutoffs on every map, then draw(path, case_ui).
+    void run_regional_pictures_batch(const std::function<void(const std::filesystem::path&, User_Interaction&)>& draw);
+    // ---- end of regional AFCL and pattern plots ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -270,6 +270,11 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createrecurrencediagrampics1", "Create GLOBAL recurrence diagram pics", HANDLER(Createrecurrencediagrampics1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "CreateREGIONALrecurrencediagrampics1", "Create REGIONAL recurrence diagram pics", HANDLER(CreateREGIONALrecurrencediagrampics1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createsymbolicdynamicspics1", "Create symbolic dynamics pics", HANDLER(Createsymbolicdynamicspics1Click)},
+        // regional AFCL and pattern plots and batch regional pictures
+        {"AcQMap module > LA-RA analysis", "CalculateregionalglobalAFCLfor2geosAcQMapanalysis1", "1. Show regional + global AFCL for 2 geos (AcQMap analysis)", HANDLER(CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click)},
+        {"AcQMap module > LA-RA analysis", "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1", "2. Show regional + global PATTERNS for 2 geos (AcQMap analysis)", HANDLER(ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Computeregionalpicsanddroptobmps1", "Compute AFCL regional pics and drop to jpgs", HANDLER(Computeregionalpicsanddroptobmps1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createregionalpicsofregionalpatternoccurrenceanddropto1", "Create regional pics of regional pattern occurrence and drop to", HANDLER(Createregionalpicsofregionalpatternoccurrenceanddropto1Click)},
     };
     return table;
 }

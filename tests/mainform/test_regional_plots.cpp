@@ -1,0 +1,406 @@
+// The LA-RA regional AFCL and pattern plots in the two-chart window, and the folder
+// batches that save them as pictures.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <random>
+
+#include "main_window_fixture.h"
+#include "support/acq_study_builder.h"
+#include "support/file_bytes.h"
+#include "support/qt/decoded_jpeg.h"
+#include "ui/forms/chart_windows.h"
+#include "ui/forms/zentrel_chart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Answer = User_Interaction::Answer;
+const std::string REMINDER = "Pamietales zrobic 30% cutoff?";
+const std::string WINDOW = "Window size for AFCL calculation (centered) [ms]: ";
+const std::string DROP = "Relative percentage drop defining cutoff threhsold?";
+const std::string FOLDER = "Select folder with Dravo studies";
+const std::string AFCL_ITEM = "CalculateregionalglobalAFCLfor2geosAcQMapanalysis1";
+const std::string PATTERNS_ITEM = "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1";
+const std::string AFCL_BATCH = "Computeregionalpicsanddroptobmps1";
+const std::string PATTERNS_BATCH = "Createregionalpicsofregionalpatternoccurrenceanddropto1";
+
+// A 6 x 3 grid map whose 20 triangles carry the ten region ids 41..50 (two each, list
+// positions 1..10), one point per node in set 0 linked to its node's segment.
+Surface_Class region_map(int samples, double step) {
+    Surface_Class m = acq_grid_map(6, 3, samples, step);
+    for (std::size_t t = 0; t < m.Triangles_Set.size(); ++t)
+        m.Triangles_Set[t].Segment_Id = 41 + static_cast<std::int32_t>(t / 2);
+    for (std::size_t n = 0; n < m.Surface_Node_Set.size(); ++n)
+        m.Data_Point_Set[0].Data_Points[n].Segment_Id = m.first_triangle_segment(static_cast<std::int32_t>(n));
+    return m;
+}
+
+Phase_Singularity_Class occurrence(int start, int stop, int node, bool deleted = false) {
+    Phase_Singularity_Class o;
+    o.Start_Ptr = start;
+    o.Stop_Ptr = stop;
+    o.Central_Node_Ptr = node;
+    o.Deleted = deleted;
+    return o;
+}
+
+// Activation trains with random gaps on every point, and random occurrences.
+void randomise(Surface_Class& m, std::mt19937& random, int samples) {
+    std::uniform_int_distribution<int> gap(8, 40), start(-10, samples + 10), length(0, 30), coin(0, 4);
+    const int nodes = static_cast<int>(m.Surface_Node_Set.size());
+    std::uniform_int_distribution<int> node(0, nodes - 1);
+    for (Data_Point& p : m.Data_Point_Set[0].Data_Points)
+        for (int s = gap(random) / 2; s < samples; s += gap(random)) {
+            Local_Activation_Class a;
+            a.Sample_Index = s;
+            p.Roving_Signal.Local_Activations.Activations.push_back(a);
+        }
+    for (auto* list : {&m.LIA_Occurrences, &m.LRA_Occurrences, &m.Focal_Occurrences})
+        for (int i = 0; i < 25; ++i) {
+            const int s = start(random);
+            list->push_back(occurrence(s, s + length(random), node(random), coin(random) == 0));
+        }
+}
+
+using Points = std::vector<std::pair<double, double>>;
+Points points(const Zentrel_Chart& chart, int series) {
+    Points out;
+    for (int i = 0; i < chart.count(series); ++i) out.emplace_back(chart.x_value(series, i), chart.y_value(series, i));
+    return out;
+}
+
+class RegionalPlots : public Started_Program_Test {
+protected:
+    TTwoPlot_Form& form() { return window.Windows->TwoPlot_Form(); }
+    // The two charts' series that hold points, as "<chart> <series>".
+    std::vector<std::string> filled_series() {
+        std::vector<std::string> out;
+        const std::pair<const char*, Zentrel_Chart*> charts[] = {{"LA", form().First_Chart},
+                                                                 {"top", form().One_Line_Chart_Top},
+                                                                 {"RA", form().Second_Chart},
+                                                                 {"bottom", form().One_Line_Chart_Bottom}};
+        for (const auto& [name, chart] : charts)
+            for (int s = 0; s < chart->series_count(); ++s)
+                if (chart->count(s) > 0) out.push_back(std::string(name) + " " + std::to_string(s));
+        return out;
+    }
+    void run_afcl(const std::string& window_ms) {
+        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, window_ms);
+        ui.expect_dialog("TwoPlot_Form", [](QDialog&) { return Modal_Result::OK; });
+        window.action(AFCL_ITEM)->trigger();
+        ui.verify();
+    }
+};
+
+// The literal loop of the services at every time point, with the list-ordered mask.
+struct Literal_Atrium {
+    Points global;
+    std::vector<Points> regions;
+    std::array<Points, 3> rates;  // LIA, LRA, Focal
+    double minimum = 100000.0;
+};
+
+Literal_Atrium literal_atrium(Surface_Class& m, const Segments_List_Class& list, const std::vector<std::string>& names,
+                              double window_ms) {
+    Literal_Atrium out;
+    const Data_Point_Set_Class& set = m.Data_Point_Set[0];
+    const double p = set.Data_Points[0].Roving_Signal.Time_Step;
+    const int n = static_cast<int>(set.Data_Points[0].Roving_Signal.Samples.size());
+    const int w = static_cast<int>(window_ms / p);
+    const double h = w * 0.5;
+    std::vector<bool> mask(list.Segments.size());
+    for (std::size_t j = 0; j < mask.size(); ++j) mask[j] = m.is_segment_present(list.Segments[j].Id);
+    out.regions.resize(names.size());
+    for (double t = 0; t < n; t += 5.0) {
+        const double x = p * t;
+        const long lo = static_cast<long>(t - h), hi = static_cast<long>(t + h);
+        const char* kinds[] = {"LIA", "LRA", "Focal"};
+        for (int k = 0; k < 3; ++k)
+            out.rates[k].emplace_back(x, m.get_number_of_occurrences_in_time_window(kinds[k], lo, hi) * 1000.0 / window_ms);
+        out.global.emplace_back(x, set.get_global_instantaneous_AFCL_ptr(static_cast<int>(t), w) * p);
+        std::vector<double> r(mask.size(), 0.0);
+        set.get_regional_instantaneous_AFCL_ptr(static_cast<int>(t), mask, r, &list, w);
+        for (double v : r)
+            if (v > 0.0 && v < out.minimum) out.minimum = v;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const int entry = list.get_segment_ptr_from_name(names[k]);
+            if (entry >= 0 && r[static_cast<std::size_t>(entry)] > 0.0)
+                out.regions[k].emplace_back(x, r[static_cast<std::size_t>(entry)] * p);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Both atria's curves, rates and marks equal the literal service loop; the titles, legend
+// titles and active flags are set; Segment_Present keeps its layout.
+TEST_F(RegionalPlots, RegionalAfclEqualsTheServiceLoop) {
+    std::mt19937 random(56);
+    std::vector<Surface_Class> maps = {region_map(400, 0.5), region_map(400, 0.5)};
+    for (Surface_Class& m : maps) {
+        randomise(m, random, 400);
+        m.Segment_Present = {true, false, true};  // whatever layout its owner gave it
+    }
+    fill_acq_study(*window.STUDY, std::move(maps));
+    window.STUDY->Study_File_Name = "C:\\data\\case 7.zentrel";
+    run_afcl("20");
+
+    const std::vector<std::string> la_names = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA", "Inferior_LA"};
+    const std::vector<std::string> ra_names = {"Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
+    struct Side {
+        Zentrel_Chart* chart;
+        Zentrel_Chart* strip;
+        std::size_t map;
+        const std::vector<std::string>* names;
+        std::string title;
+    };
+    for (const Side& side : {Side{form().First_Chart, form().One_Line_Chart_Top, 0, &la_names, "LA  case 7.zentrel"},
+                             Side{form().Second_Chart, form().One_Line_Chart_Bottom, 1, &ra_names, "RA  case 7.zentrel"}}) {
+        SCOPED_TRACE(side.title);
+        Surface_Class& m = window.STUDY->Surfaces[side.map];
+        EXPECT_EQ(m.Segment_Present, (std::vector<bool>{true, false, true}));
+        const Literal_Atrium expected = literal_atrium(m, window.Segments_List, *side.names, 20.0);
+        EXPECT_EQ(side.chart->title().toStdString(), side.title);
+        EXPECT_EQ(points(*side.chart, 0), expected.global);
+        for (std::size_t k = 0; k < side.names->size(); ++k) EXPECT_EQ(points(*side.chart, static_cast<int>(k) + 1), expected.regions[k]) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(points(*side.strip, k), expected.rates[static_cast<std::size_t>(k)]) << k;
+        EXPECT_FALSE(expected.regions[0].empty());
+        EXPECT_LT(expected.minimum, 100000.0);
+        // Marks at the starts of the occurrences not deleted: Focal, LRA, LIA.
+        const std::pair<const char*, double> marks[] = {{"Focal", 1.0}, {"LRA", 5.0}, {"LIA", 10.0}};
+        for (int i = 0; i < 3; ++i) {
+            Points want;
+            for (const Phase_Singularity_Class& o : *m.occurrences_of_kind(marks[i].first))
+                if (!o.Deleted) want.emplace_back(o.Start_Ptr * 0.5, 0.5 * expected.minimum + marks[i].second);
+            EXPECT_EQ(points(*side.chart, 11 + i), want) << marks[i].first;
+            EXPECT_EQ(side.chart->legend_title(11 + i).toStdString(), marks[i].first);
+        }
+        EXPECT_EQ(side.chart->legend_title(0).toStdString(), "Global AFCL");
+        for (int s = 0; s < 14; ++s) EXPECT_EQ(side.chart->active(s), s <= static_cast<int>(side.names->size())) << s;
+        EXPECT_TRUE(side.strip->isVisibleTo(&form()));
+    }
+    EXPECT_EQ(form().First_Chart->legend_title(6).toStdString(), "Inferior LA");
+    EXPECT_EQ(form().Second_Chart->legend_title(4).toStdString(), "Posterior RA");
+}
+
+// Occurrences around the window edges at p = 0.5 and w_ms = 1000 (w 2000, h 1000): the
+// rates count a first or last sample strictly inside (lo, hi); deleted ones never.
+TEST_F(RegionalPlots, RegionalAfclRateWindowsAndMapCounts) {
+    Surface_Class la = region_map(12, 0.5);
+    la.LIA_Occurrences = {occurrence(-1000, -1000, 1), occurrence(-999, -999, 1), occurrence(1004, 1004, 1),
+                          occurrence(1005, 1005, 1), occurrence(0, 0, 1, true)};
+    fill_acq_study(*window.STUDY, {la});
+    run_afcl("1000");
+    // t = 0: (-1000, 1000) holds -999; t = 5: (-995, 1005) holds 1004; t = 10: (-990, 1010) 1004, 1005.
+    EXPECT_EQ(points(*form().One_Line_Chart_Top, 0), (Points{{0.0, 1.0}, {2.5, 1.0}, {5.0, 2.0}}));
+    EXPECT_EQ(points(*form().First_Chart, 13).size(), 4u);  // the deleted one is not marked
+    EXPECT_EQ(filled_series(), (std::vector<std::string>{"LA 0", "LA 13", "top 0", "top 1", "top 2"}));
+
+    // Three maps: the LA side only; two maps of different lengths: the message, LA length.
+    fill_acq_study(*window.STUDY, {la, region_map(12, 0.5), region_map(12, 0.5)});
+    run_afcl("1000");
+    EXPECT_EQ(filled_series(), (std::vector<std::string>{"LA 0", "LA 13", "top 0", "top 1", "top 2"}));
+    fill_acq_study(*window.STUDY, {la, region_map(30, 0.5)});
+    ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "1000").expect_message("LA vs RA egms length differs!!!");
+    ui.expect_dialog("TwoPlot_Form", [](QDialog&) { return Modal_Result::OK; });
+    window.action(AFCL_ITEM)->trigger();
+    ui.verify();
+    EXPECT_EQ(form().Second_Chart->count(0), 3);
+}
+
+// No, Cancel, a text that is no number and a window not above 0 end the command before
+// the window; so does a study whose first point has no usable time step.
+TEST_F(RegionalPlots, RegionalAfclFlows) {
+    fill_acq_study(*window.STUDY, {region_map(12, 0.5)});
+    for (const std::string& item : {AFCL_ITEM, PATTERNS_ITEM}) {
+        SCOPED_TRACE(item);
+        ui.expect_question(REMINDER, Answer::No);
+        window.action(item)->trigger();
+        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "1000", Modal_Result::Cancel);
+        window.action(item)->trigger();
+        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "abc");
+        ui.expect_message("Not a valid number: 'abc' (" + WINDOW + ")");
+        window.action(item)->trigger();
+        for (const char* bad : {"0", "-5", "nan"}) {
+            ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, bad);
+            ui.expect_message("Window size must be positive.");
+            window.action(item)->trigger();
+        }
+        ui.verify();
+        EXPECT_TRUE(filled_series().empty());
+    }
+    window.STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 0.0;
+    for (const std::string& item : {AFCL_ITEM, PATTERNS_ITEM}) {
+        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "1000");
+        window.action(item)->trigger();  // no window shown
+        ui.verify();
+    }
+}
+
+// Equal counts lifted by the region offsets, the overlap rule, node 0, deleted ones, the
+// titles per kind and the window shown once per kind and once more.
+TEST_F(RegionalPlots, RegionalPatternsCountsAndOffsets) {
+    Surface_Class la = region_map(12, 0.5);
+    Surface_Class ra = region_map(12, 0.5);
+    const int node_41 = 0;   // node 0 lies in Anterior_LA (41)
+    const int node_42 = 2;   // its first triangle is in the second cell
+    const int node_46 = 12;  // only on the sixth cell's triangles: Inferior_LA
+    ASSERT_EQ(la.first_triangle_segment(node_41), 41);
+    ASSERT_EQ(la.first_triangle_segment(node_42), 42);
+    ASSERT_EQ(la.first_triangle_segment(node_46), 46);
+    const int node_47 = 14, node_48 = 15;  // Anterior_RA and Septal_RA
+    ASSERT_EQ(ra.first_triangle_segment(node_47), 47);
+    ASSERT_EQ(ra.first_triangle_segment(node_48), 48);
+    for (int i = 0; i < 3; ++i) {
+        la.LIA_Occurrences.push_back(occurrence(-5000, 5000, node_41));  // spans every window
+        la.LIA_Occurrences.push_back(occurrence(3, 3, node_42));
+        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_47));
+        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_48));
+    }
+    la.LIA_Occurrences.push_back(occurrence(3, 3, node_42, true));
+    la.Focal_Occurrences.push_back(occurrence(0, 1, node_46));
+    fill_acq_study(*window.STUDY, {la, ra});
+    window.STUDY->Study_File_Name = "/data/s.zentrel";
+    std::vector<std::string> titles;
+    ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "2");  // w 4, h 2
+    for (int shown = 0; shown < 4; ++shown)
+        ui.expect_dialog("TwoPlot_Form", [&](QDialog&) {
+            titles.push_back(form().First_Chart->title().toStdString() + " | " + form().Second_Chart->title().toStdString());
+            if (titles.size() == 1) {
+                // LIA: LA 3.0 and 3.2 at t = 5 (3 in [3, 7]); RA 3.0 and 3.1 at t = 0 only.
+                EXPECT_EQ(points(*form().First_Chart, 1), (Points{{0.0, 3.0}, {2.5, 3.0}, {5.0, 3.0}}));
+                EXPECT_EQ(points(*form().First_Chart, 2), (Points{{0.0, 0.2}, {2.5, 3 + 0.2}, {5.0, 0.2}}));
+                EXPECT_EQ(points(*form().Second_Chart, 1), (Points{{0.0, 3.0}, {2.5, 0.0}, {5.0, 0.0}}));
+                EXPECT_EQ(points(*form().Second_Chart, 2), (Points{{0.0, 3 + 0.1}, {2.5, 0.1}, {5.0, 0.1}}));
+                EXPECT_EQ(form().First_Chart->legend_title(1).toStdString(), "Anterior LIA");
+                EXPECT_EQ(form().Second_Chart->legend_title(4).toStdString(), "Posterior LIA");
+            }
+            return Modal_Result::OK;
+        });
+    window.action(PATTERNS_ITEM)->trigger();
+    ui.verify();
+    EXPECT_EQ(titles, (std::vector<std::string>{"LIA: LA  s.zentrel | LIA: RA  s.zentrel",
+                                                "LRA: LA  s.zentrel | LRA: RA  s.zentrel",
+                                                "Focal: LA  s.zentrel | Focal: RA  s.zentrel",
+                                                "Focal: LA  s.zentrel | Focal: RA  s.zentrel"}));
+    // Focal, the last kind, stays: the occurrence in Inferior_LA at t = 0 and 5.
+    EXPECT_EQ(form().First_Chart->legend_title(6).toStdString(), "Inferior Focal");
+    EXPECT_EQ(points(*form().First_Chart, 6), (Points{{0.0, 1 + 0.6}, {2.5, 0.6}, {5.0, 0.6}}));
+    for (int s = 0; s < 14; ++s) EXPECT_EQ(form().First_Chart->active(s), s >= 1 && s <= 6) << s;
+    for (int s = 0; s < 14; ++s) EXPECT_EQ(form().Second_Chart->active(s), s >= 1 && s <= 4) << s;
+    EXPECT_FALSE(form().One_Line_Chart_Top->isVisibleTo(&form()));
+    EXPECT_FALSE(form().One_Line_Chart_Bottom->isVisibleTo(&form()));
+}
+
+//---- Batch pictures ----------------------------------------------------------------------
+
+class RegionalPictures : public RegionalPlots {
+protected:
+    fs::path fixture_folder() {
+        const fs::path folder = tmp / "studies";
+        fs::create_directories(folder);
+        save_study(folder / "two.zentrel", {region_map(200, 1.0), region_map(200, 1.0)});
+        save_study(folder / "one.zentrel", {region_map(200, 1.0)});
+        write_file_bytes(folder / "x.txt", "no workspace\n");
+        return folder;
+    }
+    static void save_study(const fs::path& file, std::vector<Surface_Class> maps) {
+        STUDY_Class study;
+        fill_acq_study(study, std::move(maps));
+        Scripted_User_Interaction quiet;
+        quiet.allow_unexpected_messages();
+        ASSERT_EQ(study.save_study(file.string(), quiet), 1);
+    }
+    static std::vector<std::string> pictures(const fs::path& folder) {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".jpg") out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The batch with drop text "30", answered by the given folder, ending with `closing`.
+    void run_batch(const std::string& item, std::optional<std::string> folder, Text_Match closing,
+                   Modal_Result drop_result = Modal_Result::OK) {
+        const bool open = !window.STUDY->Surfaces.empty() && folder;
+        ui.expect_text(DROP, "30", drop_result).expect_choose_folder(FOLDER, std::move(folder));
+        if (open) ui.expect_question("Save current study workspace?", Answer::No);
+        ui.expect_message(std::move(closing));
+        window.action(item)->trigger();
+    }
+};
+
+TEST_F(RegionalPictures, EmptyAndCancelledFolders) {
+    const fs::path empty = tmp / "empty";
+    fs::create_directories(empty);
+    for (const std::string& item : {AFCL_BATCH, PATTERNS_BATCH}) {
+        SCOPED_TRACE(item);
+        run_batch(item, empty.string(), "Done\n0 cases succeeded, 0 skipped, 0 failed");
+        run_batch(item, std::nullopt, "Done", Modal_Result::Cancel);  // the drop dialog's button does not matter
+        ui.verify();
+        EXPECT_TRUE(window.Show_Messages_Flag);
+        EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
+    }
+}
+
+TEST_F(RegionalPictures, PicturesOfTheFolder) {
+    const fs::path folder = fixture_folder();
+    run_batch(AFCL_BATCH, folder.string(), "Done\n2 cases succeeded, 1 skipped, 0 failed");
+    ui.verify();
+    EXPECT_EQ(pictures(folder), (std::vector<std::string>{"one.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL AFCL.jpg"}));
+    EXPECT_TRUE(window.Show_Messages_Flag);
+    EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
+    for (const std::string& text : ui.messages()) EXPECT_EQ(text.find("x.txt"), std::string::npos) << text;
+    bool logged = false;
+    for (const std::string& line : ui.progress_lines())
+        logged = logged || line.find((folder / "x.txt").string()) != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    const Decoded picture = decode(folder / "two.zentrel REGIONAL AFCL.jpg");
+    ASSERT_FALSE(picture.rgb.empty());
+    EXPECT_EQ(picture.width, form().Client->width());
+    EXPECT_EQ(picture.height, form().Client->height());
+    EXPECT_EQ(picture.components, 3);
+    EXPECT_FALSE(picture.progressive);
+    // No activations and no occurrences: the top strip's plot area stays white.
+    const QRect strip = form().One_Line_Chart_Top->geometry();
+    const QRectF plot = form().One_Line_Chart_Top->chart()->plotArea();
+    const QPoint inside = strip.topLeft() + QPoint(static_cast<int>(plot.left() + 0.37 * plot.width()),
+                                                   static_cast<int>(plot.top() + 0.13 * plot.height()));
+    const QColor c = picture.at(inside.x(), inside.y());
+    for (int v : {c.red(), c.green(), c.blue()}) EXPECT_NEAR(v, 255, 16);
+
+    run_batch(PATTERNS_BATCH, folder.string(), "Done\n2 cases succeeded, 3 skipped, 0 failed");  // the pictures too
+    ui.verify();
+    EXPECT_EQ(pictures(folder), (std::vector<std::string>{
+                                    "one.zentrel REGIONAL AFCL.jpg", "one.zentrel REGIONAL Focal.jpg",
+                                    "one.zentrel REGIONAL LIA.jpg", "one.zentrel REGIONAL LRA.jpg",
+                                    "two.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL Focal.jpg",
+                                    "two.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LRA.jpg"}));
+}
+
+// Pictures that cannot be written (a folder holds each picture's name) fail their cases
+// with the reason and stay untouched; the batch goes on to the counts.
+TEST_F(RegionalPictures, UnwritablePicturesFailTheirCases) {
+    const fs::path folder = fixture_folder();
+    for (const char* study : {"one.zentrel", "two.zentrel"})
+        for (const char* kind : {"AFCL", "LIA", "LRA", "Focal"})
+            fs::create_directories(folder / (std::string(study) + " REGIONAL " + kind + ".jpg"));
+    ui.allow_unexpected_messages();
+    for (const std::string& item : {AFCL_BATCH, PATTERNS_BATCH}) {
+        SCOPED_TRACE(item);
+        ui.clear_messages();
+        run_batch(item, folder.string(), Regex("Done\n0 cases succeeded, 1 skipped, 2 failed\n"
+                                               "[^\n]*one\\.zentrel: [^\n]*one\\.zentrel REGIONAL [^\n]*\n"
+                                               "[^\n]*two\\.zentrel: [^\n]*two\\.zentrel REGIONAL [^\n]*"));
+        ui.verify();
+        EXPECT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
+        EXPECT_TRUE(window.Show_Messages_Flag);
+    }
+    EXPECT_TRUE(pictures(folder).size() == 8u && fs::is_directory(folder / "two.zentrel REGIONAL LIA.jpg"));
+}
