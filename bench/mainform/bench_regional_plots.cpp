@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_environment.h"
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
 #include "display/opengl_panel_base.h"
@@ -94,16 +95,31 @@ struct Bench_Window {
     }
 };
 
+// The peak resident memory a fill adds over the study and the window (extra_MiB), beside
+// what time points × (list entries + 1) doubles take (linear_MiB).
+template <class Fill>
+void record_extra_memory(benchmark::State& state, const Fill& fill) {
+    reset_resident_peak();
+    const double before = status_mib("VmRSS");
+    fill();
+    state.counters["extra_MiB"] = status_mib("VmHWM") - before;
+    const double time_points = (SAMPLES + 4) / 5;
+    state.counters["linear_MiB"] = time_points * (REGIONS + 1) * sizeof(double) / (1024.0 * 1024.0);
+}
+
 void BM_RegionalAfclFill(benchmark::State& state) {
     Bench_Window w;
-    for (auto _ : state) benchmark::DoNotOptimize(w.window->fill_regional_AFCL_plot_LARA_Acutus_study_case(1000.0));
+    const auto fill = [&] { return w.window->fill_regional_AFCL_plot_LARA_Acutus_study_case(1000.0); };
+    for (auto _ : state) benchmark::DoNotOptimize(fill());
+    record_extra_memory(state, fill);
 }
 BENCHMARK(BM_RegionalAfclFill)->Unit(benchmark::kMillisecond);
 
 void BM_RegionalPatternsFill(benchmark::State& state) {
     Bench_Window w;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(w.window->fill_regional_patterns_plot_LARA_Acutus_study_case("bench", 1000.0, false));
+    const auto fill = [&] { return w.window->fill_regional_patterns_plot_LARA_Acutus_study_case("bench", 1000.0, false); };
+    for (auto _ : state) benchmark::DoNotOptimize(fill());
+    record_extra_memory(state, fill);
 }
 BENCHMARK(BM_RegionalPatternsFill)->Unit(benchmark::kMillisecond);
 
