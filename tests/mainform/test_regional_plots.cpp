@@ -39,15 +39,6 @@ Surface_Class region_map(int samples, double step) {
     return m;
 }
 
-Phase_Singularity_Class occurrence(int start, int stop, int node, bool deleted = false) {
-    Phase_Singularity_Class o;
-    o.Start_Ptr = start;
-    o.Stop_Ptr = stop;
-    o.Central_Node_Ptr = node;
-    o.Deleted = deleted;
-    return o;
-}
-
 // Activation trains with random gaps on every point, and random occurrences.
 void randomise(Surface_Class& m, std::mt19937& random, int samples) {
     std::uniform_int_distribution<int> gap(8, 40), start(-10, samples + 10), length(0, 30), coin(0, 4);
@@ -62,7 +53,7 @@ void randomise(Surface_Class& m, std::mt19937& random, int samples) {
     for (auto* list : {&m.LIA_Occurrences, &m.LRA_Occurrences, &m.Focal_Occurrences})
         for (int i = 0; i < 25; ++i) {
             const int s = start(random);
-            list->push_back(occurrence(s, s + length(random), node(random), coin(random) == 0));
+            list->push_back(acq_occurrence(s, s + length(random), node(random), coin(random) == 0));
         }
 }
 
@@ -192,8 +183,8 @@ TEST_F(RegionalPlots, RegionalAfclEqualsTheServiceLoop) {
 // rates count a first or last sample strictly inside (lo, hi); deleted ones never.
 TEST_F(RegionalPlots, RegionalAfclRateWindowsAndMapCounts) {
     Surface_Class la = region_map(12, 0.5);
-    la.LIA_Occurrences = {occurrence(-1000, -1000, 1), occurrence(-999, -999, 1), occurrence(1004, 1004, 1),
-                          occurrence(1005, 1005, 1), occurrence(0, 0, 1, true)};
+    la.LIA_Occurrences = {acq_occurrence(-1000, -1000, 1), acq_occurrence(-999, -999, 1), acq_occurrence(1004, 1004, 1),
+                          acq_occurrence(1005, 1005, 1), acq_occurrence(0, 0, 1, true)};
     fill_acq_study(*window.STUDY, {la});
     run_afcl("1000");
     // t = 0: (-1000, 1000) holds -999; t = 5: (-995, 1005) holds 1004; t = 10: (-990, 1010) 1004, 1005.
@@ -257,13 +248,13 @@ TEST_F(RegionalPlots, RegionalPatternsCountsAndOffsets) {
     ASSERT_EQ(ra.first_triangle_segment(node_47), 47);
     ASSERT_EQ(ra.first_triangle_segment(node_48), 48);
     for (int i = 0; i < 3; ++i) {
-        la.LIA_Occurrences.push_back(occurrence(-5000, 5000, node_41));  // spans every window
-        la.LIA_Occurrences.push_back(occurrence(3, 3, node_42));
-        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_47));
-        ra.LIA_Occurrences.push_back(occurrence(0, 0, node_48));
+        la.LIA_Occurrences.push_back(acq_occurrence(-5000, 5000, node_41));  // spans every window
+        la.LIA_Occurrences.push_back(acq_occurrence(3, 3, node_42));
+        ra.LIA_Occurrences.push_back(acq_occurrence(0, 0, node_47));
+        ra.LIA_Occurrences.push_back(acq_occurrence(0, 0, node_48));
     }
-    la.LIA_Occurrences.push_back(occurrence(3, 3, node_42, true));
-    la.Focal_Occurrences.push_back(occurrence(0, 1, node_46));
+    la.LIA_Occurrences.push_back(acq_occurrence(3, 3, node_42, true));
+    la.Focal_Occurrences.push_back(acq_occurrence(0, 1, node_46));
     fill_acq_study(*window.STUDY, {la, ra});
     window.STUDY->Study_File_Name = "/data/s.zentrel";
     std::vector<std::string> titles;

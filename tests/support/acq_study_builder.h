@@ -49,6 +49,16 @@ inline Surface_Class acq_grid_map(int nx, int ny, int samples, double time_step)
     return m;
 }
 
+// A pattern occurrence from start to stop centred on node.
+inline Phase_Singularity_Class acq_occurrence(int start, int stop, int node, bool deleted = false) {
+    Phase_Singularity_Class o;
+    o.Start_Ptr = start;
+    o.Stop_Ptr = stop;
+    o.Central_Node_Ptr = node;
+    o.Deleted = deleted;
+    return o;
+}
+
 inline std::vector<std::uint8_t>& flags_of_kind(Geometry_Vertex& node, const std::string& kind) {
     return kind == "LIA" ? node.LIA_Flags : kind == "LRA" ? node.LRA_Flags : node.Focal_Flags;
 }

@@ -19,15 +19,6 @@ Surface_Class region_map(int samples, double step) {
     return m;
 }
 
-Phase_Singularity_Class occurrence(int start, int stop, int node, bool deleted = false) {
-    Phase_Singularity_Class o;
-    o.Start_Ptr = start;
-    o.Stop_Ptr = stop;
-    o.Central_Node_Ptr = node;
-    o.Deleted = deleted;
-    return o;
-}
-
 }  // namespace
 
 TEST(RegionalAfclAxis, WindowsAndTimePoints) {
@@ -79,8 +70,8 @@ TEST(RegionalPatternsCounts, OverlapsPerRegion) {
     const int id0 = m.first_triangle_segment(0);
     const int id11 = m.first_triangle_segment(11);  // the far corner
     ASSERT_NE(id0, id11);
-    m.LIA_Occurrences = {occurrence(10, 20, 0), occurrence(0, 90, 0), occurrence(20, 30, 11),
-                         occurrence(25, 26, 11, true), occurrence(21, 22, 0)};
+    m.LIA_Occurrences = {acq_occurrence(10, 20, 0), acq_occurrence(0, 90, 0), acq_occurrence(20, 30, 11),
+                         acq_occurrence(25, 26, 11, true), acq_occurrence(21, 22, 0)};
     const std::vector<long> lo = {20, 21, 31, 95};
     const std::vector<long> hi = {20, 25, 40, 99};
     const auto counts = regional_occurrence_counts(m, "LIA", {id11, id0, 999}, lo, hi);
@@ -98,7 +89,7 @@ TEST(RegionalPatternsCounts, EqualToTheServiceOnRandomSets) {
         for (auto* list : {&m.LIA_Occurrences, &m.LRA_Occurrences, &m.Focal_Occurrences})
             for (int i = 0; i < 60; ++i) {
                 const int start = sample(random);
-                list->push_back(occurrence(start, start + length(random), node(random), coin(random) == 0));
+                list->push_back(acq_occurrence(start, start + length(random), node(random), coin(random) == 0));
             }
         std::vector<long> lo, hi;
         for (int k = 0; k < 50; ++k) {
