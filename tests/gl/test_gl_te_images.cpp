@@ -54,8 +54,7 @@ TEST(TransferEntropyBatches, GlImagesOfBothMaps) {
     keep_gl_driver_loaded();
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_FALSE(fs::exists(studies / "single.zentrel.jpg"));
-    // The pictures' view settings are left on the panel.
-    EXPECT_EQ(window.OpenGL_Panel_1->Display_Parameters.Zoom_Z, -140.0);
+    // The pictures' larger label font is left on the panel (the zoom follows each map).
     EXPECT_EQ(window.OpenGL_Panel_1->Display_Parameters.Font_ID, 5);
 
     const QImage view = window.current_view_picture();
