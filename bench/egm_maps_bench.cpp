@@ -210,27 +210,39 @@ void BM_TESourcingEstimate(benchmark::State& state) {
 }
 BENCHMARK(BM_TESourcingEstimate)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Synthetic coupled trains of 3,000 points x 31,000 samples, target under 1 s.
-void BM_SyntheticTrains(benchmark::State& state) {
+// The shared map's distances of every point from point 0.
+std::vector<double> distances_from_point_0() {
     Surface_Class& m = shared_map();
-    const auto n = static_cast<std::int64_t>(m.Data_Point_Set[0].Data_Points.size());
-    std::vector<double> distances(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) distances[static_cast<std::size_t>(i)] = m.Connectivity_Matrix.get_value(i, 0);
+    std::vector<double> distances(m.Data_Point_Set[0].Data_Points.size());
+    for (std::size_t i = 0; i < distances.size(); ++i)
+        distances[i] = m.Connectivity_Matrix.get_value(static_cast<std::int64_t>(i), 0);
+    return distances;
+}
+
+Synthetic_TE_Settings synthetic_settings() {
     Synthetic_TE_Settings settings;
     settings.Time_Step = TIME_STEP;
     settings.Length = static_cast<std::int64_t>(SAMPLES);
-    for (auto _ : state) benchmark::DoNotOptimize(make_synthetic_te_trains(1, settings, 0, distances));
+    return settings;
+}
+
+// Synthetic coupled trains of 3,000 points x 31,000 samples written over recordings of that
+// length, as the command does, target under 1 s.
+void BM_SyntheticTrains(benchmark::State& state) {
+    const std::vector<double> distances = distances_from_point_0();
+    std::vector<std::vector<double>> recordings(distances.size(), std::vector<double>(SAMPLES, 1.0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(write_synthetic_te_trains(
+            1, synthetic_settings(), 0, distances, [&](std::size_t i) -> std::vector<double>& { return recordings[i]; }));
 }
 BENCHMARK(BM_SyntheticTrains)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The floor of the above: only the zeroed signals it returns (3,000 x 31,000 doubles).
-void BM_SyntheticTrainsOutputOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<std::vector<double>> signals(static_cast<std::size_t>(GRID_NX * GRID_NY));
-        for (std::vector<double>& s : signals) s.assign(SAMPLES, 0.0);
-        benchmark::DoNotOptimize(signals.data());
-    }
+// The same trains as new vectors: most of the time goes into the fresh memory of
+// 3,000 x 31,000 doubles.
+void BM_SyntheticTrainsNewVectors(benchmark::State& state) {
+    const std::vector<double> distances = distances_from_point_0();
+    for (auto _ : state) benchmark::DoNotOptimize(make_synthetic_te_trains(1, synthetic_settings(), 0, distances));
 }
-BENCHMARK(BM_SyntheticTrainsOutputOnly)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SyntheticTrainsNewVectors)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -66,23 +66,25 @@ void write_synthetic_deflection(std::vector<double>& signal, std::int64_t t, dou
     }
 }
 
-std::vector<std::vector<double>> make_synthetic_te_trains(std::uint32_t seed, const Synthetic_TE_Settings& s,
-                                                          int current, const std::vector<double>& distances) {
-    if (!synthetic_te_settings_problem(s).empty() || !valid_index(current, distances.size())) return {};
+bool write_synthetic_te_trains(std::uint32_t seed, const Synthetic_TE_Settings& s, int current,
+                               const std::vector<double>& distances,
+                               const std::function<std::vector<double>&(std::size_t)>& signal_of) {
+    if (!synthetic_te_settings_problem(s).empty() || !valid_index(current, distances.size())) return false;
     const double base = s.Base_CL / s.Time_Step;
     const double shift = s.Shift_Range / s.Time_Step;
     const double width = DEFLECTION_MS / s.Time_Step;
+    const auto length = static_cast<std::size_t>(s.Length);
     std::mt19937 engine(seed);
 
-    std::vector<std::vector<double>> signals(distances.size());
     const std::vector<std::int64_t> reference = activation_times(engine, base, shift, s.Length);
-    signals[static_cast<std::size_t>(current)].assign(static_cast<std::size_t>(s.Length), 0.0);
-    for (std::int64_t t : reference) write_synthetic_deflection(signals[static_cast<std::size_t>(current)], t, width);
+    std::vector<double>& own = signal_of(static_cast<std::size_t>(current));
+    own.assign(length, 0.0);
+    for (std::int64_t t : reference) write_synthetic_deflection(own, t, width);
 
     for (std::size_t i = 0; i < distances.size(); ++i) {
         if (static_cast<int>(i) == current) continue;
-        std::vector<double>& signal = signals[i];
-        signal.assign(static_cast<std::size_t>(s.Length), 0.0);
+        std::vector<double>& signal = signal_of(i);
+        signal.assign(length, 0.0);
         const double weight = (COUPLING_RANGE - distances[i]) / COUPLING_RANGE * s.Coupling;
         for (std::int64_t t : activation_times(engine, base, shift, s.Length)) {
             std::int64_t moved = t;
@@ -97,5 +99,14 @@ std::vector<std::vector<double>> make_synthetic_te_trains(std::uint32_t seed, co
             write_synthetic_deflection(signal, moved, width);
         }
     }
+    return true;
+}
+
+std::vector<std::vector<double>> make_synthetic_te_trains(std::uint32_t seed, const Synthetic_TE_Settings& s,
+                                                          int current, const std::vector<double>& distances) {
+    std::vector<std::vector<double>> signals(distances.size());
+    if (!write_synthetic_te_trains(seed, s, current, distances,
+                                   [&](std::size_t i) -> std::vector<double>& { return signals[i]; }))
+        return {};
     return signals;
 }

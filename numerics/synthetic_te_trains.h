@@ -5,6 +5,7 @@
 // more, the nearer the point lies.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,19 @@ std::string synthetic_te_settings_problem(const Synthetic_TE_Settings& settings)
 // skipped; w = 20 ms in samples.
 void write_synthetic_deflection(std::vector<double>& signal, std::int64_t t, double width_samples);
 
-// The signals (each Length samples) of the points whose distances from the reference point
-// are `distances` (distances[current] belongs to the reference itself). Random intervals
-// come from an engine seeded with seed: the reference's train first, then the others'
-// in point order. An activation A_k of point i moves by
-// trunc((150 - d_i) / 150 x Coupling x (A_m - 2 A_(m-1) + A_(m-2))), m the reference
-// activation nearest to A_k (closer than 10000 samples, the lower one on a tie, m >= 2);
-// the train goes on from the unmoved A_k. Empty when the settings are refused or
-// current is no index of distances.
+// Writes the signal of every point whose distance from the reference point is in
+// `distances` (distances[current] belongs to the reference itself) into signal_of(i): each
+// becomes Length samples, reusing the storage the vector already holds, so trains written
+// over existing recordings take no new memory. Random intervals come from an engine seeded
+// with seed: the reference's train first, then the others' in point order. An activation
+// A_k of point i moves by trunc((150 - d_i) / 150 x Coupling x (A_m - 2 A_(m-1) + A_(m-2))),
+// m the reference activation nearest to A_k (closer than 10000 samples, the lower one on a
+// tie, m >= 2); the train goes on from the unmoved A_k. False, touching nothing, when the
+// settings are refused or current is no index of distances.
+bool write_synthetic_te_trains(std::uint32_t seed, const Synthetic_TE_Settings& settings, int current,
+                               const std::vector<double>& distances,
+                               const std::function<std::vector<double>&(std::size_t)>& signal_of);
+
+// The same trains as new vectors; empty when refused.
 std::vector<std::vector<double>> make_synthetic_te_trains(std::uint32_t seed, const Synthetic_TE_Settings& settings,
                                                           int current, const std::vector<double>& distances);

@@ -48,6 +48,22 @@ TEST(SyntheticTrains, RefusedSettings) {
     EXPECT_EQ(synthetic_te_settings_problem(settings()), "");
 }
 
+// Trains written over existing recordings equal new ones whatever those recordings held;
+// refused settings leave the recordings as they were.
+TEST(SyntheticTrains, WrittenOverRecordings) {
+    const std::vector<double> distances = {0.0, 10.0, 40.0};
+    std::vector<std::vector<double>> recordings = {std::vector<double>(7000, 3.0), std::vector<double>(10, -1.0), {}};
+    auto into = [&](std::size_t i) -> std::vector<double>& { return recordings[i]; };
+    Synthetic_TE_Settings refused = settings();
+    refused.Base_CL = 0.0;
+    const auto before = recordings;
+    EXPECT_FALSE(write_synthetic_te_trains(1, refused, 0, distances, into));
+    EXPECT_FALSE(write_synthetic_te_trains(1, settings(), 3, distances, into));
+    EXPECT_EQ(recordings, before);
+    EXPECT_TRUE(write_synthetic_te_trains(1, settings(), 1, distances, into));
+    EXPECT_EQ(recordings, make_synthetic_te_trains(1, settings(), 1, distances));
+}
+
 TEST(SyntheticTrains, SeededLengthenedAndComplete) {
     const std::vector<double> distances = {0.0, 10.0, 40.0, 149.0};
     const auto first = make_synthetic_te_trains(1, settings(), 0, distances);

@@ -221,8 +221,9 @@ void TMain_Application_Window::GeneratesynteticTEsignalsaround0point1Click() {
     const std::uint32_t seed = Synthetic_Seed ? Synthetic_Seed()
                                               : static_cast<std::uint32_t>(
                                                     std::chrono::steady_clock::now().time_since_epoch().count());
-    std::vector<std::vector<double>> trains = make_synthetic_te_trains(seed, settings, current, distances);
-    for (std::size_t i = 0; i < trains.size(); ++i) points[i].Roving_Signal.Samples = std::move(trains[i]);
+    // Written over the recordings they replace, in their own storage.
+    write_synthetic_te_trains(seed, settings, current, distances,
+                              [&](std::size_t i) -> std::vector<double>& { return points[i].Roving_Signal.Samples; });
     CalculateAFCLmapfrom180msSinusoidalRecomposition1Click();
     update_controls_state();
 }
