@@ -2,12 +2,16 @@
 // recomposition (from one starting period or from a range) and the multiscale sweep with
 // its phase image and peak-count bars.
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
 #include "analysis/nl_convergence.h"
+#include "analysis/nl_multiscale.h"
 #include "numerics/conversions.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/zentrel_chart.h"
@@ -40,6 +44,19 @@ void show_curves(Zentrel_Chart& chart, const std::vector<NL_XY_Series>& curves) 
     chart.repaint_chart();
 }
 
+// Fills columns [left, right) of rows [top, bottom) of an RGB32 image, clipped to it.
+void fill_pixels(QImage& image, int left, int top, int right, int bottom, std::uint32_t rgb) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image.width());
+    bottom = std::min(bottom, image.height());
+    const QRgb colour = 0xFF000000u | rgb;
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + left, line + std::max(left, right), colour);
+    }
+}
+
 }  // namespace
 
 //---- Building -----------------------------------------------------------------------------
@@ -62,6 +79,7 @@ void TNL_Analysis_Form::build_convergence(QWidget* sheet) {
     connect(OneStarting_convergentSR_Button, &QPushButton::clicked, this,
             [this] { OneStarting_convergentSR_ButtonClick(); });
     connect(SelfConvergenceCurrentButton, &QPushButton::clicked, this, [this] { SelfConvergenceCurrentButtonClick(); });
+    connect(MultiSCale_Recomp_Button, &QPushButton::clicked, this, [this] { MultiSCale_Recomp_ButtonClick(); });
 
     Self_Convergence_Chart = new Zentrel_Chart("Self_Convergence_Chart", sheet);
     Self_Convergence_Chart->set_title("Self-convergence");
@@ -142,5 +160,39 @@ void TNL_Analysis_Form::Self_Conv_ButtonClick() {
                                                         *interaction_);
         if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
         show_curves(*Self_Convergence_Chart, run.curves);
+    });
+}
+
+void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
+    command("Recompute", [this] {
+        const double from = checked_double(*F1_Edit);
+        const double to = checked_double(*F2_Edit);
+        const double step = checked_double(*F3_Edit);
+        sync_view();
+        const std::optional<Period_Range> range = period_range(Model, from, to, step, *interaction_);
+        if (!range) return;
+        apply_phase_preset();
+        Phase_Transition_Counts.clear();
+        SCM_Chart->clear(0);
+        const Multiscale_Canvas canvas{MSC_Bitmap.width(), MSC_Bitmap.height(),
+                                       [this](int left, int top, int right, int bottom, std::uint32_t rgb) {
+                                           fill_pixels(MSC_Bitmap, left, top, right, bottom, rgb);
+                                       }};
+        const Multiscale_Run run = multiscale_recomposition(
+            Model, filter_settings(), peak_settings(), *range, canvas,
+            [this](const Multiscale_Run& so_far) {
+                Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(so_far.period_text));
+                repaint_current_tab();
+                SCM_Chart->add_xy(0, so_far.bars.xs.back(), so_far.bars.ys.back());
+                Phase_Transition_Counts = so_far.counts;
+                MSC_PaintBox->update();
+            },
+            *interaction_);
+        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
+        Phase_Transition_Counts = run.counts;
+        Phase_Transition_Slope = run.slope;
+        SCM_Chart->set_title(QString::fromStdString(phase_transitions_title(run.slope)));
+        SCM_Chart->repaint_chart();
+        MSC_PaintBox->update();
     });
 }
