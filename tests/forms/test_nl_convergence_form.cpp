@@ -46,6 +46,42 @@ struct NLConvergence : ::testing::Test {
     const Electrogram_Analysis_State& state(int k) { return form.Model.signal(k)->Analysis.get(); }
 };
 
+TEST_F(NLConvergence, ControlsOfTheTab) {
+    struct Edit_Case {
+        QLineEdit* edit;
+        const char *label, *text;
+    };
+    for (const Edit_Case& c : {Edit_Case{form.F1_Edit, "Range [ms] from", "50"}, Edit_Case{form.F2_Edit, "to", "300"},
+                               Edit_Case{form.F3_Edit, "step", "25"}, Edit_Case{form.CnvST_Edit, "Conv. steps", "5"},
+                               Edit_Case{form.SPC_Edit, "Starting point CL[ms]", "180"}}) {
+        EXPECT_EQ(c.edit->text(), c.text) << c.label;
+        EXPECT_EQ(c.edit->accessibleName(), c.label);
+        EXPECT_EQ(c.edit->parentWidget(), form.TabSheet2) << c.label;
+    }
+    struct Button_Case {
+        QPushButton* button;
+        const char* caption;
+    };
+    for (const Button_Case& c : {Button_Case{form.Self_Conv_Button, "Self-conv recompute"},
+                                 Button_Case{form.OneStarting_convergentSR_Button, "One-starting point convergence (all)"},
+                                 Button_Case{form.SelfConvergenceCurrentButton,
+                                             "One-starting point convergence (current)"},
+                                 Button_Case{form.MultiSCale_Recomp_Button, "Recompute"}})
+        EXPECT_EQ(c.button->text(), c.caption);
+    EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->indexOf(form.TabSheet2)), "Mscal rcmp");
+    EXPECT_EQ(form.Self_Convergence_Chart->title(), "Self-convergence");
+    ASSERT_EQ(form.Self_Convergence_Chart->series_count(), 36);
+    for (int k = 0; k < 36; ++k) EXPECT_EQ(form.Self_Convergence_Chart->series_kind(k), Series_Kind::Line);
+    EXPECT_EQ(form.MSC_PaintBox->size(), QSize(555, 89));
+    EXPECT_EQ(form.MSC_Bitmap.size(), QSize(555, 89));
+    EXPECT_EQ(form.SCM_Chart->title(), "Number of phase transitions");
+    EXPECT_EQ(form.SCM_Chart->bottom_title(), "Scale [ms]");
+    EXPECT_EQ(form.SCM_Chart->left_title(), "#");
+    ASSERT_EQ(form.SCM_Chart->series_count(), 1);
+    EXPECT_EQ(form.SCM_Chart->series_kind(0), Series_Kind::Bar);
+    EXPECT_EQ(form.SCM_Chart->colour(0), QColor(Qt::black));
+}
+
 // The state the LA-RA time-shift command reads after running the command on the hidden
 // window for each of its two signals in turn.
 TEST_F(NLConvergence, OneStartLeavesTheStateForTheTimeShiftCommand) {
