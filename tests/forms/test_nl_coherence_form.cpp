@@ -234,6 +234,27 @@ TEST_F(NLMovie, StartWhileRunningHideAndSkippedFrames) {
     form.hide();
     EXPECT_FALSE(form.Synch_Movie_Running);
     EXPECT_FALSE(form.synch_movie_timer_armed());
+
+    // Started inside the command that shows the window (as the main window's commands do),
+    // frames run while only that command runs.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.R11Edit->setText("300");
+    run_command(ui, "show the window", [&] {
+        const double before = form.Raw_Signals_Chart->bottom_min();
+        form.Synch_Movie_Start_Button->click();
+        EXPECT_TRUE(process_until([&] { return form.Raw_Signals_Chart->bottom_min() >= before + 600.0; }));
+        run_command(ui, "other", [&] {
+            const double at = form.Raw_Signals_Chart->bottom_min();
+            form.synch_movie_timer_fired();
+            EXPECT_EQ(form.Raw_Signals_Chart->bottom_min(), at);
+        });
+        EXPECT_TRUE(form.Synch_Movie_Running);
+    });
+    // Closing the window stops it.
+    form.close();
+    EXPECT_FALSE(form.Synch_Movie_Running);
+    EXPECT_FALSE(form.synch_movie_timer_armed());
     ui.verify();
 }
 

@@ -294,8 +294,8 @@ public:
     void Synch_Movie_Start_ButtonClick();
     void Synch_Movie_Pause_ButtonClick();
     void stop_synch_movie();
-    // The movie's timer: a frame as a command of its own, skipped while another command
-    // runs; a failed frame stops the movie.
+    // The movie's timer: a frame as a command of its own, skipped while a command other
+    // than those running at START runs; a failed frame stops the movie.
     void synch_movie_timer_fired();
     // One frame: the raw chart's view moved by w / dt, then recalculate and repaint; the
     // frame whose view passes the signal's end is the last.
@@ -414,4 +414,7 @@ private:
     // Both exports: the optional processing, the save dialog, the table written.
     void export_peak_table(bool intervals);
     int synch_movie_window_ = 0;  // "Window size [ms]" read at START
+    // The commands that were running when START was pressed (the one that shows this
+    // window modally, if any): frames run only while no other command does.
+    int synch_movie_commands_ = 0;
 };

@@ -3,7 +3,8 @@
 //
 // The movie is a zero-delay single-shot timer re-armed after each frame: frames run as
 // fast as drawing allows and every other event (PAUSE among them) is served in between.
-// A frame is a command of its own and is skipped while another command runs.
+// A frame is a command of its own and is skipped while another command runs (the command
+// that shows the window modally, running since before START, does not count).
 
 #include <QCheckBox>
 #include <QLabel>
@@ -125,6 +126,7 @@ void TNL_Analysis_Form::Synch_Movie_Start_ButtonClick() {
             return;
         }
         synch_movie_window_ = w;
+        synch_movie_commands_ = interaction_->commands_running() - 1;  // without START itself
         Synch_Movie_Running = true;
         Synch_Movie_Start_Button->setEnabled(false);
         Synch_Movie_Timer->start();
@@ -143,7 +145,7 @@ bool TNL_Analysis_Form::synch_movie_timer_armed() const { return Synch_Movie_Tim
 
 void TNL_Analysis_Form::synch_movie_timer_fired() {
     if (!Synch_Movie_Running || !interaction_) return;
-    if (interaction_->commands_running() == 0) {
+    if (interaction_->commands_running() <= synch_movie_commands_) {
         bool completed = false;
         run_command(*interaction_, "Synch movie", [this, &completed] {
             synch_movie_frame();
