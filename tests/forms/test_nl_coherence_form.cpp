@@ -18,8 +18,7 @@
 #include <random>
 
 #include "numerics/run_command.h"
-#include "support/scripted_user_interaction.h"
-#include "ui/forms/nl_analysis_form.h"
+#include "nl_window_fixture.h"
 #include "ui/forms/zentrel_chart.h"
 
 namespace {
@@ -54,18 +53,6 @@ bool process_until(const std::function<bool()>& done) {
     }
     return true;
 }
-
-struct NL_Window : ::testing::Test {
-    Scripted_User_Interaction ui;
-    TNL_Analysis_Form form;
-    NL_Window() { form.set_user_interaction(&ui); }
-    void fill(const std::vector<Electrogram>& list) {
-        for (const Electrogram& e : list) form.Model.add_signal(e, {});
-        form.Model.Primary_Signal_Index = 0;
-        form.Model.Secondary_Signal_Index = static_cast<int>(list.size()) > 1 ? 1 : 0;
-        form.update_data_list();
-    }
-};
 
 struct NLCoherence : NL_Window {};
 struct NLMovie : NL_Window {

@@ -15,9 +15,8 @@
 #include <numbers>
 
 #include "support/file_size_limit.h"
-#include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
-#include "ui/forms/nl_analysis_form.h"
+#include "nl_window_fixture.h"
 #include "ui/forms/zentrel_chart.h"
 
 namespace {
@@ -34,19 +33,6 @@ Electrogram deflecting(const std::string& name, int n, double dt) {
     }
     return e;
 }
-
-struct NL_Window : ::testing::Test {
-    Scripted_User_Interaction ui;
-    TNL_Analysis_Form form;
-    NL_Window() { form.set_user_interaction(&ui); }
-    void fill(const std::vector<Electrogram>& list) {
-        for (const Electrogram& e : list) form.Model.add_signal(e, {});
-        form.Model.Primary_Signal_Index = 0;
-        form.Model.Secondary_Signal_Index = static_cast<int>(list.size()) > 1 ? 1 : 0;
-        form.update_data_list();
-    }
-    QAction* action(const char* name) { return form.MainMenu1->findChild<QAction*>(name); }
-};
 
 struct NLFractionation : NL_Window {};
 struct NLTemplate : NL_Window {};
