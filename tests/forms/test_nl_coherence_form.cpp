@@ -199,6 +199,19 @@ TEST_F(NLMovie, EndsAtTheSignalsEnd) {
 }
 
 TEST_F(NLMovie, StartWhileRunningHideAndSkippedFrames) {
+    // A frame due while another command runs is skipped; the movie goes on.
+    auto frame_skipped_under_other_command = [&] {
+        run_command(ui, "other", [&] {
+            const double before = form.Raw_Signals_Chart->bottom_min();
+            form.synch_movie_timer_fired();
+            EXPECT_EQ(form.Raw_Signals_Chart->bottom_min(), before);
+        });
+        EXPECT_TRUE(form.Synch_Movie_Running);
+    };
+    auto expect_stopped = [&] {
+        EXPECT_FALSE(form.Synch_Movie_Running);
+        EXPECT_FALSE(form.synch_movie_timer_armed());
+    };
     start_view(20000, 1.0, 1000.0);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -208,19 +221,9 @@ TEST_F(NLMovie, StartWhileRunningHideAndSkippedFrames) {
     form.Synch_Movie_Start_ButtonClick();  // ignored: the window read at the first START stays
     ASSERT_TRUE(process_until([&] { return form.Raw_Signals_Chart->bottom_min() >= 600.0; }));
     EXPECT_EQ(std::fmod(form.Raw_Signals_Chart->bottom_min(), 300.0), 0.0);
-
-    // A frame due while another command runs is skipped; the movie goes on.
-    run_command(ui, "other", [&] {
-        const double before = form.Raw_Signals_Chart->bottom_min();
-        form.synch_movie_timer_fired();
-        EXPECT_EQ(form.Raw_Signals_Chart->bottom_min(), before);
-        EXPECT_TRUE(form.Synch_Movie_Running);
-    });
-
-    // Hiding (and closing, which hides) the window stops it.
-    form.hide();
-    EXPECT_FALSE(form.Synch_Movie_Running);
-    EXPECT_FALSE(form.synch_movie_timer_armed());
+    frame_skipped_under_other_command();
+    form.hide();  // hiding stops it
+    expect_stopped();
 
     // Started inside the command that shows the window (as the main window's commands do),
     // frames run while only that command runs.
@@ -231,17 +234,10 @@ TEST_F(NLMovie, StartWhileRunningHideAndSkippedFrames) {
         const double before = form.Raw_Signals_Chart->bottom_min();
         form.Synch_Movie_Start_Button->click();
         EXPECT_TRUE(process_until([&] { return form.Raw_Signals_Chart->bottom_min() >= before + 600.0; }));
-        run_command(ui, "other", [&] {
-            const double at = form.Raw_Signals_Chart->bottom_min();
-            form.synch_movie_timer_fired();
-            EXPECT_EQ(form.Raw_Signals_Chart->bottom_min(), at);
-        });
-        EXPECT_TRUE(form.Synch_Movie_Running);
+        frame_skipped_under_other_command();
     });
-    // Closing the window stops it.
-    form.close();
-    EXPECT_FALSE(form.Synch_Movie_Running);
-    EXPECT_FALSE(form.synch_movie_timer_armed());
+    form.close();  // closing stops it
+    expect_stopped();
     ui.verify();
 }
 
