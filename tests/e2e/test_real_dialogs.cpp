@@ -34,6 +34,10 @@
 #include "ui/forms/ask_for_single_item_form.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/zentrel_chart.h"
+// Synch movie
+#include <cmath>
+
+#include "ui/forms/nl_analysis_form.h"
 
 namespace {
 
@@ -259,4 +263,44 @@ TEST(RealDialogs, CutoffDropTypedAndHistogramWindowClosed) {
     EXPECT_EQ(bars, 3);
     EXPECT_FALSE(histogram.isVisible());
     EXPECT_EQ(messages, (std::vector<std::string>{"Patterns reconstruction done. Maps added to the values list."}));
+}
+
+// Synch movie: the signal analysis window opened from the main window's menu; START and
+// PAUSE clicked with the mouse while the command that shows the window waits. Frames run
+// between the clicks, PAUSE is served between frames and stops it.
+TEST(RealDialogs, SynchMovieStartedAndPausedWithTheMouse) {
+    Real_Program program;
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    for (int k = 0; k < 2; ++k) {
+        Electrogram e;
+        e.Name = k == 0 ? "a" : "b";
+        for (int i = 0; i < 20000; ++i) e.Samples.push_back(std::sin(0.0314 * i + k));
+        nl.Model.add_signal(e, {});
+    }
+    nl.Model.Secondary_Signal_Index = 1;
+    bool done = false;
+    double paused_at = -1.0;
+    std::vector<std::string> messages;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        nl.PageControl1->setCurrentWidget(nl.Synchronization_TabSheet);
+        nl.R11Edit->setText("300");
+        nl.Raw_Signals_Chart->zoom_bottom(0.0, 1000.0);
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nl.Raw_Signals_Chart->bottom_min() >= 600.0; }, 20000));
+        QTest::mouseClick(nl.Synch_Movie_Pause_Button, Qt::LeftButton);
+        EXPECT_FALSE(nl.Synch_Movie_Running);
+        paused_at = nl.Raw_Signals_Chart->bottom_min();
+        QTest::qWait(300);
+        EXPECT_EQ(nl.Raw_Signals_Chart->bottom_min(), paused_at);
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("Sh1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_GE(paused_at, 600.0);
+    EXPECT_LT(paused_at, 19000.0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(nl.isVisible());
 }

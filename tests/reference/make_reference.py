@@ -514,6 +514,35 @@ def nl_phase_transition_slope():
             [("counts", counts), ("slope", [np.polyfit(np.arange(counts.size), counts, 1)[0]])])
 
 
+@case("nl_mpc_in_time")
+def nl_mpc_in_time():
+    rng = np.random.RandomState(46)
+    S, n = 12, 3000
+    base = 2 * np.pi * np.arange(n) / 200.0
+    phases = np.array([wrap(base + rng.uniform(-np.pi, np.pi) + rng.normal(0.0, 0.2 + 0.15 * s, n))
+                       for s in range(S)])
+    peaks = [np.arange(100, 2900, 200)]
+    for s in range(1, S):
+        p = rng.randint(0, 100) + np.cumsum(rng.randint(170, 231, size=20))
+        peaks.append(p[p < 2900])
+    ref = peaks[0]
+    mpc, corr = [], []
+    for f, g in zip(ref[:-1], ref[1:]):
+        a, b = phases[:, f], phases[:, g]
+        mpc.append(np.abs(np.mean(np.exp(1j * (np.unwrap(a) - np.unwrap(b))))))
+        oa = [f - q[np.argmin(np.abs(q - f))] for q in peaks]
+        ob = [g - q[np.argmin(np.abs(q - g))] for q in peaks]
+        corr.append(np.corrcoef(oa, ob)[0, 1])
+    return (["12 phase signals of 3000 samples (written at the reference peaks only, signal by signal):",
+             "wrap(2 pi i / 200 + RandomState(46) uniform offset",
+             "+ normal(0, 0.2 + 0.15 s) noise); peaks of signal 0 every 200 from 100 (the reference),",
+             "the others randint(0, 100) + cumsum(randint(170, 231, 20)) below 2900; per pair (f, g) of",
+             "reference peaks: |mean exp(i(unwrap a - unwrap b))| of the phases at f and g over the",
+             "signals, and corrcoef of the offsets to each signal's nearest peak (the first on ties)"],
+            [("phases_at_peaks", phases[:, ref]), ("peak_counts", [len(q) for q in peaks]), ("peaks", np.concatenate(peaks)),
+             ("mpc", mpc), ("corr", corr)])
+
+
 def main():
     wanted = sys.argv[1:] or sorted(CASES)
     for name in wanted:

@@ -103,7 +103,7 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     apply_layout();
 }
 
-TNL_Analysis_Form::~TNL_Analysis_Form() = default;
+TNL_Analysis_Form::~TNL_Analysis_Form() { stop_synch_movie(); }
 
 void TNL_Analysis_Form::command(const char* name, const std::function<void()>& body) {
     if (interaction_) run_command(*interaction_, name, body);
@@ -129,6 +129,8 @@ void TNL_Analysis_Form::build_menu() {
     connect(close, &QAction::triggered, this, [this] { finish(Modal_Result::OK); });
     Client = new QWidget(this);
     Client->setObjectName("NL_Analysis_Form_Client");
+    // The template and the peak exports
+    build_template_and_export_menu();
 }
 
 void TNL_Analysis_Form::build_frame() {
@@ -233,6 +235,11 @@ void TNL_Analysis_Form::build_frame() {
     build_causality(TabSheet3);
     // Self-convergence and multiscale recomposition
     build_convergence(TabSheet2);
+    // MPC in time, the Synch movie, LAVA
+    build_mpc_in_time(TabSheet4);
+    build_synch_movie(Synchronization_TabSheet);
+    build_recurrence_buttons(Recur_TabSheet);
+    build_lava(Frac_TabSheet);
 }
 
 void TNL_Analysis_Form::build_combined(QWidget* sheet) {
@@ -453,6 +460,7 @@ void TNL_Analysis_Form::showEvent(QShowEvent* event) {
 }
 
 void TNL_Analysis_Form::hideEvent(QHideEvent* event) {
+    stop_synch_movie();
     clear_all_plots_and_data();
     Zentrel_Dialog::hideEvent(event);
 }

@@ -12,6 +12,7 @@
 
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_fft.h"
+#include "analysis/nl_fractionation.h"
 #include "analysis/nl_pair_table.h"
 #include "analysis/nl_wavelet.h"
 #include "ui/forms/form_widgets.h"
@@ -26,6 +27,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 class Zentrel_Chart;
 
 class TNL_Analysis_Form : public Zentrel_Dialog {
@@ -278,6 +280,87 @@ public:
     User_Interaction::File_Request OpenDialog1;
     User_Interaction::File_Request SaveDialog1;
 
+    //---- MPC in time, the Synch movie, LAVA, the template and the peak exports ------------
+    // (nl_analysis_form_coherence.cpp, nl_analysis_form_lava.cpp, nl_analysis_form_exports.cpp)
+    std::vector<double> MPC_In_Time;   // one coherence value per pair of reference activations
+    bool Synch_Movie_Running = false;  // while the movie's frames run
+    QTimer* Synch_Movie_Timer = nullptr;
+
+    void MPC_Recalc_ButtonClick();
+    void PreprocessandreclaclMPC_ButtonClick();
+    // MPC_In_Time and its chart from "Algorithm used" (the body of "Recalculate").
+    void recalculate_MPC_in_time();
+    // START is ignored while the movie runs; PAUSE (and hiding the window) stops it.
+    void Synch_Movie_Start_ButtonClick();
+    void Synch_Movie_Pause_ButtonClick();
+    void stop_synch_movie();
+    // The movie's timer: a frame as a command of its own, skipped while a command other
+    // than those running at START runs; a failed frame stops the movie.
+    void synch_movie_timer_fired();
+    // One frame: the raw chart's view moved by w / dt, then recalculate and repaint; the
+    // frame whose view passes the signal's end is the last.
+    void synch_movie_frame();
+    bool synch_movie_timer_armed() const;
+    // Controls without action.
+    void Calculate_Synch_Table_ButtonClick() {}
+    void Synchronization_Matrix_PaintBoxPaint() {}
+    void Synchronization_Matrix_PaintBoxMouseDown() {}
+    void paint_Synchrogram_R_matrix() {}
+    void TPMPC_ButtonClick() {}
+    void Recurrence_Pair_ButtonClick() {}
+
+    CAFE_Settings cafe_settings() const;
+    MPD_Settings mpd_settings() const;
+    void Compute_NavX_CAFEs_ButtonClick();
+    void Calculate_MPDs_ButtonClick();
+    void Calculate_MPDs_vQP_ButtonClick();
+
+    void TakeVwavetemplatemorphologycurrentsegment1Click();
+    void ExportactivationstimesSinRecompHilb1Click();
+    void ExportintervalsSinRecompHilbofalldatapoints1Click();
+
+    // "MPC in time"
+    Zentrel_Chart* MPC_C_Chart1;
+    QPushButton* MPC_Recalc_Button;
+    QPushButton* PreprocessandreclaclMPC_Button;
+    Radio_Group_Box* MT1_RadioGroup;
+    QLabel* Single_Point_MPC_Label;
+    QLineEdit* WS1_Edit;
+    QLineEdit* WS2_Edit;
+    QLineEdit* MAVCL_Edit;
+    QPushButton* TPMPC_Button;
+    // "Synch": the movie and the table
+    QLineEdit* R11Edit;
+    QPushButton* Synch_Movie_Start_Button;
+    QPushButton* Synch_Movie_Pause_Button;
+    QPushButton* Calculate_Synch_Table_Button;
+    QWidget* Synchronization_Matrix_PaintBox;
+    // "Recurrence"
+    QPushButton* Recurrence_Pair_Button;
+    QPushButton* Recurrence_ALL_Button;
+    // "LAVA"
+    QLineEdit* CAFE_Ref_Edit;
+    QLineEdit* CAFE_PP_Edit;
+    QLineEdit* CAFE_Dur_Edit;
+    QLineEdit* CAFE_DTh_Edit;
+    QPushButton* Compute_NavX_CAFEs_Button;
+    QLineEdit* MPD_WL_Edit;
+    QLineEdit* MPD_P2P_Edit;
+    QLineEdit* Amp_Change_Edit;
+    QLineEdit* MPD_Range_Edit;
+    QCheckBox* Offset_Peaks_To_Ref_CheckBox;
+    QPushButton* Calculate_MPDs_Button;
+    QPushButton* Calculate_MPDs_vQP_Button;
+    QLineEdit* MPD_Max_RR_diff_Edit;
+    QLineEdit* MPD_Min_Volt_Edit;
+    QLineEdit* MPD_Max_Volt_Edit;
+    QLineEdit* QRS_Width_Edit;
+    QLineEdit* MPD_Stability_Min_Corr_Edit;
+    // Menus "Template" and "File" > "Export"
+    QAction* TakeVwavetemplatemorphologycurrentsegment1;
+    QAction* ExportactivationstimesSinRecompHilb1;
+    QAction* ExportintervalsSinRecompHilbofalldatapoints1;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -356,4 +439,16 @@ public:
 private:
     void build_convergence(QWidget* sheet);
     void one_start_convergence(const char* name, bool current);
+    // MPC in time, the Synch movie, LAVA, the template and the peak exports.
+    void build_mpc_in_time(QWidget* sheet);
+    void build_synch_movie(QWidget* sheet);
+    void build_recurrence_buttons(QWidget* sheet);
+    void build_lava(QWidget* sheet);
+    void build_template_and_export_menu();
+    // Both exports: the optional processing, the save dialog, the table written.
+    void export_peak_table(bool intervals);
+    int synch_movie_window_ = 0;  // "Window size [ms]" read at START
+    // The commands that were running when START was pressed (the one that shows this
+    // window modally, if any): frames run only while no other command does.
+    int synch_movie_commands_ = 0;
 };

@@ -622,6 +622,11 @@ void Zentrel_Chart::undo_zoom() {
     emit zoom_undone();
 }
 
+void Zentrel_Chart::zoom_bottom(double min, double max) {
+    bottom_zoom_ = std::make_pair(min, max);
+    apply_ranges();
+}
+
 double Zentrel_Chart::screen_x_to_value(int x) const {
     const QRectF area = chart()->plotArea();
     const QPointF scene = mapToScene(QPoint(x, 0));

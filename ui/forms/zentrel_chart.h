@@ -105,6 +105,9 @@ public:
     void repaint_chart();
     // The ranges before the zoom or scroll.
     void undo_zoom();
+    // Shows [min, max] on the bottom axis as a zoom or scroll does (undo_zoom goes back);
+    // emits nothing.
+    void zoom_bottom(double min, double max);
     // The bottom-axis value under widget x.
     double screen_x_to_value(int x) const;
     // Where the point (x, y) stands in the viewport, in pixels.

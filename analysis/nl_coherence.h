@@ -1,0 +1,45 @@
+#pragma once
+// The "MPC in time" tab and the "Synch" movie: one coherence value over all listed
+// signals per pair of consecutive activations of the most regular signal, and the
+// movie's next view of the raw chart.
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/nl_analysis_model.h"
+#include "analysis/nl_series.h"
+
+// The items of "Algorithm used".
+enum class MPC_Algorithm { Mean_Phase_Coherence = 0, Correlation = 1 };
+
+struct MPC_In_Time_Result {
+    bool ran = false;           // false without a valid selection: nothing changes
+    int reference = -1;         // the reference signal; -1 when none qualifies (nothing changes)
+    std::vector<double> values;  // MPC_In_Time: one value per pair of consecutive reference peaks
+    NL_XY_Series points;        // x = f x the primary's time step, y = the value
+    std::vector<int> skipped;   // signals left out of some pair: their filtered samples end before f or g
+};
+
+// The reference: the signal whose peak intervals (samples) have the smallest sample SD
+// below 10000, the earlier on ties; a signal with fewer than 3 peaks has SD 0. -1 when
+// the list is empty.
+int MPC_reference_signal(const NL_Analysis_Model& model);
+
+// MPC_In_Time from the reference's consecutive peaks (f, g):
+// - Mean_Phase_Coherence: the phase synchronisation (1:1, lag 0) of the filtered samples at
+//   f and at g of every signal whose filtered samples reach both; a pair no signal reaches
+//   gives no value.
+// - Correlation: Pearson r of the offsets f - p and g - q over the signals with peaks, p and q
+//   their peaks nearest to f and g (the earlier on ties, closer than 100000 samples).
+MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Algorithm algorithm);
+
+// The movie's next view: both ends of the raw chart's bottom axis (ms) moved by w / dt;
+// last when the new maximum passes the signal's last x, (samples - 1) x dt.
+struct Synch_Movie_Frame {
+    double min = 0.0, max = 0.0;
+    bool last = false;
+};
+Synch_Movie_Frame next_synch_movie_frame(double min, double max, int w, double dt, std::size_t samples);
+
+// "Window size must be positive."
+inline constexpr const char* WINDOW_SIZE_NOT_POSITIVE = "Window size must be positive.";

@@ -1,0 +1,65 @@
+#include "analysis/nl_fractionation.h"
+
+#include <algorithm>
+
+#include "numerics/conversions.h"
+#include "numerics/user_interaction.h"
+
+bool compute_NavX_CAFEs(NL_Analysis_Model& model, const CAFE_Settings& s, User_Interaction& ui) {
+    const Electrogram* first = model.signal(0);
+    if (!first || !valid_time_step(first->Time_Step)) return false;
+    const double dt = first->Time_Step;
+    for (int i = 0; i < static_cast<int>(model.Signals_List.size()); ++i) {
+        const std::vector<double> values = model.get_data_for_analysis(i);
+        const int count = static_cast<int>(values.size());
+        double mean = 0.0;
+        std::vector<double> positions = model.Numerical_Library.calculate_NAVX_CAFE(
+            1, count - 1, values, s.Refractory / dt, s.PP_Sensitivity, s.Duration / dt, s.Downstroke * dt, &mean);
+        Electrogram_Analysis_State& a = model.signal(i)->Analysis.edit();
+        a.Marker_Positions = std::move(positions);
+        a.CFAE_Mean_Interval = mean * dt;
+        ui.message("CFAE= " + format_double(a.CFAE_Mean_Interval, 15));
+    }
+    return true;
+}
+
+bool calculate_MPDs(NL_Analysis_Model& model, const MPD_Settings& s) {
+    if (!model.selected_data_items_in_range()) return false;
+    const int k = model.Primary_Signal_Index;
+    const std::vector<double> values = model.get_data_for_analysis(k);
+    Electrogram& p = *model.signal(k);
+    Electrogram_Analysis_State& a = p.Analysis.edit();
+    const int centre = trunc_to_int32(a.Annotation_Sample);
+    const int reference = trunc_to_int32(a.Reference_Sample);
+    model.Numerical_Library.calculate_MPD_peaks_positions(
+        values, 0, static_cast<int>(values.size()) - 1, p.Time_Step, s.Offset, reference, centre,
+        trunc_to_int32(s.Window), s.Amplitude, trunc_to_int32(s.Range), &a.Peak_Positions, &a.MPD_Mean, &a.MPD_SD,
+        &a.MPD_Last_Offset);
+    model.run_interval_step(k);
+    return true;
+}
+
+bool calculate_MPDs_vQP(NL_Analysis_Model& model, const MPD_Settings& s, User_Interaction& ui) {
+    if (!model.selected_data_items_in_range()) return false;
+    const int k = model.Primary_Signal_Index;
+    Electrogram& p = *model.signal(k);
+    const double dt = p.Time_Step;
+    if (!valid_time_step(dt)) {
+        ui.message(TIME_STEP_NOT_SET);
+        return false;
+    }
+    Electrogram_Analysis_State& a = p.Analysis.edit();
+    const int filtered = static_cast<int>(std::min<std::size_t>(a.Filtered_Samples.size(), INT32_MAX));
+    if (filtered == 0) return false;
+    const int n = static_cast<int>(std::min<std::size_t>(p.Samples.size(), INT32_MAX));
+    const int start = std::max(0, trunc_to_int32(model.View_Min / dt));
+    int stop = trunc_to_int32(model.View_Max / dt);
+    if (stop <= 0 || stop >= n) stop = n - 1;
+    // The samples read stay inside the filtered vector.
+    stop = std::min(stop, filtered - 1);
+    model.Numerical_Library.calculate_MPD_peaks_positions_Quenby(
+        a.Filtered_Samples, std::min(start, stop), stop, dt, s.Offset, trunc_to_int32(a.Reference_Sample),
+        s.Amplitude, s.Change, trunc_to_int32(s.Range), &a.Peak_Positions, &a.MPD_Mean, &a.MPD_SD);
+    model.run_interval_step(k);
+    return true;
+}
