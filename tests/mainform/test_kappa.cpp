@@ -2,8 +2,10 @@
 // pattern map files (export batch and import), over folders of small AcQMap studies,
 // compared as bytes.
 
+#include <cmath>
 #include <filesystem>
 
+#include "io/csv_table.h"
 #include "io/patterns_file.h"
 #include "mainform/import_fixtures.h"
 #include "numerics/no_value.h"
@@ -129,6 +131,25 @@ TEST_F(KappaBatches, EverySecondGivesFiftyEightRowsPerFile) {
         EXPECT_EQ(master.rows[r].rfind(start, 0), 0u) << master.rows[r];
         EXPECT_EQ(cells(master.rows[r]), 14u) << master.rows[r];
     }
+    // Every kappa is the plain service's on the loaded maps, without the onset index.
+    STUDY_Class plain;
+    Scripted_User_Interaction quiet;
+    quiet.allow_unexpected_messages();
+    ASSERT_EQ(load_case_study(plain, cases / "P1 S1 prePVI.zentrel", quiet), "");
+    Csv_Table expected(EVERY_SECOND_HEADER);
+    for (int geometry = 0; geometry < 2; ++geometry)
+        for (int n = 1; n <= 29; ++n) {
+            expected.new_row().cell("P1 S1 prePVI").cell("prePVI").cell(geometry == 0 ? "LA" : "RA").cell("S1").cell(n);
+            for (const std::string& kind : PATTERN_KINDS) {
+                double low = NAN, high = NAN;
+                const double kappa =
+                    plain.Surfaces[static_cast<std::size_t>(geometry)].get_kappa_overlap(kind, 30.0, 0, n, 0, 30.0,
+                                                                                         low, high);
+                expected.cell(kappa).cell(low).cell(high);
+            }
+        }
+    EXPECT_EQ(read_file_bytes(cases / "MASTER_KAPPA_FILE Cutoff=30.csv"),
+              expected.text(Csv_Layout::Rows_Begin_With_Line_End));
     EXPECT_TRUE(logged(ui, "File: P1 S1 prePVI.zentrel chamber= 0 segment=1"));
     EXPECT_TRUE(logged(ui, "File: P1 S1 prePVI.zentrel chamber= 1 segment=29"));
     expect_closing("Done\n1 cases succeeded, 0 skipped, 0 failed");
