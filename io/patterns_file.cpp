@@ -105,7 +105,8 @@ std::string import_patterns_file(Surface_Class& map, const std::filesystem::path
     for (std::size_t n = 0; n < read.Nodes.size(); ++n)
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             map.Surface_Node_Set[n].set_value(set, kinds[k], read.Nodes[n][k]);
-            if (n < points.size()) points[n].set_value(PATTERN_FILE_KINDS[k], read.Nodes[n][k], map.Values_List.Values_Table);
+            if (n < points.size())
+                points[n].set_value(PATTERN_FILE_KINDS[k], read.Nodes[n][k], map.Values_List.Values_Table);
         }
     return "";
 }

@@ -81,7 +81,8 @@ struct Bench_Window {
 void kappa_windows_file(benchmark::State& state, bool every_second) {
     Bench_Window w(false);
     std::size_t rows = 0;
-    for (auto _ : state) rows = w.window->kappa_windows_rows("P1 S1 prePVI.zentrel", 30.0, every_second, w.ui).row_count();
+    for (auto _ : state)
+        rows = w.window->kappa_windows_rows("P1 S1 prePVI.zentrel", 30.0, every_second, w.ui).row_count();
     state.counters["rows"] = static_cast<double>(rows);
 }
 

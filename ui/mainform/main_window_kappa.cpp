@@ -36,7 +36,8 @@ Batch_Study_Needs two_chamber_needs() {
     return needs;
 }
 
-// The name cells of a VuRad file name, read afresh for each file.
+// The name cells of a VuRad file name, read afresh for each file (a tag the name lacks is
+// an empty cell, never the previous file's).
 struct Vurad_Names {
     std::string Patient, Label, Stage, Chamber;
 };
@@ -175,8 +176,10 @@ void TMain_Application_Window::s1s2_pair_rows(const std::string& s1_entry, const
     const Vurad_Names names = vurad_names(Utils_Tools, s1_entry);
     Onset_Index_Scope s1_la(STUDY->Surfaces[0]), s1_ra(STUDY->Surfaces[1]);
     Onset_Index_Scope s2_la(Second_Study.Surfaces[0]), s2_ra(Second_Study.Surfaces[1]);
-    const bool counts_differ = STUDY->Surfaces[0].Surface_Node_Set.size() != Second_Study.Surfaces[0].Surface_Node_Set.size() ||
-                               STUDY->Surfaces[1].Surface_Node_Set.size() != Second_Study.Surfaces[1].Surface_Node_Set.size();
+    const auto nodes_differ = [&](std::size_t map) {
+        return STUDY->Surfaces[map].Surface_Node_Set.size() != Second_Study.Surfaces[map].Surface_Node_Set.size();
+    };
+    const bool counts_differ = nodes_differ(0) || nodes_differ(1);
     const std::string file_cell = file_name_cell(Utils_Tools, s1_entry);
     for (int geometry = 0; geometry < 2; ++geometry) {
         rows.new_row().cell(file_cell).cell(names.Stage).cell(CHAMBERS[geometry]);
@@ -223,13 +226,13 @@ void TMain_Application_Window::KappaoverlapanalysisS1vsS21Click() {
             if (n.Label == "S2" && n.Stage == names.Stage && n.Patient == names.Patient) partner = other;
         }
         if (partner.empty()) return "";
+        if (first_point_samples(*STUDY) == 0) return "map 0: first point without samples";
         const fs::path partner_path = path.parent_path() / partner;
         std::vector<Surface_Class>().swap(Second_Study.Surfaces);  // never two partners held at once
         if (std::string text = load_case_study(Second_Study, partner_path, case_ui); !text.empty())
             return "partner " + partner_path.string() + ": " + (text == CASE_SKIPPED ? "not a workspace file" : text);
         if (std::string problem = batch_study_problem(Second_Study, two_chamber_needs()); !problem.empty())
             return "partner " + partner_path.string() + ": " + problem;
-        if (first_point_samples(*STUDY) == 0) return "map 0: first point without samples";
         const std::string base =
             Utils_Tools.remove_substring_from_string(Utils_Tools.remove_substring_from_string(partner, "S2 "), ".zentrel");
         Csv_Table rows, vertices(PER_VERTEX_HEADER);
@@ -237,8 +240,8 @@ void TMain_Application_Window::KappaoverlapanalysisS1vsS21Click() {
         const std::string wanted = base + " Cutoff=" + cutoff + " PER VERTEX OCCURRENCES.csv";
         const std::string name = unused_name(per_vertex_names, wanted);
         if (name != wanted) progress_add(&case_ui, wanted + " already written in this run: writing " + name);
-        if (std::string error = vertices.write(path.parent_path() / name, Csv_Layout::Rows_Begin_With_Line_End);
-            !error.empty())
+        const fs::path per_vertex = path.parent_path() / name;
+        if (std::string error = vertices.write(per_vertex, Csv_Layout::Rows_Begin_With_Line_End); !error.empty())
             return error;
         master.append_rows(rows);
         return "";
