@@ -998,6 +998,14 @@ public:
     // The folder batch of the regional pictures: cutoffs on every map, then draw(path, case_ui).
     void run_regional_pictures_batch(const std::function<void(const std::filesystem::path&, User_Interaction&)>& draw);
     // ---- end of regional AFCL and pattern plots ----
+    // ---- LA-RA time shifts and the VuRad global master file (main_window_vurad.cpp) ----
+    void CalculateLARAtimeshiftsandshowNLwindow1Click();
+    void Bimapfilesanalysisandoutputgeneration1Click();
+    // The time shift command with its messages and progress through ui; the signal
+    // analysis window is shown modally only while messages are on. Nothing past the
+    // progress line without two maps whose set 0 holds points.
+    void calculate_LARA_time_shifts(User_Interaction& ui);
+    // ---- end of LA-RA time shifts and the VuRad global master file ----
 
 protected:
     void showEvent(QShowEvent* event) override;

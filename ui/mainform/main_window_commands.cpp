@@ -275,6 +275,9 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > LA-RA analysis", "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1", "2. Show regional + global PATTERNS for 2 geos (AcQMap analysis)", HANDLER(ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Computeregionalpicsanddroptobmps1", "Compute AFCL regional pics and drop to jpgs", HANDLER(Computeregionalpicsanddroptobmps1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createregionalpicsofregionalpatternoccurrenceanddropto1", "Create regional pics of regional pattern occurrence and drop to", HANDLER(Createregionalpicsofregionalpatternoccurrenceanddropto1Click)},
+        // LA-RA time shifts and the VuRad global master file
+        {"AcQMap module > LA-RA analysis", "CalculateLARAtimeshiftsandshowNLwindow1", "3. Calculate LA-RA time shifts and show NL window", HANDLER(CalculateLARAtimeshiftsandshowNLwindow1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Bimapfilesanalysisandoutputgeneration1", "VURAD files analysis and output generation - GLOBAL", HANDLER(Bimapfilesanalysisandoutputgeneration1Click)},
     };
     return table;
 }
