@@ -505,6 +505,15 @@ def nl_intervals():
             [("peaks", peaks), ("intervals", iv), ("mean", [iv.mean()]), ("sd", [iv.std(ddof=1)])])
 
 
+@case("nl_phase_transition_slope")
+def nl_phase_transition_slope():
+    rng = np.random.RandomState(6)
+    counts = (40 + 3 * np.arange(13) + rng.randint(-8, 9, size=13)).astype(np.float64)
+    return (["counts: 40 + 3 i + RandomState(6).randint(-8, 9, 13), i = 0 .. 12;",
+             "slope: numpy.polyfit(i, counts, 1)[0]"],
+            [("counts", counts), ("slope", [np.polyfit(np.arange(counts.size), counts, 1)[0]])])
+
+
 def main():
     wanted = sys.argv[1:] or sorted(CASES)
     for name in wanted:

@@ -231,6 +231,8 @@ void TNL_Analysis_Form::build_frame() {
     build_fft(FFT_TabSheet);
     build_wavelets(Wavelet_TabSheet);
     build_causality(TabSheet3);
+    // Self-convergence and multiscale recomposition
+    build_convergence(TabSheet2);
 }
 
 void TNL_Analysis_Form::build_combined(QWidget* sheet) {

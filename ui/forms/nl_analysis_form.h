@@ -321,4 +321,39 @@ private:
     int gain_last_x_ = 0;
     int gain_last_y_ = 0;
     friend class All_Signals_Box;
+
+    //---- Self-convergence and multiscale recomposition ("Mscal rcmp", nl_analysis_form_convergence.cpp)
+public:
+    std::vector<double> Phase_Transition_Counts;  // peaks of the primary per period of the multiscale sweep
+    double Phase_Transition_Slope = 0.0;          // least-squares slope of the counts against their index
+
+    // The phase preset on the "Combined" check boxes: recomposition and Hilbert phase on,
+    // the band-pass, rectification, low-pass, normalisation, sliding SD and mean/SD off.
+    void apply_phase_preset();
+    // The self-convergence run from SPC_Edit on the primary signal, which leaves the
+    // primary filtered at the converged period with its peaks and intervals, the period
+    // edit on that period and the data source on "Filtered signals". Runs on the hidden
+    // window too.
+    void OneStarting_convergentSR_ButtonClick();
+    void SelfConvergenceCurrentButtonClick();
+    void Self_Conv_ButtonClick();
+    void MultiSCale_Recomp_ButtonClick();
+
+    QLineEdit* F1_Edit;
+    QLineEdit* F2_Edit;
+    QLineEdit* F3_Edit;
+    QLineEdit* CnvST_Edit;
+    QLineEdit* SPC_Edit;
+    QPushButton* Self_Conv_Button;
+    QPushButton* OneStarting_convergentSR_Button;
+    QPushButton* SelfConvergenceCurrentButton;
+    QPushButton* MultiSCale_Recomp_Button;
+    Zentrel_Chart* Self_Convergence_Chart;
+    QWidget* MSC_PaintBox;
+    QImage MSC_Bitmap;  // the phase image MSC_PaintBox shows
+    Zentrel_Chart* SCM_Chart;
+
+private:
+    void build_convergence(QWidget* sheet);
+    void one_start_convergence(const char* name, bool current);
 };

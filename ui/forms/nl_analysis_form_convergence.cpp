@@ -1,0 +1,198 @@
+// The signal analysis window's "Mscal rcmp" tab: self-convergence of the sinusoidal
+// recomposition (from one starting period or from a range) and the multiscale sweep with
+// its phase image and peak-count bars.
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "analysis/nl_convergence.h"
+#include "analysis/nl_multiscale.h"
+#include "numerics/conversions.h"
+#include "ui/forms/nl_analysis_form.h"
+#include "ui/forms/zentrel_chart.h"
+
+namespace {
+
+// The phase image's box: shows the window's MSC_Bitmap.
+class Phase_Image_Box : public QWidget {
+public:
+    Phase_Image_Box(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+        setObjectName("MSC_PaintBox");
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(0, 0, image_);
+    }
+
+private:
+    const QImage& image_;
+};
+
+// Curve k of the run into series k of the chart.
+void show_curves(Zentrel_Chart& chart, const std::vector<NL_XY_Series>& curves) {
+    for (std::size_t k = 0; k < curves.size() && static_cast<int>(k) < chart.series_count(); ++k) {
+        chart.clear(static_cast<int>(k));
+        chart.set_points(static_cast<int>(k), curves[k].xs, curves[k].ys);
+    }
+    chart.repaint_chart();
+}
+
+// Fills columns [left, right) of rows [top, bottom) of an RGB32 image, clipped to it.
+void fill_pixels(QImage& image, int left, int top, int right, int bottom, std::uint32_t rgb) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image.width());
+    bottom = std::min(bottom, image.height());
+    const QRgb colour = 0xFF000000u | rgb;
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + left, line + std::max(left, right), colour);
+    }
+}
+
+}  // namespace
+
+//---- Building -----------------------------------------------------------------------------
+
+void TNL_Analysis_Form::build_convergence(QWidget* sheet) {
+    Form_Placer f(sheet, 10, 10, 150, 60, 26);
+    F1_Edit = f.edit("F1_Edit", "Range [ms] from", "50");
+    F2_Edit = f.edit("F2_Edit", "to", "300");
+    F3_Edit = f.edit("F3_Edit", "step", "25");
+    CnvST_Edit = f.edit("CnvST_Edit", "Conv. steps", "5");
+    SPC_Edit = f.edit("SPC_Edit", "Starting point CL[ms]", "180");
+    const int x = f.x(), y = f.y() + 6, w = f.width();
+    Self_Conv_Button = make_button(sheet, "Self_Conv_Button", "Self-conv recompute", x, y, w, 25);
+    OneStarting_convergentSR_Button = make_button(sheet, "OneStarting_convergentSR_Button",
+                                                  "One-starting point convergence (all)", x, y + 30, w, 25);
+    SelfConvergenceCurrentButton = make_button(sheet, "SelfConvergenceCurrentButton",
+                                               "One-starting point convergence (current)", x, y + 60, w, 25);
+    MultiSCale_Recomp_Button = make_button(sheet, "MultiSCale_Recomp_Button", "Recompute", x, y + 90, w, 25);
+    connect(Self_Conv_Button, &QPushButton::clicked, this, [this] { Self_Conv_ButtonClick(); });
+    connect(OneStarting_convergentSR_Button, &QPushButton::clicked, this,
+            [this] { OneStarting_convergentSR_ButtonClick(); });
+    connect(SelfConvergenceCurrentButton, &QPushButton::clicked, this, [this] { SelfConvergenceCurrentButtonClick(); });
+    connect(MultiSCale_Recomp_Button, &QPushButton::clicked, this, [this] { MultiSCale_Recomp_ButtonClick(); });
+
+    Self_Convergence_Chart = new Zentrel_Chart("Self_Convergence_Chart", sheet);
+    Self_Convergence_Chart->set_title("Self-convergence");
+    for (int k = 0; k < SELF_CONVERGENCE_CURVES; ++k)
+        Self_Convergence_Chart->add_series(Series_Kind::Line, QString("Start %1").arg(k + 1));
+    Self_Convergence_Chart->set_legend(false);
+    Self_Convergence_Chart->setGeometry(260, 10, 420, 250);
+
+    MSC_Bitmap = QImage(555, 89, QImage::Format_RGB32);
+    MSC_Bitmap.fill(Qt::black);
+    MSC_PaintBox = new Phase_Image_Box(MSC_Bitmap, sheet);
+    MSC_PaintBox->setGeometry(260, 270, MSC_Bitmap.width(), MSC_Bitmap.height());
+
+    SCM_Chart = new Zentrel_Chart("SCM_Chart", sheet);
+    SCM_Chart->set_title("Number of phase transitions");
+    SCM_Chart->set_bottom_title("Scale [ms]");
+    SCM_Chart->set_left_title("#");
+    SCM_Chart->add_series(Series_Kind::Bar, "Phase transitions");
+    SCM_Chart->set_colour(0, Qt::black);
+    SCM_Chart->setGeometry(690, 10, 400, 250);
+}
+
+//---- Operations ---------------------------------------------------------------------------
+
+void TNL_Analysis_Form::apply_phase_preset() {
+    for (QCheckBox* box : {Butt_band_40_250_3th_order_checkbox, Rectification_checkbox, Butt_low_20_3th_order_checkbox,
+                           Normalize__CheckBox, Sliding_Window_SD_CheckBox, Set_av_SD_CheckBox})
+        box->setChecked(false);
+    Sinusoidal_Recomposition_CheckBox->setChecked(true);
+    Hilb_Phase_CheckBox->setChecked(true);
+}
+
+//---- Handlers -----------------------------------------------------------------------------
+
+void TNL_Analysis_Form::one_start_convergence(const char* name, bool current) {
+    command(name, [this, current] {
+        const double start = checked_double(*SPC_Edit);
+        const int steps = checked_int(*CnvST_Edit);
+        sync_view();
+        if (!self_convergence_ready(Model, *interaction_)) return;
+        apply_phase_preset();
+        Phase_Transition_Counts.clear();
+        if (current) PDT_SignalMode_RadioGroup->set_item_index(static_cast<int>(Peak_Algorithm::Abs_First_Derivative));
+        // The chain reads the period edit: it holds the starting period before the first step.
+        Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(format_double(start, 15)));
+        const Convergence_Run run =
+            converge_from_one_start(Model, filter_settings(), peak_settings(), start, steps,
+                                    current ? Convergence_Variant::Current : Convergence_Variant::All, *interaction_);
+        if (!run.ran) return;
+        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
+        if (run.filtered_source)
+            Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
+        for (int k = 1; k < Self_Convergence_Chart->series_count(); ++k) Self_Convergence_Chart->clear(k);
+        show_curves(*Self_Convergence_Chart, run.curves);
+    });
+}
+
+void TNL_Analysis_Form::OneStarting_convergentSR_ButtonClick() {
+    one_start_convergence("One-starting point convergence (all)", false);
+}
+
+void TNL_Analysis_Form::SelfConvergenceCurrentButtonClick() {
+    one_start_convergence("One-starting point convergence (current)", true);
+}
+
+void TNL_Analysis_Form::Self_Conv_ButtonClick() {
+    command("Self-conv recompute", [this] {
+        const double from = checked_double(*F1_Edit);
+        const double to = checked_double(*F2_Edit);
+        const double step = checked_double(*F3_Edit);
+        const int steps = checked_int(*CnvST_Edit);
+        sync_view();
+        const std::optional<Period_Range> range = period_range(Model, from, to, step, *interaction_);
+        if (!range) return;
+        apply_phase_preset();
+        Phase_Transition_Counts.clear();
+        const Convergence_Run run = converge_over_range(Model, filter_settings(), peak_settings(), *range, steps,
+                                                        *interaction_);
+        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
+        show_curves(*Self_Convergence_Chart, run.curves);
+    });
+}
+
+void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
+    command("Recompute", [this] {
+        const double from = checked_double(*F1_Edit);
+        const double to = checked_double(*F2_Edit);
+        const double step = checked_double(*F3_Edit);
+        sync_view();
+        const std::optional<Period_Range> range = period_range(Model, from, to, step, *interaction_);
+        if (!range) return;
+        apply_phase_preset();
+        Phase_Transition_Counts.clear();
+        SCM_Chart->clear(0);
+        const Multiscale_Canvas canvas{MSC_Bitmap.width(), MSC_Bitmap.height(),
+                                       [this](int left, int top, int right, int bottom, std::uint32_t rgb) {
+                                           fill_pixels(MSC_Bitmap, left, top, right, bottom, rgb);
+                                       }};
+        const Multiscale_Run run = multiscale_recomposition(
+            Model, filter_settings(), peak_settings(), *range, canvas,
+            [this](const Multiscale_Run& so_far) {
+                Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(so_far.period_text));
+                repaint_current_tab();
+                SCM_Chart->add_xy(0, so_far.bars.xs.back(), so_far.bars.ys.back());
+                Phase_Transition_Counts = so_far.counts;
+                MSC_PaintBox->update();
+            },
+            *interaction_);
+        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
+        Phase_Transition_Counts = run.counts;
+        Phase_Transition_Slope = run.slope;
+        SCM_Chart->set_title(QString::fromStdString(phase_transitions_title(run.slope)));
+        SCM_Chart->repaint_chart();
+        MSC_PaintBox->update();
+    });
+}
