@@ -38,24 +38,18 @@ std::chrono::system_clock::time_point at(int h, int m, int s) {
     return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-// The cells of a line, the empty one after the last comma included.
-std::vector<std::string> cells(const std::string& line) {
+// The parts of the text between the separators, the empty one after a last separator
+// included: the cells of a line (','), the lines of a file ('\n').
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> out;
     std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-        out.push_back(line.substr(start, comma - start));
-    out.push_back(line.substr(start));
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
         out.push_back(text.substr(start, end - start));
     out.push_back(text.substr(start));
     return out;
 }
+std::vector<std::string> cells(const std::string& line) { return split(line, ','); }
+std::vector<std::string> lines(const std::string& text) { return split(text, '\n'); }
 
 // The chart series as (x, y) points.
 std::vector<std::pair<double, double>> series(const Zentrel_Chart& chart, int s) {
