@@ -109,6 +109,7 @@ TEST_F(LaRaTimeShift, FillsTheWindowWithTheMostCoherentSignalsAndBothCycleLength
     for (Data_Point& p : ra.Data_Point_Set[0].Data_Points)
         p.set_value("Inter-chamber coherence", 0.0, ra.Values_List.Values_Table);
     form().OutThEdit->setText("7");
+    model().Secondary_Signal_Index = 7;  // left from earlier work: the runs still find the peaks
     run_time_shifts();
     ui.verify();
     EXPECT_TRUE(ui.messages().empty()) << ui.transcript_text();
