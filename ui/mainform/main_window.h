@@ -1026,6 +1026,14 @@ public:
     void run_kappa_folder_batch(const Case_Step& step, const Csv_Table* master = nullptr,
                                 const std::string& master_name = "");
     // ---- end of kappa overlap batches and pattern map files ----
+    // ---- LA-RA time shifts and the VuRad global master file (main_window_vurad.cpp) ----
+    void CalculateLARAtimeshiftsandshowNLwindow1Click();
+    void Bimapfilesanalysisandoutputgeneration1Click();
+    // The time shift command with its messages and progress through ui; the signal
+    // analysis window is shown modally only while messages are on. Nothing past the
+    // progress line without two maps whose set 0 holds points.
+    void calculate_LARA_time_shifts(User_Interaction& ui);
+    // ---- end of LA-RA time shifts and the VuRad global master file ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -281,6 +281,9 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "KappaoverlapanalysisS1vsS21", "Kappa overlap analysis: S1 vs S2", HANDLER(KappaoverlapanalysisS1vsS21Click)},
         {"AcQMap module > CHI module", "ProcessallBiMapfilesandexportLIALRAF5mmmaps1", "Process all VuRad files and export LIA/LRA/F maps", HANDLER(ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click)},
         {"AcQMap module > Data import", "Importpatternsfile1", "Import .patterns file", HANDLER(Importpatternsfile1Click)},
+        // LA-RA time shifts and the VuRad global master file
+        {"AcQMap module > LA-RA analysis", "CalculateLARAtimeshiftsandshowNLwindow1", "3. Calculate LA-RA time shifts and show NL window", HANDLER(CalculateLARAtimeshiftsandshowNLwindow1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Bimapfilesanalysisandoutputgeneration1", "VURAD files analysis and output generation - GLOBAL", HANDLER(Bimapfilesanalysisandoutputgeneration1Click)},
     };
     return table;
 }
