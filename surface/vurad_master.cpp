@@ -96,8 +96,8 @@ Vurad_Name_Cells vurad_name_cells(const std::string& entry) {
     cells.File_Name =
         tools.remove_substring_from_string(tools.get_string_after_last_occurence_of_specified_string(entry, "\\"),
                                            ".zentrel");
-    std::string patient, chamber;
-    tools.get_pemko_harnet_vurad_names(entry, patient, cells.S1S2, cells.Stage, chamber);
+    std::string chamber;
+    tools.get_pemko_harnet_vurad_names(entry, cells.Patient, cells.S1S2, cells.Stage, chamber);
     return cells;
 }
 

@@ -44,11 +44,13 @@ std::string recurrence_category(double m);
 std::string coherence_flag(double la_mean, double ra_mean);
 
 // The name cells of a listed file: the entry after its last backslash without ".zentrel",
-// and the ablation stage and S1/S2 label found in the entry ("" when it has none).
+// and the ablation stage and S1/S2 label found in the entry ("" when it has none); also
+// the patient (the text before the first blank or "."), which pairs S1 and S2 files.
 struct Vurad_Name_Cells {
     std::string File_Name;
     std::string Stage;
     std::string S1S2;
+    std::string Patient;
     bool operator==(const Vurad_Name_Cells&) const = default;
 };
 Vurad_Name_Cells vurad_name_cells(const std::string& entry);

@@ -17,6 +17,7 @@
 #include "surface/batch_study.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/s1s2_kappa.h"
+#include "surface/vurad_master.h"
 #include "ui/mainform/main_window.h"
 
 namespace fs = std::filesystem;
@@ -34,24 +35,6 @@ Batch_Study_Needs two_chamber_needs() {
     needs.Min_Maps = 2;
     needs.Point_Per_Node = true;
     return needs;
-}
-
-// The name cells of a VuRad file name, read afresh for each file (a tag the name lacks is
-// an empty cell, never the previous file's).
-struct Vurad_Names {
-    std::string Patient, Label, Stage, Chamber;
-};
-
-Vurad_Names vurad_names(const Utils_Tools& tools, const std::string& name) {
-    Vurad_Names cells;
-    tools.get_pemko_harnet_vurad_names(name, cells.Patient, cells.Label, cells.Stage, cells.Chamber);
-    return cells;
-}
-
-// The "FileName" cell: the entry after its last backslash, without ".zentrel".
-std::string file_name_cell(const Utils_Tools& tools, const std::string& entry) {
-    return tools.remove_substring_from_string(tools.get_string_after_last_occurence_of_specified_string(entry, "\\"),
-                                              ".zentrel");
 }
 
 double read_number_whatever_button(User_Interaction& ui, const std::string& caption) {
@@ -117,9 +100,8 @@ void TMain_Application_Window::Kappaoverlapanalysisevery1s1Click() { run_kappa_w
 
 Csv_Table TMain_Application_Window::kappa_windows_rows(const std::string& entry, double percent, bool every_second,
                                                       User_Interaction& ui) {
-    const Vurad_Names names = vurad_names(Utils_Tools, entry);
-    const std::string file_cell = file_name_cell(Utils_Tools, entry);
-    // Hundreds of static-map rebuilds per map read one onset index.
+    const Vurad_Name_Cells names = vurad_name_cells(entry);
+        // Hundreds of static-map rebuilds per map read one onset index.
     Onset_Index_Scope la(STUDY->Surfaces[0]), ra(STUDY->Surfaces[1]);
     Csv_Table rows;
     const auto kappa_of = [&](int geometry, const std::string& kind, double stop_s) {
@@ -130,7 +112,7 @@ Csv_Table TMain_Application_Window::kappa_windows_rows(const std::string& entry,
     };
     for (int geometry = 0; geometry < 2; ++geometry) {
         if (!every_second) {
-            rows.new_row().cell(file_cell).cell(names.Stage).cell(CHAMBERS[geometry]).cell(names.Label);
+            rows.new_row().cell(names.File_Name).cell(names.Stage).cell(CHAMBERS[geometry]).cell(names.S1S2);
             for (const std::string& kind : PATTERN_KINDS)
                 for (int w = 5; w <= 25; w += 5) kappa_of(geometry, kind, w);
             continue;
@@ -139,7 +121,7 @@ Csv_Table TMain_Application_Window::kappa_windows_rows(const std::string& entry,
             progress_add(&ui, "File: " + entry + " chamber= " + std::to_string(geometry) + " segment=" +
                                   std::to_string(n));
             ui.pump();
-            rows.new_row().cell(file_cell).cell(names.Stage).cell(CHAMBERS[geometry]).cell(names.Label).cell(n);
+            rows.new_row().cell(names.File_Name).cell(names.Stage).cell(CHAMBERS[geometry]).cell(names.S1S2).cell(n);
             for (const std::string& kind : PATTERN_KINDS) kappa_of(geometry, kind, n);
         }
     }
@@ -173,16 +155,15 @@ double TMain_Application_Window::get_S1S2_kappa_overlap(int geometry, const std:
 
 void TMain_Application_Window::s1s2_pair_rows(const std::string& s1_entry, const std::string& base, double percent,
                                               User_Interaction& ui, Csv_Table& rows, Csv_Table& vertices) {
-    const Vurad_Names names = vurad_names(Utils_Tools, s1_entry);
+    const Vurad_Name_Cells names = vurad_name_cells(s1_entry);
     Onset_Index_Scope s1_la(STUDY->Surfaces[0]), s1_ra(STUDY->Surfaces[1]);
     Onset_Index_Scope s2_la(Second_Study.Surfaces[0]), s2_ra(Second_Study.Surfaces[1]);
     const auto nodes_differ = [&](std::size_t map) {
         return STUDY->Surfaces[map].Surface_Node_Set.size() != Second_Study.Surfaces[map].Surface_Node_Set.size();
     };
     const bool counts_differ = nodes_differ(0) || nodes_differ(1);
-    const std::string file_cell = file_name_cell(Utils_Tools, s1_entry);
-    for (int geometry = 0; geometry < 2; ++geometry) {
-        rows.new_row().cell(file_cell).cell(names.Stage).cell(CHAMBERS[geometry]);
+        for (int geometry = 0; geometry < 2; ++geometry) {
+        rows.new_row().cell(names.File_Name).cell(names.Stage).cell(CHAMBERS[geometry]);
         for (const std::string& kind : PATTERN_KINDS) {
             double low = NAN, high = NAN;
             const double kappa = get_S1S2_kappa_overlap(geometry, kind, percent, low, high, &ui);
@@ -217,13 +198,13 @@ void TMain_Application_Window::KappaoverlapanalysisS1vsS21Click() {
         if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
         if (std::string problem = batch_study_problem(*STUDY, two_chamber_needs()); !problem.empty()) return problem;
         const std::string entry = path.filename().string();
-        const Vurad_Names names = vurad_names(Utils_Tools, entry);
-        if (names.Label != "S1") return "";
+        const Vurad_Name_Cells names = vurad_name_cells(entry);
+        if (names.S1S2 != "S1") return "";
         // The partner: the last S2 entry of the listing of the same patient and stage.
         std::string partner;
         for (const std::string& other : Data_FileListBox.names()) {
-            const Vurad_Names n = vurad_names(Utils_Tools, other);
-            if (n.Label == "S2" && n.Stage == names.Stage && n.Patient == names.Patient) partner = other;
+            const Vurad_Name_Cells n = vurad_name_cells(other);
+            if (n.S1S2 == "S2" && n.Stage == names.Stage && n.Patient == names.Patient) partner = other;
         }
         if (partner.empty()) return "";
         if (first_point_samples(*STUDY) == 0) return "map 0: first point without samples";
