@@ -3,6 +3,7 @@
 // measuring is in surface/vurad_time_shifts.h and surface/vurad_master.h; the window's
 // side fills the signal analysis window and runs the folder.
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
