@@ -102,52 +102,84 @@ Surface_Class chamber(int offset, double afcl, double coherence, std::uint32_t s
     return m;
 }
 
-void BM_VuradGlobalFile(benchmark::State& state) {
-    offscreen_application();
-    const fs::path folder = bench_folder() / "zentrel_vurad_bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    {
-        STUDY_Class study;
-        study.Surfaces.push_back(chamber(10, 200.0, 0.5, 11));
-        study.Surfaces.push_back(chamber(30, 215.0, 0.7, 21));
-        study.Current_Surface = 0;
-        Silent_User_Interaction quiet;
-        if (study.save_study((folder / "P01 S1 prePVI.zentrel").string(), quiet) != 1) {
-            state.SkipWithError("the workspace was not written");
-            return;
+// The bench folder with the one VuRad file and a window over it, whose segment list holds
+// the ten regions.
+struct Vurad_Bench {
+    fs::path folder = bench_folder() / "zentrel_vurad_bench";
+    std::unique_ptr<Folder_User_Interaction> ui;
+    Silent_Modal_Runner modal;
+    std::unique_ptr<Program_Windows> windows;
+    bool written = false;
+
+    Vurad_Bench() {
+        offscreen_application();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        {
+            STUDY_Class study;
+            study.Surfaces.push_back(chamber(10, 200.0, 0.5, 11));
+            study.Surfaces.push_back(chamber(30, 215.0, 0.7, 21));
+            study.Current_Surface = 0;
+            Silent_User_Interaction quiet;
+            written = study.save_study(file().string(), quiet) == 1;
+        }
+        ui = std::make_unique<Folder_User_Interaction>(folder.string());
+        windows = std::make_unique<Program_Windows>(*ui, modal, Program_Paths{},
+                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        const char* names[] = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA",
+                               "Inferior_LA", "Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
+        window().Segments_List.Segments.clear();
+        for (int k = 0; k < REGIONS; ++k) {
+            Segment s;
+            s.Name = names[k];
+            s.Id = FIRST_ID + k;
+            window().Segments_List.Segments.push_back(s);
         }
     }
-    Folder_User_Interaction ui(folder.string());
-    Silent_Modal_Runner modal;
-    auto windows = std::make_unique<Program_Windows>(ui, modal, Program_Paths{},
-                                                     [] { return std::make_unique<OpenGL_Panel_Base>(); });
-    TMain_Application_Window& window = windows->Main_Application_Window();
-    const char* names[] = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA",
-                           "Inferior_LA", "Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
-    window.Segments_List.Segments.clear();
-    for (int k = 0; k < REGIONS; ++k) {
-        Segment s;
-        s.Name = names[k];
-        s.Id = FIRST_ID + k;
-        window.Segments_List.Segments.push_back(s);
+    ~Vurad_Bench() {
+        windows.reset();
+        fs::remove_all(folder);
     }
-    const fs::path output = folder / vurad_global_file_name();
+    fs::path file() const { return folder / "P01 S1 prePVI.zentrel"; }
+    TMain_Application_Window& window() { return windows->Main_Application_Window(); }
+};
+
+// The whole batch on the folder of one file: load, post-load, time shifts, both rows,
+// the master file.
+void BM_VuradGlobalFile(benchmark::State& state) {
+    Vurad_Bench bench;
+    if (!bench.written) {
+        state.SkipWithError("the workspace was not written");
+        return;
+    }
+    const fs::path output = bench.folder / vurad_global_file_name();
     for (auto _ : state) {
         state.PauseTiming();
-        window.close_workspace();
+        bench.window().close_workspace();
         fs::remove(output);
         state.ResumeTiming();
-        window.Bimapfilesanalysisandoutputgeneration1Click();
+        bench.window().Bimapfilesanalysisandoutputgeneration1Click();
         state.PauseTiming();
-        if (ui.last_message.find("1 cases succeeded") == std::string::npos) state.SkipWithError(ui.last_message.c_str());
+        if (bench.ui->last_message.find("1 cases succeeded") == std::string::npos)
+            state.SkipWithError(bench.ui->last_message.c_str());
         state.ResumeTiming();
     }
     state.counters["signal_samples"] = signal_samples();
-    windows.reset();
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_VuradGlobalFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The part of it that every folder batch pays: the file loaded and post-processed.
+void BM_VuradFileLoad(benchmark::State& state) {
+    Vurad_Bench bench;
+    Silent_User_Interaction quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.window().close_workspace();
+        state.ResumeTiming();
+        if (!bench.window().load_batch_case(bench.file(), quiet).empty()) state.SkipWithError("not loaded");
+    }
+}
+BENCHMARK(BM_VuradFileLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

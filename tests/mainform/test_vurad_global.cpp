@@ -38,24 +38,18 @@ std::chrono::system_clock::time_point at(int h, int m, int s) {
     return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-// The cells of a line, the empty one after the last comma included.
-std::vector<std::string> cells(const std::string& line) {
+// The parts of the text between the separators, the empty one after a last separator
+// included: the cells of a line (','), the lines of a file ('\n').
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> out;
     std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-        out.push_back(line.substr(start, comma - start));
-    out.push_back(line.substr(start));
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
         out.push_back(text.substr(start, end - start));
     out.push_back(text.substr(start));
     return out;
 }
+std::vector<std::string> cells(const std::string& line) { return split(line, ','); }
+std::vector<std::string> lines(const std::string& text) { return split(text, '\n'); }
 
 // The chart series as (x, y) points.
 std::vector<std::pair<double, double>> series(const Zentrel_Chart& chart, int s) {
@@ -107,7 +101,7 @@ using VuradGlobal = VuradTest;
 TEST_F(LaRaTimeShift, FillsTheWindowWithTheMostCoherentSignalsAndBothCycleLengths) {
     fill_vurad_study(*window.STUDY);
     // LA: points 3 and 5 share the highest coherence, the first wins; RA: nothing above
-    // 0, point 0. (The map means read the nodes, which keep 0.5 and 0.7.)
+    // 0, point 0. (The map means read the nodes, which keep 0.5 and 0.75.)
     Surface_Class& la = window.STUDY->Surfaces[0];
     Surface_Class& ra = window.STUDY->Surfaces[1];
     for (int p : {3, 5}) la.Data_Point_Set[0].Data_Points[static_cast<std::size_t>(p)].set_value(
@@ -156,7 +150,11 @@ TEST_F(LaRaTimeShift, FillsTheWindowWithTheMostCoherentSignalsAndBothCycleLength
               "Global mean AFCL of RA [ms] = 215\n"
               "LA vs. RA AFCL corrrelation coeff = -1e+04\n"
               "Global mean inter-chamber MPC LA = 0.5\n"
-              "Global mean inter-chamber MPC RA = 0.7  sum: 1.2");
+              "Global mean inter-chamber MPC RA = 0.75  sum: 1.25");
+    // The self-convergence found the deflections of both signals; the RA's come 20 ms later.
+    EXPECT_GE(model().Signals_List[0].Signal.Analysis.get().Peak_Positions.size(), 4u);
+    EXPECT_EQ(model().Percent_LA_Earlier, 100.0);
+    EXPECT_EQ(form().TimeShiftsRichEdit->toPlainText().toStdString(), "% of times LA is earlier than RA = 100");
     EXPECT_EQ(ui.progress_lines().front(), "Calculating plots...");
     EXPECT_FALSE(ui.progress_visible());
 }
@@ -239,21 +237,26 @@ TEST_F(VuradGlobal, TwoRowsPerVuradFileInListingOrderUnderTheGoldenHeader) {
     for (std::size_t r = 0; r < 4; ++r)
         EXPECT_EQ(std::vector<std::string>(rows[r].begin(), rows[r].begin() + 4), names[r]) << r;
     // AFCL category, gradient, channel, coherence flag, recurrence category; the
-    // statistics; d = -15 in both rows; a recurrence of identical phases.
-    const std::vector<std::string> la_classes = {"1", "1", "to_be_filled", "1", "2", "200", "0", "0", "-15",
-                                                 "0.5", "0.5", "0", "0.4", "0.4", "0", "1", "0"};
-    const std::vector<std::string> ra_classes = {"2", "1", "to_be_filled", "1", "2", "215", "0", "0", "-15",
-                                                 "0.7", "0.7", "0", "0.45", "0.45", "0", "1", "0"};
-    for (std::size_t r = 0; r < 4; ++r)
-        EXPECT_EQ(std::vector<std::string>(rows[r].begin() + 4, rows[r].begin() + 21), r % 2 ? ra_classes : la_classes)
+    // statistics (no spread on uniform maps); d = -15 in both rows; the recurrence of
+    // identical phases: mean 1, SD 0.
+    const std::vector<std::string> la_cells = {"1", "1", "to_be_filled", "1", "2", "200", "0", "0", "-15",
+                                               "0.5", "0.5", "0", "0.25", "0.25", "0", "1"};
+    const std::vector<std::string> ra_cells = {"2", "1", "to_be_filled", "1", "2", "215", "0", "0", "-15",
+                                               "0.75", "0.75", "0", "0.375", "0.375", "0", "1"};
+    for (std::size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(std::vector<std::string>(rows[r].begin() + 4, rows[r].begin() + 20), r % 2 ? ra_cells : la_cells)
             << r;
+        EXPECT_LT(std::abs(std::stod(rows[r][20])), 1e-12);
+    }
 
     // The percentage is the window's for the last file (empty when it kept no shift).
     EXPECT_EQ(rows[3][21], percent_cell(model().Percent_LA_Earlier));
+    EXPECT_EQ(rows[3][21], "100");
     EXPECT_EQ(rows[2][21], rows[3][21]);
-    // LIA is richest in the first rows' regions, LRA in the last; there is no Focal.
+    // LIA is richest in the first rows' regions, LRA in the last; Focal is 0 everywhere,
+    // so its first triangle wins.
     EXPECT_EQ(std::vector<std::string>(rows[0].begin() + 22, rows[0].begin() + 28),
-              (std::vector<std::string>{"Anterior_LA", "41", "Anterior_RA", "47", "Not_Recognized", "-1"}));
+              (std::vector<std::string>{"Anterior_LA", "41", "Anterior_RA", "47", "Anterior_LA", "41"}));
 
     // Per cutoff: counts, %time, islands, then entropies with empty shares (no Focal).
     for (const auto& row : rows)
@@ -270,10 +273,10 @@ TEST_F(VuradGlobal, TwoRowsPerVuradFileInListingOrderUnderTheGoldenHeader) {
                 EXPECT_FALSE(row[words + 4].empty());
             }
         }
-    // Before any cutoff LIA counts 24 occurrences over 82 of 2000 samples and makes one
-    // island of 5 cm2; LRA 12 occurrences, no node above 1.
+    // Before any cutoff LIA counts 2 occurrences over 82 of 2000 samples and makes one
+    // island of 5 cm2; LRA 1 occurrence, no node above 1.
     EXPECT_EQ(std::vector<std::string>(rows[0].begin() + 28, rows[0].begin() + 37),
-              (std::vector<std::string>{"24", "12", "0", "4.1", "1.55", "0", "1", "0", "0"}));
+              (std::vector<std::string>{"2", "1", "0", "4.1", "1.55", "0", "1", "0", "0"}));
 
     // "one.zentrel" failed with its path, "notes.txt" skipped, and only the closing box.
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{closing_start + "2 cases succeeded, 1 skipped, 1 failed\n" +

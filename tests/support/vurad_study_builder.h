@@ -33,7 +33,7 @@ inline constexpr int VURAD_FIRST_REGION_ID = 41;
 struct Vurad_Chamber {
     double Mean_AFCL = 200.0;
     double Inter_Coherence = 0.5;
-    double Intra_Coherence = 0.4;
+    double Intra_Coherence = 0.25;
     int Offset = VURAD_LA_OFFSET;
     int Samples = VURAD_SAMPLES;
     double Time_Step = 1.0;
@@ -80,13 +80,15 @@ inline Surface_Class vurad_chamber_map(const Vurad_Chamber& c) {
     return m;
 }
 
-// The LA and RA maps: mean AFCL 200 and 215 ms, inter-chamber coherence 0.5 and 0.7.
+// The LA and RA maps: mean AFCL 200 and 215 ms, inter-chamber coherence 0.5 and 0.75,
+// intra-chamber coherence 0.25 and 0.375. (Values whose triangle means (a + b + c) / 3 are
+// exact: the whole-map mean of a uniform 0.7 is 0.6999999999999998.)
 inline std::vector<Surface_Class> vurad_maps(double time_step = 1.0) {
     Vurad_Chamber la, ra;
     la.Time_Step = ra.Time_Step = time_step;
     ra.Mean_AFCL = 215.0;
-    ra.Inter_Coherence = 0.7;
-    ra.Intra_Coherence = 0.45;
+    ra.Inter_Coherence = 0.75;
+    ra.Intra_Coherence = 0.375;
     ra.Offset = VURAD_LA_OFFSET + VURAD_RA_SHIFT;
     return {vurad_chamber_map(la), vurad_chamber_map(ra)};
 }

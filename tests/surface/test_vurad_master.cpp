@@ -6,11 +6,14 @@
 #include <cmath>
 #include <limits>
 
+#include "model/segments_list.h"
+#include "numerics/matrix_2d.h"
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 #include "numerics/symbolic_dynamics.h"
 #include "support/scripted_user_interaction.h"
 #include "support/vurad_study_builder.h"
+#include "surface/table_row_sink.h"
 #include "surface/vurad_master.h"
 #include "surface/vurad_time_shifts.h"
 
@@ -54,6 +57,20 @@ std::vector<std::string> replaced_lines(const Scripted_User_Interaction& ui) {
         if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
     return out;
 }
+
+// Rows as texts: reals in "%g", NaN and infinity empty.
+class Text_Rows : public Table_Row_Sink {
+public:
+    std::vector<std::vector<std::string>> rows;
+    void new_row() override { rows.emplace_back(); }
+    void text(std::string_view t) override { rows.back().emplace_back(t); }
+    void real(double x) override {
+        char buffer[32] = "";
+        if (std::isfinite(x)) std::snprintf(buffer, sizeof buffer, "%g", x);
+        rows.back().emplace_back(buffer);
+    }
+    void integer(std::int64_t v) override { rows.back().push_back(std::to_string(v)); }
+};
 
 }  // namespace
 
@@ -181,7 +198,7 @@ TEST(LaRaTimeShiftSeries, SummaryLinesGiveMeansCorrelationAndTheCoherenceSum) {
     Tamrel_Numerical_Library library;
     const std::vector<std::string> head = {"Global mean AFCL of LA [ms] = 200", "Global mean AFCL of RA [ms] = 215"};
     const std::vector<std::string> tail = {"Global mean inter-chamber MPC LA = 0.5",
-                                           "Global mean inter-chamber MPC RA = 0.7  sum: 1.2"};
+                                           "Global mean inter-chamber MPC RA = 0.75  sum: 1.25"};
     const auto lines = [&](const LARA_Cycle_Lengths& cl) {
         return lara_summary_lines(study.Surfaces[0], study.Surfaces[1], cl, library);
     };
@@ -200,4 +217,54 @@ TEST(LaRaTimeShiftSeries, SummaryLinesGiveMeansCorrelationAndTheCoherenceSum) {
     EXPECT_EQ(own.LA.size(), 20u);
     EXPECT_EQ(own.RA.size(), 18u);
     EXPECT_EQ(own.LA.front(), 180.0);
+}
+
+TEST(VuradMeasures, RowsKeepTheirColumnsWhenAMeasureIsMissing) {
+    STUDY_Class study;
+    fill_vurad_study(study);
+    // The RA without phases (no recurrence diagram) and without a valid Focal count on
+    // any node (no segment with a maximum).
+    Surface_Class& ra = study.Surfaces[1];
+    for (Data_Point& p : ra.Data_Point_Set[0].Data_Points) p.Roving_Signal.Phase_Samples.clear();
+    const int focal = ra.Values_List.get_value_ptr("AcQmap Focal");
+    for (Geometry_Vertex& node : ra.Surface_Node_Set) node.set_value(0, focal, NO_VALUE);
+    for (Surface_Class& map : study.Surfaces) {
+        map.Mapping_System_Source = 0;
+        map.Current_Data_Points_Set_Ptr = -1;
+    }
+    Segments_List_Class segments;
+    segments.Segments.push_back(Segment{"Anterior_LA", 41, 0, 0, 0});
+    Recurrence_Diagram_Class diagram;
+    Symbolic_Dynamics_Class words;
+    Text_Rows sink;
+    Scripted_User_Interaction ui;
+    ui.allow_unexpected_messages();
+    ASSERT_EQ(batch_study_problem(study, vurad_study_needs()), "");
+    write_vurad_global_rows(study, {"cases\\P09 S2 postPVI.zentrel", NO_VALUE}, segments, diagram, words, {}, sink, ui);
+
+    ASSERT_EQ(sink.rows.size(), 2u);
+    for (const auto& row : sink.rows) ASSERT_EQ(row.size(), 85u);
+    const auto& [la_row, ra_row] = std::tie(sink.rows[0], sink.rows[1]);
+    EXPECT_EQ(std::vector<std::string>(la_row.begin(), la_row.begin() + 4),
+              (std::vector<std::string>{"P09 S2 postPVI", "postPVI", "LA", "S2"}));
+    // Recurrence category, mean and SD: written for the LA, empty for the RA.
+    EXPECT_EQ(la_row[8], "2");
+    EXPECT_EQ(la_row[19], "1");
+    EXPECT_EQ((std::array{ra_row[8], ra_row[19], ra_row[20]}), (std::array<std::string, 3>{"", "", ""}));
+    // No percentage: empty, never "nan" or a number.
+    EXPECT_EQ(la_row[21], "");
+    EXPECT_EQ(ra_row[21], "");
+    // Segment names from the list, "Not_Recognized" for an id it lacks or none.
+    EXPECT_EQ(std::vector<std::string>(la_row.begin() + 22, la_row.begin() + 24),
+              (std::vector<std::string>{"Anterior_LA", "41"}));
+    EXPECT_EQ(std::vector<std::string>(ra_row.begin() + 22, ra_row.begin() + 28),
+              (std::vector<std::string>{"Anterior_LA", "41", "Not_Recognized", "47", "Not_Recognized", "-1"}));
+    for (const Surface_Class& map : study.Surfaces) {
+        EXPECT_EQ(map.Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
+        EXPECT_EQ(map.Current_Data_Points_Set_Ptr, 0);
+    }
+    std::vector<std::string> cutoff_lines;
+    for (const std::string& line : ui.progress_lines())
+        if (line.rfind("Performing cutoff on geo: ", 0) == 0) cutoff_lines.push_back(line.substr(26));
+    EXPECT_EQ(cutoff_lines, (std::vector<std::string>{"0", "0", "0", "1", "1", "1"}));
 }

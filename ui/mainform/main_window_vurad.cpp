@@ -83,6 +83,9 @@ void TMain_Application_Window::calculate_LARA_time_shifts(User_Interaction& ui) 
     model.add_signal(ra_signal, {Signal_Source::Kind::Study_Point, 1, 0, ra_index, false, 0, ""});
     form.update_data_list();
 
+    // The runs need a valid secondary: one left from earlier work could point past the
+    // two entries and make them do nothing.
+    model.Secondary_Signal_Index = 1;
     for (int primary : {0, 1}) {
         model.Primary_Signal_Index = primary;
         form.OneStarting_convergentSR_ButtonClick();
