@@ -343,7 +343,7 @@ TEST_F(PerDataPoint, PointByPointRowsSaveFirstAndTheExportReplacesTheFiles) {
     load_stored(saved, file);
     Surface_Class& stored = saved.Surfaces[0];
     EXPECT_NE(stored.Data_Point_Set[0].Data_Points[1].get_value("Intra-chamber coherence", stored.Values_List.Values_Table),
-              0.4);
+              Vurad_Chamber{}.Intra_Coherence);
     for (int n = 12; n < static_cast<int>(POINTS); ++n) EXPECT_EQ(static_value(stored, "LRA", n).second, 1.0);
 
     // The export reads both maps, changes no file and replaces the three files.
