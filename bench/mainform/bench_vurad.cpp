@@ -182,3 +182,49 @@ void BM_VuradFileLoad(benchmark::State& state) {
 BENCHMARK(BM_VuradFileLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// VuRad regional and per-data-point master files: the ten region rows of one such study
+// after its completion step (the distance matrix and the local recurrence map have their
+// own benchmarks; their values are set here): two chamber and ten region diagrams, twenty
+// region word fills and the cutoff passes. Arg 0: three passes per chamber (the command);
+// arg 1: three per region. Target: arg 0 under 10 s in release on the 2-core machine.
+#include "io/csv_row_sink.h"
+#include "surface/vurad_regional.h"
+
+namespace {
+
+void BM_VuradRegionalFile(benchmark::State& state) {
+    STUDY_Class study;
+    study.Surfaces.push_back(chamber(10, 200.0, 0.5, 11));
+    study.Surfaces.push_back(chamber(30, 215.0, 0.7, 21));
+    study.Current_Surface = 0;
+    std::mt19937 rng(5);
+    for (Surface_Class& m : study.Surfaces) {
+        set_kind(m, "Recurrence Diagram-Mean", 0.8, rng);
+        set_kind(m, "Recurrence Diagram-SD", 0.1, rng);
+    }
+    Silent_User_Interaction quiet;
+    study.post_study_load_processing(&quiet);
+    Segments_List_Class segments;
+    for (int k = 0; k < REGIONS; ++k) {
+        Segment s;
+        s.Name = recurrence_region_names(k < 6 ? 0 : 1)[static_cast<std::size_t>(k < 6 ? k : k - 6)];
+        s.Id = FIRST_ID + k;
+        segments.Segments.push_back(s);
+    }
+    Vurad_Regional_Options options;
+    options.Passes_Per_Region = state.range(0) != 0;
+    Recurrence_Diagram_Class diagram;
+    Symbolic_Dynamics_Class words;
+    for (auto _ : state) {
+        Csv_Table table(vurad_regional_header());
+        Csv_Row_Sink sink(table);
+        write_vurad_regional_rows(study, "P01 S1 prePVI.zentrel", segments, diagram, words, {}, sink, quiet, options);
+        if (table.row_count() != 10) state.SkipWithError("not ten rows");
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["signal_samples"] = signal_samples();
+}
+BENCHMARK(BM_VuradRegionalFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -117,3 +117,15 @@ inline void write_vurad_folder(const std::filesystem::path& folder, bool with_s2
     save_vurad_study(folder / "one.zentrel", {maps[0]});
     write_file_bytes(folder / "notes.txt", "not a study\n");
 }
+
+// VuRad regional and per-data-point master files: the parts of a text between the
+// separators, the empty one after a last separator included (the cells of a row with ',',
+// the lines of a master file with '\n').
+inline std::vector<std::string> split_text(const std::string& text, char separator) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    out.push_back(text.substr(start));
+    return out;
+}

@@ -1034,6 +1034,29 @@ public:
     // progress line without two maps whose set 0 holds points.
     void calculate_LARA_time_shifts(User_Interaction& ui);
     // ---- end of LA-RA time shifts and the VuRad global master file ----
+    // ---- VuRad regional and per-data-point master files (main_window_vurad_regional.cpp) ----
+    void BIMAPfilesanalysisandoutputgenerationREGIONAL1Click();
+    void Orsinaregionalanalysisofsinglemaps1Click();
+    void OrsinapointbypointanalysisofsinglemapsMASS1Click();
+    void Exportperdpvalues1Click();
+    // run_workspace_folder_batch after each output of the chosen folder is checked
+    // writable (else the message, "Unable to create output file: " + name when
+    // `unwritable` is empty, and nothing loaded), then before_cases; "Done" when the
+    // folder dialog is cancelled.
+    void run_master_file_batch(const std::vector<std::string>& outputs, const std::string& unwritable,
+                               const Case_Step& step, const std::function<std::string()>& finish,
+                               const std::function<void()>& before_cases = {});
+    // Map `geometry` made current, its distance matrix computed and its local recurrence
+    // map (radius "20" put into the one-value dialog's text and read back) through
+    // case_ui; "" or the failure.
+    std::string complete_vurad_map(int geometry, User_Interaction& case_ui);
+    // The three per-data-point files: the point-by-point rows of map 0, or the export rows
+    // of maps 0 and 1. prepare runs after the load and the needs check; what it returns
+    // (a failed save) fails the case once its rows are kept.
+    void run_per_data_point_batch(bool export_values,
+                                  const std::function<std::string(const std::filesystem::path&, User_Interaction&)>&
+                                      prepare);
+    // ---- end of VuRad regional and per-data-point master files ----
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -1054,3 +1077,9 @@ private:
     Modal_Runner& Modal;
     bool shown_once_ = false;
 };
+
+// VuRad regional and per-data-point master files: the outputs check of the folder batches
+// (main_window_comparison_batches.cpp). "" when the file in the folder can be written (an
+// existing file left as it is, a new one not kept); else "Unable to create output file: "
+// + name.
+std::string output_file_problem(const std::filesystem::path& folder, const std::string& name);

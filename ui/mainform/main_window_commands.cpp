@@ -284,6 +284,11 @@ const std::vector<Command_Entry>& command_table() {
         // LA-RA time shifts and the VuRad global master file
         {"AcQMap module > LA-RA analysis", "CalculateLARAtimeshiftsandshowNLwindow1", "3. Calculate LA-RA time shifts and show NL window", HANDLER(CalculateLARAtimeshiftsandshowNLwindow1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Bimapfilesanalysisandoutputgeneration1", "VURAD files analysis and output generation - GLOBAL", HANDLER(Bimapfilesanalysisandoutputgeneration1Click)},
+        // VuRad regional and per-data-point master files
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "BIMAPfilesanalysisandoutputgenerationREGIONAL1", "VURAD files analysis and output generation - REGIONAL", HANDLER(BIMAPfilesanalysisandoutputgenerationREGIONAL1Click)},
+        {"AcQMap module > Analysis", "Orsinaregionalanalysisofsinglemaps1", "Orsina regional analysis of single maps (MASS)", HANDLER(Orsinaregionalanalysisofsinglemaps1Click)},
+        {"AcQMap module > Analysis", "OrsinapointbypointanalysisofsinglemapsMASS1", "Orsina point-by-point analysis of single maps (MASS)", HANDLER(OrsinapointbypointanalysisofsinglemapsMASS1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Exportperdpvalues1", "Export per dp values", HANDLER(Exportperdpvalues1Click)},
     };
     return table;
 }

@@ -21,6 +21,8 @@ constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel stud
 constexpr const char* DOWNSAMPLE_QUESTION = "Downsample geometries? (if unsure select No)";
 constexpr const char* SMOOTH_QUESTION = "Smooth normals? (if unsure select No)";
 
+}  // namespace
+
 // "" when the file can be written (an existing file is left as it is, a new one not
 // kept); else the message naming it.
 std::string output_file_problem(const fs::path& folder, const std::string& name) {
@@ -34,6 +36,8 @@ std::string output_file_problem(const fs::path& folder, const std::string& name)
     if (!existed) fs::remove(path, error);
     return "";
 }
+
+namespace {
 
 // A number read from the one-value dialog whatever button closed it.
 double read_number(User_Interaction& ui, const std::string& caption, const std::string& default_text) {
