@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "main_window_fixture.h"
+#include "support/file_size_limit.h"
 #include "numerics/no_value.h"
 #include "support/vurad_study_builder.h"
 #include "surface/pattern_cutoff.h"
@@ -38,18 +39,9 @@ std::chrono::system_clock::time_point at(int h, int m, int s) {
     return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-// The parts of the text between the separators, the empty one after a last separator
-// included: the cells of a line (','), the lines of a file ('\n').
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    out.push_back(text.substr(start));
-    return out;
-}
-std::vector<std::string> cells(const std::string& line) { return split(line, ','); }
-std::vector<std::string> lines(const std::string& text) { return split(text, '\n'); }
+// The cells of a line and the lines of a file.
+std::vector<std::string> cells(const std::string& line) { return split_text(line, ','); }
+std::vector<std::string> lines(const std::string& text) { return split_text(text, '\n'); }
 
 // The chart series as (x, y) points.
 std::vector<std::pair<double, double>> series(const Zentrel_Chart& chart, int s) {
@@ -329,4 +321,27 @@ TEST_F(VuradGlobal, EmptyCancelledAndUnwritableFolders) {
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"Unable to create output file: " + vurad_global_file_name()});
     EXPECT_EQ(window.STUDY->Surfaces.size(), 2u);
     EXPECT_EQ(window.STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Name, "empty");
+}
+
+// A master file that cannot be written (a full disk) is named in the closing text, and
+// the older file keeps its bytes.
+TEST_F(VuradGlobal, AFailedWriteIsNamedAndKeepsTheOlderFile) {
+    const fs::path folder = tmp / "vurad";
+    write_vurad_folder(folder);
+    write_file_bytes(folder / vurad_global_file_name(), "an older master file");
+    ui.expect_choose_folder(FOLDER_CAPTION, folder.string());
+    ui.allow_unexpected_messages();
+    {
+        File_Size_Limit full_disk(64);
+        window.action(GLOBAL_BATCH)->trigger();
+    }
+    ui.verify();
+    EXPECT_EQ(read_file_bytes(folder / vurad_global_file_name()), "an older master file");
+    ASSERT_FALSE(ui.messages().empty());
+    const std::string& closing = ui.messages().back();
+    EXPECT_EQ(closing.rfind(closing_start.substr(0, closing_start.size() - 1) + "\nUnable to write " +
+                                vurad_global_file_name() + ": ",
+                            0),
+              0u)
+        << closing;
 }
