@@ -1,5 +1,6 @@
 #include "surface/batch_study.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "surface/study.h"
@@ -7,7 +8,9 @@
 std::string batch_study_problem(const STUDY_Class& study, const Batch_Study_Needs& needs) {
     if (needs.Min_Maps > 0 && study.Surfaces.size() < static_cast<std::size_t>(needs.Min_Maps))
         return "fewer than " + std::to_string(needs.Min_Maps) + " maps";
-    for (std::size_t i = 0; i < study.Surfaces.size(); ++i) {
+    const std::size_t needed = static_cast<std::size_t>(std::max(needs.Min_Maps, 0));
+    const std::size_t checked = needs.Only_Needed_Maps ? std::min(study.Surfaces.size(), needed) : study.Surfaces.size();
+    for (std::size_t i = 0; i < checked; ++i) {
         const Surface_Class& map = study.Surfaces[i];
         const std::string number = std::to_string(i);
         for (const std::string& kind : needs.Value_Kinds)

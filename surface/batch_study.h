@@ -19,10 +19,11 @@ struct Batch_Study_Needs {
     std::vector<std::string> Value_Kinds;  // every map has each of these value kinds
     bool Point_Per_Node = false;           // data point set 0 of every map holds one point per node
     bool First_Point_Signal = false;       // set 0's first point has samples and a finite Time_Step > 0
+    bool Only_Needed_Maps = false;         // the three checks above on maps 0 .. Min_Maps - 1 only
 };
 
 // "" when the study has what the needs name; otherwise the first reason, maps checked in
-// order (0-based numbers): "fewer than <k> maps", "no value kind '<name>' on map <i>",
-// "map <i>: set 0 does not hold one point per node", "map <i>: first point without
-// samples or time step".
+// order (every map, or the first Min_Maps with Only_Needed_Maps; 0-based numbers):
+// "fewer than <k> maps", "no value kind '<name>' on map <i>", "map <i>: set 0 does not
+// hold one point per node", "map <i>: first point without samples or time step".
 std::string batch_study_problem(const STUDY_Class& study, const Batch_Study_Needs& needs);

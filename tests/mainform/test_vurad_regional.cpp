@@ -282,6 +282,17 @@ TEST_F(SingleMapRegional, SixLaRowsPerFileAndNoChangeWithoutRecalculation) {
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"Done\n2 cases succeeded, 0 skipped, 0 failed"});
 }
 
+// Only the LA map is measured: a second map without the values does not fail the file.
+TEST_F(SingleMapRegional, ASecondMapWithoutTheValuesIsNotNeeded) {
+    const fs::path folder = tmp / "single";
+    fs::create_directories(folder);
+    save_vurad_study(folder / "P05.zentrel",
+                     {vurad_chamber_map(Vurad_Chamber{}), acq_grid_map(6, 4, VURAD_SAMPLES, 1.0)});
+    run(SINGLE_MAP, folder, Answer::No);
+    EXPECT_EQ(rows_of(folder / single_map_regional_file_name(), golden("single_map_header.csv")).size(), 6u);
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{"Done\n1 cases succeeded, 0 skipped, 0 failed"});
+}
+
 TEST_F(SingleMapRegional, YesSavesTheRecomputedCycleLengthAndCoherence) {
     const fs::path folder = tmp / "single";
     fs::create_directories(folder);

@@ -78,4 +78,13 @@ TEST(BatchStudyProblem, ChecksOnlyWhatIsNeeded) {
     study.Surfaces = {good_map(2), good_map(5)};
     study.Surfaces[1].Data_Point_Set[0].Data_Points.resize(1);
     EXPECT_EQ(batch_study_problem(study, {2, {}, false, true}), "");
+    // With Only_Needed_Maps a map past Min_Maps is not looked at.
+    study.Surfaces = {good_map(2), bare};
+    Batch_Study_Needs first_map;
+    first_map.Value_Kinds = {"AFCL"};
+    first_map.Point_Per_Node = true;
+    first_map.First_Point_Signal = true;
+    EXPECT_EQ(batch_study_problem(study, first_map), "no value kind 'AFCL' on map 1");
+    first_map.Only_Needed_Maps = true;
+    EXPECT_EQ(batch_study_problem(study, first_map), "");
 }

@@ -145,8 +145,10 @@ void TMain_Application_Window::Orsinaregionalanalysisofsinglemaps1Click() {
     const Vurad_Regional_Fills fills = window_fills(*this);
     const Case_Step step = [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
         if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+        // Only map 0 (LA) is measured.
         Batch_Study_Needs needs;
         needs.First_Point_Signal = true;
+        needs.Only_Needed_Maps = true;
         if (!calculate) needs.Value_Kinds = {MEAN_AFCL, INTRA_CHAMBER_COHERENCE};
         if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
         Segment_Messages_Scope segment_messages(Segments_List, case_ui);
@@ -184,6 +186,7 @@ void TMain_Application_Window::run_per_data_point_batch(
         Batch_Study_Needs needs;
         needs.Min_Maps = export_values ? 2 : 1;
         needs.Point_Per_Node = true;
+        needs.Only_Needed_Maps = true;  // the maps whose rows are written
         if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
         const std::string prepared = prepare ? prepare(path, case_ui) : std::string();
         std::array<Csv_Table, 3> rows;
