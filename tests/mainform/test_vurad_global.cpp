@@ -338,7 +338,7 @@ TEST_F(VuradGlobal, AFailedWriteIsNamedAndKeepsTheOlderFile) {
     ui.verify();
     EXPECT_EQ(read_file_bytes(folder / vurad_global_file_name()), "an older master file");
     ASSERT_FALSE(ui.messages().empty());
-    const std::string& closing = ui.messages().back();
+    const std::string closing = ui.messages().back();
     EXPECT_EQ(closing.rfind(closing_start.substr(0, closing_start.size() - 1) + "\nUnable to write " +
                                 vurad_global_file_name() + ": ",
                             0),

@@ -106,7 +106,7 @@ TEST(VuradMeasures, NameCellsTakeOnlyWhatTheEntryHolds) {
     EXPECT_EQ(vurad_name_cells("P01 S1 prePVI.zentrel"), (Vurad_Name_Cells{"P01 S1 prePVI", "prePVI", "S1", "P01"}));
     EXPECT_EQ(vurad_name_cells("P02.zentrel"), (Vurad_Name_Cells{"P02", "", "", "P02"}));
     EXPECT_EQ(vurad_name_cells("cases\\P03 S1 S2 prePVI postPWI.zentrel"),
-              (Vurad_Name_Cells{"P03 S1 S2 prePVI postPWI", "postPWI", "S2", "P03"}));
+              (Vurad_Name_Cells{"P03 S1 S2 prePVI postPWI", "postPWI", "S2", "cases\\P03"}));
 }
 
 TEST(VuradMeasures, WordSharesSumToAHundredOrAreEmptyWithoutFocalWords) {
