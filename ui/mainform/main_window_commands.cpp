@@ -275,6 +275,9 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > LA-RA analysis", "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1", "2. Show regional + global PATTERNS for 2 geos (AcQMap analysis)", HANDLER(ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Computeregionalpicsanddroptobmps1", "Compute AFCL regional pics and drop to jpgs", HANDLER(Computeregionalpicsanddroptobmps1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createregionalpicsofregionalpatternoccurrenceanddropto1", "Create regional pics of regional pattern occurrence and drop to", HANDLER(Createregionalpicsofregionalpatternoccurrenceanddropto1Click)},
+        // CHI module
+        {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "LA3", "LA", HANDLER(LA3Click)},
+        {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "RA4", "RA", HANDLER(RA4Click)},
     };
     return table;
 }
