@@ -998,6 +998,34 @@ public:
     // The folder batch of the regional pictures: cutoffs on every map, then draw(path, case_ui).
     void run_regional_pictures_batch(const std::function<void(const std::filesystem::path&, User_Interaction&)>& draw);
     // ---- end of regional AFCL and pattern plots ----
+    // ---- kappa overlap batches and pattern map files (main_window_kappa.cpp) ----
+    void Kappaanalysis1Click();
+    void Kappaoverlapanalysisevery1s1Click();
+    void KappaoverlapanalysisS1vsS21Click();
+    void ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click();
+    void Importpatternsfile1Click();
+    // Kappa of the thresholded static maps of the kind on map `geometry` of STUDY (S1) and
+    // of Second_Study (S2), both cut over samples [0, D], D the sample count of the first
+    // point of set 0 of STUDY's map 0 (s1s2_kappa). -1000.0 with the bounds unwritten when
+    // no kappa is formed or either study lacks the map or D; NaN when the node counts differ.
+    double get_S1S2_kappa_overlap(int geometry, const std::string& kind, double percentage, double& low,
+                                  double& high, User_Interaction* ui = nullptr);
+    // Both window batches: [0, w] s against [0, 30] s for w = 5..25 in one row, or one row
+    // per n = 1..29 s.
+    void run_kappa_windows_batch(bool every_second);
+    // One file's rows of a window batch: STUDY's maps 0 (LA) and 1 (RA), which must exist,
+    // cut and compared kind by kind; the file cells from the entry's name.
+    Csv_Table kappa_windows_rows(const std::string& entry, double percent, bool every_second, User_Interaction& ui);
+    // One S1 file's pair, S1 in STUDY and S2 in Second_Study (maps 0 and 1 in both): the
+    // two master rows (LA, RA) and the per-vertex rows named `base` appended to the tables.
+    void s1s2_pair_rows(const std::string& s1_entry, const std::string& base, double percent, User_Interaction& ui,
+                        Csv_Table& master_rows, Csv_Table& vertices);
+    // run_workspace_folder_batch over "Select folder with Zentrel studies"; after the loop
+    // the master (when given) is written to the folder, a failed write named below
+    // "Done". "Done" alone when nothing ran (the dialog cancelled).
+    void run_kappa_folder_batch(const Case_Step& step, const Csv_Table* master = nullptr,
+                                const std::string& master_name = "");
+    // ---- end of kappa overlap batches and pattern map files ----
     // ---- CHI module ----
     void LA1Click();
     void LA2Click();

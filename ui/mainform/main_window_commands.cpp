@@ -275,6 +275,12 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > LA-RA analysis", "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1", "2. Show regional + global PATTERNS for 2 geos (AcQMap analysis)", HANDLER(ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Computeregionalpicsanddroptobmps1", "Compute AFCL regional pics and drop to jpgs", HANDLER(Computeregionalpicsanddroptobmps1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createregionalpicsofregionalpatternoccurrenceanddropto1", "Create regional pics of regional pattern occurrence and drop to", HANDLER(Createregionalpicsofregionalpatternoccurrenceanddropto1Click)},
+        // kappa overlap batches and pattern map files
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Kappaanalysis1", "Kappa overlap analysis - 5s vs 10,15,...", HANDLER(Kappaanalysis1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Kappaoverlapanalysisevery1s1", "Kappa overlap analysis - every 1s", HANDLER(Kappaoverlapanalysisevery1s1Click)},
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "KappaoverlapanalysisS1vsS21", "Kappa overlap analysis: S1 vs S2", HANDLER(KappaoverlapanalysisS1vsS21Click)},
+        {"AcQMap module > CHI module", "ProcessallBiMapfilesandexportLIALRAF5mmmaps1", "Process all VuRad files and export LIA/LRA/F maps", HANDLER(ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click)},
+        {"AcQMap module > Data import", "Importpatternsfile1", "Import .patterns file", HANDLER(Importpatternsfile1Click)},
         // CHI module
         {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "LA3", "LA", HANDLER(LA3Click)},
         {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "RA4", "RA", HANDLER(RA4Click)},
