@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 
 #include "acq_study_builder.h"
 #include "acutus_folder_builder.h"
@@ -65,13 +66,13 @@ inline void set_region(Surface_Class& m, int nx, int first, int last, int id) {
     }
 }
 
-// The 13 x 4 test map: LIA 3 on node columns 2..4 (LAT 20..40); LRA 2 on the square of
+// The 13 x 4 test map: LIA 3 on node columns 0..2 (LAT 0..20); LRA 2 on the square of
 // columns 8..9, rows 0..1, whose node (9, 1) has no LAT; no Focal; "Lateral_LA" on cell
 // columns 0..1 (LAT 0..20), "Roof_LA" on cell columns 6..9 (LAT 60..100).
 inline Surface_Class test_map() {
     Surface_Class m = grid_map(NX, NY);
     for (int y = 0; y < NY; ++y)
-        for (int x = 2; x <= 4; ++x) set_value(m, "AcQmap LIA", node(x, y), 3.0);
+        for (int x = 0; x <= 2; ++x) set_value(m, "AcQmap LIA", node(x, y), 3.0);
     for (int y = 0; y <= 1; ++y)
         for (int x = 8; x <= 9; ++x) set_value(m, "AcQmap LRA", node(x, y), 2.0);
     set_value(m, LAT, node(9, 1), NO_VALUE);

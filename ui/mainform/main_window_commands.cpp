@@ -282,6 +282,10 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > CHI module", "ProcessallBiMapfilesandexportLIALRAF5mmmaps1", "Process all VuRad files and export LIA/LRA/F maps", HANDLER(ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click)},
         {"AcQMap module > Data import", "Importpatternsfile1", "Import .patterns file", HANDLER(Importpatternsfile1Click)},
         // CHI module
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - MechID version", "LA4", "LA", HANDLER(LA4Click)},
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - MechID version", "LA5", "RA", HANDLER(LA5Click)},
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - custom folder name version (central position)", "LA1", "LA", HANDLER(LA1Click)},
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - custom folder name version (central position)", "LA2", "RA", HANDLER(LA2Click)},
         {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "LA3", "LA", HANDLER(LA3Click)},
         {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "RA4", "RA", HANDLER(RA4Click)},
     };
