@@ -10,6 +10,7 @@
 
 #include "io/csv_table.h"
 #include "io/patterns_file.h"
+#include "mainform/acutus_fixtures.h"
 #include "mainform/import_fixtures.h"
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
@@ -65,11 +66,11 @@ TEST_F(ChiBatch, OneRowPerPacedMapWorkspace) {
     ui.allow_unexpected_messages();  // the closing text, checked below
     const fs::path folder = tmp / "chi";
     fs::create_directories(folder);
-    chi_fixture::save_workspace(folder / "a.zentrel", chi_fixture::test_map());
+    save_recording(folder / "a.zentrel", chi_fixture::test_map());
     Surface_Class short_map = chi_fixture::test_map();
     short_map.Data_Point_Set[0].Data_Points.pop_back();
-    chi_fixture::save_workspace(folder / "short.zentrel", short_map);
-    chi_fixture::save_workspace(folder / "x__AllDDAItems.zentrel", chi_fixture::test_map());
+    save_recording(folder / "short.zentrel", short_map);
+    save_recording(folder / "x__AllDDAItems.zentrel", chi_fixture::test_map());
 
     const auto run = [&](const std::string& expansion) {
         ui.clear_messages();

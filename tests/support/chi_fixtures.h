@@ -11,7 +11,6 @@
 // regions of the shipped segment list (whose ids differ from their list positions).
 //
 //   Surface_Class m = chi_fixture::test_map();
-//   chi_fixture::save_workspace(folder / "a.zentrel", m);
 
 #include <array>
 #include <filesystem>
@@ -23,7 +22,6 @@
 
 #include "acq_study_builder.h"
 #include "acutus_folder_builder.h"
-#include "scripted_user_interaction.h"
 
 namespace chi_fixture {
 
@@ -79,15 +77,6 @@ inline Surface_Class test_map() {
     set_region(m, NX, 0, 1, LATERAL_LA_ID);
     set_region(m, NX, 6, 9, ROOF_LA_ID);
     return m;
-}
-
-// Saves a study of that one map as `file`.
-inline void save_workspace(const std::filesystem::path& file, Surface_Class map) {
-    STUDY_Class study;
-    study.Surfaces.push_back(std::move(map));
-    study.Current_Surface = 0;
-    Scripted_User_Interaction quiet;
-    ASSERT_EQ(study.save_study(file.string(), quiet), 1);
 }
 
 // The segment ids of the tetrahedron's 4 triangles, and the file giving them.
