@@ -3,6 +3,7 @@
 
 #include "surface/map_quantitative.h"
 
+#include "numerics/chi_index.h"
 #include "numerics/conversions.h"
 #include "numerics/numerical_library.h"
 #include "numerics/user_interaction.h"
@@ -15,20 +16,10 @@ Histogram_Result gradient_histogram(Surface_Class& map, int set, int segment, do
     Histogram_Result r;
     const std::vector<int> counts =
         map.get_histogram_of_value_gradient(set, segment, radius, value_name, &r.Start, &r.Width, false, 0, ui);
-    std::vector<int> kept;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        r.Count_Before += counts[i];
-        const double at = r.Start + static_cast<double>(i) * r.Width;
-        if (!(cut_min < at && at < cut_max)) continue;
-        kept.push_back(counts[i]);
-        r.Count_With_Cutoff += counts[i];
-    }
-    r.P5 = library.get_percentile_from_histogram(kept, 5.0, cut_min, r.Width);
-    r.P50 = library.get_percentile_from_histogram(kept, 50.0, cut_min, r.Width);
-    r.P95 = library.get_percentile_from_histogram(kept, 95.0, cut_min, r.Width);
-    r.CHI = r.P50 == 0.0 ? -1.0 : (r.P95 - r.P5) / r.P50;
-    // Equal percentiles over a negative p50 give -0, which reads as "-0".
-    if (r.CHI == 0.0) r.CHI = 0.0;
+    for (int c : counts) r.Count_Before += c;
+    const std::vector<int> kept = bins_strictly_inside(counts, r.Start, r.Width, cut_min, cut_max);
+    for (int c : kept) r.Count_With_Cutoff += c;
+    r.CHI = chi_index(counts, r.Start, r.Width, cut_min, cut_max, &r.P5, &r.P50, &r.P95, library);
     for (std::size_t k = 0; k < kept.size(); ++k) {
         r.Bar_X.push_back(cut_min + static_cast<double>(k) * r.Width);
         r.Bar_Counts.push_back(kept[k]);

@@ -1057,6 +1057,35 @@ public:
                                   const std::function<std::string(const std::filesystem::path&, User_Interaction&)>&
                                       prepare);
     // ---- end of VuRad regional and per-data-point master files ----
+    // ---- CHI module ----
+    void LA1Click();
+    void LA2Click();
+    void LA4Click();
+    void LA5Click();
+    void LA3Click();
+    void RA4Click();
+    // Every subfolder of the "Tools" page's root folder becomes a one-map workspace file
+    // beside it, with the segment ids and pattern maps of its "<chamber> segs" and
+    // "<chamber>.patterns" files: the custom folder name version (the export in the
+    // subfolder, the map named after it) and the MechID version (the export in its
+    // "MechID_Dipole" folder, the map named chamber + " " + the subfolder's name).
+    void CHI_import_function(const std::string& chamber);
+    void CHI_import_function_old_ver(const std::string& chamber);
+    void import_paced_maps(const std::string& chamber, bool mechid);
+    // One subfolder of the paced-map import: "" when its workspace was written, else why not.
+    std::string import_paced_map_case(const std::filesystem::path& subfolder, const std::string& chamber, bool mechid,
+                                      User_Interaction& case_ui);
+    // The study holds one fresh map, current; the old maps' memory is released first.
+    static Surface_Class& start_single_map_study(STUDY_Class& study);
+    // The CHI index (numerics/chi_index.h) of a histogram whose bin i begins at
+    // start + i x step, the bins kept strictly inside (lo, hi); -1 when p50 is 0, and
+    // NO_VALUE percentiles when fewer than 3 bins are kept.
+    double get_CHI_funcPemko(const std::vector<int>& counts, double start, double step, double lo, double hi,
+                             double* p5, double* p50, double* p95);
+    // One CHI row per workspace file of a chosen folder, its regions and columns those of
+    // the chamber ("LA" or "RA"), written as one CSV into that folder after the last file.
+    void CHI_mass_analysis(const std::string& chamber);
+    // ---- end of CHI module ----
 
 protected:
     void showEvent(QShowEvent* event) override;

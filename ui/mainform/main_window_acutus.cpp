@@ -23,15 +23,14 @@ std::string folder_name(const std::string& folder) {
     return (normal.has_filename() ? normal : normal.parent_path()).filename().string();
 }
 
-// The study holds one fresh map, current; the old maps' memory is released first.
-Surface_Class& start_single_map_study(STUDY_Class& study) {
+}  // namespace
+
+Surface_Class& TMain_Application_Window::start_single_map_study(STUDY_Class& study) {
     std::vector<Surface_Class>().swap(study.Surfaces);
     study.Surfaces.emplace_back();
     study.Current_Surface = 0;
     return study.Surfaces.back();
 }
-
-}  // namespace
 
 //---- Load AqTrack folder --------------------------------------------------------------------
 

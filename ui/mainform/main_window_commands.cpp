@@ -289,6 +289,13 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > Analysis", "Orsinaregionalanalysisofsinglemaps1", "Orsina regional analysis of single maps (MASS)", HANDLER(Orsinaregionalanalysisofsinglemaps1Click)},
         {"AcQMap module > Analysis", "OrsinapointbypointanalysisofsinglemapsMASS1", "Orsina point-by-point analysis of single maps (MASS)", HANDLER(OrsinapointbypointanalysisofsinglemapsMASS1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Exportperdpvalues1", "Export per dp values", HANDLER(Exportperdpvalues1Click)},
+        // CHI module
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - MechID version", "LA4", "LA", HANDLER(LA4Click)},
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - MechID version", "LA5", "RA", HANDLER(LA5Click)},
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - custom folder name version (central position)", "LA1", "LA", HANDLER(LA1Click)},
+        {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - custom folder name version (central position)", "LA2", "RA", HANDLER(LA2Click)},
+        {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "LA3", "LA", HANDLER(LA3Click)},
+        {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "RA4", "RA", HANDLER(RA4Click)},
     };
     return table;
 }

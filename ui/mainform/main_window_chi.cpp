@@ -1,0 +1,225 @@
+// The CHI module of the AcQMap menu: the paced-map folder imports (every subfolder of a
+// root folder becomes a one-map workspace file with its segments and pattern maps) and
+// the CHI batch over a folder of such files, one row per file into one CSV
+// (surface/chi_analysis.h).
+
+#include <charconv>
+#include <fstream>
+#include <iomanip>
+
+#include "display/opengl_panel_base.h"
+#include "io/csv_row_sink.h"
+#include "io/patterns_file.h"
+#include "numerics/chi_index.h"
+#include "numerics/conversions.h"
+#include "numerics/user_interaction.h"
+#include "surface/chi_analysis.h"
+#include "ui/mainform/main_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A real read from the one-value dialog whatever button closed it.
+double ask_real(User_Interaction& ui, const std::string& caption, const std::string& default_text) {
+    return to_double_or_throw(ui.ask_text(caption, default_text).text, caption);
+}
+
+// Points the segment list's messages at the case for as long as it lives.
+class Segment_Messages_To {
+public:
+    Segment_Messages_To(Segments_List_Class& list, User_Interaction& ui) : list_(list), saved_(list.UI) {
+        list_.UI = &ui;
+    }
+    ~Segment_Messages_To() { list_.UI = saved_; }
+    Segment_Messages_To(const Segment_Messages_To&) = delete;
+    Segment_Messages_To& operator=(const Segment_Messages_To&) = delete;
+
+private:
+    Segments_List_Class& list_;
+    User_Interaction* saved_;
+};
+
+}  // namespace
+
+double TMain_Application_Window::get_CHI_funcPemko(const std::vector<int>& counts, double start, double step,
+                                                   double lo, double hi, double* p5, double* p50, double* p95) {
+    return chi_index(counts, start, step, lo, hi, p5, p50, p95, Numerical_Library);
+}
+
+void TMain_Application_Window::LA3Click() { CHI_mass_analysis("LA"); }
+void TMain_Application_Window::RA4Click() { CHI_mass_analysis("RA"); }
+
+// The four answers are read whatever button closed the dialog. A file that is no
+// workspace is skipped, one whose map 0 cannot be analysed fails with its reason and
+// adds no row; the CSV is written once after the last file (the folder checked writable
+// before the first load), a failed write named in the closing text.
+void TMain_Application_Window::CHI_mass_analysis(const std::string& chamber) {
+    Chi_Parameters p;
+    p.Range_mm = ask_real(UI, "Neighborhood range [mm]: ", "5");
+    p.Expansion_mm = ask_real(UI, "Radius around 30% cutoff zone to include in disc? [mm]", "5");
+    p.Low = ask_real(UI, "Min value cutoff: ", "1");
+    p.High = ask_real(UI, "Max value cutoff: ", "100");
+    const std::string name = chi_file_name(chamber, p);
+    Csv_Table master(chi_header(chamber));
+    const Case_Step step = [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
+        if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+        const std::string entry = path.filename().string();
+        if (std::string problem = chi_map_problem(*STUDY, entry); !problem.empty()) return problem;
+        progress_add(&case_ui, "File: " + entry);
+        Segment_Messages_To messages(Segments_List, case_ui);
+        Csv_Table rows;
+        Csv_Row_Sink sink(rows);
+        chi_row(STUDY->Surfaces[0], chi_file_cell(entry), chamber, p, Segments_List, sink, case_ui);
+        master.append_rows(rows);
+        return "";
+    };
+    run_comparison_folder_batch("Select folder with Zentrel studies", {name}, step, [&] {
+        const std::string error =
+            master.write(fs::path(Data_IO.Data_Folder_Path) / name, Csv_Layout::Rows_Begin_With_Line_End);
+        return error.empty() ? std::string("Done") : "Done\n" + error;
+    });
+}
+
+//---- Paced-map folder import ------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* PATTERN_NODE_SIZE_DIFFERS = "Pattern import: node size differs (massp)!";
+
+bool holds_segment_id(const Segments_List_Class& list, std::int32_t id) {
+    for (const Segment& s : list.Segments)
+        if (s.Id == id) return true;
+    return false;
+}
+
+// Reads one segment id per triangle, in triangle order, until the first word that is
+// not a whole number; later triangles keep their ids. An id the list does not hold gets
+// the id of its first entry ("no segment"). Returns the number of ids so replaced.
+int read_segment_ids(std::istream& in, Surface_Class& map, const Segments_List_Class& list) {
+    int replaced = 0;
+    for (Geometry_Triangle& triangle : map.Triangles_Set) {
+        std::string word;
+        // A word longer than any whole number is no id; the width keeps an endless word of
+        // a corrupt file out of memory.
+        if (!(in >> std::setw(24) >> word)) break;
+        std::int32_t id = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+        if (error != std::errc() || end != word.data() + word.size()) break;
+        if (!list.Segments.empty() && !holds_segment_id(list, id)) {
+            id = list.Segments.front().Id;
+            ++replaced;
+        }
+        triangle.Segment_Id = id;
+    }
+    return replaced;
+}
+
+// The three pattern kinds as the paced-map import leaves them: no unit, type 0,
+// interpolated, inverted palette. A kind the export's files already added keeps its
+// other settings but is drawn inverted too.
+void add_pattern_kinds(Surface_Class& map) {
+    Value_Kind_Settings settings;
+    settings.inverted = true;
+    for (const std::string& name : PATTERN_FILE_KINDS) {
+        map.Values_List.add_value(Value_Description_Class::defined(name, settings));
+        Value_Description_Class& kind =
+            map.Values_List.Values_Table[static_cast<std::size_t>(map.Values_List.get_value_ptr(name))];
+        kind.Inverted_Flag = true;
+        kind.Defined_Flag = true;
+    }
+}
+
+// The ".patterns" file's values on the map's nodes and the current set's points
+// (io/patterns_file.h); nothing set when the file is missing or refused.
+void import_pattern_values(Surface_Class& map, const fs::path& path, User_Interaction& ui) {
+    if (!fs::is_regular_file(path) || !std::ifstream(path)) {
+        ui.message("pattern file not found e4781");
+        ui.message(PATTERN_NODE_SIZE_DIFFERS);
+        return;
+    }
+    const std::string problem = import_patterns_file(map, path);
+    if (problem == patterns_read_message(Patterns_Read_Status::Node_Size_Differs)) {
+        ui.message(PATTERN_NODE_SIZE_DIFFERS);
+    } else if (!problem.empty()) {
+        ui.message(problem);
+    }
+}
+
+}  // namespace
+
+void TMain_Application_Window::LA1Click() { CHI_import_function("LA"); }
+void TMain_Application_Window::LA2Click() { CHI_import_function("RA"); }
+void TMain_Application_Window::LA4Click() { CHI_import_function_old_ver("LA"); }
+void TMain_Application_Window::LA5Click() { CHI_import_function_old_ver("RA"); }
+void TMain_Application_Window::CHI_import_function(const std::string& chamber) { import_paced_maps(chamber, false); }
+void TMain_Application_Window::CHI_import_function_old_ver(const std::string& chamber) {
+    import_paced_maps(chamber, true);
+}
+
+// Subfolder m = root / item m of DirectoryListBox (m = 2, 3, ...; item 0 + item 1 is the
+// root), at any depth. The cases run on the batch frame: every message goes to the
+// progress log, a case that writes no workspace is named in the closing summary, and the
+// study keeps the last case. An open study with maps is closed first through the save
+// question; Cancel, or Yes with a save that did not happen, ends the command unchanged.
+void TMain_Application_Window::import_paced_maps(const std::string& chamber, bool mechid) {
+    UI.message("Remember to set root folder in 'Tools' page (has to be 2 level deep).");
+    constexpr int FIRST_SUBFOLDER_ITEM = 2;
+    if (DirectoryListBox->count_items() > FIRST_SUBFOLDER_ITEM && !STUDY->Surfaces.empty() &&
+        !close_workspace_command())
+        return;
+    UI.progress_caption("Loading STUDY->..");
+    progress_add(&UI, "Importing AcQMap data...");
+    const fs::path root = DirectoryListBox->item_text(0) + DirectoryListBox->item_text(1);
+    std::vector<fs::path> subfolders;
+    for (int item = FIRST_SUBFOLDER_ITEM; item < DirectoryListBox->count_items(); ++item)
+        subfolders.push_back(root / DirectoryListBox->item_text(item));
+    run_batch_cases(subfolders, [&](const fs::path& subfolder, std::size_t, User_Interaction& case_ui) {
+        return import_paced_map_case(subfolder, chamber, mechid, case_ui);
+    });
+}
+
+// The export is read from the subfolder (custom version: "temp_heart" geometry names) or
+// from its "MechID_Dipole" folder (MechID version: "verts.txt" and "faces.txt"); every
+// export file missing is a progress line. The workspace is subfolder + ".zentrel" beside
+// it, replaced only by a complete file, and only for an import that gave the map nodes.
+std::string TMain_Application_Window::import_paced_map_case(const fs::path& subfolder, const std::string& chamber,
+                                                            bool mechid, User_Interaction& case_ui) {
+    const std::string name = subfolder.filename().string();
+    progress_add(&case_ui, "Item: " + name);
+    UI.progress_show();
+    const fs::path folder = mechid ? subfolder / "MechID_Dipole" : subfolder;
+    Data_IO.Data_Folder_Path = folder.string();
+    const std::string workspace = subfolder.string() + ".zentrel";
+
+    Surface_Class& map = start_single_map_study(*STUDY);
+    map.Surface_Name = mechid ? chamber + " " + name : name;
+    const std::string status =
+        Data_IO.import_aqtrack_export_folder(*STUDY, folder.string(), false, case_ui, Data_FileListBox, !mechid, true);
+    if (status != IMPORT_COMPLETED) return status;
+    if (STUDY->Surfaces[0].Surface_Node_Set.empty()) return "no geometry imported, skipped";
+    progress_add(&case_ui, "Initialization...");
+    post_import_initialization(0, 0.0, false);
+    Surface_Class& imported = STUDY->Surfaces[0];
+
+    if (std::ifstream segments(folder / (chamber + " segs")); segments) {
+        if (const int replaced = read_segment_ids(segments, imported, Segments_List); replaced > 0)
+            progress_add(&case_ui, std::to_string(replaced) + " segment ids not in the segment list set to " +
+                                       std::to_string(Segments_List.Segments.front().Id));
+    } else {
+        case_ui.message("seg file not found e478");
+    }
+    imported.compute_segments_centers(segment_entries_count());
+
+    add_pattern_kinds(imported);
+    import_pattern_values(imported, folder / (chamber + ".patterns"), case_ui);
+
+    imported.center_geometry_and_data_points();
+    if (STUDY->save_study(workspace, case_ui) != 1) return "Unable to save study file: " + workspace;
+    if (mechid) {
+        update_controls_state();
+        OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
+    }
+    OpenGL_Panel_1->map_display_panels_paint();
+    return "";
+}
