@@ -284,6 +284,9 @@ const std::vector<Command_Entry>& command_table() {
         // LA-RA time shifts and the VuRad global master file
         {"AcQMap module > LA-RA analysis", "CalculateLARAtimeshiftsandshowNLwindow1", "3. Calculate LA-RA time shifts and show NL window", HANDLER(CalculateLARAtimeshiftsandshowNLwindow1Click)},
         {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Bimapfilesanalysisandoutputgeneration1", "VURAD files analysis and output generation - GLOBAL", HANDLER(Bimapfilesanalysisandoutputgeneration1Click)},
+        // composite pictures of time shifts and CHI maps
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createtimeshiftspictures1", "Create time shifts pictures", HANDLER(Createtimeshiftspictures1Click)},
+        {"AcQMap module > CHI module", "MassanalysiscreateLATmapspics1", "Mass analysis: create LAT maps pics", HANDLER(MassanalysiscreateLATmapspics1Click)},
     };
     return table;
 }
