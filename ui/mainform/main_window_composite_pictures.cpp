@@ -176,7 +176,8 @@ std::string TMain_Application_Window::time_shift_picture_case(const fs::path& pa
             parts.Band = Grab_Analysis_Band();
         } else {
             QTabWidget& pages = *analysis.PageControl1;
-            parts.Band = pages.grab(QRect(0, 20, pages.width() - 70, pages.height() - 70)).toImage();
+            if (pages.width() > 70 && pages.height() > 70)  // else no band (an empty rectangle grabs it all)
+                parts.Band = pages.grab(QRect(0, 20, pages.width() - 70, pages.height() - 70)).toImage();
         }
     }
     for (std::size_t v = 0; v < TIME_SHIFT_PICTURE_VALUES.size(); ++v) {
