@@ -1086,6 +1086,20 @@ public:
     // the chamber ("LA" or "RA"), written as one CSV into that folder after the last file.
     void CHI_mass_analysis(const std::string& chamber);
     // ---- end of CHI module ----
+    // ---- composite pictures of time shifts and CHI maps (main_window_composite_pictures.cpp) ----
+    void Createtimeshiftspictures1Click();
+    void MassanalysiscreateLATmapspics1Click();
+    // The band of the time-shift pictures: the signal analysis window's page control from
+    // (0, 20) to (width - 70, height - 50), as drawn now. Empty: that grab (tests give a fake).
+    std::function<QImage()> Grab_Analysis_Band;
+    // One file of each picture batch: the composite written beside it as the file's name +
+    // ".jpg"; "" or the case's failure.
+    std::string time_shift_picture_case(const std::filesystem::path& path, User_Interaction& case_ui,
+                                        double drop_percent, double zoom);
+    std::string lat_map_picture_case(const std::filesystem::path& path, User_Interaction& case_ui, double radius);
+    // The current value's AP then PA rendering of the 3D view; "" or "no 3D view to draw".
+    std::string render_view_pair(struct Map_View_Pair& views);
+    // ---- end of composite pictures ----
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -296,6 +296,9 @@ const std::vector<Command_Entry>& command_table() {
         {"AcQMap module > CHI module > Paced maps: process all folders and create workspace files - custom folder name version (central position)", "LA2", "RA", HANDLER(LA2Click)},
         {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "LA3", "LA", HANDLER(LA3Click)},
         {"AcQMap module > CHI module > Mass analysis of all zentrel CHI files and output results", "RA4", "RA", HANDLER(RA4Click)},
+        // composite pictures of time shifts and CHI maps
+        {"AcQMap module > LA-RA analysis > MASS ANALYSIS", "Createtimeshiftspictures1", "Create time shifts pictures", HANDLER(Createtimeshiftspictures1Click)},
+        {"AcQMap module > CHI module", "MassanalysiscreateLATmapspics1", "Mass analysis: create LAT maps pics", HANDLER(MassanalysiscreateLATmapspics1Click)},
     };
     return table;
 }

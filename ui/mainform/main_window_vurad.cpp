@@ -15,6 +15,7 @@
 #include "surface/recurrence.h"
 #include "surface/vurad_master.h"
 #include "surface/vurad_time_shifts.h"
+#include "ui/forms/analysis_interaction_scope.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/zentrel_chart.h"
@@ -36,22 +37,6 @@ Data_Point_Set_Class* first_set_with_points(Surface_Class& map) {
     if (map.Data_Point_Set.empty() || map.Data_Point_Set[0].Data_Points.empty()) return nullptr;
     return &map.Data_Point_Set[0];
 }
-
-// While it lives, the signal analysis window's own commands talk to ui (a batch case's).
-class Analysis_Interaction_Scope {
-public:
-    Analysis_Interaction_Scope(TNL_Analysis_Form& form, User_Interaction& ui, User_Interaction& restored)
-        : form_(form), restored_(restored) {
-        form_.set_user_interaction(&ui);
-    }
-    ~Analysis_Interaction_Scope() { form_.set_user_interaction(&restored_); }
-    Analysis_Interaction_Scope(const Analysis_Interaction_Scope&) = delete;
-    Analysis_Interaction_Scope& operator=(const Analysis_Interaction_Scope&) = delete;
-
-private:
-    TNL_Analysis_Form& form_;
-    User_Interaction& restored_;
-};
 
 }  // namespace
 
