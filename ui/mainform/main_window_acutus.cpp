@@ -87,15 +87,10 @@ void TMain_Application_Window::LoadAqTrackfolder1Click() {
 // time; the study keeps the last one.
 void TMain_Application_Window::Dataimport2Click() {
     UI.message("Remember to set root folder in 'Tools' page (has to be 2 level deep).");
-    constexpr int FIRST_CASE_ITEM = 2;
-    if (DirectoryListBox->count_items() > FIRST_CASE_ITEM && !STUDY->Surfaces.empty() && !close_workspace_command())
-        return;
+    const std::vector<fs::path> cases = DirectoryListBox->subfolder_paths();
+    if (!cases.empty() && !STUDY->Surfaces.empty() && !close_workspace_command()) return;
     UI.progress_caption("Loading STUDY->..");
     progress_add(&UI, "Importing AcQMap data...");
-    const fs::path root = DirectoryListBox->item_text(0) + DirectoryListBox->item_text(1);
-    std::vector<fs::path> cases;
-    for (int item = FIRST_CASE_ITEM; item < DirectoryListBox->count_items(); ++item)
-        cases.push_back(root / DirectoryListBox->item_text(item));
     run_batch_cases(cases, [this](const fs::path& case_folder, std::size_t, User_Interaction& case_ui) {
         return import_acutus_case(case_folder, case_ui);
     });

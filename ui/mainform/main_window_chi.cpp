@@ -164,16 +164,10 @@ void TMain_Application_Window::CHI_import_function_old_ver(const std::string& ch
 // question; Cancel, or Yes with a save that did not happen, ends the command unchanged.
 void TMain_Application_Window::import_paced_maps(const std::string& chamber, bool mechid) {
     UI.message("Remember to set root folder in 'Tools' page (has to be 2 level deep).");
-    constexpr int FIRST_SUBFOLDER_ITEM = 2;
-    if (DirectoryListBox->count_items() > FIRST_SUBFOLDER_ITEM && !STUDY->Surfaces.empty() &&
-        !close_workspace_command())
-        return;
+    const std::vector<fs::path> subfolders = DirectoryListBox->subfolder_paths();
+    if (!subfolders.empty() && !STUDY->Surfaces.empty() && !close_workspace_command()) return;
     UI.progress_caption("Loading STUDY->..");
     progress_add(&UI, "Importing AcQMap data...");
-    const fs::path root = DirectoryListBox->item_text(0) + DirectoryListBox->item_text(1);
-    std::vector<fs::path> subfolders;
-    for (int item = FIRST_SUBFOLDER_ITEM; item < DirectoryListBox->count_items(); ++item)
-        subfolders.push_back(root / DirectoryListBox->item_text(item));
     run_batch_cases(subfolders, [&](const fs::path& subfolder, std::size_t, User_Interaction& case_ui) {
         return import_paced_map_case(subfolder, chamber, mechid, case_ui);
     });

@@ -84,6 +84,13 @@ std::string Directory_List::item_text(int index) const {
     return entry ? entry->text().toStdString() : std::string();
 }
 
+std::vector<std::filesystem::path> Directory_List::subfolder_paths() const {
+    const std::filesystem::path root = item_text(0) + item_text(1);
+    std::vector<std::filesystem::path> subfolders;
+    for (int index = 2; index < count(); ++index) subfolders.push_back(root / item_text(index));
+    return subfolders;
+}
+
 Wait_Cursor::Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 Wait_Cursor::~Wait_Cursor() { QApplication::restoreOverrideCursor(); }
 

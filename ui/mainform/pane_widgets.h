@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "numerics/user_interaction.h"
 #include "ui/forms/form_widgets.h"  // mouse_button_code
@@ -60,6 +61,9 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
     int count_items() const { return count(); }
     std::string item_text(int index) const;
+    // The listed subfolders (items 2 on) joined to the listed folder (items 0 and 1), in
+    // listing order.
+    std::vector<std::filesystem::path> subfolder_paths() const;
 
 private:
     std::filesystem::path directory_;
