@@ -18,6 +18,7 @@
 
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "model/list_reshaping.h"
 #include "tests/support/test_maps.h"
@@ -35,11 +36,6 @@ class Answering_User_Interaction : public Silent_User_Interaction {
 public:
     std::string Answer = "10";
     Text_Answer ask_text(const std::string&, const std::string&) override { return {Modal_Result::OK, Answer}; }
-};
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
 };
 
 // The sphere with `kinds` kinds and `sets` copies of its set of 5,000 points with

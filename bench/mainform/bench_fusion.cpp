@@ -17,6 +17,7 @@
 #include "bench/bench_environment.h"
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "tests/support/grid_surface.h"
@@ -43,11 +44,6 @@ public:
 
 private:
     std::string folder_;
-};
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
 };
 
 // File f of the recording: samples f * n .. f * n + n - 1. The flags are travelling waves:

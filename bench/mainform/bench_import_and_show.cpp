@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/gl/map_gl_widget.h"
 #include "tests/support/carto_sphere_folder.h"
 #include "ui/forms/modal_runner.h"
@@ -49,11 +50,6 @@ public:
     }
 };
 
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::OK; }
-};
-
 struct Folder {
     fs::path path = fs::temp_directory_path() / "zentrel_import_and_show_bench";
     Folder() {
@@ -74,7 +70,7 @@ void BM_ImportAndShowCarto(benchmark::State& state) {
     static Folder folder;
     Import_UI ui;
     ui.Folder = folder.path.string();
-    Silent_Modal_Runner modal;
+    Silent_Modal_Runner modal{Modal_Result::OK};
     TMain_Application_Window window(ui, modal, Program_Paths{});
     window.Data_IO.Application_Settings.Max_Geometry_Nodes_Number = 20000;
     auto* widget = window.findChild<Map_GL_Widget*>("Map_GL_Widget");

@@ -16,6 +16,7 @@
 #include "bench/offscreen_application.h"
 #include "bench/pattern_maps.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "io/csv_table.h"
 #include "surface/pattern_cutoff.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr int OCCURRENCES = 300;
 constexpr int DURATION = 200;
 constexpr int RADIUS = 4;  // a disc of about 50 nodes
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
-};
 
 // One map: 300 discs of each kind over 200 samples at random places and times, segmented
 // into occurrences, with the static maps of the whole recording.

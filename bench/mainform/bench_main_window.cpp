@@ -11,6 +11,7 @@
 
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "ui/forms/modal_runner.h"
@@ -18,11 +19,6 @@
 #include "ui/mainform/main_window.h"
 
 namespace {
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
-};
 
 // One map with `kinds` value kinds ("Segmented areas" third), one set of `points` points
 // (the first with a 2,000-sample roving signal) and a tenth as many removed points.

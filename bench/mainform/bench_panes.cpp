@@ -22,6 +22,7 @@
 
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "ui/forms/chart_windows.h"
@@ -112,11 +113,6 @@ public:
     std::string File;
     std::optional<std::string> open_file(const File_Request&) override { return File; }
     void message(const std::string&) override {}
-};
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
 };
 
 // The program's windows, the main one at 1600 x 1000 on the grouped pane's page, with a

@@ -13,6 +13,7 @@
 #include "bench/heap_accounting.h"
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "tests/support/grid_surface.h"
@@ -20,11 +21,6 @@
 #include "ui/mainform/main_window.h"
 
 namespace {
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
-};
 
 // A 60 x 50 grid (3,000 nodes) with a point on every node, linked to it.
 Surface_Class phase_map(const std::string& name, int samples) {

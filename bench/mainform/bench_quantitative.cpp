@@ -15,6 +15,7 @@
 
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "io/map_quantitative_tables.h"
 #include "numerics/conversions.h"
@@ -145,15 +146,10 @@ void BM_BuildTable10000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTable10000Rows)->Unit(benchmark::kMillisecond);
 
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::OK; }
-};
-
 void BM_ResultWindow10000Rows(benchmark::State& state) {
     offscreen_application();
     Silent_User_Interaction ui;
-    Silent_Modal_Runner modal;
+    Silent_Modal_Runner modal{Modal_Result::OK};
     Program_Windows windows(ui, modal, Program_Paths{}, [] { return std::make_unique<OpenGL_Panel_Base>(); });
     Csv_Table table;
     for (int r = 0; r <= 10000; ++r) {

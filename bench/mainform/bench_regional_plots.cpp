@@ -13,6 +13,7 @@
 #include "bench/bench_environment.h"
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "tests/support/grid_surface.h"
 #include "ui/forms/modal_runner.h"
@@ -27,11 +28,6 @@ constexpr int CYCLE = 180;
 constexpr int OCCURRENCES = 5000;
 constexpr int FIRST_ID = 41;
 constexpr int REGIONS = 10;
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
-};
 
 // An 11 x 3 grid (20 triangles, ids 41..50), 3,000 points of those ids with activation
 // trains (only point 0 holds the samples that give the recording's length), and random

@@ -11,6 +11,7 @@
 
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "surface/study_registration.h"
@@ -30,11 +31,6 @@ public:
     }
     void message(const std::string&) override {}
     std::deque<std::string> answers;
-};
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
 };
 
 std::vector<Surface_Class> two_spheres() {

@@ -23,6 +23,7 @@
 #include "bench/offscreen_application.h"
 #include "bench/pattern_maps.h"
 #include "bench/silent_user_interaction.h"
+#include "bench/mainform/silent_modal_runner.h"
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "surface/vurad_master.h"
@@ -49,11 +50,6 @@ public:
 
 private:
     std::string folder_;
-};
-
-class Silent_Modal_Runner : public Modal_Runner {
-public:
-    Modal_Result run(QDialog&) override { return Modal_Result::Cancel; }
 };
 
 void set_kind(Surface_Class& m, const std::string& name, double base, std::mt19937& rng) {
