@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gl/gl_test_support.h"
+#include "gl/shown_gl_program.h"
 #include "mainform/main_window_fixture.h"
 #include "support/qt/decoded_jpeg.h"
 #include "support/sphere_mesh.h"
@@ -36,15 +37,10 @@ int colour_sum(const QColor& c) { return c.red() + c.green() + c.blue(); }
 }  // namespace
 
 TEST(CompositePictures, GlSnapshotShowsTheMapInItsCell) {
-    Program_Folder folder;
-    Scripted_User_Interaction ui;
-    Scripted_Modal_Runner modal(ui);
-    Program_Windows windows(ui, modal, folder.paths());
-    TMain_Application_Window& window = windows.Main_Application_Window();
-    window.resize(900, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    keep_gl_driver_loaded();
+    Shown_Gl_Program program;
+    ASSERT_TRUE(program.show(900, 700));
+    TMain_Application_Window& window = program.window;
+    Scripted_User_Interaction& ui = program.ui;
 
     Temp_Folder tmp;
     const fs::path chi = tmp / "chi";

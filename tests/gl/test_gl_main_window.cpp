@@ -6,6 +6,7 @@
 #include "display/gl/map_gl_widget.h"
 #include "display/gl/opengl_panel.h"
 #include "gl/gl_test_support.h"
+#include "gl/shown_gl_program.h"
 #include "mainform/main_window_fixture.h"
 
 namespace {
@@ -72,15 +73,9 @@ TEST(MainWindow, GlStartup) {
 
 // The picture of the 3D view that batches write: the panel's frame, as a JPEG file.
 TEST(MainWindow, GlViewPicture) {
-    Program_Folder folder;
-    Scripted_User_Interaction ui;
-    Scripted_Modal_Runner modal(ui);
-    Program_Windows windows(ui, modal, folder.paths());
-    TMain_Application_Window& window = windows.Main_Application_Window();
-    window.resize(800, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    keep_gl_driver_loaded();
+    Shown_Gl_Program program;
+    ASSERT_TRUE(program.show(800, 600));
+    TMain_Application_Window& window = program.window;
     auto* widget = window.findChild<Map_GL_Widget*>("Map_GL_Widget");
     ASSERT_NE(widget, nullptr);
     const QImage picture = window.current_view_picture();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gl/gl_test_support.h"
+#include "gl/shown_gl_program.h"
 #include "mainform/main_window_fixture.h"
 #include "mainform/sourcing_te_fixtures.h"
 #include "support/af_study_fixtures.h"
@@ -30,15 +31,10 @@ bool varied(const Decoded& picture, int x0, int y0, int x1, int y1) {
 }  // namespace
 
 TEST(TransferEntropyBatches, GlImagesOfBothMaps) {
-    Program_Folder folder;
-    Scripted_User_Interaction ui;
-    Scripted_Modal_Runner modal(ui);
-    Program_Windows windows(ui, modal, folder.paths());
-    TMain_Application_Window& window = windows.Main_Application_Window();
-    window.resize(800, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    keep_gl_driver_loaded();
+    Shown_Gl_Program program;
+    ASSERT_TRUE(program.show(800, 600));
+    TMain_Application_Window& window = program.window;
+    Scripted_User_Interaction& ui = program.ui;
 
     Temp_Folder tmp;
     const fs::path studies = tmp / "studies";

@@ -9,6 +9,7 @@
 #include "numerics/conversions.h"
 #include "surface/batch_study.h"
 #include "surface/comparison_batches.h"
+#include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
 
 namespace fs = std::filesystem;
@@ -39,10 +40,6 @@ std::string output_file_problem(const fs::path& folder, const std::string& name)
 
 namespace {
 
-// A number read from the one-value dialog whatever button closed it.
-double read_number(User_Interaction& ui, const std::string& caption, const std::string& default_text) {
-    return to_double_or_throw(ui.ask_text(caption, default_text).text, caption);
-}
 
 // The closing text of a batch and the reason its table was not written, if it was not.
 std::string closing_with_write(std::string closing, const std::string& write_error) {
@@ -123,8 +120,10 @@ void TMain_Application_Window::run_lara_overlap_batch(bool la_only) {
     LARA_Overlap_Options options;
     options.LA_Only = la_only;
     options.Program_Folder = Paths.Program_Folder;
-    options.Drop_Percent = read_number(UI, "Relative percentage drop defining cutoff threhsold?", "30");
-    options.Tolerance = read_number(UI, "Tolerance distance [mm] (max distance between both surfaces):", "20");
+    options.Drop_Percent =
+        ask_real_whatever_button(UI, "Relative percentage drop defining cutoff threhsold?", "30");
+    options.Tolerance =
+        ask_real_whatever_button(UI, "Tolerance distance [mm] (max distance between both surfaces):", "20");
     options.Downsample = UI.question(DOWNSAMPLE_QUESTION, Buttons::Yes_No) == Answer::Yes;
     options.Smooth_Normals = UI.question(SMOOTH_QUESTION, Buttons::Yes_No) == Answer::Yes;
     const auto start = Clock();
@@ -164,8 +163,9 @@ void TMain_Application_Window::Projectionofallgeoson1stmap1Click() {
     bool downsample = false;
     bool smooth = false;
     if (Show_Messages_Flag) {
-        tolerance = read_number(UI, "Tolerance distance [mm] (max distance between Rhythmia and InHeart points):", "20");
-        ablation_distance = read_number(
+        tolerance = ask_real_whatever_button(
+            UI, "Tolerance distance [mm] (max distance between Rhythmia and InHeart points):", "20");
+        ablation_distance = ask_real_whatever_button(
             UI, "Ablation point distance theshold [mm] (max distance between ablation point and Rhythmia geo):", "15");
         downsample = UI.question(DOWNSAMPLE_QUESTION, Buttons::Yes_No) == Answer::Yes;
         smooth = UI.question(SMOOTH_QUESTION, Buttons::Yes_No) == Answer::Yes;

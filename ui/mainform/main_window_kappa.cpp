@@ -18,6 +18,7 @@
 #include "surface/pattern_cutoff.h"
 #include "surface/s1s2_kappa.h"
 #include "surface/vurad_master.h"
+#include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
 
 namespace fs = std::filesystem;
@@ -37,9 +38,6 @@ Batch_Study_Needs two_chamber_needs() {
     return needs;
 }
 
-double read_number_whatever_button(User_Interaction& ui, const std::string& caption) {
-    return to_double_or_throw(ui.ask_text(caption, "30").text, caption);
-}
 
 std::string windows_header() {
     std::string header = "FileName,Ablation_Stage,Chamber,S1S2,";
@@ -129,7 +127,7 @@ Csv_Table TMain_Application_Window::kappa_windows_rows(const std::string& entry,
 }
 
 void TMain_Application_Window::run_kappa_windows_batch(bool every_second) {
-    const double percent = read_number_whatever_button(UI, CUTOFF_CAPTION);
+    const double percent = ask_real_whatever_button(UI, CUTOFF_CAPTION, "30");
     const std::string name = "MASTER_KAPPA_FILE Cutoff=" + format_double(percent, 15) + ".csv";
     Csv_Table master(every_second ? EVERY_SECOND_HEADER : windows_header());
     const Case_Step step = [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
@@ -190,7 +188,7 @@ void TMain_Application_Window::s1s2_pair_rows(const std::string& s1_entry, const
 }
 
 void TMain_Application_Window::KappaoverlapanalysisS1vsS21Click() {
-    const double percent = read_number_whatever_button(UI, CUTOFF_CAPTION);
+    const double percent = ask_real_whatever_button(UI, CUTOFF_CAPTION, "30");
     const std::string cutoff = format_double(percent, 15);
     Csv_Table master(S1S2_HEADER);
     std::set<std::string> per_vertex_names;  // written in this run
@@ -235,7 +233,7 @@ void TMain_Application_Window::KappaoverlapanalysisS1vsS21Click() {
 
 void TMain_Application_Window::ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click() {
     const double percent =
-        read_number_whatever_button(UI, "Relative percentage drop defining cutoff threhsold? (Focal excluded)");
+        ask_real_whatever_button(UI, "Relative percentage drop defining cutoff threhsold? (Focal excluded)", "30");
     const std::string cutoff = format_double(percent, 15);
     const Case_Step step = [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
         if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;

@@ -14,6 +14,7 @@
 #include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
+#include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
 
 namespace {
@@ -124,12 +125,9 @@ void TMain_Application_Window::ABCtoABCfitting1Click() {
 void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeometries1Click() {
     const Typed_Map_Number base = ask_map_number("First geometry ptr (1,2,...) ", "1", true);
     const Typed_Map_Number moving = ask_map_number("Second geometry ptr (1,2,...) ", "3", true);
-    const auto read_real = [this](const std::string& caption, const std::string& default_text) {
-        return to_double_or_throw(UI.ask_text(caption, default_text).text, caption);
-    };
-    const double k = read_real("Spring constant", "1");
-    const double dt_f = read_real("dtF", "0.0001");
-    const double dt_m = read_real("dtM", "0.0001");
+    const double k = ask_real_whatever_button(UI, "Spring constant", "1");
+    const double dt_f = ask_real_whatever_button(UI, "dtF", "0.0001");
+    const double dt_m = ask_real_whatever_button(UI, "dtM", "0.0001");
     if (STUDY->Surfaces.size() < 2) {
         UI.message(TWO_MAPS_NEEDED);
         return;

@@ -14,6 +14,7 @@
 #include "surface/vurad_regional.h"
 #include "surface/vurad_time_shifts.h"
 #include "ui/mainform/main_window.h"
+#include "ui/mainform/segment_messages_scope.h"
 
 namespace fs = std::filesystem;
 
@@ -27,21 +28,6 @@ constexpr const char* LOCAL_RECURRENCE_RADIUS = "20";
 constexpr double BASE_CYCLE_LENGTH_MS = 180.0;
 constexpr int SINGLE_MAP_COHERENCE_DENSITY = 50;
 constexpr int POINT_BY_POINT_COHERENCE_DENSITY = 300;
-
-// While it lives, the segment list's messages (a region name it had to add) go to ui.
-class Segment_Messages_Scope {
-public:
-    Segment_Messages_Scope(Segments_List_Class& list, User_Interaction& ui) : list_(list), saved_(list.UI) {
-        list_.UI = &ui;
-    }
-    ~Segment_Messages_Scope() { list_.UI = saved_; }
-    Segment_Messages_Scope(const Segment_Messages_Scope&) = delete;
-    Segment_Messages_Scope& operator=(const Segment_Messages_Scope&) = delete;
-
-private:
-    Segments_List_Class& list_;
-    User_Interaction* saved_;
-};
 
 // The study saved over its file: "" or the case's failure (the message went to case_ui).
 std::string save_back(STUDY_Class& study, const fs::path& path, User_Interaction& case_ui) {
