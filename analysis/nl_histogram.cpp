@@ -4,13 +4,6 @@
 
 #include "numerics/conversions.h"
 
-namespace {
-
-// The library's cap on the number of bins.
-constexpr double MAX_BINS = 1e7;
-
-}  // namespace
-
 Histogram_Status fill_histogram(NL_Analysis_Model& m, const std::vector<double>& values, bool sd_rule) {
     double mean = 0.0;
     m.Numerical_Library.calculate_max_min_mean_vec_double(values, &m.Histogram_Min, &m.Histogram_Max, &mean);
@@ -18,7 +11,7 @@ Histogram_Status fill_histogram(NL_Analysis_Model& m, const std::vector<double>&
         m.Numerical_Library.get_histogram(values, m.Histogram_Bin_Size, sd_rule, &m.Histogram_Bin_Size);
     if (!m.Histogram_Counts.empty() || !(m.Histogram_Max > m.Histogram_Min)) return Histogram_Status::Done;
     const double bins = (m.Histogram_Max - m.Histogram_Min) / m.Histogram_Bin_Size;
-    return std::isfinite(bins) && std::abs(bins) <= MAX_BINS ? Histogram_Status::Done
+    return std::isfinite(bins) && std::abs(bins) <= MAX_HISTOGRAM_BINS ? Histogram_Status::Done
                                                             : Histogram_Status::Too_Many_Bins;
 }
 

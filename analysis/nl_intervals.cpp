@@ -10,7 +10,6 @@ namespace {
 constexpr double NO_MIN_INTERVAL = 100000.0;
 constexpr double NO_MAX_INTERVAL = -1000000.0;
 constexpr double MAX_SHOWN_BINS = 10000.0;
-constexpr double MAX_BINS = 1e7;
 
 }  // namespace
 
@@ -41,7 +40,7 @@ void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& m, int k, User_Interac
 
     const double span = a.Max_Interval - a.Min_Interval;
     const double bins_real = span / a.Histogram_Bin_Width;
-    const bool buildable = std::isfinite(bins_real) && bins_real <= MAX_BINS;
+    const bool buildable = std::isfinite(bins_real) && bins_real <= MAX_HISTOGRAM_BINS;
     int B = buildable ? trunc_to_int32(bins_real) : 0;
     if ((!buildable || B > MAX_SHOWN_BINS) && ui) ui->message(ISI_HIST_ERROR);
     if (!buildable) return;

@@ -9,11 +9,11 @@
 #include "numerics/conversions.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "numerics/utils_tools.h"
 #include "model/value_description.h"
 #include "surface/surface.h"
 
 #include <cstdlib>
-#include <sstream>
 #include <unordered_set>
 
 namespace {
@@ -21,19 +21,11 @@ namespace {
 constexpr int REFERENCE_SAMPLE = 1250;  // the reference time: middle of the 2,500 samples
 
 // The C conversions of one word: its leading number, 0 when there is none.
-double c_real(const std::vector<std::string>& words, std::size_t i) {
-    return i < words.size() ? std::strtod(words[i].c_str(), nullptr) : 0.0;
+double c_real(const std::vector<std::string_view>& words, std::size_t i) {
+    return i < words.size() ? std::strtod(std::string(words[i]).c_str(), nullptr) : 0.0;
 }
-long c_integer(const std::vector<std::string>& words, std::size_t i) {
-    return i < words.size() ? std::strtol(words[i].c_str(), nullptr, 10) : 0;
-}
-
-std::vector<std::string> split_words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) words.push_back(w);
-    return words;
+long c_integer(const std::vector<std::string_view>& words, std::size_t i) {
+    return i < words.size() ? std::strtol(std::string(words[i]).c_str(), nullptr, 10) : 0;
 }
 
 }  // namespace
@@ -69,7 +61,7 @@ std::string read_point_list(const std::filesystem::path& file, Surface_Class& ma
     const std::string file_name = file.filename().string();
     for (long line_number = 2; in.read_line(line); ++line_number) {
         if (first_word(line) != "P") continue;
-        const std::vector<std::string> words = split_words(line);
+        const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(line);
         const int identifier = static_cast<int>(c_integer(words, 2));
         if (!identifiers.insert(identifier).second) {
             if (++repeated <= LISTED_ITEMS)

@@ -13,6 +13,7 @@
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "numerics/utils_tools.h"
 #include "surface/parallel_tasks.h"
 #include "surface/surface.h"
 
@@ -34,10 +35,8 @@ namespace {
 constexpr int ECG_ROWS = 2500;
 constexpr const char* CS_REFERENCE = "CS1-CS2";
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 // w holds p firmly: it contains p and p is more than half as long as w.
-bool holds_firmly(std::string_view w, std::string_view p) { return contains(w, p) && 2 * p.size() > w.size(); }
+bool holds_firmly(std::string_view w, std::string_view p) { return contains_text(w, p) && 2 * p.size() > w.size(); }
 
 std::string without_parentheses(std::string text) {
     std::string out;
@@ -67,22 +66,6 @@ std::string between(const std::string& line, const std::string& first, const std
     return line.substr(from, b - from);
 }
 
-std::vector<std::string_view> split_words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\v' ||
-                                   line[i] == '\f'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !(line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\v' ||
-                                    line[i] == '\f'))
-            ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
 // The point identifiers written as "_P<id>_" in the file name, searched from the "_"
 // that ends the map prefix.
 std::vector<long long> identifiers_in_name(const std::string& name, std::size_t from) {
@@ -97,7 +80,7 @@ std::vector<long long> identifiers_in_name(const std::string& name, std::size_t 
     return ids;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_number_end_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // One number at p (before end): the digits of an integer are taken directly (raw
 // values are integers), anything else goes through from_chars. The number must end at
@@ -110,12 +93,12 @@ const char* parse_number(const char* p, const char* end, double& value) {
     const char* digits = p;
     std::int64_t n = 0;
     while (p < end && p - digits < 18 && static_cast<unsigned char>(*p - '0') < 10) n = n * 10 + (*p++ - '0');
-    if (p > digits && (p == end || is_blank(*p))) {
+    if (p > digits && (p == end || is_number_end_blank(*p))) {
         value = static_cast<double>(negative ? -n : n);
         return p;
     }
     const auto [next, ec] = std::from_chars(start, end, value);
-    if (ec != std::errc() || (next < end && !is_blank(*next))) return nullptr;
+    if (ec != std::errc() || (next < end && !is_number_end_blank(*next))) return nullptr;
     return next;
 }
 
@@ -125,7 +108,7 @@ std::size_t parse_row(const std::string& line, std::size_t columns, std::vector<
     const char* p = line.data();
     const char* end = p + line.size();
     for (std::size_t c = 0; c < columns; ++c) {
-        while (p < end && is_blank(*p)) ++p;
+        while (p < end && is_number_end_blank(*p)) ++p;
         if (p == end) return c;
         p = parse_number(p, end, row[c]);
         if (!p) return c;
@@ -139,7 +122,7 @@ std::string_view channel_name(std::string_view word) { return word.substr(0, wor
 
 // The gain: the word after the first word "=" of the gain line.
 std::optional<double> gain_of(std::string_view line) {
-    const std::vector<std::string_view> words = split_words(line);
+    const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(line);
     for (std::size_t i = 0; i + 1 < words.size(); ++i)
         if (words[i] == "=") return word_to_double(words[i + 1]);
     return std::nullopt;
@@ -174,7 +157,7 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     f.opened = true;
     f.empty = !in.read_line(f.version);
     if (f.empty) return f;
-    f.version_ok = contains(f.version, "ECG_Export_4.0");
+    f.version_ok = contains_text(f.version, "ECG_Export_4.0");
     if (!f.version_ok) return f;
     std::string line;
     if (in.read_line(line)) f.gain = gain_of(line);
@@ -198,7 +181,7 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     // Heading line: the column of each signal, the last qualifying word winning.
     std::string heading;
     in.read_line(heading);
-    const std::vector<std::string_view> words = split_words(heading);
+    const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(heading);
     const std::size_t columns = words.size();
     auto last_column = [&](auto&& qualifies) {
         long column = -1;

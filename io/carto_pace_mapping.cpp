@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t MAX_ROWS = 833334;
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
 // One beat file as one point: word 2 the identifier, word 4 the roving signal's name,
 // the rows of 12 integers after "ECG:" and the 12 lead names the leads' samples.
 // Only whole rows add samples.
@@ -78,9 +76,9 @@ void read_pace_mapping(const std::filesystem::path& export_folder, Surface_Class
     const Folder_Listing folder(*path);
     std::vector<std::string> is_files, pm_files;
     for (const std::string& name : folder.names()) {
-        if (contains(name, "Corr")) continue;
-        if (contains(name, "IS")) is_files.push_back(name);
-        if (contains(name, "PM")) pm_files.push_back(name);
+        if (contains_text(name, "Corr")) continue;
+        if (contains_text(name, "IS")) is_files.push_back(name);
+        if (contains_text(name, "PM")) pm_files.push_back(name);
     }
     progress_add(&ui, std::to_string(pm_files.size()) + " PM files in the folder");
     progress_add(&ui, std::to_string(is_files.size()) + " IS files in the folder");

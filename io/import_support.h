@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// True when part occurs in text.
+inline bool contains_text(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
 // The regular files of one folder (no folders, no names beginning with '.'), sorted by
 // name case-insensitively (ASCII), ties broken by the bytes of the names. The order is
 // the same on every machine, so "the last matching name" always gives one answer.

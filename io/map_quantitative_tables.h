@@ -16,9 +16,6 @@ class STUDY_Class;
 class Segments_List_Class;
 class User_Interaction;
 
-// The value kind the quantitative commands skip or refuse.
-inline constexpr const char* SEGMENTED_AREAS_KIND = "Segmented areas";
-
 // One row per value kind other than "Segmented areas": area-weighted statistics over
 // the whole map (12 columns).
 Csv_Table map_statistics_table(STUDY_Class& study);

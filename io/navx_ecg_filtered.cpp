@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::size_t ECG_MAX_ROWS = 1000000;
-constexpr std::size_t LEADS = 12;
+constexpr std::size_t FILTERED_LEADS = 12;
 constexpr double NAVX_ECG_RATE = 2034.5;
 
 // Column of lead k.
@@ -47,10 +47,10 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
             return unreadable + "fewer than " + std::to_string(n) + " sample rows after row " +
                    std::to_string(label + 1);
 
-        for (std::size_t k = 0; k < LEADS; ++k)
+        for (std::size_t k = 0; k < FILTERED_LEADS; ++k)
             progress_add(&ui, progress_count("Reading channel : ", k + 1, 12));
 
-        std::array<std::vector<double>, LEADS> leads;
+        std::array<std::vector<double>, FILTERED_LEADS> leads;
         for (auto& lead : leads) lead.reserve(n);
         // Each row: cells 0..37, the lead columns converted, the others passed over.
         std::string error;
@@ -58,7 +58,7 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
             const char* p = text.data();
             const char* const end = p + text.size();
             std::size_t c = 0;
-            for (std::size_t k = 0; k < LEADS; ++k) {
+            for (std::size_t k = 0; k < FILTERED_LEADS; ++k) {
                 for (; c < lead_column(k); ++c) {
                     while (p < end && *p != ',') ++p;
                     if (p == end) {
@@ -79,7 +79,7 @@ std::string Data_IO_Class::import_NavX_ECG_FILTERED_csv_file(const std::string& 
         if (!read) return unreadable + "the sample rows cannot be read";
         if (!error.empty()) return unreadable + error;
 
-        for (std::size_t k = 0; k < LEADS; ++k) study.ECG_Signals[k].Samples = std::move(leads[k]);
+        for (std::size_t k = 0; k < FILTERED_LEADS; ++k) study.ECG_Signals[k].Samples = std::move(leads[k]);
         study.ECG_Sampling_Rate = NAVX_ECG_RATE;
         return IMPORT_COMPLETED;
     } catch (const std::exception& e) {

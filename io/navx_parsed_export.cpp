@@ -2,6 +2,7 @@
 // files (electrograms, geometry, ablation sites, pace-mapping leads) for outside tools.
 
 #include "io/data_io.h"
+#include "io/import_support.h"
 #include "io/text_output.h"
 #include "model/data_point_set.h"
 #include "model/value_description.h"
@@ -23,8 +24,6 @@ double value_of(const Data_Point& point, const std::string& name, const std::vec
         if (table[k].Name == name) return k < point.Values.size() ? point.Values[k] : 0.0;
     return 0.0;
 }
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // Creates the folder with its parents; the error text, or "" when it exists now.
 std::string make_folder(const std::filesystem::path& folder) {
@@ -117,7 +116,7 @@ bool Data_IO_Class::export_master_CARTO_files_Brenit_v1(STUDY_Class& study, User
                     const double impedance = value_of(p, "Impedance", table);
                     auto row = [&](const Electrogram& signal) {
                         const int type = Utils.is_string_an_ECG_channel_name(signal.Name) ? 1
-                                         : contains(signal.Name, "-")                   ? 2
+                                         : contains_text(signal.Name, "-")                   ? 2
                                                                                         : 3;
                         out.integer(order).text(",").integer(p.Identifier).text(",");
                         out.real(p.Position[0]).text(",").real(p.Position[1]).text(",").real(p.Position[2]).text(",");
@@ -193,7 +192,7 @@ bool Data_IO_Class::export_master_NavX_files_Brenit_v1(STUDY_Class& study, User_
                     auto row = [&](const Electrogram& signal) {
                         if (signal.Name == "empty") return;
                         const bool ecg = Utils.is_string_an_ECG_channel_name(signal.Name) ||
-                                         contains(signal.Name, "ECG") || contains(signal.Name, "ecg");
+                                         contains_text(signal.Name, "ECG") || contains_text(signal.Name, "ecg");
                         out.integer(order).text(",").integer(p.Identifier).text(",");
                         out.real(p.Position[0]).text(",").real(p.Position[1]).text(",").real(p.Position[2]).text(",");
                         out.text(signal.Name).text(",").integer(ecg ? 1 : 4).text(",");

@@ -147,15 +147,6 @@ void Data_Point::calculate_values_in_data_point(std::vector<Value_Description_Cl
 
 namespace {
 
-constexpr std::uint64_t LOW_WORD = 0xFFFFFFFFull;
-
-std::uint32_t low_word(double z) { return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(z) & LOW_WORD); }
-
-double with_low_word(double z, std::uint32_t word) {
-    const std::uint64_t bits = (std::bit_cast<std::uint64_t>(z) & ~LOW_WORD) | word;
-    return std::bit_cast<double>(bits);
-}
-
 template <typename Each>
 void for_each_fixed_signal(Each&& each, auto& point) {
     each(point.Reference_Signal);

@@ -44,11 +44,6 @@ bool read_int_samples(Record_Input& in, std::vector<double>& samples, double d) 
     return true;
 }
 
-double with_low_word(double z, std::uint32_t word) {
-    constexpr std::uint64_t low = 0xFFFFFFFFull;
-    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(z) & ~low) | word);
-}
-
 // A non-empty stored name replaces the member; length 0 keeps it.
 void read_name(Record_Input& in, std::string& member) {
     std::string text = in.read_string();

@@ -14,6 +14,7 @@
 #include "numerics/binary_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <istream>
 #include <limits>
@@ -171,3 +172,12 @@ public:
 private:
     std::ostream& out_;
 };
+
+// The point records also store the low 32 bits of a double as a word of their own; the
+// reader puts that word back into the double's low bits.
+inline std::uint32_t low_word(double z) {
+    return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(z) & 0xFFFFFFFFull);
+}
+inline double with_low_word(double z, std::uint32_t word) {
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(z) & ~0xFFFFFFFFull) | word);
+}

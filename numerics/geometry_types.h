@@ -5,10 +5,23 @@
 // The points and the line have raw binary records (little-endian doubles, no count,
 // version or separator) that the bigger records embed.
 
+#include <array>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
 struct vec4;
+
+// True when the three coordinates of a position are finite.
+inline bool all_finite(const std::array<double, 3>& p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Euclidean distance of two positions: sqrt(dx dx + dy dy + dz dz), summed in that order.
+inline double point_distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // A point in a plane. Record: x, y (16 bytes).
 struct Point_2D {
@@ -31,6 +44,11 @@ struct Point_3D {
     // As Point_2D::load_object_from_stream.
     void load_object_from_stream(std::istream& in);
 };
+
+// a x b.
+inline Point_3D cross(const Point_3D& a, const Point_3D& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // A 3-component vector, all components 0 after default construction.
 struct Vector3d {

@@ -29,6 +29,12 @@ struct Vector3d;
 struct Parametric_3D_line;
 struct Local_Activation_Class;
 
+// The most bins get_histogram makes; a wider range at the asked width gives no histogram.
+inline constexpr double MAX_HISTOGRAM_BINS = 1e7;
+
+// Samples of each activation in the 0/1 trains of the transfer-entropy maps and rings.
+inline constexpr int TE_TRAIN_WIDTH = 20;
+
 class Tamrel_Numerical_Library {
 public:
     Tamrel_Numerical_Library();

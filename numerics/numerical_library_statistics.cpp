@@ -257,8 +257,7 @@ std::vector<int> Tamrel_Numerical_Library::get_histogram(const std::vector<doubl
         bins_real = max - min;
     }
     // A bin count that is not a finite number in [1, 10^7] gives no histogram.
-    constexpr double max_bins = 1e7;
-    if (!(std::isfinite(bins_real) && bins_real >= 1.0 && bins_real <= max_bins)) return {};
+    if (!(std::isfinite(bins_real) && bins_real >= 1.0 && bins_real <= MAX_HISTOGRAM_BINS)) return {};
     const int B = trunc_to_int32(bins_real);
 
     std::vector<int> counts(static_cast<size_t>(B), 0);

@@ -30,6 +30,9 @@ public:
     // as unsigned char, so a byte >= 0x80 is kept.
     static std::string trim_text(std::string_view text);
 
+    // The words of a line separated by blanks (space, tab, CR, VT, FF); views into line.
+    static std::vector<std::string_view> blank_separated_words(std::string_view line);
+
     // Typed variables text format. The layout code selects what is written:
     //   1: "\n" name "\t" value "\t" third text (a line of the variables file),
     //   2: the value followed by "," (a value cell of a comma-separated line),

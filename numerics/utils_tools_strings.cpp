@@ -163,3 +163,16 @@ const char* Utils_Tools::ExtractAfterKey(const char* text, const char* key) cons
 }
 
 double Utils_Tools::get_number_from_string(const std::string& text) const { return strtod_c(text.c_str()); }
+
+std::vector<std::string_view> Utils_Tools::blank_separated_words(std::string_view line) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && blank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !blank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int SET = 0;
-constexpr double ISLAND_THRESHOLD = 0.5;
+constexpr double CHI_ISLAND_THRESHOLD = 0.5;
 constexpr double EXPANSION_FILL = 1.0;
 constexpr std::size_t MIN_ISLAND_LATS = 4;
 // The flags of the points by their node's (expanded) pattern value.
@@ -117,7 +117,7 @@ void chi_row(Surface_Class& map, const std::string& file_cell, const std::string
     for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k) {
         for (std::size_t n = 0; n < nodes.size() && n < points.size(); ++n)
             points[n].CHI_Group = nodes[n].get_value(SET, patterns[k]) > 0.0 ? IN_PATTERN : OUTSIDE_PATTERN;
-        islands[k] = map.get_nodes_of_island_with_max_value(patterns[k], SET, ISLAND_THRESHOLD, 1, true);
+        islands[k] = map.get_nodes_of_island_with_max_value(patterns[k], SET, CHI_ISLAND_THRESHOLD, 1, true);
         for (std::int32_t n : islands[k])
             if (static_cast<std::size_t>(n) < points.size()) points[static_cast<std::size_t>(n)].CHI_Group = IN_ISLAND;
         chi_triple(map, 0, true, IN_ISLAND, p, sink, ui);
@@ -153,7 +153,7 @@ void chi_row(Surface_Class& map, const std::string& file_cell, const std::string
 
     for (int value : patterns) {
         double area = 0.0, total = 0.0;
-        map.calculate_area_taken_by_Value(0, value, ISLAND_THRESHOLD, 1, &area, &total, SET);
+        map.calculate_area_taken_by_Value(0, value, CHI_ISLAND_THRESHOLD, 1, &area, &total, SET);
         // No valid area: an empty cell, not a percentage.
         sink.real(total > 0.0 ? area * 100.0 / total : NAN);
     }

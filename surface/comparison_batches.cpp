@@ -7,6 +7,7 @@
 
 #include "model/segments_list.h"
 #include "numerics/conversions.h"
+#include "numerics/geometry_types.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/pattern_cutoff.h"
@@ -30,10 +31,6 @@ std::vector<int> value_columns(const Surface_Class& map, const std::vector<std::
         if (!skipped) columns.push_back(k);
     }
     return columns;
-}
-
-double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // Segment id of the node's first triangle; nothing when it has none in the map.
@@ -128,7 +125,7 @@ void perform_point_by_point_maps_comparison(STUDY_Class& study, Table_Row_Sink& 
         rows.text(patient_id);
         rows.text(group_tag);
         rows.text(map_number);
-        rows.real(distance(node.Position, partner.Position));
+        rows.real(point_distance(node.Position, partner.Position));
         for (int k : columns_a) rows.real(node.get_value(0, k));
         rows.integer(pv_region_flag(a, static_cast<int>(n), segments));
         for (int k : columns_b) rows.real(partner.get_value(0, k));
@@ -220,7 +217,7 @@ void perform_LARA_NavXAqtrack_overlap_analysis(const STUDY_Class& study, Table_R
         const Geometry_Vertex& partner = b.Surface_Node_Set[static_cast<std::size_t>(v)];
         rows.new_row();
         for (const std::string* field : {&file_name, &ablation_stage, &chamber, &s1s2}) rows.text(*field);
-        rows.real(distance(node.Position, partner.Position));
+        rows.real(point_distance(node.Position, partner.Position));
         rows.text(node_segment_name(a, static_cast<int>(n), segments));
         for (int k : a_kinds) rows.real(value_cell(node, k));
         rows.text(node_segment_name(b, v, segments));

@@ -17,9 +17,6 @@ class Surface_Class;
 class Segments_List_Class;
 class User_Interaction;
 
-// The value kind a comparison leaves out of its columns.
-inline constexpr const char* SEGMENTED_AREAS_KIND = "Segmented areas";
-
 //==== Point-by-point comparison of two maps ======================================
 
 // The fixed start of the comparison table's header.

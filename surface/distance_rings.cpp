@@ -5,10 +5,6 @@
 #include "numerics/index_checks.h"
 #include "surface/surface.h"
 
-namespace {
-constexpr int TRAIN_WIDTH = 20;
-}
-
 std::uint64_t available_physical_memory_bytes() {
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long page_size = sysconf(_SC_PAGE_SIZE);
@@ -45,7 +41,7 @@ void compute_rings_of_set(Surface_Class& map, int set, double radius_mm, double 
 
 std::vector<int> activation_train(const Data_Point& point, Tamrel_Numerical_Library& library) {
     return library.create_01_signal_from_egm(point.Roving_Signal.Samples,
-                                             point.Roving_Signal.Local_Activations.Activations, TRAIN_WIDTH);
+                                             point.Roving_Signal.Local_Activations.Activations, TE_TRAIN_WIDTH);
 }
 
 std::vector<double> ring_net_transfer(const std::vector<Data_Point>& points, int point, int delay,

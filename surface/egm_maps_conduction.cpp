@@ -1,6 +1,7 @@
 // Conduction velocity from an activation-time value on the mesh nodes: a planar wave
 // speed per triangle, the mean over a node's triangles, copied to the linked points.
 
+#include "numerics/geometry_types.h"
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
 #include "numerics/index_checks.h"
@@ -16,21 +17,14 @@ namespace {
 constexpr double NO_VELOCITY = -1000.0;
 constexpr double MAX_VELOCITY = 4.0;  // m/s; faster estimates are discarded
 
-double distance(const std::array<double, 3>& p, const std::array<double, 3>& q) {
-    const double dx = p[0] - q[0];
-    const double dy = p[1] - q[1];
-    const double dz = p[2] - q[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 // Speed (mm/ms = m/s) of a planar front that passes O at tO, A at tA and B at tB; the
 // edge to B decides whenever its time difference is not 0. NO_VELOCITY when neither edge
 // has a time difference or the speed is implausible or not finite.
 double triangle_velocity(const std::array<double, 3>& O, const std::array<double, 3>& A,
                          const std::array<double, 3>& B, double tO, double tA, double tB) {
-    const double a = distance(O, A);
-    const double b = distance(O, B);
-    const double c = distance(A, B);
+    const double a = point_distance(O, A);
+    const double b = point_distance(O, B);
+    const double c = point_distance(A, B);
     // Rounding can put the cosine of nearly collinear corners just past 1 in magnitude,
     // which would make the sine (and the velocity) NaN.
     const double cos_o = a * b != 0.0 ? std::clamp((a * a + b * b - c * c) / (2.0 * a * b), -1.0, 1.0) : 0.0;

@@ -27,8 +27,6 @@ using namespace egm_maps;
 
 namespace {
 
-constexpr int TRAIN_WIDTH = 20;
-
 // The trains of a set of points, packed for pair counts.
 class Train_Set {
 public:
@@ -41,7 +39,7 @@ public:
         for (std::size_t p = 0; p < n; ++p) {
             const Electrogram& egm = points[p].Roving_Signal;
             const std::vector<int> train =
-                library.create_01_signal_from_egm(egm.Samples, egm.Local_Activations.Activations, TRAIN_WIDTH);
+                library.create_01_signal_from_egm(egm.Samples, egm.Local_Activations.Activations, TE_TRAIN_WIDTH);
             events_[p] = library.binary2asdf(train);
             for (std::size_t k = 1; k < events_[p].size(); ++k)
                 if (events_[p][k] == events_[p][k - 1] + 1) runs_[p].push_back(events_[p][k]);

@@ -4,6 +4,7 @@
 // pulls on the markers and moves it by a fraction of the summed pulls; the command
 // repeats steps until the person is satisfied.
 
+#include "numerics/geometry_types.h"
 #include "surface/surface.h"
 #include "surface/rigid_turn.h"
 
@@ -17,10 +18,6 @@ constexpr double TURN_GAIN = 0.00001;      // turn angle per unit of mean torque
 constexpr double TRANSLATION_GAIN = 0.005;  // shift = TRANSLATION_GAIN x summed pulls
 
 Point_3D minus(const Point_3D& a, const Point_3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-Point_3D cross(const Point_3D& a, const Point_3D& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 using rigid_turn::Step_Turn;
 

@@ -193,7 +193,7 @@ struct Legacy_Study_Parts {
 };
 
 // The signature, compared bit for bit.
-bool read_signature(Record_Input& in) {
+bool read_legacy_signature(Record_Input& in) {
     double signature = 0.0;
     if (!in.read(signature)) return false;
     const double expected = EARLIER_PRODUCT_SIGNATURE;
@@ -218,7 +218,7 @@ WORKSPACE_LOAD_RESULT read_study_head(Record_Input& in, Legacy_Study_Parts& part
     auto line = [&](const std::string& text) {
         if (progress) progress_add(&ui, text);
     };
-    if (!read_signature(in)) return WORKSPACE_DAMAGED;
+    if (!read_legacy_signature(in)) return WORKSPACE_DAMAGED;
     std::int32_t study_version = 0;
     if (!in.read_version(study_version)) return WORKSPACE_DAMAGED;
     line("Study version " + std::to_string(study_version));

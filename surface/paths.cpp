@@ -2,6 +2,7 @@
 // marked path and the LV landmark paths, distances to nodes and paths, and the region
 // fill bounded by the LV paths.
 
+#include "numerics/geometry_types.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "surface/surface.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr double WALK_REACH_SQUARED = 1e6;
 // The distance to a path that has no node to measure to.
 constexpr double NO_PATH_DISTANCE = 1e6;
-
-double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // walk(from, to) when via is not set, else walk(from, via) followed by walk(via, to).
 template <typename Walk>
@@ -73,7 +69,7 @@ double Surface_Class::get_path_length(int a, int b) {
     const std::vector<std::int32_t> path = get_shortest_path_between_nodes(a, b);
     double length = 0.0;
     for (std::size_t k = 1; k < path.size(); ++k)
-        length += distance(Surface_Node_Set[static_cast<std::size_t>(path[k - 1])].Position,
+        length += point_distance(Surface_Node_Set[static_cast<std::size_t>(path[k - 1])].Position,
                            Surface_Node_Set[static_cast<std::size_t>(path[k])].Position);
     return length;
 }
@@ -106,7 +102,7 @@ double Surface_Class::get_distance_to_path(int node, const std::vector<std::int3
     const std::array<double, 3>& p = Surface_Node_Set[static_cast<std::size_t>(node)].Position;
     for (std::int32_t n : path) {
         if (!valid_index(n, node_count)) continue;
-        const double d = distance(p, Surface_Node_Set[static_cast<std::size_t>(n)].Position);
+        const double d = point_distance(p, Surface_Node_Set[static_cast<std::size_t>(n)].Position);
         if (d < best) best = d;
     }
     return best;
@@ -115,7 +111,7 @@ double Surface_Class::get_distance_to_path(int node, const std::vector<std::int3
 double Surface_Class::get_euclidean_distance_between_nodes(int a, int b) const {
     const std::size_t node_count = Surface_Node_Set.size();
     if (!valid_index(a, node_count) || !valid_index(b, node_count)) return -1.0;
-    return distance(Surface_Node_Set[static_cast<std::size_t>(a)].Position,
+    return point_distance(Surface_Node_Set[static_cast<std::size_t>(a)].Position,
                     Surface_Node_Set[static_cast<std::size_t>(b)].Position);
 }
 

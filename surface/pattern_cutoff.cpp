@@ -23,7 +23,7 @@ int kind_slot(const std::string& kind) {
     return -1;
 }
 
-const std::vector<std::uint8_t>& flags_of(const Geometry_Vertex& node, int slot) {
+const std::vector<std::uint8_t>& slot_flags(const Geometry_Vertex& node, int slot) {
     return slot == 0 ? node.LIA_Flags : slot == 1 ? node.LRA_Flags : node.Focal_Flags;
 }
 
@@ -61,7 +61,7 @@ Pattern_Onset_Index::Pattern_Onset_Index(const Surface_Class& map) {
         const std::size_t end = std::min(nodes, (task + 1) * NODES_PER_TASK);
         for (std::size_t n = task * NODES_PER_TASK; n < end; ++n)
             for (int slot = 0; slot < 3; ++slot)
-                collect_onsets(flags_of(map.Surface_Node_Set[n], slot), onsets_[static_cast<std::size_t>(slot)][n]);
+                collect_onsets(slot_flags(map.Surface_Node_Set[n], slot), onsets_[static_cast<std::size_t>(slot)][n]);
     });
 }
 

@@ -2,6 +2,7 @@
 // history, presence queries, connected parts, keeping one segment and the growth of
 // non-zero regions of a value.
 
+#include "numerics/geometry_types.h"
 #include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
@@ -279,18 +280,15 @@ void Surface_Class::expand_non_zero_regions(int value, int set, double radius, d
         key = {static_cast<std::int64_t>(q[0]), static_cast<std::int64_t>(q[1]), static_cast<std::int64_t>(q[2])};
         return true;
     };
-    auto finite = [](const std::array<double, 3>& p) {
-        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-    };
     // A node at a non-finite position is never closer than a finite radius to another.
     Cell_Key key{};
     for (const std::vector<std::int32_t>* list : {&zeros, &positives})
         for (std::int32_t k : *list)
-            if (use_grid && finite(position(k)) && !cell_of(position(k), key)) use_grid = false;
+            if (use_grid && all_finite(position(k)) && !cell_of(position(k), key)) use_grid = false;
     std::unordered_map<Cell_Key, std::vector<std::int32_t>, Cell_Key_Hash> grid;
     if (use_grid)
         for (std::int32_t k : positives)
-            if (finite(position(k)) && cell_of(position(k), key)) grid[key].push_back(k);
+            if (all_finite(position(k)) && cell_of(position(k), key)) grid[key].push_back(k);
 
     std::vector<std::int32_t> marked;
     if (r2 > 0.0) {
@@ -298,7 +296,7 @@ void Surface_Class::expand_non_zero_regions(int value, int set, double radius, d
             const auto& p = position(z);
             bool near = false;
             if (use_grid) {
-                if (!finite(p) || !cell_of(p, key)) continue;
+                if (!all_finite(p) || !cell_of(p, key)) continue;
                 for (std::int64_t dx = -1; dx <= 1 && !near; ++dx)
                     for (std::int64_t dy = -1; dy <= 1 && !near; ++dy)
                         for (std::int64_t dz = -1; dz <= 1 && !near; ++dz) {

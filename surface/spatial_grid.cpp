@@ -6,11 +6,9 @@
 #include <bit>
 #include <cmath>
 
-namespace {
+#include "numerics/geometry_types.h"
 
-bool finite(const Spatial_Grid::Position& p) {
-    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+namespace {
 
 // Finer cells are tried while an occupied cell holds this many items on average.
 constexpr std::size_t CROWDED_CELL = 8;
@@ -43,7 +41,7 @@ bool Spatial_Grid::build(const std::vector<Position>& positions, const std::vect
     bool any = false;
     for (std::size_t k = 0; k < n; ++k) {
         const Position& p = positions[k];
-        if (!finite(p)) continue;
+        if (!all_finite(p)) continue;
         for (std::size_t a = 0; a < 3; ++a) {
             if (!any || p[a] < low_[a]) low_[a] = p[a];
             if (!any || p[a] > high[a]) high[a] = p[a];
@@ -105,7 +103,7 @@ std::size_t Spatial_Grid::fill(const std::vector<Position>& positions, const std
 
 bool Spatial_Grid::cell_of(const Position& p, Cell& cell) const {
     if (sorted_keys_.empty() && h_ == 0.0) return false;
-    if (!finite(p)) return false;
+    if (!all_finite(p)) return false;
     for (std::size_t a = 0; a < 3; ++a) {
         if (dims_[a] == 1 && !std::isfinite(cell_size_[a])) {
             cell.c[a] = 0;

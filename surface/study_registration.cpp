@@ -10,6 +10,7 @@
 
 #include "surface/study_registration.h"
 
+#include "numerics/geometry_types.h"
 #include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/nearest_node.h"
@@ -83,10 +84,6 @@ void move_maps(std::vector<Surface_Class>& maps, int moving, int companion1, boo
             move_map(maps[static_cast<std::size_t>(companion)], motion, {removed_nodes, false});
 }
 
-Point_3D cross(const Point_3D& a, const Point_3D& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 //---- Partner search ----------------------------------------------------------------------
 
 // The first candidate counts only below this squared distance: the search starts from it
@@ -143,8 +140,6 @@ std::int32_t partner_among(const Position& p, const std::vector<std::int32_t>& i
 
 bool usable_distance(double d) { return d > 0.0 && std::isfinite(d); }
 
-bool finite(const Position& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
 // The partner rule over candidates met in any order: the smallest squared distance below
 // the start wins, the lower index among equal ones, as the literal pass in ascending
 // index keeps.
@@ -176,7 +171,7 @@ public:
     bool build(const std::vector<Position>& at, const std::vector<std::int32_t>& ids, double d) {
         std::size_t n = 0;
         for (std::size_t k = 0; k < at.size(); ++k) {
-            if (!finite(at[k])) continue;
+            if (!all_finite(at[k])) continue;
             for (std::size_t a = 0; a < 3; ++a) {
                 low_[a] = n == 0 ? at[k][a] : std::min(low_[a], at[k][a]);
                 high_[a] = n == 0 ? at[k][a] : std::max(high_[a], at[k][a]);
@@ -209,7 +204,7 @@ public:
         std::vector<std::int64_t> key(at.size(), -1);
         starts_.assign(static_cast<std::size_t>(dims_[0] * dims_[1] * dims_[2]) + 1, 0);
         for (std::size_t k = 0; k < at.size(); ++k) {
-            if (!finite(at[k])) continue;
+            if (!all_finite(at[k])) continue;
             std::array<std::int64_t, 3> c{};
             cell_of(at[k], c);
             key[k] = key_of(c[0], c[1], c[2]);
@@ -230,7 +225,7 @@ public:
 
     // The partner of p (-1 none).
     std::int32_t partner(const Position& p, double d) const {
-        if (ids_.empty() || !finite(p)) return -1;
+        if (ids_.empty() || !all_finite(p)) return -1;
         std::array<std::int64_t, 3> q{};
         cell_of(p, q);
         Partner_Best best;
@@ -407,7 +402,6 @@ bool certainly_missed(const Ray& ray, const Triangle_Frame& s, const Triangle_Bo
     return along * along >= MIN_SINE * MIN_SINE * d2 * (b.normal_length * b.normal_length);
 }
 
-
 // Source triangles in a tree of nested boxes for the line queries of the ray projection,
 // sized by the triangles, not by the tolerance. A node is passed over for a query when
 // no triangle under it can pass the box test (its box of centres lies out of the query's
@@ -420,7 +414,7 @@ public:
     Ray_Tree(const std::vector<Triangle_Frame>& frames, const std::vector<Triangle_Bounds>& bounds)
         : frames_(frames), bounds_(bounds) {
         for (std::size_t s = 0; s < frames.size(); ++s)
-            if (frames[s].usable && finite(frames[s].centre)) order_.push_back(static_cast<std::int32_t>(s));
+            if (frames[s].usable && all_finite(frames[s].centre)) order_.push_back(static_cast<std::int32_t>(s));
         if (order_.empty()) return;
         nodes_.reserve(4 * (order_.size() / LEAF + 1));
         nodes_.emplace_back();
@@ -703,7 +697,7 @@ std::vector<std::int32_t> registration::ray_projection_matches(const Surface_Cla
     run_tasks(tasks, workers, [&](std::size_t worker, std::size_t task) {
         Worker& w = scratch[worker];
         for (std::size_t t = task * BLOCK; t < std::min(targets.size(), (task + 1) * BLOCK); ++t) {
-            if (!targets[t].usable || !finite(targets[t].centre)) continue;
+            if (!targets[t].usable || !all_finite(targets[t].centre)) continue;
             const Ray ray = ray_of(targets[t], target.Triangles_Set[t]);
             w.found.clear();
             tree.candidates(ray, tolerance, w.found, w.stack);

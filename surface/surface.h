@@ -81,6 +81,10 @@ struct Onset_Index_Link {
     }
 };
 
+// The value kind holding each triangle's segment id, which the quantitative tables and
+// the comparisons leave out.
+inline constexpr const char* SEGMENTED_AREAS_KIND = "Segmented areas";
+
 class Surface_Class {
 public:
     // Number of segment-centre tables (centre x, y, z and normal x, y, z).

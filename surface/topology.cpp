@@ -1,9 +1,11 @@
 // Mesh topology, triangle areas, normals, abnormal values and the display range of the
 // current value kind.
 
+#include "numerics/geometry_types.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "surface/nearest_node.h"
 #include "surface/surface.h"
 #include "surface/triangle_geometry.h"
 
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr double ABNORMAL_VALUE_LIMIT = 1e7;
-constexpr double RANGE_START = 1e208;
+constexpr double EXTREMES_START = 1e208;
 
 void append_unique(std::vector<std::int32_t>& list, std::int32_t value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
@@ -118,10 +120,6 @@ struct Normal_Sum {
     std::size_t count = 0;
 };
 
-bool in_box(const std::array<double, 3>& p, const std::array<double, 3>& q, double h) {
-    return std::fabs(p[0] - q[0]) < h && std::fabs(p[1] - q[1]) < h && std::fabs(p[2] - q[2]) < h;
-}
-
 // Stores the new node normals and the triangle means that follow from them.
 void store_smoothed_normals(std::vector<Geometry_Vertex>& nodes, std::vector<Geometry_Triangle>& triangles,
                             const std::vector<Normal_Sum>& sums) {
@@ -154,13 +152,10 @@ void Surface_Class::smooth_normals(double h) {
     const std::size_t n = Surface_Node_Set.size();
     std::vector<Normal_Sum> sums(n);
     // Nodes with a coordinate that is not finite match no box, not even their own.
-    auto finite = [](const std::array<double, 3>& p) {
-        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-    };
     std::array<double, 3> low{0.0, 0.0, 0.0}, high{0.0, 0.0, 0.0};
     bool any = false;
     for (const Geometry_Vertex& v : Surface_Node_Set) {
-        if (!finite(v.Position)) continue;
+        if (!all_finite(v.Position)) continue;
         for (int a = 0; a < 3; ++a) {
             const double x = v.Position[static_cast<std::size_t>(a)];
             if (!any || x < low[static_cast<std::size_t>(a)]) low[static_cast<std::size_t>(a)] = x;
@@ -194,7 +189,7 @@ void Surface_Class::smooth_normals(double h) {
         order.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = Surface_Node_Set[i].Position;
-            if (!finite(p)) continue;
+            if (!all_finite(p)) continue;
             node_key[i] = key_of(cell_of(p, 0), cell_of(p, 1), cell_of(p, 2));
             order.push_back(static_cast<std::int32_t>(i));
         }
@@ -236,7 +231,7 @@ void Surface_Class::smooth_normals(double h) {
                 const auto& p = Surface_Node_Set[i].Position;
                 Normal_Sum& sum = sums[i];
                 for (std::size_t c = 0; c < candidates.size(); ++c)
-                    if (in_box(p, candidate_positions[c], h)) add_normal(sum, candidate_normals[c]);
+                    if (nearest_node_search::in_box(p, candidate_positions[c], h)) add_normal(sum, candidate_normals[c]);
             }
             first = last;
         }
@@ -270,8 +265,8 @@ void Surface_Class::check_values_for_abnormal_values() {
 int Surface_Class::compute_min_max_values_on_surface() {
     const int c = Values_List.get_current_value_ptr();
     if (c < 0) return 1;
-    double min = RANGE_START;
-    double max = -RANGE_START;
+    double min = EXTREMES_START;
+    double max = -EXTREMES_START;
     auto take = [&](double v) {
         if (v == NO_VALUE) return;
         if (v < min) min = v;

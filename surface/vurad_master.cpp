@@ -19,11 +19,7 @@
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
 // The fixed numbers of the rows.
-constexpr std::array<double, 3> CUTOFF_PERCENTS = {0.0, 5.0, 30.0};
-constexpr std::array<const char*, 3> CUTOFF_SUFFIXES = {"_cutoff_0", "_cutoff_5", "_cutoff_30"};
 constexpr double ISLAND_THRESHOLD = 1.0;
 constexpr int ISLANDS_ABOVE = 1;
 constexpr std::array<double, 3> ISLAND_MIN_AREA_CM2 = {2.0, 2.0, 0.0};  // LIA, LRA, Focal
@@ -35,18 +31,6 @@ constexpr double LOCAL_WORD_INTERVAL_MS = 200.0;
 const char* const STATIC_KINDS[] = {"AcQmap LIA", "AcQmap LRA", "AcQmap Focal"};
 
 std::string category(bool defined, int k) { return defined ? std::to_string(k) : std::string(); }
-
-// Whole-map statistics of a kind over set 0.
-struct Kind_Statistics {
-    double Mean = 0.0, Max = 0.0, SD = 0.0, CoV = 0.0;
-};
-Kind_Statistics kind_statistics(Surface_Class& map, const std::string& kind) {
-    Kind_Statistics s;
-    double median = 0.0, min = 0.0;
-    map.calculate_statistics_for_Values(0, map.Values_List.get_value_ptr(kind), &s.Mean, &median, &min, &s.Max, &s.SD,
-                                        &s.CoV, 0, false);
-    return s;
-}
 
 Word_class word_of(std::initializer_list<const char*> letters) {
     Word_class w;
@@ -71,6 +55,14 @@ double first_time_step(const STUDY_Class& study) {
 }
 
 }  // namespace
+
+Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::string& kind, int segment) {
+    Vurad_Kind_Statistics s;
+    double median = 0.0, min = 0.0;
+    map.calculate_statistics_for_Values(segment, map.Values_List.get_value_ptr(kind), &s.Mean, &median, &min, &s.Max,
+                                        &s.SD, &s.CoV, 0, false);
+    return s;
+}
 
 std::string afcl_category(double x) {
     return category(!std::isnan(x), x < VURAD_AFCL_TH1 ? 0 : x <= VURAD_AFCL_TH2 ? 1 : 2);
@@ -108,7 +100,7 @@ Word_Measures word_measures(Symbolic_Dynamics_Class& words) {
                              static_cast<double>(words.get_number_of_specific_word_occurrences(word_of({"Focal", "LIA"}))),
                              static_cast<double>(words.get_number_of_specific_word_occurrences(word_of({"Focal", "Focal"})))};
     const double S = counts[0] + counts[1] + counts[2];
-    for (std::size_t k = 0; k < 3; ++k) m.Shares[k] = S != 0.0 ? counts[k] * 100.0 / S : NaN;
+    for (std::size_t k = 0; k < 3; ++k) m.Shares[k] = S != 0.0 ? counts[k] * 100.0 / S : VURAD_EMPTY_CELL;
     return m;
 }
 
@@ -143,7 +135,7 @@ std::string vurad_global_header() {
         "Segment_with_max_LIA, Segment_with_max_LIA_Id,"
         "Segment_with_max_LRA,Segment_with_max_LRA_Id,"
         "Segment_with_max_F,Segment_with_max_F_Id,";
-    for (const std::string s : CUTOFF_SUFFIXES) {
+    for (const std::string s : VURAD_CUTOFF_SUFFIXES) {
         h += "LIA_occ_number" + s + ",LRA_occ_number" + s + ",Focal_occ_number" + s + ",";
         h += "LIA_perc_time" + s + ",LRA_perc_time" + s + ",Focal_perc_time" + s + ",";
         h += "LIA_number_of_islands" + s + ",LRA_number_of_islands" + s + ",Focal_number_of_islands" + s + ",";
@@ -174,15 +166,15 @@ void write_vurad_global_rows(STUDY_Class& study, const Vurad_File& file, const S
     Surface_Class& ra = study.Surfaces[1];
     la.Current_Data_Points_Set_Ptr = 0;
     ra.Current_Data_Points_Set_Ptr = 0;
-    const Kind_Statistics afcl[] = {kind_statistics(la, MEAN_AFCL), kind_statistics(ra, MEAN_AFCL)};
-    const Kind_Statistics inter[] = {kind_statistics(la, INTER_CHAMBER_COHERENCE),
-                                     kind_statistics(ra, INTER_CHAMBER_COHERENCE)};
-    const Kind_Statistics intra[] = {kind_statistics(la, INTRA_CHAMBER_COHERENCE),
-                                     kind_statistics(ra, INTRA_CHAMBER_COHERENCE)};
+    const Vurad_Kind_Statistics afcl[] = {vurad_kind_statistics(la, MEAN_AFCL, 0), vurad_kind_statistics(ra, MEAN_AFCL, 0)};
+    const Vurad_Kind_Statistics inter[] = {vurad_kind_statistics(la, INTER_CHAMBER_COHERENCE, 0),
+                                     vurad_kind_statistics(ra, INTER_CHAMBER_COHERENCE, 0)};
+    const Vurad_Kind_Statistics intra[] = {vurad_kind_statistics(la, INTRA_CHAMBER_COHERENCE, 0),
+                                     vurad_kind_statistics(ra, INTRA_CHAMBER_COHERENCE, 0)};
     const double d = afcl[0].Mean - afcl[1].Mean;
     const Vurad_Name_Cells names = vurad_name_cells(file.Entry);
     const double local_interval = LOCAL_WORD_INTERVAL_MS / first_time_step(study);
-    const double percent = file.Percent_LA_Earlier == NO_VALUE ? NaN : file.Percent_LA_Earlier;
+    const double percent = file.Percent_LA_Earlier == NO_VALUE ? VURAD_EMPTY_CELL : file.Percent_LA_Earlier;
     // The flags do not change while the rows are written: every static-map rebuild of
     // the cutoff passes reads one onset index per map.
     Onset_Index_Scope la_onsets(la), ra_onsets(ra);
@@ -199,7 +191,7 @@ void write_vurad_global_rows(STUDY_Class& study, const Vurad_File& file, const S
         sink.text(gradient_category(d));
         sink.text("to_be_filled");
         sink.text(coherence_flag(inter[0].Mean, inter[1].Mean));
-        double recurrence_mean = NaN, recurrence_sd = NaN;
+        double recurrence_mean = VURAD_EMPTY_CELL, recurrence_sd = VURAD_EMPTY_CELL;
         if (fills.Recurrence(c).empty()) {
             double min = 0.0, max = 0.0;
             diagram.get_diagram_mean_SD(&min, &max, &recurrence_mean, &recurrence_sd);
@@ -214,7 +206,7 @@ void write_vurad_global_rows(STUDY_Class& study, const Vurad_File& file, const S
             sink.text(segments.get_segment_name(highest));
             sink.integer(highest);
         }
-        for (double p : CUTOFF_PERCENTS) {
+        for (double p : VURAD_CUTOFF_PERCENTS) {
             progress_add(&ui, "Performing cutoff on geo: " + std::to_string(c));
             pattern_cutoff_pass(map, p, &ui);
             for (const std::string& kind : PATTERN_KINDS) sink.integer(map.get_number_of_occurrences(kind));

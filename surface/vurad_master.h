@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "surface/batch_study.h"
@@ -30,6 +31,13 @@ inline constexpr std::array<double, 4> VURAD_AFCL_DIFF_TH = {-20.0, -10.0, 10.0,
 inline constexpr double VURAD_COHERENCE_TH = 0.6;
 inline constexpr double VURAD_RECURRENCE_TH1 = 0.33;
 inline constexpr double VURAD_RECURRENCE_TH2 = 0.66;
+// The three pattern cut-offs of the master files (%) and the suffixes of their kinds.
+inline constexpr std::array<double, 3> VURAD_CUTOFF_PERCENTS = {0.0, 5.0, 30.0};
+inline constexpr std::array<const char*, 3> VURAD_CUTOFF_SUFFIXES = {"_cutoff_0", "_cutoff_5", "_cutoff_30"};
+
+// A cell with no value: the row sinks write NaN as an empty cell.
+inline constexpr double VURAD_EMPTY_CELL = std::numeric_limits<double>::quiet_NaN();
+
 // The chamber's recurrence diagram: 100 x 100, phase coherence.
 inline constexpr int VURAD_RECURRENCE_SIZE = 100;
 
@@ -63,6 +71,13 @@ struct Word_Measures {
     std::array<double, 3> Shares{};
 };
 Word_Measures word_measures(Symbolic_Dynamics_Class& words);
+
+// Mean, maximum, SD and CoV of a kind over the triangles of a segment (0: the whole map),
+// set 0.
+struct Vurad_Kind_Statistics {
+    double Mean = 0.0, Max = 0.0, SD = 0.0, CoV = 0.0;
+};
+Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::string& kind, int segment);
 
 // What a VuRad file must hold before its rows are measured: two maps, set 0 with one
 // point per node on both, a first point of map 0 with samples and a time step, and the

@@ -13,14 +13,11 @@
 #include "surface/pattern_cutoff.h"
 #include "surface/study.h"
 #include "surface/table_row_sink.h"
+#include "surface/vurad_master.h"
 #include "surface/vurad_time_shifts.h"
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-constexpr std::array<double, 3> CUTOFF_PERCENTS = {0.0, 5.0, 30.0};
-constexpr std::array<const char*, 3> CUTOFF_SUFFIXES = {"_cutoff_0", "_cutoff_5", "_cutoff_30"};
 constexpr double REGIONAL_WORD_DISTANCE_MM = 15.0;
 constexpr double REGIONAL_WORD_INTERVAL_MS = 200.0;
 constexpr const char* RECURRENCE_MEAN = "Recurrence Diagram-Mean";
@@ -47,22 +44,9 @@ private:
     std::vector<Cell> cells_;
 };
 
-// Mean, maximum, SD and CoV of a kind over the triangles of a segment (0: the whole map),
-// set 0.
-struct Kind_Statistics {
-    double Mean = 0.0, Max = 0.0, SD = 0.0, CoV = 0.0;
-};
-Kind_Statistics statistics_of(Surface_Class& map, const std::string& kind, int segment) {
-    Kind_Statistics s;
-    double median = 0.0, min = 0.0;
-    map.calculate_statistics_for_Values(segment, map.Values_List.get_value_ptr(kind), &s.Mean, &median, &min, &s.Max,
-                                        &s.SD, &s.CoV, 0, false);
-    return s;
-}
-
 // Mean and SD of a diagram; NaN for both when it was not filled.
 struct Diagram_Cells {
-    double Mean = NaN, SD = NaN;
+    double Mean = VURAD_EMPTY_CELL, SD = VURAD_EMPTY_CELL;
 };
 Diagram_Cells diagram_cells(const Recurrence_Diagram_Class& diagram, bool filled) {
     Diagram_Cells d;
@@ -156,15 +140,15 @@ void write_regional_words(Table_Row_Sink& sink, Symbolic_Dynamics_Class& words, 
     }
     fills.Regional_Words(3, REGIONAL_WORD_DISTANCE_MM, interval, geometry, segment);
     const double three = words.get_shannon_entropy_of_words_occurrences();
-    sink.real(three > 0.0 ? three : NaN);
+    sink.real(three > 0.0 ? three : VURAD_EMPTY_CELL);
 }
 
 // The point's value of the kind; NaN (an empty cell) for a kind the map lacks or NO_VALUE,
 // unless as_stored, which writes NO_VALUE too.
 double point_value(Surface_Class& map, Data_Point& point, const std::string& kind, bool as_stored) {
-    if (map.Values_List.get_value_ptr(kind) < 0) return NaN;
+    if (map.Values_List.get_value_ptr(kind) < 0) return VURAD_EMPTY_CELL;
     const double v = point.get_value(kind, map.Values_List.Values_Table);
-    return v == NO_VALUE && !as_stored ? NaN : v;
+    return v == NO_VALUE && !as_stored ? VURAD_EMPTY_CELL : v;
 }
 
 }  // namespace
@@ -184,7 +168,7 @@ namespace {
 
 std::string pattern_columns() {
     std::string h;
-    for (const std::string s : CUTOFF_SUFFIXES) {
+    for (const std::string s : VURAD_CUTOFF_SUFFIXES) {
         h += "LIA_occ_number" + s + ",LRA_occ_number" + s + ",Focal_occ_number" + s + ",";
         h += "LIA_perc_time" + s + ",LRA_perc_time" + s + ",Focal_perc_time" + s + ",";
     }
@@ -234,7 +218,7 @@ const std::array<std::string, 3>& per_data_point_file_names() {
 }
 
 std::string point_by_point_header(std::size_t k) {
-    const std::string s = CUTOFF_SUFFIXES.at(k);
+    const std::string s = VURAD_CUTOFF_SUFFIXES.at(k);
     return "FileName,Ablation_Stage,Chamber,S1S2,Region,Data_Point_Id,AFCL,Intra_Chamber_Coherence,"
            "LIA_occ_number" + s + ",LRA_occ_number" + s + ",Focal_occ_number" + s + "," +
            "LIA_perc_time" + s + ",LRA_perc_time" + s + ",Focal_perc_time" + s + ",";
@@ -258,7 +242,7 @@ std::array<std::vector<Region_Pattern_Cells>, 3> regional_cutoff_cells(Surface_C
         progress_add(&ui, "Performing cutoff on geo: " + std::to_string(geometry));
         ui.progress_show();
         ui.pump();
-        pattern_cutoff_pass(map, CUTOFF_PERCENTS[k], &ui);
+        pattern_cutoff_pass(map, VURAD_CUTOFF_PERCENTS[k], &ui);
     };
     if (options.Passes_Per_Region) {
         for (std::size_t r = 0; r < segments.size(); ++r)
@@ -282,11 +266,11 @@ void write_vurad_regional_rows(STUDY_Class& study, const std::string& entry, Seg
     const Vurad_Regional_Fills fills = with_core_fills(given_fills, study, diagram, &words);
     for (Surface_Class& map : study.Surfaces) map.Current_Data_Points_Set_Ptr = 0;
     Surface_Class* maps[] = {&study.Surfaces[0], &study.Surfaces[1]};
-    Kind_Statistics afcl[2], inter[2], intra[2];
+    Vurad_Kind_Statistics afcl[2], inter[2], intra[2];
     for (int c = 0; c < 2; ++c) {
-        afcl[c] = statistics_of(*maps[c], MEAN_AFCL, 0);
-        inter[c] = statistics_of(*maps[c], INTER_CHAMBER_COHERENCE, 0);
-        intra[c] = statistics_of(*maps[c], INTRA_CHAMBER_COHERENCE, 0);
+        afcl[c] = vurad_kind_statistics(*maps[c], MEAN_AFCL, 0);
+        inter[c] = vurad_kind_statistics(*maps[c], INTER_CHAMBER_COHERENCE, 0);
+        intra[c] = vurad_kind_statistics(*maps[c], INTRA_CHAMBER_COHERENCE, 0);
     }
     const double d = afcl[0].Mean - afcl[1].Mean;
     const Vurad_Name_Cells names = vurad_name_cells(entry);
@@ -303,11 +287,11 @@ void write_vurad_regional_rows(STUDY_Class& study, const std::string& entry, Seg
         std::vector<Row_Buffer> heads;
         for (std::size_t r = 0; r < ids.size(); ++r) {
             const int g = ids[r];
-            const Kind_Statistics region_afcl = statistics_of(map, MEAN_AFCL, g);
-            const Kind_Statistics region_inter = statistics_of(map, INTER_CHAMBER_COHERENCE, g);
-            const Kind_Statistics region_intra = statistics_of(map, INTRA_CHAMBER_COHERENCE, g);
-            const double v2_mean = statistics_of(map, RECURRENCE_MEAN, g).Mean;
-            const double v2_sd = statistics_of(map, RECURRENCE_SD, g).Mean;
+            const Vurad_Kind_Statistics region_afcl = vurad_kind_statistics(map, MEAN_AFCL, g);
+            const Vurad_Kind_Statistics region_inter = vurad_kind_statistics(map, INTER_CHAMBER_COHERENCE, g);
+            const Vurad_Kind_Statistics region_intra = vurad_kind_statistics(map, INTRA_CHAMBER_COHERENCE, g);
+            const double v2_mean = vurad_kind_statistics(map, RECURRENCE_MEAN, g).Mean;
+            const double v2_sd = vurad_kind_statistics(map, RECURRENCE_SD, g).Mean;
             const Diagram_Cells region = regional_diagram(fills, diagram, g, c);
             Row_Buffer& row = heads.emplace_back();
             write_names(row, names, c, regions[r]);
@@ -339,8 +323,8 @@ void write_single_map_regional_rows(STUDY_Class& study, const std::string& entry
     Surface_Class& map = study.Surfaces[0];
     map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
     map.Current_Data_Points_Set_Ptr = 0;
-    const Kind_Statistics afcl = statistics_of(map, MEAN_AFCL, 0);
-    const Kind_Statistics intra = statistics_of(map, INTRA_CHAMBER_COHERENCE, 0);
+    const Vurad_Kind_Statistics afcl = vurad_kind_statistics(map, MEAN_AFCL, 0);
+    const Vurad_Kind_Statistics intra = vurad_kind_statistics(map, INTRA_CHAMBER_COHERENCE, 0);
     const Vurad_Name_Cells names = vurad_name_cells(entry);
     const Diagram_Cells whole = diagram_cells(diagram, fills.Recurrence(0).empty());
     const std::vector<std::string>& regions = recurrence_region_names(0);
@@ -348,8 +332,8 @@ void write_single_map_regional_rows(STUDY_Class& study, const std::string& entry
     std::vector<Row_Buffer> heads;
     for (std::size_t r = 0; r < ids.size(); ++r) {
         const int g = ids[r];
-        const Kind_Statistics region_afcl = statistics_of(map, MEAN_AFCL, g);
-        const Kind_Statistics region_intra = statistics_of(map, INTRA_CHAMBER_COHERENCE, g);
+        const Vurad_Kind_Statistics region_afcl = vurad_kind_statistics(map, MEAN_AFCL, g);
+        const Vurad_Kind_Statistics region_intra = vurad_kind_statistics(map, INTRA_CHAMBER_COHERENCE, g);
         const Diagram_Cells region = regional_diagram(fills, diagram, g, 0);
         Row_Buffer& row = heads.emplace_back();
         write_names(row, names, 0, regions[r]);
@@ -385,7 +369,7 @@ void write_per_data_point_rows(STUDY_Class& study, int geometry, const std::stri
         progress_add(&ui, "Performing cutoff on geo: " + std::to_string(geometry));
         ui.progress_show();
         ui.pump();
-        pattern_cutoff_pass(map, CUTOFF_PERCENTS[k], &ui);
+        pattern_cutoff_pass(map, VURAD_CUTOFF_PERCENTS[k], &ui);
         Table_Row_Sink& sink = *sinks[k];
         for (std::size_t j = 0; j < points.size(); ++j) {
             write_names(sink, names, geometry,

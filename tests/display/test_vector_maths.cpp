@@ -63,7 +63,7 @@ mat4 random_mat4(std::mt19937& rng) {
 }
 
 // Rotation by deg about a unit axis, the right-hand rule, in double precision.
-Mat axis_rotation(double deg, std::array<double, 3> a) {
+Mat axis_rotation_4x4(double deg, std::array<double, 3> a) {
     const double t = deg * PI / 180.0, c = std::cos(t), s = std::sin(t), k = 1.0 - c;
     const double x = a[0], y = a[1], z = a[2];
     return Mat{{{c + x * x * k, x * y * k - z * s, x * z * k + y * s, 0.0},
@@ -273,14 +273,14 @@ TEST(VectorMaths, Quaternions) {
         const mat4 rotation = a.rotate(identity_mat4(), a.deg);
         expect_mat_near(quat_to_mat4(quat_from_axis_deg(a.deg, a.x, a.y, a.z)), to_mat(rotation), 1e-6);
         expect_mat_near(quat_to_mat4(quat_from_axis_rad(static_cast<float>(a.deg * PI / 180), a.x, a.y, a.z)),
-                        axis_rotation(a.deg, {a.x, a.y, a.z}), 1e-6);
+                        axis_rotation_4x4(a.deg, {a.x, a.y, a.z}), 1e-6);
     }
     // An oblique axis, and the product: q1 x q2 turns by q2 first, then q1.
     const double s = 1 / std::sqrt(3.0);
     const versor q1 = quat_from_axis_deg(50, static_cast<float>(s), static_cast<float>(s), static_cast<float>(s));
     const versor q2 = quat_from_axis_deg(-20, 0, 1, 0);
-    expect_mat_near(quat_to_mat4(q1), axis_rotation(50, {s, s, s}), 1e-6);
-    expect_mat_near(quat_to_mat4(q1 * q2), product(axis_rotation(50, {s, s, s}), axis_rotation(-20, {0, 1, 0})), 1e-5);
+    expect_mat_near(quat_to_mat4(q1), axis_rotation_4x4(50, {s, s, s}), 1e-6);
+    expect_mat_near(quat_to_mat4(q1 * q2), product(axis_rotation_4x4(50, {s, s, s}), axis_rotation_4x4(-20, {0, 1, 0})), 1e-5);
     EXPECT_NEAR(dot(q1, q1), 1.0, 1e-6);
 
     // normalise: near-unit quaternions stay, others are divided by their length, zero stays zero.

@@ -23,6 +23,7 @@
 
 #include "forms/forms_test_tools.h"
 #include "numerics/run_command.h"
+#include "support/qt/colour_near.h"
 #include "support/qt/decoded_jpeg.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
@@ -44,12 +45,6 @@ void resize_shown(QWidget& window, int w, int h) {
     window.resize(w, h);
     QApplication::processEvents();
     ASSERT_EQ(window.size(), QSize(w, h));
-}
-
-
-bool near(const QColor& a, const QColor& b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 }  // namespace
@@ -355,8 +350,8 @@ TEST(ResultWindows, Bars) {
             const QPointF above = chart.chart()->mapToPosition(QPointF(xs[k], values[k] + 0.3), series);
             const QPoint in = chart.mapFromScene(chart.chart()->mapToScene(inside));
             const QPoint out = chart.mapFromScene(chart.chart()->mapToScene(above));
-            EXPECT_TRUE(near(image.pixelColor(in), colours[k], 8)) << k;
-            EXPECT_FALSE(near(image.pixelColor(out), colours[k], 8)) << k;
+            EXPECT_TRUE(colour_near(image.pixelColor(in), colours[k], 8)) << k;
+            EXPECT_FALSE(colour_near(image.pixelColor(out), colours[k], 8)) << k;
         }
     }
     // A lone bar is one unit wide times the fraction.
@@ -468,7 +463,7 @@ TEST(ResultWindows, Jpeg) {
     EXPECT_FALSE(picture.progressive);
     // Below the chart the client area is one colour.
     const QImage grabbed = bars.Client->grab().toImage();
-    EXPECT_TRUE(near(picture.at(500, 545), grabbed.pixelColor(500, 545), 8));
+    EXPECT_TRUE(colour_near(picture.at(500, 545), grabbed.pixelColor(500, 545), 8));
 
     // A missing folder: the command ends with the message, nothing written.
     Scripted_User_Interaction ui;

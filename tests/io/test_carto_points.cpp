@@ -19,7 +19,7 @@ struct Points_Result {
     std::vector<std::string> messages;
 };
 
-Points_Result read(const std::string& text) {
+Points_Result read_points(const std::string& text) {
     Temp_Folder tmp;
     write_file_bytes(tmp / "m_car.txt", text);
     Scripted_User_Interaction ui;
@@ -40,7 +40,7 @@ TEST(CartoPoints, VersionLine) {
                  {"VERSION_7_0", false},               {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const Points_Result r = read(c.line + "\n" + point_line(1, "0"));
+        const Points_Result r = read_points(c.line + "\n" + point_line(1, "0"));
         if (c.accepted) {
             EXPECT_EQ(r.status, "");
             ASSERT_EQ(r.map.Data_Point_Set.size(), 1u);
@@ -100,14 +100,14 @@ TEST(CartoPoints, LatAnnotation) {
     } cases[] = {{"-35.7", 1214}, {"12.9", 1262}, {"0", 1250}, {"-10000", -10000}, {"-10000.000", -10000}, {"x", 1250}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lat);
-        const Points_Result r = read("VERSION_4_0\n" + point_line(3, c.lat));
+        const Points_Result r = read_points("VERSION_4_0\n" + point_line(3, c.lat));
         ASSERT_EQ(r.map.Data_Point_Set.at(0).Data_Points.size(), 1u);
         EXPECT_EQ(r.map.Data_Point_Set[0].Data_Points[0].LAT_Annotation, c.annotation);
     }
 }
 
 TEST(CartoPoints, StrayLinesLeaveNoDefaultPoint) {
-    const Points_Result r = read("VERSION_4_0\n\n" + point_line(1, "0") + "Pt 5 5 5\n  \n" + point_line(2, "1") +
+    const Points_Result r = read_points("VERSION_4_0\n\n" + point_line(1, "0") + "Pt 5 5 5\n  \n" + point_line(2, "1") +
                                  "P 0 3\n" + point_line(4, "2"));
     const auto& points = r.map.Data_Point_Set.at(0).Data_Points;
     ASSERT_EQ(points.size(), 4u);

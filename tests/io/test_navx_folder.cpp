@@ -26,7 +26,7 @@ std::string import_folder(const std::filesystem::path& folder, STUDY_Class& stud
 }
 
 // A study with one map "old", to see that failures leave it alone.
-STUDY_Class study_with_one_map() {
+STUDY_Class study_with_one_named_map() {
     STUDY_Class study;
     study.Surfaces.emplace_back();
     study.Surfaces.back().Surface_Name = "old";
@@ -109,7 +109,7 @@ TEST(NavxFolder, FailuresBeforeTheMapLeaveTheStudyUnchanged) {
         Temp_Folder temp;
         write_navx_folder(temp.path());
         k.change(temp.path());
-        STUDY_Class study = study_with_one_map();
+        STUDY_Class study = study_with_one_named_map();
         Scripted_User_Interaction ui;
         if (k.select != -2) ui.expect_select(SELECT, k.select);
         EXPECT_EQ(import_folder(temp.path(), study, ui), k.status);
@@ -127,7 +127,7 @@ TEST(NavxFolder, SelectionOutsideTheList) {
     };
     Temp_Folder temp;
     write_navx_folder(temp.path());
-    STUDY_Class study = study_with_one_map();
+    STUDY_Class study = study_with_one_named_map();
     Wild_Selection ui;
     EXPECT_EQ(import_folder(temp.path(), study, ui), "Selected geometry pointer out of range");
     EXPECT_EQ(study.Surfaces.size(), 1u);
@@ -163,7 +163,7 @@ TEST(NavxFolder, FolderVariants) {
     {   // Append to two maps: the third, current; the file name replaced.
         Temp_Folder temp;
         write_navx_folder(temp.path());
-        STUDY_Class study = study_with_one_map();
+        STUDY_Class study = study_with_one_named_map();
         study.Surfaces.emplace_back();
         Scripted_User_Interaction ui;
         ui.expect_select(SELECT, 1);  // "RA"

@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "display/opengl_panel_base.h"
 #include "support/qt/recording_panel.h"
@@ -13,6 +16,21 @@
 #include "support/test_paths.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+
+// Texts the main window asks with, as a person reads them.
+inline const std::string SAVE_QUESTION = "Save current study workspace?";
+inline const std::string ZENTREL_STUDIES_FOLDER = "Select folder with Zentrel studies";
+inline const std::string IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
+
+// True when lines holds line whole.
+inline bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// True when the map has a value kind of that name.
+inline bool has_value_kind(const Surface_Class& map, const std::string& name) {
+    return map.Values_List.is_value_present(name);
+}
 
 // A program folder holding the shipped segment names and, unless left out, a label
 // names file and a version file; beside it an empty per-user folder and a home folder.

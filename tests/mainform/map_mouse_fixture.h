@@ -10,6 +10,7 @@
 #include <set>
 
 #include "main_window_fixture.h"
+#include "support/grid_surface.h"
 #include "surface/brush_reference.h"
 #include "ui/forms/form_widgets.h"
 
@@ -32,12 +33,6 @@ inline int triangle_starting_at(const Surface_Class& map, int node) {
     for (std::size_t t = 0; t < map.Triangles_Set.size(); ++t)
         if (map.Triangles_Set[t].Nodes[0] == node) return static_cast<int>(t);
     return -1;
-}
-
-inline std::vector<int> segment_ids(const Surface_Class& map) {
-    std::vector<int> v;
-    for (const auto& t : map.Triangles_Set) v.push_back(t.Segment_Id);
-    return v;
 }
 
 class Mouse_Program {

@@ -13,6 +13,7 @@
 #include "numerics/no_value.h"
 #include "state_window.h"
 #include "support/grid_surface.h"
+#include "support/point_identifiers.h"
 
 // A point on node `node` whose "Value 1" is v ("Value 2" is v + 100), identifier `id`.
 struct Point_Spec {
@@ -76,12 +77,6 @@ public:
     // Runs the command of the menu or popup item with this objectName, as a click would.
     void trigger(const std::string& object_name) const { window->action(object_name)->trigger(); }
 };
-
-inline std::vector<int> ids_of(const std::vector<Data_Point>& points) {
-    std::vector<int> ids;
-    for (const Data_Point& p : points) ids.push_back(p.Identifier);
-    return ids;
-}
 
 // Grid rows top..bottom selected, top the current row, as a drag over the rows leaves them.
 inline void select_grid_rows(QTableView& grid, int top, int bottom) {

@@ -17,8 +17,6 @@ using Answer = User_Interaction::Answer;
 
 namespace {
 
-const std::string SAVE_QUESTION = "Save current study workspace?";
-
 // A study with maps, its file name and import folder set.
 void open_study(TMain_Application_Window& window) {
     two_map_study(*window.STUDY);

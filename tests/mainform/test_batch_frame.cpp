@@ -11,8 +11,7 @@ using Answer = User_Interaction::Answer;
 
 namespace {
 
-const std::string SAVE_QUESTION = "Save current study workspace?";
-const std::string CAPTION = "Select folder with workspace files";
+const std::string WORKSPACES_FOLDER = "Select folder with workspace files";
 
 }  // namespace
 
@@ -43,15 +42,15 @@ TEST_F(BatchFrame, FolderBatchRunsQuietlyAndEndsWithCounts) {
     };
 
     // The dialog cancelled: nothing changes.
-    ui.expect_choose_folder(CAPTION, std::nullopt);
-    EXPECT_FALSE(window.run_workspace_folder_batch(CAPTION, step).has_value());
+    ui.expect_choose_folder(WORKSPACES_FOLDER, std::nullopt);
+    EXPECT_FALSE(window.run_workspace_folder_batch(WORKSPACES_FOLDER, step).has_value());
     EXPECT_EQ(window.Data_IO.Data_Folder_Path, "/start");
 
     // Maps open and Cancel at the save question: the study stays, no case runs.
     two_map_study(*window.STUDY);
     const std::string before = study_bytes(*window.STUDY);
-    ui.expect_choose_folder(CAPTION, folder.string()).expect_question(SAVE_QUESTION, Answer::Cancel);
-    EXPECT_FALSE(window.run_workspace_folder_batch(CAPTION, step).has_value());
+    ui.expect_choose_folder(WORKSPACES_FOLDER, folder.string()).expect_question(SAVE_QUESTION, Answer::Cancel);
+    EXPECT_FALSE(window.run_workspace_folder_batch(WORKSPACES_FOLDER, step).has_value());
     ui.verify();
     EXPECT_EQ(study_bytes(*window.STUDY), before);
     EXPECT_TRUE(stepped.empty());
@@ -60,8 +59,8 @@ TEST_F(BatchFrame, FolderBatchRunsQuietlyAndEndsWithCounts) {
     // damaged workspace failed, the good one saved back; one box at the end.
     ui.clear_messages();
     ui.allow_unexpected_messages();  // the closing box, checked below
-    ui.expect_choose_folder(CAPTION, folder.string()).expect_question(SAVE_QUESTION, Answer::No);
-    const auto summary = window.run_workspace_folder_batch(CAPTION, step, [] { return std::string("Done. All written."); });
+    ui.expect_choose_folder(WORKSPACES_FOLDER, folder.string()).expect_question(SAVE_QUESTION, Answer::No);
+    const auto summary = window.run_workspace_folder_batch(WORKSPACES_FOLDER, step, [] { return std::string("Done. All written."); });
     ui.verify();
     ASSERT_TRUE(summary.has_value());
     EXPECT_EQ(stepped, (std::vector<std::string>{"a.zentrel", "a.zentrel.jpg", "b.zentrel", "results.csv"}));

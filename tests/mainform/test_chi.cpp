@@ -14,6 +14,7 @@
 #include "mainform/import_fixtures.h"
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
+#include "support/grid_surface.h"
 #include "surface/map_quantitative.h"
 #include "support/chi_fixtures.h"
 
@@ -78,8 +79,8 @@ TEST_F(ChiBatch, OneRowPerPacedMapWorkspace) {
             .expect_text("Radius around 30% cutoff zone to include in disc? [mm]", expansion)
             .expect_text("Min value cutoff: ", "1")
             .expect_text("Max value cutoff: ", "100")
-            .expect_choose_folder("Select folder with Zentrel studies", folder.string());
-        if (!window.STUDY->Surfaces.empty()) ui.expect_question("Save current study workspace?", User_Interaction::Answer::No);
+            .expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
+        if (!window.STUDY->Surfaces.empty()) ui.expect_question(SAVE_QUESTION, User_Interaction::Answer::No);
         window.action("LA3")->trigger();
         ui.verify();
     };
@@ -153,7 +154,7 @@ TEST_F(ChiBatch, EmptyFolderWritesTheRaHeader) {
         .expect_text("Radius around 30% cutoff zone to include in disc? [mm]", "2.5")
         .expect_text("Min value cutoff: ", "1")
         .expect_text("Max value cutoff: ", "100")
-        .expect_choose_folder("Select folder with Zentrel studies", tmp.path().string())
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, tmp.path().string())
         .expect_message("Done\n0 cases succeeded, 0 skipped, 0 failed");
     window.action("RA4")->trigger();
     ui.verify();
@@ -189,12 +190,6 @@ std::array<double, 3> point_patterns(const Surface_Class& map, std::size_t k) {
     auto table = map.Values_List.Values_Table;
     for (std::size_t kind = 0; kind < 3; ++kind) v[kind] = point.get_value(PATTERN_FILE_KINDS[kind], table);
     return v;
-}
-
-std::vector<std::int32_t> segment_ids(const Surface_Class& map) {
-    std::vector<std::int32_t> ids;
-    for (const Geometry_Triangle& t : map.Triangles_Set) ids.push_back(t.Segment_Id);
-    return ids;
 }
 
 // A map as the import leaves it: the file's segment ids and values, the three kinds with
@@ -248,7 +243,7 @@ TEST_F(PacedMapImport, BothVersionsWriteOneWorkspacePerSubfolder) {
     // MechID: the exports in the MechID_Dipole folders, "LA " + the subfolder; the files
     // are replaced. The study holds B, so the close question comes first.
     ui.clear_messages();
-    ui.expect_question("Save current study workspace?", User_Interaction::Answer::No);
+    ui.expect_question(SAVE_QUESTION, User_Interaction::Answer::No);
     window.action("LA4")->trigger();
     ui.verify();
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{REMINDER, "Done\n2 cases succeeded, 0 skipped, 0 failed"}));
@@ -263,8 +258,8 @@ TEST_F(PacedMapImport, BothVersionsWriteOneWorkspacePerSubfolder) {
         .expect_text("Radius around 30% cutoff zone to include in disc? [mm]", "5")
         .expect_text("Min value cutoff: ", "1")
         .expect_text("Max value cutoff: ", "100")
-        .expect_choose_folder("Select folder with Zentrel studies", root.string())
-        .expect_question("Save current study workspace?", User_Interaction::Answer::No);
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, root.string())
+        .expect_question(SAVE_QUESTION, User_Interaction::Answer::No);
     window.action("LA3")->trigger();
     ui.verify();
     const std::string text = read_file_bytes(root / "CHI MASS analysis file - LA CHI_Range_mm=5 Patterns_Expansion_mm=5.csv");
@@ -333,7 +328,7 @@ TEST_F(PacedMapImport, NothingToImportOrCancelKeepsTheStudy) {
     // A subfolder to import, but Cancel at the close question: nothing changes.
     chi_fixture::write_paced_folder(tmp / "root" / "A" / "MechID_Dipole", "RA", false);
     window.DirectoryListBox->set_directory(tmp / "root");
-    ui.expect_message(REMINDER).expect_question("Save current study workspace?", User_Interaction::Answer::Cancel);
+    ui.expect_message(REMINDER).expect_question(SAVE_QUESTION, User_Interaction::Answer::Cancel);
     window.action("LA5")->trigger();
     ui.verify();
     EXPECT_EQ(study_bytes(*window.STUDY), before);

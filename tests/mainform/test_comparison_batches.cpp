@@ -17,7 +17,6 @@ using Answer = User_Interaction::Answer;
 
 namespace {
 
-constexpr const char* ZENTREL_FOLDER = "Select folder with Zentrel studies";
 constexpr int LSPV_ID = 90;
 constexpr int ROOF_LA_ID = 44;
 
@@ -121,7 +120,7 @@ TEST_F(PointByPointBatch, WritesEveryPartneredNodeOfEachStudy) {
     window.Show_Messages_Flag = true;
     ui.expect_text("Acutus LA geometry ptr (0,1,2,...) ", "0", Modal_Result::Cancel)
         .expect_text("NavX LA geometry ptr (0,1,2,...) ", "2")
-        .expect_choose_folder(ZENTREL_FOLDER, cases.string());
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, cases.string());
     window.N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
     ui.verify();
 
@@ -149,7 +148,7 @@ TEST_F(PointByPointBatch, WithoutBothMapsOnlyTheHeaderStartIsWritten) {
         if (with_study) save(study, cases / "P03 S2.zentrel");
         ui.expect_text("Acutus LA geometry ptr (0,1,2,...) ", "0")
             .expect_text("NavX LA geometry ptr (0,1,2,...) ", "5")
-            .expect_choose_folder(ZENTREL_FOLDER, cases.string());
+            .expect_choose_folder(ZENTREL_STUDIES_FOLDER, cases.string());
         window.N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
         ui.verify();
         EXPECT_EQ(read_file_bytes(cases / "Point_by_point_comparison Map1=0 Map2=5.csv"), POINT_BY_POINT_HEADER_START);
@@ -168,7 +167,7 @@ TEST_F(PointByPointBatch, HighFieldsCompareTheNodeCountsWithTheCutoffs) {
     save(study, cases / "P04.zentrel");
     ui.expect_text("Acutus LA geometry ptr (0,1,2,...) ", "0")
         .expect_text("NavX LA geometry ptr (0,1,2,...) ", "1")
-        .expect_choose_folder(ZENTREL_FOLDER, cases.string());
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, cases.string());
     window.N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
     ui.verify();
     const std::string text = read_file_bytes(cases / "Point_by_point_comparison Map1=0 Map2=1.csv");
@@ -191,7 +190,7 @@ TEST_F(PointByPointBatch, AnUnwritableTableLoadsNothing) {
     fs::create_directories(cases / "Point_by_point_comparison Map1=0 Map2=2.csv");
     ui.expect_text("Acutus LA geometry ptr (0,1,2,...) ", "0")
         .expect_text("NavX LA geometry ptr (0,1,2,...) ", "2")
-        .expect_choose_folder(ZENTREL_FOLDER, cases.string());
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, cases.string());
     window.N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
     ui.verify();
     EXPECT_EQ(ui.messages(), std::vector<std::string>{
@@ -236,7 +235,7 @@ void expect_overlap_prompts(Scripted_User_Interaction& ui, const std::string& as
         .expect_text("Tolerance distance [mm] (max distance between both surfaces):", "20")
         .expect_question("Downsample geometries? (if unsure select No)", Answer::No)
         .expect_question("Smooth normals? (if unsure select No)", Answer::No)
-        .expect_choose_folder(ZENTREL_FOLDER, std::move(folder));
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, std::move(folder));
 }
 
 const std::string LA_RA_ASSUMPTION = "Assumption: maps are as follows: AqTrack LA, AqTrack RA, NavX LA, NavX RA";

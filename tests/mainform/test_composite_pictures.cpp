@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "main_window_fixture.h"
+#include "support/qt/colour_near.h"
 #include "support/qt/decoded_jpeg.h"
 #include "support/vurad_study_builder.h"
 #include "ui/forms/chart_windows.h"
@@ -39,11 +40,6 @@ const QColor BAND_COLOUR(40, 200, 60);
 QColor view_colour(const std::string& value, bool ap) {
     const auto v = static_cast<int>(std::find(VALUES.begin(), VALUES.end(), value) - VALUES.begin());
     return QColor::fromHsv((v * 60 + (ap ? 0 : 30)) % 360, 255, 160);
-}
-
-bool near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 &&
-           std::abs(a.blue() - b.blue()) <= 16;
 }
 
 // Some pixel of the w x h box at (x, y) is dark.
@@ -102,7 +98,7 @@ protected:
         for (std::size_t v = 0; v < values.size(); ++v)
             for (bool ap : {true, false}) {
                 const int x = cells[v].x() + (ap ? 0 : W) + W / 2, y = cells[v].y() + H / 2;
-                EXPECT_TRUE(near(picture.at(x, y), view_colour(values[v], ap))) << values[v] << " " << ap;
+                EXPECT_TRUE(colour_near(picture.at(x, y), view_colour(values[v], ap), 16)) << values[v] << " " << ap;
             }
     }
     std::vector<View_Request> requests;
@@ -141,10 +137,10 @@ TEST_F(CompositePictures, TimeShiftPicturesOfAFolder) {
     EXPECT_FALSE(picture.progressive);
     expect_cells(picture, TIME_SHIFT_VALUES,
                  {{0, 30}, {0, H + 30}, {3 * W, 30}, {3 * W, H + 30}, {3 * W, 2 * H + 30}});
-    EXPECT_TRUE(near(picture.at(1400, 780), view_colour("AcQmap Focal", true)));  // over the band
-    EXPECT_TRUE(near(picture.at(300, 1000), BAND_COLOUR));
-    EXPECT_TRUE(near(picture.at(1000, 300), Qt::white));
-    EXPECT_TRUE(near(picture.at(1900, 1400), Qt::white));
+    EXPECT_TRUE(colour_near(picture.at(1400, 780), view_colour("AcQmap Focal", true), 16));  // over the band
+    EXPECT_TRUE(colour_near(picture.at(300, 1000), BAND_COLOUR, 16));
+    EXPECT_TRUE(colour_near(picture.at(1000, 300), Qt::white, 16));
+    EXPECT_TRUE(colour_near(picture.at(1900, 1400), Qt::white, 16));
     for (const QPoint& label : {QPoint(300, 0), QPoint(300, H + 30), QPoint(1500, 0), QPoint(1500, H + 30),
                                 QPoint(1500, 2 * H + 30)})
         EXPECT_TRUE(dark_inside(picture, label.x(), label.y(), 100, 40)) << label.x() << "," << label.y();
@@ -270,7 +266,7 @@ TEST_F(CompositePictures, LatMapPicturesOfAFolder) {
         for (const QPoint& label : {QPoint(300, 30), QPoint(1100, 30), QPoint(300, H + 30), QPoint(1100, H + 30)})
             EXPECT_TRUE(dark_inside(picture, label.x(), label.y(), 100, 40)) << label.x() << "," << label.y();
         EXPECT_TRUE(dark_inside(picture, 480, 2, 100, 28));  // the title
-        EXPECT_TRUE(near(picture.at(1590, 10), Qt::white));
+        EXPECT_TRUE(colour_near(picture.at(1590, 10), Qt::white, 16));
     }
 
     // y.zentrel stays loaded: its pattern regions grown by one ring of 15 mm.

@@ -8,14 +8,6 @@
 #include "point_command_fixtures.h"
 #include "ui/mainform/data_points_table_model.h"
 
-namespace {
-
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-}  // namespace
-
 // The selected rows go, the others keep their order, the removed list grows in order,
 // and the links equal a fresh relink, from either popup.
 TEST(DataPointRemoval, SelectedRows) {

@@ -26,8 +26,6 @@ using Start = TMain_Application_Window::Import_Start;
 namespace {
 
 const char* const START_NEW = "Start new study? (click No if you want to append a new map to existing study)";
-const char* const SAVE_QUESTION = "Save current study workspace?";
-const char* const DONE_LINE = "Import completed. Press CLOSE to continue.";
 
 // A stand-in decimation program in the window's program folder: it records its
 // arguments and answers with a triangle of three nodes.
@@ -45,8 +43,6 @@ double decimation_ratio(const Program_Folder& folder) {
     for (int i = 0; i < 4 && std::getline(in, line); ++i) ratio = line;
     return std::stod(ratio);
 }
-
-bool has_value_kind(const Surface_Class& map, const std::string& name) { return map.Values_List.is_value_present(name); }
 
 }  // namespace
 
@@ -228,7 +224,7 @@ TEST(ImportCommands, CartoSingleMap) {
         EXPECT_FALSE(has_value_kind(window.STUDY->Surfaces[1], "Segmented areas"));
         EXPECT_NE(window.STUDY->Surfaces[0].Surface_Node_Set[0].Position, map_0_node);
         EXPECT_EQ(window.Data_IO.Data_Folder_Path, path);
-        EXPECT_EQ(progress_log(program.ui).back(), DONE_LINE);
+        EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_LINE);
         EXPECT_TRUE(program.ui.progress_visible());
         EXPECT_TRUE(cursor_restored());
     }
@@ -326,7 +322,7 @@ TEST(ImportCommands, VtkMesh) {
         EXPECT_EQ(window.STUDY->Surfaces[2].Surface_Node_Set.size(), answer == Answer::Yes ? 3u : 4u);
         EXPECT_EQ(window.windowTitle().toStdString(), file);
         EXPECT_EQ(window.OpenDialog.Filter_Index, 2);
-        EXPECT_EQ(progress_log(program.ui).back(), DONE_LINE);
+        EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_LINE);
         EXPECT_TRUE(cursor_restored());
     }
 }
@@ -367,7 +363,7 @@ TEST(ImportCommands, RhythmiaGeoAndElectrodes) {
     EXPECT_EQ(window.STUDY->Current_Surface, 0);
     EXPECT_NE(window.STUDY->Surfaces[0].Surface_Node_Set[0].Position, map_0_node);  // centred unasked
     EXPECT_TRUE(has_value_kind(window.STUDY->Surfaces[2], "Segmented areas"));
-    EXPECT_EQ(progress_log(program.ui).back(), DONE_LINE);
+    EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_LINE);
     EXPECT_TRUE(cursor_restored());
 }
 

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Answer = User_Interaction::Answer;
-const std::string CAPTION = "Select folder with Dravo studies";
+const std::string DRAVO_FOLDER = "Select folder with Dravo studies";
 const std::string ITEM = "Calculateinterchambermapsandsave1";
 
 class InterChamberBatch : public Started_Program_Test {
@@ -55,7 +55,7 @@ TEST_F(InterChamberBatch, SavesBothMapsAndNamesFailures) {
     for (const char* name : {"c.zentrel", "d.zentrel", "junk.txt", ".a.zentrel"})
         untouched[name] = read_file_bytes(folder / name);
 
-    ui.expect_choose_folder(CAPTION, folder.string());
+    ui.expect_choose_folder(DRAVO_FOLDER, folder.string());
     ui.expect_message(Regex("Done\n2 cases succeeded, 1 skipped, 2 failed\n[^\n]*c\\.zentrel: fewer than 2 maps\n"
                             "[^\n]*d\\.zentrel: [^\n]+"));
     window.action(ITEM)->trigger();
@@ -80,7 +80,7 @@ TEST_F(InterChamberBatch, FailedSaveKeepsTheFile) {
     fs::create_directories(folder);
     ASSERT_TRUE(save_chamber_study(folder / "e.zentrel", chambers(20, 8)));
     const std::string before = read_file_bytes(folder / "e.zentrel");
-    ui.expect_choose_folder(CAPTION, folder.string());
+    ui.expect_choose_folder(DRAVO_FOLDER, folder.string());
     ui.expect_message(Regex("Done\n0 cases succeeded, 0 skipped, 1 failed\n[^\n]*e\\.zentrel: Unable to save study "
                             "file: [^\n]*"));
     {
@@ -103,8 +103,8 @@ TEST_F(InterChamberBatch, CancelAtTheCloseQuestionChangesNothing) {
     window.STUDY->Current_Surface = 0;
     window.update_controls_state();
 
-    ui.expect_choose_folder(CAPTION, folder.string())
-        .expect_question("Save current study workspace?", Answer::Cancel);
+    ui.expect_choose_folder(DRAVO_FOLDER, folder.string())
+        .expect_question(SAVE_QUESTION, Answer::Cancel);
     window.action(ITEM)->trigger();
     ui.verify();
     EXPECT_EQ(window.STUDY->Surfaces.size(), 2u);

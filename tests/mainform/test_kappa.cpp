@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* CUTOFF_CAPTION = "Relative percentage drop defining cutoff threhsold?";
-constexpr const char* ZENTREL_FOLDER = "Select folder with Zentrel studies";
 
 const std::string WINDOWS_HEADER =
     "FileName,Ablation_Stage,Chamber,S1S2,"
@@ -54,9 +53,9 @@ Master_File read_master(const fs::path& path) {
     return file;
 }
 
-std::size_t cells(const std::string& row) { return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')); }
+std::size_t comma_count(const std::string& row) { return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')); }
 
-bool logged(const Scripted_User_Interaction& ui, const std::string& line) {
+bool logged_line(const Scripted_User_Interaction& ui, const std::string& line) {
     const std::vector<std::string> log = progress_log(ui);
     return std::find(log.begin(), log.end(), line) != log.end();
 }
@@ -79,7 +78,7 @@ protected:
     }
     // The percentage (read whatever button closed the box) and the folder.
     void answer(const std::string& caption, const std::string& percent, const fs::path& chosen) {
-        ui.expect_text(caption, percent, Modal_Result::Cancel).expect_choose_folder(ZENTREL_FOLDER, chosen.string());
+        ui.expect_text(caption, percent, Modal_Result::Cancel).expect_choose_folder(ZENTREL_STUDIES_FOLDER, chosen.string());
     }
     void expect_closing(const std::string& text) {
         ASSERT_EQ(ui.messages().size(), 1u) << ui.transcript_text();  // no box before the closing one
@@ -108,12 +107,12 @@ TEST_F(KappaBatches, FiveSecondWindowsGiveTwoRowsPerFile) {
                                   "P2 S2 postPVI RA,postPVI,LA,S2,", "P2 S2 postPVI RA,postPVI,RA,S2,"};
     for (std::size_t r = 0; r < 4; ++r) {
         EXPECT_EQ(master.rows[r].rfind(starts[r], 0), 0u) << master.rows[r];
-        EXPECT_EQ(cells(master.rows[r]), 49u) << master.rows[r];
+        EXPECT_EQ(comma_count(master.rows[r]), 49u) << master.rows[r];
     }
     // No Focal occurrence: every Focal kappa is -1000 with two empty bound cells.
     EXPECT_NE(master.rows[0].find(",-1000,,,-1000,,,-1000,,,-1000,,,-1000,,,"), std::string::npos);
     const std::string failure = (cases / "A one map.zentrel").string() + ": fewer than 2 maps";
-    EXPECT_TRUE(logged(ui, failure));
+    EXPECT_TRUE(logged_line(ui, failure));
     expect_closing("Done\n2 cases succeeded, 0 skipped, 1 failed\n" + failure);
 }
 
@@ -129,7 +128,7 @@ TEST_F(KappaBatches, EverySecondGivesFiftyEightRowsPerFile) {
         const std::string start = std::string("P1 S1 prePVI,prePVI,") + (r < 29 ? "LA" : "RA") + ",S1," +
                                   std::to_string(r % 29 + 1) + ",";
         EXPECT_EQ(master.rows[r].rfind(start, 0), 0u) << master.rows[r];
-        EXPECT_EQ(cells(master.rows[r]), 14u) << master.rows[r];
+        EXPECT_EQ(comma_count(master.rows[r]), 14u) << master.rows[r];
     }
     // Every kappa is the plain service's on the loaded maps, without the onset index.
     STUDY_Class plain;
@@ -150,8 +149,8 @@ TEST_F(KappaBatches, EverySecondGivesFiftyEightRowsPerFile) {
         }
     EXPECT_EQ(read_file_bytes(cases / "MASTER_KAPPA_FILE Cutoff=30.csv"),
               expected.text(Csv_Layout::Rows_Begin_With_Line_End));
-    EXPECT_TRUE(logged(ui, "File: P1 S1 prePVI.zentrel chamber= 0 segment=1"));
-    EXPECT_TRUE(logged(ui, "File: P1 S1 prePVI.zentrel chamber= 1 segment=29"));
+    EXPECT_TRUE(logged_line(ui, "File: P1 S1 prePVI.zentrel chamber= 0 segment=1"));
+    EXPECT_TRUE(logged_line(ui, "File: P1 S1 prePVI.zentrel chamber= 1 segment=29"));
     expect_closing("Done\n1 cases succeeded, 0 skipped, 0 failed");
 }
 
@@ -169,7 +168,7 @@ TEST_F(KappaBatches, EmptyFolderCancelAndAnUnwritableMaster) {
                   every_second ? EVERY_SECOND_HEADER : WINDOWS_HEADER);
         expect_closing("Done\n0 cases succeeded, 0 skipped, 0 failed");
         ui.clear_messages();
-        ui.expect_text(CUTOFF_CAPTION, "30").expect_choose_folder(ZENTREL_FOLDER, std::nullopt);
+        ui.expect_text(CUTOFF_CAPTION, "30").expect_choose_folder(ZENTREL_STUDIES_FOLDER, std::nullopt);
         run();
         expect_closing("Done");
         ui.clear_messages();
@@ -232,7 +231,7 @@ TEST_F(KappaBatches, SharedPartnerDifferentNodeCountsAndAPartnerThatFailsToLoad)
 
     const std::string plain = "P2 postPVI Cutoff=30 PER VERTEX OCCURRENCES.csv";
     const std::string second = "P2 postPVI Cutoff=30 PER VERTEX OCCURRENCES (2).csv";
-    EXPECT_TRUE(logged(ui, plain + " already written in this run: writing " + second));
+    EXPECT_TRUE(logged_line(ui, plain + " already written in this run: writing " + second));
     // The LA file's S1 differs from S2 at node 22; the RA file's S1 equals S2.
     EXPECT_EQ(read_master(cases / plain).rows.at(22), "P2 postPVI,LA,22,2,0,0,0,0,0,");
     EXPECT_EQ(read_master(cases / second).rows.at(22), "P2 postPVI,LA,22,0,0,0,0,0,0,");
@@ -259,7 +258,7 @@ TEST_F(KappaBatches, SharedPartnerDifferentNodeCountsAndAPartnerThatFailsToLoad)
     EXPECT_FALSE(fs::exists(cases / "P4 prePVI Cutoff=30 PER VERTEX OCCURRENCES.csv"));
     const std::string failure = (cases / "P4 S1 prePVI.zentrel").string() + ": partner " +
                                 (cases / "P4 S2 prePVI.zentrel").string() + ": not a workspace file";
-    EXPECT_TRUE(logged(ui, failure));
+    EXPECT_TRUE(logged_line(ui, failure));
     expect_closing("Done\n5 cases succeeded, 1 skipped, 1 failed\n" + failure);
 }
 
@@ -273,15 +272,15 @@ TEST_F(PatternsExport, TwoFilesPerStudyNamedAfterTheEntry) {
     fs::create_directories(cases / "b.zentrel cutoff=30.RA.patterns");  // cannot be written
     save_one_map_study(cases / "c.zentrel");
     ui.expect_text("Relative percentage drop defining cutoff threhsold? (Focal excluded)", "30", Modal_Result::Cancel)
-        .expect_choose_folder(ZENTREL_FOLDER, cases.string());
+        .expect_choose_folder(ZENTREL_STUDIES_FOLDER, cases.string());
     window.ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click();
     ui.verify();
     EXPECT_EQ(read_file_bytes(cases / "a.zentrel cutoff=30.LA.patterns"), "3\n0 0 0 \n0 0 0 \n0 0 0 \n");
     // LIA onsets: node 1 once (cut: -10000), node 4 twice.
     EXPECT_EQ(read_file_bytes(cases / "a.zentrel cutoff=30.RA.patterns"),
               "6\n0 0 0 \n-10000 0 0 \n0 0 0 \n0 0 0 \n2 0 0 \n0 0 0 \n");
-    EXPECT_TRUE(logged(ui, "File: a.zentrel chamber= 0"));
-    EXPECT_TRUE(logged(ui, "File: a.zentrel chamber= 1"));
+    EXPECT_TRUE(logged_line(ui, "File: a.zentrel chamber= 0"));
+    EXPECT_TRUE(logged_line(ui, "File: a.zentrel chamber= 1"));
     const std::vector<std::string> messages = ui.messages();
     ASSERT_EQ(messages.size(), 1u) << ui.transcript_text();
     EXPECT_EQ(messages[0].rfind("Done\n1 cases succeeded, 0 skipped, 2 failed\n", 0), 0u) << messages[0];

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int TRIANGLE = 12;
+constexpr int DEFORMED_TRIANGLE = 12;
 
 std::vector<std::array<double, 3>> positions(const Surface_Class& map) {
     std::vector<std::array<double, 3>> out;
@@ -43,7 +43,7 @@ TEST(LocalDeformations, DeformationTable) {
         Mouse_Program m;
         m.add_map(facing_square(5, 0.0, 10.0));  // nodes 10 mm apart
         Surface_Class& map = m.study().Surfaces[0];
-        map.Current_Triangle_Ptr = TRIANGLE;
+        map.Current_Triangle_Ptr = DEFORMED_TRIANGLE;
         for (const auto& [caption, text] : c.answers)
             m.program.ui.expect_text(caption, text, text.empty() ? Modal_Result::Cancel : Modal_Result::OK);
         if (c.answers.back().second == "abc") m.program.ui.expect_message(Regex("Not a valid number.*"));
@@ -51,11 +51,11 @@ TEST(LocalDeformations, DeformationTable) {
         const auto normals = map.Surface_Node_Set;
         // The node within 5 mm of the centroid: the middle corner of the right triangle.
         double cx = 0, cy = 0, cz = 0;
-        map.get_xyz_centre_of_triangle(TRIANGLE, cx, cy, cz);
+        map.get_xyz_centre_of_triangle(DEFORMED_TRIANGLE, cx, cy, cz);
         m.window().action(c.item)->trigger();
         const auto after = positions(map);
         for (std::size_t n = 0; n < before.size(); ++n) {
-            const bool moves = c.only_first_node ? static_cast<int>(n) == map.Triangles_Set[TRIANGLE].Nodes[0]
+            const bool moves = c.only_first_node ? static_cast<int>(n) == map.Triangles_Set[DEFORMED_TRIANGLE].Nodes[0]
                                                  : std::hypot(before[n][0] - cx, before[n][1] - cy) <= 5.0;
             for (std::size_t a = 0; a < 3; ++a) {
                 const double expected = before[n][a] + (moves ? c.along_normal * normals[n].Normal[a] : 0.0);

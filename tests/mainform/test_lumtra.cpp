@@ -45,10 +45,6 @@ DUDOROR_Eredero_Vire& options_form(TMain_Application_Window& window) {
     return window.Windows->Forms().LUMTRA_Options_Form();
 }
 
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // Imports the version-8 fixture (deflections every cycle_ms) as the study's only map,
 // initialised as an import leaves it.
 void load_fixture_map(TMain_Application_Window& window, Scripted_User_Interaction& ui, const fs::path& folder,

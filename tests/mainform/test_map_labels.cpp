@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* CAPTION = "Select label to locate";
-constexpr int TRIANGLE = 13;
+constexpr const char* LABEL_CAPTION = "Select label to locate";
+constexpr int LABELLED_TRIANGLE = 13;
 
 std::array<double, 3> centroid(const Surface_Class& map, int t) {
     std::array<double, 3> c{0, 0, 0};
@@ -33,14 +33,14 @@ TEST(MapLabels, PlaceTheSameNameTwice) {
     Mouse_Program m;
     m.add_map(facing_square(5, 0.0));
     const Surface_Class& map = m.study().Surfaces[0];
-    m.program.ui.expect_select_item(CAPTION, "RA").expect_select_item(CAPTION, "RA");
-    place(m, TRIANGLE);
-    place(m, TRIANGLE);
+    m.program.ui.expect_select_item(LABEL_CAPTION, "RA").expect_select_item(LABEL_CAPTION, "RA");
+    place(m, LABELLED_TRIANGLE);
+    place(m, LABELLED_TRIANGLE);
     ASSERT_EQ(map.Labels.size(), 2u);
-    const auto& normal = map.Surface_Node_Set[static_cast<std::size_t>(map.Triangles_Set[TRIANGLE].Nodes[0])].Normal;
+    const auto& normal = map.Surface_Node_Set[static_cast<std::size_t>(map.Triangles_Set[LABELLED_TRIANGLE].Nodes[0])].Normal;
     for (const Label_Class& label : map.Labels) {
         EXPECT_EQ(label.Text, "RA");
-        EXPECT_EQ(label.Position, centroid(map, TRIANGLE));
+        EXPECT_EQ(label.Position, centroid(map, LABELLED_TRIANGLE));
         for (std::size_t a = 0; a < 3; ++a) EXPECT_EQ(label.Normal[a], static_cast<double>(normal[a]));
     }
     EXPECT_EQ(map.Images.Current_Image, 0);
@@ -58,8 +58,8 @@ TEST(MapLabels, PlacingSelectsTheNearestSlice) {
     }
     m.add_map(std::move(square));
     m.window().update_controls_state();
-    m.program.ui.expect_select_item(CAPTION, "LA");
-    place(m, TRIANGLE);  // centroid y between 0 and 1
+    m.program.ui.expect_select_item(LABEL_CAPTION, "LA");
+    place(m, LABELLED_TRIANGLE);  // centroid y between 0 and 1
     EXPECT_EQ(m.study().Surfaces[0].Images.Current_Image, 1);
     EXPECT_EQ(grid_row(*m.window().Images_StringGrid), 2);
 }
@@ -69,19 +69,19 @@ TEST(MapLabels, PlacingSelectsTheNearestSlice) {
 TEST(MapLabels, NamesFileIsWrittenWhateverTheChoice) {
     Mouse_Program m;
     m.add_map(facing_square(5, 0.0));
-    m.program.ui.expect_select_editing(CAPTION, [](std::vector<std::string>& items) {
+    m.program.ui.expect_select_editing(LABEL_CAPTION, [](std::vector<std::string>& items) {
         items.push_back("LAA");
         return -1;
     });
-    place(m, TRIANGLE);
+    place(m, LABELLED_TRIANGLE);
     EXPECT_TRUE(m.study().Surfaces[0].Labels.empty());
     const std::string file = read_file_bytes(m.folder.user() / "Labels_List.txt");
     EXPECT_NE(file.find("LAA"), std::string::npos);
 
     std::filesystem::remove_all(m.folder.user());
     write_file_bytes(m.folder.user(), "a file where the folder should be");
-    m.program.ui.expect_select(CAPTION, 0).expect_message("\n Error : can't save updated labels list file.");
-    place(m, TRIANGLE);
+    m.program.ui.expect_select(LABEL_CAPTION, 0).expect_message("\n Error : can't save updated labels list file.");
+    place(m, LABELLED_TRIANGLE);
     EXPECT_EQ(m.window().Labels_Names.back(), "LAA");
     EXPECT_EQ(m.study().Surfaces[0].Labels.size(), 1u);
 }

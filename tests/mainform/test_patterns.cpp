@@ -260,7 +260,7 @@ TEST_F(PatternCommands, HistogramBatch) {
         window.STUDY->Current_Surface = -1;
         int shown = 0;
         ui.allow_unexpected_messages();
-        ui.expect_choose_folder("Select folder with Zentrel studies", folder.string());
+        ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
         if (messages_on) {
             ui.expect_dialog("Histogram_Form", [&](QDialog&) {
                 ++shown;
@@ -292,8 +292,8 @@ TEST_F(PatternCommands, HistogramBatch) {
 
     // With maps open the close question comes first; Cancel loads nothing.
     fill_acq_study(*window.STUDY, {cutoff_fixture_map()});
-    ui.expect_choose_folder("Select folder with Zentrel studies", folder.string())
-        .expect_question("Save current study workspace?", User_Interaction::Answer::Cancel);
+    ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string())
+        .expect_question(SAVE_QUESTION, User_Interaction::Answer::Cancel);
     window.action("MASScreatepicsforLIAcutoffshistograms1")->trigger();
     ui.verify();
     EXPECT_EQ(window.STUDY->Surfaces.size(), 1u);

@@ -443,7 +443,7 @@ protected:
     }
 };
 
-constexpr const char* WHOLE = "Showhistogramofcurrentvaluespatialgradient1";
+constexpr const char* WHOLE_MAP_GRADIENT = "Showhistogramofcurrentvaluespatialgradient1";
 constexpr const char* SEGMENT = "ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1";
 
 }  // namespace
@@ -454,7 +454,7 @@ TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
     const double w = all.Width;
 
     // Cut min 20 takes bin 0 away; the bars start at 20 all the same.
-    run(WHOLE, "Neighborhood range [mm]: ", "2.5", "20", "1000");
+    run(WHOLE_MAP_GRADIENT, "Neighborhood range [mm]: ", "2.5", "20", "1000");
     Zentrel_Chart& chart = *form().Chart1;
     ASSERT_EQ(chart.count(form().Series1), 18);
     for (int k = 0; k < 18; ++k) EXPECT_EQ(chart.x_value(form().Series1, k), 20.0 + k * w);
@@ -486,10 +486,10 @@ TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
 
     // Cancel at a prompt shows nothing; text that is no number ends the command.
     ui.expect_text("Neighborhood range [mm]: ", "5").expect_text("Min value cutoff: ", "1", Modal_Result::Cancel);
-    trigger(WHOLE);
+    trigger(WHOLE_MAP_GRADIENT);
     ui.expect_text("Neighborhood range [mm]: ", "abc")
         .expect_message("Not a valid number: 'abc' (Neighborhood range [mm]: )");
-    trigger(WHOLE);
+    trigger(WHOLE_MAP_GRADIENT);
     ui.verify();
 }
 

@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "support/acq_study_builder.h"
 #include "support/file_bytes.h"
+#include "support/qt/colour_near.h"
 #include "support/qt/decoded_jpeg.h"
 #include "surface/recurrence.h"
 #include "ui/forms/chart_windows.h"
@@ -35,11 +36,6 @@ std::array<std::array<double, 3>, 256> ramp_palette() {
     return p;
 }
 QColor entry(int k) { return QColor(k, 0, 255 - k); }
-
-bool near(QColor a, QColor b, int tolerance = 0) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
 
 Matrix_2D matrix(int n, std::vector<double> values) {
     Matrix_2D m;
@@ -96,10 +92,10 @@ TEST(RecurrencePictures, CellsRunRightAndUpInPaletteColoursWithGreyForMissingVal
     QImage image(600, 600, QImage::Format_RGB32);
     image.fill(Qt::black);
     paint_recurrence_diagram(image, matrix(2, {1, 0, 0, 1}), palette);
-    EXPECT_TRUE(near(image.pixelColor(150, 450), entry(0)));    // lower left: (0, 0)
-    EXPECT_TRUE(near(image.pixelColor(450, 150), entry(0)));    // upper right: (1, 1)
-    EXPECT_TRUE(near(image.pixelColor(150, 150), entry(255)));  // upper left: (0, 1)
-    EXPECT_TRUE(near(image.pixelColor(599, 599), entry(255)));
+    EXPECT_TRUE(colour_near(image.pixelColor(150, 450), entry(0), 0));    // lower left: (0, 0)
+    EXPECT_TRUE(colour_near(image.pixelColor(450, 150), entry(0), 0));    // upper right: (1, 1)
+    EXPECT_TRUE(colour_near(image.pixelColor(150, 150), entry(255), 0));  // upper left: (0, 1)
+    EXPECT_TRUE(colour_near(image.pixelColor(599, 599), entry(255), 0));
 
     // Three cells of 200 pixels; NaN and the sentinels grey, negatives entry 255,
     // 0.5 entry trunc(127.5) = 127.
@@ -109,14 +105,14 @@ TEST(RecurrencePictures, CellsRunRightAndUpInPaletteColoursWithGreyForMissingVal
         QColor colour;
     } cells[] = {{0, 599, GREY},     {199, 400, GREY},     {200, 599, GREY},       {400, 599, GREY},
                  {0, 399, entry(255)}, {200, 200, entry(127)}, {599, 0, entry(0)}, {0, 199, entry(0)}};
-    for (const auto& c : cells) EXPECT_TRUE(near(image.pixelColor(c.x, c.y), c.colour)) << c.x << "," << c.y;
+    for (const auto& c : cells) EXPECT_TRUE(colour_near(image.pixelColor(c.x, c.y), c.colour, 0)) << c.x << "," << c.y;
 
     QImage black(600, 600, QImage::Format_RGB32);
     black.fill(Qt::black);
     Matrix_2D empty;
     empty.create_matrix(0, 0);
     paint_recurrence_diagram(black, empty, palette);
-    EXPECT_TRUE(near(black.pixelColor(300, 300), Qt::black));
+    EXPECT_TRUE(colour_near(black.pixelColor(300, 300), Qt::black, 0));
     EXPECT_EQ(recurrence_palette_index(1.0), 0);
     EXPECT_EQ(recurrence_palette_index(-0.2), 255);
     EXPECT_EQ(recurrence_palette_index(1.5), 0);
@@ -143,8 +139,8 @@ TEST_F(RecurrenceCommands, GlobalDiagramsShowLaThenRaAndRefuseWhatCannotBeComput
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(window.Windows->PaintBoxForm().XY_Range, 2.0);
     EXPECT_EQ(window.Windows->PaintBoxForm().windowTitle().toStdString(), "RA ");
-    EXPECT_TRUE(near(lower_left, entry(0)));
-    EXPECT_TRUE(near(upper_left, entry(254), 1)) << upper_left.name().toStdString();
+    EXPECT_TRUE(colour_near(lower_left, entry(0), 0));
+    EXPECT_TRUE(colour_near(upper_left, entry(254), 1)) << upper_left.name().toStdString();
     EXPECT_EQ(window.Recurrence_Diagram.Diagram.Rows, 2);
     EXPECT_LT(window.Recurrence_Diagram.Diagram.get_value(0, 1), 1e-12);
 
@@ -205,11 +201,11 @@ TEST_F(RecurrenceCommands, RegionalDiagramsUseSegmentIdsAndGreyTheMissingRegions
     ASSERT_EQ(la_labels.size(), 6u);
     EXPECT_EQ(la_labels[1].rfind("LA: Septal_LA (DPs# ", 0), 0u) << la_labels[1];
     EXPECT_EQ(la_labels[5], "LA: Inferior_LA (DPs# 0)");
-    EXPECT_TRUE(near(la_box6, GREY));
-    EXPECT_TRUE(near(la_box2, entry(0)));
+    EXPECT_TRUE(colour_near(la_box6, GREY, 0));
+    EXPECT_TRUE(colour_near(la_box2, entry(0), 0));
     for (int box : {4, 5}) {
         EXPECT_TRUE(form.Labels[static_cast<std::size_t>(box)]->text().isEmpty());
-        EXPECT_TRUE(near(form.Bitmaps[static_cast<std::size_t>(box)].pixelColor(20, 20), GREY));
+        EXPECT_TRUE(colour_near(form.Bitmaps[static_cast<std::size_t>(box)].pixelColor(20, 20), GREY, 0));
     }
     EXPECT_EQ(form.Labels[3]->text().toStdString(), "RA: Posterior_RA (DPs# 0)");
 
@@ -336,15 +332,15 @@ TEST_F(RecurrenceBatches, GlobalPicturesOfEveryStudy) {
     EXPECT_EQ(QSize(d.width, d.height), form.Client->size());
     const QPoint box = form.PaintBox1->mapTo(form.Client, QPoint(0, 0));
     const int side = form.Bitmap.width();
-    EXPECT_TRUE(near(d.at(box.x() + side / 4, box.y() + 3 * side / 4), entry(0), 16));
-    EXPECT_TRUE(near(d.at(box.x() + 3 * side / 4, box.y() + side / 4), entry(0), 16));
-    EXPECT_TRUE(near(d.at(box.x() + side / 4, box.y() + side / 4), entry(254), 16));
+    EXPECT_TRUE(colour_near(d.at(box.x() + side / 4, box.y() + 3 * side / 4), entry(0), 16));
+    EXPECT_TRUE(colour_near(d.at(box.x() + 3 * side / 4, box.y() + side / 4), entry(0), 16));
+    EXPECT_TRUE(colour_near(d.at(box.x() + side / 4, box.y() + side / 4), entry(254), 16));
 
     // With maps open the close question comes first; Cancel loads nothing.
     fill_acq_study(*window.STUDY, {recurrence_map(1, 2)});
     ui.expect_text("Diagram density", "2")
         .expect_choose_folder("Select folder with Dravo studies", folder.string())
-        .expect_question("Save current study workspace?", User_Interaction::Answer::Cancel);
+        .expect_question(SAVE_QUESTION, User_Interaction::Answer::Cancel);
     window.action("Createrecurrencediagrampics1")->trigger();
     ui.verify();
     EXPECT_EQ(window.STUDY->Surfaces.size(), 1u);
@@ -362,7 +358,7 @@ TEST_F(RecurrenceBatches, RegionalPicturesGreyTheMissingRaBoxes) {
     for (int box : {4, 5}) {
         QWidget* w = form.PaintBoxes[static_cast<std::size_t>(box)];
         const QPoint centre = w->mapTo(form.Client, QPoint(w->width() / 2, w->height() / 2));
-        EXPECT_TRUE(near(d.at(centre.x(), centre.y()), GREY, 16)) << box;
+        EXPECT_TRUE(colour_near(d.at(centre.x(), centre.y()), GREY, 16)) << box;
     }
 }
 

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Answer = User_Interaction::Answer;
-const std::string REMINDER = "Pamietales zrobic 30% cutoff?";
+const std::string CUTOFF_REMINDER = "Pamietales zrobic 30% cutoff?";
 const std::string WINDOW = "Window size for AFCL calculation (centered) [ms]: ";
 const std::string DROP = "Relative percentage drop defining cutoff threhsold?";
 const std::string FOLDER = "Select folder with Dravo studies";
@@ -80,7 +80,7 @@ protected:
         return out;
     }
     void run_afcl(const std::string& window_ms) {
-        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, window_ms);
+        ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, window_ms);
         ui.expect_dialog("TwoPlot_Form", [](QDialog&) { return Modal_Result::OK; });
         window.action(AFCL_ITEM)->trigger();
         ui.verify();
@@ -197,7 +197,7 @@ TEST_F(RegionalPlots, RegionalAfclRateWindowsAndMapCounts) {
     run_afcl("1000");
     EXPECT_EQ(filled_series(), (std::vector<std::string>{"LA 0", "LA 13", "top 0", "top 1", "top 2"}));
     fill_acq_study(*window.STUDY, {la, region_map(30, 0.5)});
-    ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "1000").expect_message("LA vs RA egms length differs!!!");
+    ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "1000").expect_message("LA vs RA egms length differs!!!");
     ui.expect_dialog("TwoPlot_Form", [](QDialog&) { return Modal_Result::OK; });
     window.action(AFCL_ITEM)->trigger();
     ui.verify();
@@ -210,15 +210,15 @@ TEST_F(RegionalPlots, RegionalAfclFlows) {
     fill_acq_study(*window.STUDY, {region_map(12, 0.5)});
     for (const std::string& item : {AFCL_ITEM, PATTERNS_ITEM}) {
         SCOPED_TRACE(item);
-        ui.expect_question(REMINDER, Answer::No);
+        ui.expect_question(CUTOFF_REMINDER, Answer::No);
         window.action(item)->trigger();
-        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "1000", Modal_Result::Cancel);
+        ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "1000", Modal_Result::Cancel);
         window.action(item)->trigger();
-        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "abc");
+        ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "abc");
         ui.expect_message("Not a valid number: 'abc' (" + WINDOW + ")");
         window.action(item)->trigger();
         for (const char* bad : {"0", "-5", "nan"}) {
-            ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, bad);
+            ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, bad);
             ui.expect_message("Window size must be positive.");
             window.action(item)->trigger();
         }
@@ -227,7 +227,7 @@ TEST_F(RegionalPlots, RegionalAfclFlows) {
     }
     window.STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 0.0;
     for (const std::string& item : {AFCL_ITEM, PATTERNS_ITEM}) {
-        ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "1000");
+        ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "1000");
         window.action(item)->trigger();  // no window shown
         ui.verify();
     }
@@ -258,7 +258,7 @@ TEST_F(RegionalPlots, RegionalPatternsCountsAndOffsets) {
     fill_acq_study(*window.STUDY, {la, ra});
     window.STUDY->Study_File_Name = "/data/s.zentrel";
     std::vector<std::string> titles;
-    ui.expect_question(REMINDER, Answer::Yes).expect_text(WINDOW, "2");  // w 4, h 2
+    ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "2");  // w 4, h 2
     for (int shown = 0; shown < 4; ++shown)
         ui.expect_dialog("TwoPlot_Form", [&](QDialog&) {
             titles.push_back(form().First_Chart->title().toStdString() + " | " + form().Second_Chart->title().toStdString());
@@ -319,7 +319,7 @@ protected:
                    Modal_Result drop_result = Modal_Result::OK) {
         const bool open = !window.STUDY->Surfaces.empty() && folder;
         ui.expect_text(DROP, "30", drop_result).expect_choose_folder(FOLDER, std::move(folder));
-        if (open) ui.expect_question("Save current study workspace?", Answer::No);
+        if (open) ui.expect_question(SAVE_QUESTION, Answer::No);
         ui.expect_message(std::move(closing));
         window.action(item)->trigger();
     }

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* SPACING = "Inter-images spacing [mm] (can be modified later)";
 constexpr const char* FILES_TITLE = "Select slices files (bitmap *.bmp format)";
-constexpr const char* DONE_LINE = "Import completed. Press CLOSE to continue.";
 
 // Two 8 x 4 slice files (colours of fixture slices 1 and 2) and a file that is no picture.
 class Slice_Files {
@@ -57,7 +56,7 @@ TEST(SliceImport, AddsSlicesAndRestacksAll) {
     EXPECT_EQ(map.Images.Images[2].Pixels[1], fixture_colour(2, 0, 3)[1]);  // bottom row first
     EXPECT_EQ(thicknesses(map), (std::vector{4.0, 4.0, 4.0}));
     EXPECT_EQ(stack_positions(map), (std::vector{-6.0, -2.0, 2.0}));
-    EXPECT_EQ(w.ui.progress_lines().back(), DONE_LINE);
+    EXPECT_EQ(w.ui.progress_lines().back(), IMPORT_DONE_LINE);
     EXPECT_TRUE(w.ui.progress_visible());
     EXPECT_EQ(w->Images_StringGrid->rowCount(), 3);
     EXPECT_GT(w.panel->Painted, painted);

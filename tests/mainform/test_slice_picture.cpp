@@ -13,7 +13,7 @@
 namespace {
 
 const Rgb WHITE{255, 255, 255};
-const Rgb BLACK{0, 0, 0};
+const Rgb BLACK_RGB{0, 0, 0};
 
 // The picture of the current slice of a Slice_Window's map on its 400 x 600 page.
 QImage picture_of(const Slice_Window& w) { return slice_picture(&w.map(), 400, 600, 50, 40); }
@@ -91,9 +91,9 @@ TEST(SlicePicture, EmptyViewWindowAndOutsidePixels) {
 
     EXPECT_EQ(rgb_at(picture, 3, 4), fixture_colour(0, 0, 1));
     EXPECT_EQ(rgb_at(picture, 10, 6), fixture_colour(0, 7, 3));
-    EXPECT_EQ(rgb_at(picture, 11, 5), BLACK);   // column 8, not column 0 of the next row
-    EXPECT_EQ(rgb_at(picture, 5, 7), BLACK);    // row 4
-    EXPECT_EQ(rgb_at(picture, 0, 0), BLACK);    // column and row -3
+    EXPECT_EQ(rgb_at(picture, 11, 5), BLACK_RGB);   // column 8, not column 0 of the next row
+    EXPECT_EQ(rgb_at(picture, 5, 7), BLACK_RGB);    // row 4
+    EXPECT_EQ(rgb_at(picture, 0, 0), BLACK_RGB);    // column and row -3
     // Both unmarked points (-1, -1) give one cross at (2, 2).
     const Rgb yellow{255, 255, 0};
     for (int d : {-7, -3, 3, 7}) {

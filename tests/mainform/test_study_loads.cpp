@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_value_kind(const Surface_Class& map, const std::string& name) { return map.Values_List.is_value_present(name); }
-
 // An earlier-product study of two maps: "one per node" holds as many points as nodes,
 // "fewer points" one point less.
 std::string earlier_product_study() {

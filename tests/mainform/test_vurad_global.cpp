@@ -25,7 +25,6 @@ const std::string ASSUMPTIONS =
     "Assumptions: LA is 1st geo, RA is 2nd geo, 'Inter-chamber coherence' map is calculated.";
 const std::string TIME_SHIFTS = "CalculateLARAtimeshiftsandshowNLwindow1";
 const std::string GLOBAL_BATCH = "Bimapfilesanalysisandoutputgeneration1";
-const std::string FOLDER_CAPTION = "Select folder with Zentrel studies";
 
 // Today at h:m:s, local time.
 std::chrono::system_clock::time_point at(int h, int m, int s) {
@@ -74,7 +73,7 @@ protected:
     }
     // The global batch on the folder; the master file's text.
     std::string run_global(const fs::path& folder) {
-        ui.expect_choose_folder(FOLDER_CAPTION, folder.string());
+        ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
         ui.allow_unexpected_messages();
         window.action(GLOBAL_BATCH)->trigger();
         ui.verify();
@@ -305,7 +304,7 @@ TEST_F(VuradGlobal, EmptyCancelledAndUnwritableFolders) {
     EXPECT_EQ(ui.messages(), std::vector<std::string>{closing_start + "0 cases succeeded, 0 skipped, 0 failed"});
 
     ui.clear_messages();
-    ui.expect_choose_folder(FOLDER_CAPTION, std::nullopt);
+    ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, std::nullopt);
     window.action(GLOBAL_BATCH)->trigger();
     ui.verify();
     EXPECT_TRUE(ui.messages().empty());
@@ -315,7 +314,7 @@ TEST_F(VuradGlobal, EmptyCancelledAndUnwritableFolders) {
     write_vurad_folder(blocked);
     fs::create_directories(blocked / vurad_global_file_name());
     fill_vurad_study(*window.STUDY);
-    ui.expect_choose_folder(FOLDER_CAPTION, blocked.string());
+    ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, blocked.string());
     window.action(GLOBAL_BATCH)->trigger();
     ui.verify();
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"Unable to create output file: " + vurad_global_file_name()});
@@ -329,7 +328,7 @@ TEST_F(VuradGlobal, AFailedWriteIsNamedAndKeepsTheOlderFile) {
     const fs::path folder = tmp / "vurad";
     write_vurad_folder(folder);
     write_file_bytes(folder / vurad_global_file_name(), "an older master file");
-    ui.expect_choose_folder(FOLDER_CAPTION, folder.string());
+    ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
     ui.allow_unexpected_messages();
     {
         File_Size_Limit full_disk(64);

@@ -18,11 +18,10 @@ using Answer = User_Interaction::Answer;
 
 namespace {
 
-const std::string REGIONAL = "BIMAPfilesanalysisandoutputgenerationREGIONAL1";
+const std::string REGIONAL_ACTION = "BIMAPfilesanalysisandoutputgenerationREGIONAL1";
 const std::string SINGLE_MAP = "Orsinaregionalanalysisofsinglemaps1";
 const std::string POINT_BY_POINT = "OrsinapointbypointanalysisofsinglemapsMASS1";
 const std::string EXPORT = "Exportperdpvalues1";
-const std::string FOLDER_CAPTION = "Select folder with Zentrel studies";
 const std::string PHASE_QUESTION = "Calculate phase and save studies?";
 constexpr int ROOF_LA = 44;
 constexpr int LATERAL_LA = 43;
@@ -87,7 +86,7 @@ class MasterFileTest : public Started_Program_Test {
 protected:
     // The command on the folder with messages allowed; the question answered when given.
     void run(const std::string& command, const fs::path& folder, std::optional<Answer> answer = std::nullopt) {
-        ui.expect_choose_folder(FOLDER_CAPTION, folder.string());
+        ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
         if (answer) ui.expect_question(PHASE_QUESTION, *answer);
         ui.allow_unexpected_messages();
         window.action(command)->trigger();
@@ -110,7 +109,7 @@ TEST_F(VuradRegional, TenRegionRowsPerFileWithChamberCellsCategoriesAndEmptyRegi
     save_vurad_study(file, regional_maps());
     save_vurad_study(folder / "one.zentrel", {vurad_maps()[0]});
     write_file_bytes(folder / "notes.txt", "not a study\n");
-    run(REGIONAL, folder);
+    run(REGIONAL_ACTION, folder);
 
     const std::vector<std::vector<std::string>> rows = rows_of(folder / vurad_regional_file_name(), golden("regional_header.csv"));
     ASSERT_EQ(rows.size(), 10u);
@@ -198,7 +197,7 @@ TEST_F(VuradRegional, AFailedSaveKeepsTheFileAndTheRowsAndFailsTheCase) {
     const std::string before = read_file_bytes(file);
     {
         File_Size_Limit full_disk(64 * 1024);  // the master file fits, the study does not
-        run(REGIONAL, folder);
+        run(REGIONAL_ACTION, folder);
     }
     EXPECT_EQ(read_file_bytes(file), before);
     EXPECT_EQ(rows_of(folder / vurad_regional_file_name(), golden("regional_header.csv")).size(), 10u);
@@ -360,8 +359,8 @@ TEST_F(PerDataPoint, PointByPointRowsSaveFirstAndTheExportReplacesTheFiles) {
     // The export reads both maps, changes no file and replaces the three files.
     const std::string before = read_file_bytes(file);
     ui.clear_messages();
-    ui.expect_choose_folder(FOLDER_CAPTION, folder.string());
-    ui.expect_question("Save current study workspace?", Answer::No);
+    ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
+    ui.expect_question(SAVE_QUESTION, Answer::No);
     window.action(EXPORT)->trigger();
     ui.verify();
     EXPECT_EQ(read_file_bytes(file), before);
@@ -394,7 +393,7 @@ TEST_F(PerDataPoint, UnwritableCancelledAndJunkFoldersForEveryCommand) {
         std::string unwritable;
         bool asks;
     } commands[] = {
-        {REGIONAL, vurad_regional_file_name(), "Unable to create output file: " + vurad_regional_file_name(), false},
+        {REGIONAL_ACTION, vurad_regional_file_name(), "Unable to create output file: " + vurad_regional_file_name(), false},
         {SINGLE_MAP, single_map_regional_file_name(), "Unable to create output file: " + single_map_regional_file_name(),
          true},
         {POINT_BY_POINT, per_data_point_file_names()[1], "Unable to create output files!", false},
@@ -407,7 +406,7 @@ TEST_F(PerDataPoint, UnwritableCancelledAndJunkFoldersForEveryCommand) {
         fs::create_directories(folder / c.output);  // the output's name taken by a folder
         fill_vurad_study(*window.STUDY);
         ui.clear_messages();
-        ui.expect_choose_folder(FOLDER_CAPTION, folder.string());
+        ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
         window.action(c.command)->trigger();
         ui.verify();
         EXPECT_EQ(ui.messages(), std::vector<std::string>{c.unwritable});
@@ -415,7 +414,7 @@ TEST_F(PerDataPoint, UnwritableCancelledAndJunkFoldersForEveryCommand) {
         EXPECT_EQ(window.STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Name, "empty");
 
         ui.clear_messages();
-        ui.expect_choose_folder(FOLDER_CAPTION, std::nullopt);
+        ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, std::nullopt);
         window.action(c.command)->trigger();
         ui.verify();
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Done"});
@@ -423,9 +422,9 @@ TEST_F(PerDataPoint, UnwritableCancelledAndJunkFoldersForEveryCommand) {
         const fs::path junk = tmp / (c.command + " junk");
         write_file_bytes(junk / "notes.txt", "not a study\n");
         ui.clear_messages();
-        ui.expect_choose_folder(FOLDER_CAPTION, junk.string());
+        ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, junk.string());
         if (c.asks) ui.expect_question(PHASE_QUESTION, Answer::No);
-        ui.expect_question("Save current study workspace?", Answer::No);  // the open study closed unsaved
+        ui.expect_question(SAVE_QUESTION, Answer::No);  // the open study closed unsaved
         window.action(c.command)->trigger();
         ui.verify();
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Done\n0 cases succeeded, 1 skipped, 0 failed"});

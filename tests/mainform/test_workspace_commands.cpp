@@ -12,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string SAVE_QUESTION = "Save current study workspace?";
 const std::string CLOSING_QUESTION = "Application is closing. Save current study?";
 
 // A copy of a workspace file with its version field (after the 8-byte signature) set.

@@ -14,6 +14,15 @@
 
 #include <string>
 
+// A value kind of that name with its LAT and voltage flags.
+inline Value_Description_Class kind(const std::string& name, bool lat = false, bool voltage = false) {
+    Value_Description_Class k;
+    k.Name = name;
+    k.LAT_Flag = lat;
+    k.Voltage_Amplitude_Flag = voltage;
+    return k;
+}
+
 inline Geometry_Vertex populated_node() {
     Geometry_Vertex n;
     n.Position = {1.0, 2.0, 3.0};

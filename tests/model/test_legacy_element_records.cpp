@@ -27,7 +27,7 @@ namespace {
 
 //---- Node ------------------------------------------------------------------------------
 
-Geometry_Vertex poisoned_node() {
+Geometry_Vertex poisoned_legacy_node() {
     Geometry_Vertex n;  // Values, Removed and Nearest_Data_Point stay at their defaults
     n.Position = {-1, -1, -1};
     n.Original_Position = {-2, -2, -2};
@@ -47,7 +47,7 @@ TEST(LegacyStudyRecords, NodeVersions7And8CarryTheirFieldsAndDropTheRest) {
         legacy::Node fixture;
         fixture.version = version;
         Legacy_Input input(LegacyBuilder().node(fixture).data());
-        Geometry_Vertex node = poisoned_node();
+        Geometry_Vertex node = poisoned_legacy_node();
         EXPECT_EQ(node.load_dravo_object_from_stream(input.in), 1);
         ASSERT_TRUE(input.at_sentinel()) << "version " << version;
 

@@ -8,6 +8,7 @@
 #include "model/data_point_set.h"
 #include "model/list_reshaping.h"
 #include "numerics/conversions.h"
+#include "support/point_identifiers.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ std::vector<Data_Point> points_with_ids(int n) {
     std::vector<Data_Point> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) points[static_cast<std::size_t>(i)].Identifier = i;
     return points;
-}
-
-std::vector<int> ids(const std::vector<Data_Point>& points) {
-    std::vector<int> out;
-    for (const Data_Point& p : points) out.push_back(p.Identifier);
-    return out;
 }
 
 }  // namespace
@@ -44,8 +39,8 @@ TEST(ListReshaping, MoveEqualsDeletesOneAtATime) {
         for (int k = 0; k < c.count; ++k) loop.delete_data_point(c.first);
         const int moved = move_data_points_to_end(batch.Data_Points, batch.Removed_Data_Points, c.first, c.count);
 
-        EXPECT_EQ(ids(batch.Data_Points), ids(loop.Data_Points));
-        EXPECT_EQ(ids(batch.Removed_Data_Points), ids(loop.Removed_Data_Points));
+        EXPECT_EQ(ids_of(batch.Data_Points), ids_of(loop.Data_Points));
+        EXPECT_EQ(ids_of(batch.Removed_Data_Points), ids_of(loop.Removed_Data_Points));
         EXPECT_EQ(moved, static_cast<int>(loop.Removed_Data_Points.size()) - 1);
         for (std::size_t i = 0; i < buffers.size(); ++i) {
             const int id = static_cast<int>(i);

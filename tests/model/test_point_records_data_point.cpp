@@ -4,6 +4,7 @@
 #include "model/data_point.h"
 #include "numerics/no_value.h"
 #include "model/value_description.h"
+#include "record_fixtures.h"
 #include "support/recording_user_interaction.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 namespace {
 
 using Table = std::vector<Value_Description_Class>;
-
-Value_Description_Class kind(const std::string& name, bool lat = false, bool voltage = false) {
-    Value_Description_Class k;
-    k.Name = name;
-    k.LAT_Flag = lat;
-    k.Voltage_Amplitude_Flag = voltage;
-    return k;
-}
 
 TEST(PointRecordsDataPoint, ValueAccessByName) {
     Table table = {kind("LAT"), kind("Voltage"), kind("LAT"), kind("CL")};

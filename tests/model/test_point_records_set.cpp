@@ -4,6 +4,7 @@
 #include "numerics/no_value.h"
 #include "model/segments_list.h"
 #include "model/value_description.h"
+#include "support/point_identifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,11 @@ Data_Point point(int id, double value = 0.0) {
     return p;
 }
 
-std::vector<int> ids(const std::vector<Data_Point>& points) {
-    std::vector<int> r;
-    for (const Data_Point& p : points) r.push_back(p.Identifier);
-    return r;
-}
-
 TEST(PointRecordsSet, DeleteUndeleteRestore) {
     Data_Point_Set_Class s;
     for (int i = 0; i < 10; ++i) s.Data_Points.push_back(point(i));
     s.delete_data_point(3);
-    EXPECT_EQ(ids(s.Data_Points), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(ids_of(s.Data_Points), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
     s.undelete_data_point(0);
     EXPECT_EQ(s.Data_Points[9].Identifier, 3);  // at the end, not back at 3
     EXPECT_TRUE(s.Removed_Data_Points.empty());
@@ -48,10 +43,10 @@ TEST(PointRecordsSet, DeleteUndeleteRestore) {
     EXPECT_EQ(s.Data_Points.size(), 10u);
     s.delete_data_point(0);
     s.delete_data_point(0);
-    EXPECT_EQ(ids(s.Removed_Data_Points), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ids_of(s.Removed_Data_Points), (std::vector<int>{0, 1}));
     EXPECT_EQ(s.restore_removed_data_points(), 2);
     EXPECT_TRUE(s.Removed_Data_Points.empty());
-    EXPECT_EQ(ids(s.Data_Points), (std::vector<int>{2, 4, 5, 6, 7, 8, 9, 3, 0, 1}));
+    EXPECT_EQ(ids_of(s.Data_Points), (std::vector<int>{2, 4, 5, 6, 7, 8, 9, 3, 0, 1}));
     EXPECT_EQ(s.restore_removed_data_points(), 0);
 }
 
@@ -83,10 +78,10 @@ TEST(PointRecordsSet, DeletesCountAndOrder) {
         Data_Point earlier = point(100);
         s.Removed_Data_Points = {earlier};
         EXPECT_EQ(c.op(s), static_cast<int>(c.removed.size())) << c.name;
-        EXPECT_EQ(ids(s.Data_Points), c.kept) << c.name;
+        EXPECT_EQ(ids_of(s.Data_Points), c.kept) << c.name;
         std::vector<int> removed = {100};
         removed.insert(removed.end(), c.removed.begin(), c.removed.end());
-        EXPECT_EQ(ids(s.Removed_Data_Points), removed) << c.name;
+        EXPECT_EQ(ids_of(s.Removed_Data_Points), removed) << c.name;
     }
 }
 
@@ -97,7 +92,7 @@ TEST(PointRecordsSet, HardDeleteErases) {
         s.Data_Points.back().Point_Type = i % 2;
     }
     EXPECT_EQ(s.hard_delete_data_points_except_specified_type(0), 2);
-    EXPECT_EQ(ids(s.Data_Points), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(ids_of(s.Data_Points), (std::vector<int>{0, 2, 4}));
     EXPECT_TRUE(s.Removed_Data_Points.empty());
 }
 
@@ -155,13 +150,13 @@ TEST(PointRecordsSet, IdentifiersAndGrouping) {
     s.Data_Points.clear();
     for (int id : {5, 6, 7, 10, 11, 20}) s.Data_Points.push_back(point(id));
     s.group_consecutive_data_points_identifiers();
-    EXPECT_EQ(ids(s.Data_Points), (std::vector<int>{1, 1, 1, 2, 2, 3}));
+    EXPECT_EQ(ids_of(s.Data_Points), (std::vector<int>{1, 1, 1, 2, 2, 3}));
     s.Data_Points = {point(9)};
     s.group_consecutive_data_points_identifiers();
     EXPECT_EQ(s.Data_Points[0].Identifier, 9);  // fewer than two points: unchanged
     s.Data_Points = {point(INT32_MAX), point(INT32_MIN)};
     s.group_consecutive_data_points_identifiers();
-    EXPECT_EQ(ids(s.Data_Points), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ids_of(s.Data_Points), (std::vector<int>{1, 2}));
 }
 
 TEST(PointRecordsSet, SortWithNaNLast) {

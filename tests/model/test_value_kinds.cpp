@@ -12,14 +12,6 @@
 
 namespace {
 
-Value_Description_Class kind(const std::string& name, bool lat = false, bool voltage = false) {
-    Value_Description_Class k;
-    k.Name = name;
-    k.LAT_Flag = lat;
-    k.Voltage_Amplitude_Flag = voltage;
-    return k;
-}
-
 // A list of kinds "A", "LAT"(flag), "B"(voltage), "LAT"(flag), "V"(voltage).
 Values_List_Class sample_list() {
     Values_List_Class list;

@@ -17,20 +17,6 @@ double max_abs(const std::vector<double>& v) {
     return m;
 }
 
-// Every value within tol_fraction of the largest magnitude of the expected values.
-void expect_close_to_scale(const std::vector<double>& actual, const std::vector<double>& expected,
-                           double tol_fraction, const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    const double tol = tol_fraction * max_abs(expected);
-    size_t bad = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_TRUE(std::isfinite(actual[i])) << what << " at " << i;
-        if (std::abs(actual[i] - expected[i]) > tol && bad++ < 5)
-            ADD_FAILURE() << what << " at " << i << ": " << actual[i] << " vs " << expected[i];
-    }
-    EXPECT_EQ(bad, 0u) << what;
-}
-
 Butterworth_BandPass_Filter designed(int N, double f1, double f2) {
     Butterworth_BandPass_Filter f;
     EXPECT_TRUE(f.Initialize_Filter(N, f1, f2));

@@ -7,22 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-void expect_close_to_scale(const std::vector<double>& actual, const std::vector<double>& expected,
-                           double tol_fraction, const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    double scale = 0.0;
-    for (double v : expected) scale = std::max(scale, std::abs(v));
-    size_t bad = 0;
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (!(std::abs(actual[i] - expected[i]) <= tol_fraction * scale) && bad++ < 5)
-            ADD_FAILURE() << what << " at " << i << ": " << actual[i] << " vs " << expected[i];
-    EXPECT_EQ(bad, 0u) << what;
-}
-
-} // namespace
-
 TEST(FixedFilters, MatchLfilterForwardAndReverse) {
     const std::vector<double> x = load_reference_case("filter_input").block("x");
     Tamrel_Numerical_Library lib;

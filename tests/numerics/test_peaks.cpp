@@ -7,14 +7,14 @@
 #include <cstdint>
 
 using V = std::vector<double>;
-using P = std::vector<int>;
+using Peak_List = std::vector<int>;
 
 TEST(Peaks, PartCases) {
     Tamrel_Numerical_Library lib;
     struct Case {
         const char* what;
-        P actual;
-        P expected;
+        Peak_List actual;
+        Peak_List expected;
     };
     const Case cases[] = {
         {"adaptive threshold", lib.get_peak_positions(V{0, 5, 0, 0, 7, 8, 0}, 0.5, 2, 0), {1, 5}},
@@ -50,19 +50,19 @@ TEST(Peaks, MultiplePeakDetection) {
     // With distance 2 the neighbours are i-2 .. i+2 without i; their range must exceed the
     // minimum amplitude. Peaks at 2 (maximum) and 6 (minimum).
     const V x{0, 1, 3, 1, 0, -1, -3, -1, 0, 0};
-    P peaks{99};
+    Peak_List peaks{99};
     double mean = -1, sd = -1, last = -1;
     // scale 0 means 1; to = -1 scans up to n - 1; window 10 around 5 covers 1..8.
     lib.calculate_MPD_peaks_positions(x, 0, -1, 0.0, false, 0, 5, 10, 0.5, 2, &peaks, &mean, &sd,
                                       &last);
-    EXPECT_EQ(peaks, (P{2, 6}));
+    EXPECT_EQ(peaks, (Peak_List{2, 6}));
     EXPECT_EQ(mean, 4);
     EXPECT_DOUBLE_EQ(sd, std::sqrt(8.0));
     EXPECT_EQ(last, 1);
     // Scale 2 halves the distance and window; subtract shifts the stored positions.
     lib.calculate_MPD_peaks_positions(x, 0, -1, 2.0, true, 1, 5, 20, 0.5, 4, &peaks, &mean, &sd,
                                       &last);
-    EXPECT_EQ(peaks, (P{1, 5}));
+    EXPECT_EQ(peaks, (Peak_List{1, 5}));
     EXPECT_EQ(mean, 3);
     EXPECT_EQ(last, 0);
     lib.calculate_MPD_peaks_positions(V(10, 1.0), 0, -1, 1.0, false, 0, 5, 10, 0.5, 1, &peaks,
@@ -74,17 +74,17 @@ TEST(Peaks, MultiplePeakDetection) {
     // A negative distance never moves the scan backwards: every position 1..8 is taken once.
     lib.calculate_MPD_peaks_positions(x, 0, -1, 1.0, false, 0, 5, 10, -1e9, -5, &peaks, &mean,
                                       &sd, &last);
-    EXPECT_EQ(peaks, (P{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(peaks, (Peak_List{1, 2, 3, 4, 5, 6, 7, 8}));
 
     lib.calculate_MPD_peaks_positions_Quenby(x, 0, 10, 0.0, false, 0, 0.5, 10, 2, &peaks, &mean,
                                              &sd);
-    EXPECT_EQ(peaks, (P{2, 6}));
+    EXPECT_EQ(peaks, (Peak_List{2, 6}));
     EXPECT_EQ(mean, 4);
     EXPECT_DOUBLE_EQ(sd, std::sqrt(8.0));
     // Subtract shifts only the mean; scale 2 doubles mean and SD.
     lib.calculate_MPD_peaks_positions_Quenby(x, 0, 10, 2.0, true, 1, 0.5, 10, 4, &peaks, &mean,
                                              &sd);
-    EXPECT_EQ(peaks, (P{2, 6}));
+    EXPECT_EQ(peaks, (Peak_List{2, 6}));
     EXPECT_EQ(mean, (4 - 1) * 2);
     EXPECT_DOUBLE_EQ(sd, 2 * std::sqrt(8.0));
 }
@@ -117,10 +117,10 @@ TEST(Peaks, SteepestWindow) {
 TEST(Peaks, AdaptiveThresholdLimits) {
     Tamrel_Numerical_Library lib;
     const V x{0, 5, 0, 0, 7, 8, 0, 0, 0, 6, 0};
-    EXPECT_EQ(lib.get_peak_positions(x, 0.5, 1000, 0), (P{1, 5, 9}));
+    EXPECT_EQ(lib.get_peak_positions(x, 0.5, 1000, 0), (Peak_List{1, 5, 9}));
     EXPECT_EQ(lib.get_peak_positions(x, 0.5, 2, -5), lib.get_peak_positions(x, 0.5, 2, 0));
-    EXPECT_EQ(lib.get_peak_positions(x, 0.5, 2, INT32_MAX), (P{1}));
-    EXPECT_EQ(lib.get_peak_positions(x, 0.5, INT32_MAX, INT32_MAX), (P{1}));
+    EXPECT_EQ(lib.get_peak_positions(x, 0.5, 2, INT32_MAX), (Peak_List{1}));
+    EXPECT_EQ(lib.get_peak_positions(x, 0.5, INT32_MAX, INT32_MAX), (Peak_List{1}));
     // No first window: the threshold -5e6 makes the whole signal one run.
-    EXPECT_EQ(lib.get_peak_positions(x, 0.5, INT32_MIN, 0), (P{5}));
+    EXPECT_EQ(lib.get_peak_positions(x, 0.5, INT32_MIN, 0), (Peak_List{5}));
 }

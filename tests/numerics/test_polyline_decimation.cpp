@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/not_a_number.h"
 #include "support/polyline_extents.h"
 
 namespace {
 
 using V = std::vector<double>;
 using I = std::vector<std::size_t>;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 V ramp(std::size_t n) {

@@ -5,6 +5,8 @@
 
 #include "surface/surface.h"
 
+#include <vector>
+
 inline Surface_Class grid_surface(int nx, int ny, double spacing) {
     Surface_Class m;
     for (int y = 0; y < ny; ++y)
@@ -24,4 +26,12 @@ inline Surface_Class grid_surface(int nx, int ny, double spacing) {
         }
     m.find_neig_nodes_and_neig_triangles();
     return m;
+}
+
+// The segment id of every triangle, in triangle order.
+inline std::vector<int> segment_ids(const Surface_Class& map) {
+    std::vector<int> ids;
+    ids.reserve(map.Triangles_Set.size());
+    for (const Geometry_Triangle& t : map.Triangles_Set) ids.push_back(t.Segment_Id);
+    return ids;
 }

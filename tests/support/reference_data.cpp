@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -85,4 +87,18 @@ Reference_Case load_reference_case(const std::string& name) {
     if (!read_reference_case(reference_file(name), &rc, &error))
         ADD_FAILURE() << "reference data: " << error;
     return rc;
+}
+
+void expect_close_to_scale(const std::vector<double>& actual, const std::vector<double>& expected,
+                           double tol_fraction, const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    double scale = 0.0;
+    for (double v : expected) scale = std::max(scale, std::abs(v));
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(actual[i])) << what << " at " << i;
+        if (!(std::abs(actual[i] - expected[i]) <= tol_fraction * scale) && bad++ < 5)
+            ADD_FAILURE() << what << " at " << i << ": " << actual[i] << " vs " << expected[i];
+    }
+    EXPECT_EQ(bad, 0u) << what;
 }

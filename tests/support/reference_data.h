@@ -26,3 +26,9 @@ bool read_reference_case(const std::filesystem::path& file, Reference_Case* resu
 
 // Reads tests/reference/<name>.txt, failing the calling test when it cannot.
 Reference_Case load_reference_case(const std::string& name);
+
+// Fails the calling test unless every value of actual lies within tol_fraction of the
+// largest magnitude of expected from its expected value (sizes must match; at most five
+// values are reported, each named by what and its index).
+void expect_close_to_scale(const std::vector<double>& actual, const std::vector<double>& expected,
+                           double tol_fraction, const std::string& what);

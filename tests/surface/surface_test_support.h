@@ -17,6 +17,21 @@
 
 using Recording_UI = Recording_User_Interaction;
 
+// The values of kind `kind` in set `set` of every node, in node order.
+inline std::vector<double> node_values(const Surface_Class& m, int set, int kind) {
+    std::vector<double> out;
+    for (const Geometry_Vertex& v : m.Surface_Node_Set) out.push_back(v.get_value(set, kind));
+    return out;
+}
+
+// A node at (x, y, z), its original position the same.
+inline Geometry_Vertex node_at(double x, double y, double z) {
+    Geometry_Vertex v;
+    v.Position = {x, y, z};
+    v.Original_Position = v.Position;
+    return v;
+}
+
 //---- Element records, from their tables ---------------------------------------------
 
 // Value kind record v1: version, name, unit, defined, value type, interpolation type,

@@ -2,6 +2,7 @@
 // the fast paths (hierarchy pick, frontier growth) against the plain ones.
 
 #include "brush_reference.h"
+#include "support/grid_surface.h"
 #include "support/sphere_mesh.h"
 #include "surface/brush_stroke.h"
 #include "surface/study.h"
@@ -12,12 +13,6 @@
 #include <set>
 
 namespace {
-
-std::vector<int> ids(const Surface_Class& map) {
-    std::vector<int> v;
-    for (const auto& t : map.Triangles_Set) v.push_back(t.Segment_Id);
-    return v;
-}
 
 // The 5 x 5 square sample (32 triangles), every triangle at -1.
 Surface_Class square_sample() {
@@ -87,7 +82,7 @@ TEST(BrushStroke, LockTable) {
         Surface_Class literal = map;
         paint_brush_dab(map, HIT, c.id, c.lock, 2, false);
         reference_brush_dab(literal, HIT, c.id, c.lock, 2);
-        EXPECT_EQ(ids(map), ids(literal));
+        EXPECT_EQ(segment_ids(map), segment_ids(literal));
         for (int t : c.painted) EXPECT_EQ(map.Triangles_Set[static_cast<std::size_t>(t)].Segment_Id, c.id) << t;
         for (int t : second) {
             if (first.count(t)) continue;
@@ -119,7 +114,7 @@ TEST(BrushStroke, OneUndoLevelPerPaintedMap) {
     EXPECT_EQ(study.Surfaces[0].Triangles_Set[0].Segment_History.size(), 1u);
     EXPECT_TRUE(study.Surfaces[2].Triangles_Set[0].Segment_History.empty());
     study.Surfaces[1].restore_previous_segmentation_state();
-    EXPECT_EQ(ids(study.Surfaces[1]), std::vector<int>(32, -1));
+    EXPECT_EQ(segment_ids(study.Surfaces[1]), std::vector<int>(32, -1));
 
     stroke.begin(study);
     EXPECT_TRUE(stroke.end().empty());
@@ -149,8 +144,8 @@ TEST(BrushStroke, FastBrushEqualsLiteralBrush) {
             auto& list = map.Surface_Node_Set[static_cast<std::size_t>(random() % map.Surface_Node_Set.size())].Neighbour_Triangles;
             if (!list.empty()) list.pop_back();
         }
-        const int segment_ids[] = {-1, 0, 1, 3, 5, BRUSH_SCRATCH_SEGMENT_ID};
-        const int id = segment_ids[trial % 6];
+        const int trial_ids[] = {-1, 0, 1, 3, 5, BRUSH_SCRATCH_SEGMENT_ID};
+        const int id = trial_ids[trial % 6];
         const bool lock = (trial / 2) % 2 == 0;
         Surface_Class literal = map;
         Brush_Stroke stroke;
@@ -160,7 +155,7 @@ TEST(BrushStroke, FastBrushEqualsLiteralBrush) {
             const int size = static_cast<int>(random() % 5);
             stroke.paint(study, 0, t, id, lock, size);
             reference_brush_dab(literal, t, id, lock, size);
-            ASSERT_EQ(ids(map), ids(literal)) << "dab " << dab;
+            ASSERT_EQ(segment_ids(map), segment_ids(literal)) << "dab " << dab;
         }
         stroke.end();
     }

@@ -55,12 +55,6 @@ public:
     }
 };
 
-std::vector<double> node_values(const Surface_Class& m, int set, int kind) {
-    std::vector<double> out;
-    for (const Geometry_Vertex& v : m.Surface_Node_Set) out.push_back(v.get_value(set, kind));
-    return out;
-}
-
 }  // namespace
 
 TEST(MapInitialisation, MapWithoutSetsGetsOneEmptySetAndCurrentIndicesZero) {

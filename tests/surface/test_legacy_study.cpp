@@ -22,15 +22,15 @@ struct Quiet_UI : Scripted_User_Interaction {
 
 // Everything of a study a failed load must leave alone: its workspace bytes and the
 // three members the workspace file does not hold.
-struct Study_Snapshot {
+struct Legacy_Study_Snapshot {
     std::string workspace;
     Patient_Data_Class patient;
     Image_Matrix_Class volume;
     Segmented_Image_Class segmentation;
-    bool operator==(const Study_Snapshot&) const = default;
+    bool operator==(const Legacy_Study_Snapshot&) const = default;
 };
 
-Study_Snapshot snapshot(const STUDY_Class& study) {
+Legacy_Study_Snapshot snapshot(const STUDY_Class& study) {
     Quiet_UI ui;
     std::ostringstream out;
     EXPECT_TRUE(study.save_study_to_stream(out, "study.zentrel", ui));
@@ -328,7 +328,7 @@ TEST(LegacyStudyFile, FailuresLeaveTheStudyUnchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         STUDY_Class study = loaded_two_map_study();
-        const Study_Snapshot before = snapshot(study);
+        const Legacy_Study_Snapshot before = snapshot(study);
         Quiet_UI ui;
         EXPECT_EQ(load(study, c.bytes, ui), c.expected);
         EXPECT_TRUE(snapshot(study) == before);
@@ -345,7 +345,7 @@ TEST(LegacyStudyFile, FailuresLeaveTheStudyUnchanged) {
 TEST(LegacyStudyFile, MissingFileCannotBeOpened) {
     Temp_Folder folder;
     STUDY_Class study = loaded_two_map_study();
-    const Study_Snapshot before = snapshot(study);
+    const Legacy_Study_Snapshot before = snapshot(study);
     Quiet_UI ui;
     EXPECT_EQ(study.load_dravo_study((folder / "none.dat").string(), ui), -1);
     EXPECT_EQ(study.load_dravo_study_append2nd_one((folder / "none.dat").string(), ui), -1);
@@ -368,7 +368,7 @@ TEST(LegacyStudyFile, GeometryVersion4KeepsThePatientRecord) {
 TEST(LegacyStudyFile, EveryTruncationOfTheAcceptanceStudyIsDamage) {
     const std::string bytes = study_bytes(legacy::acceptance_study());
     STUDY_Class study = loaded_two_map_study();
-    const Study_Snapshot before = snapshot(study);
+    const Legacy_Study_Snapshot before = snapshot(study);
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         Quiet_UI ui;
         ASSERT_EQ(load(study, bytes.substr(0, cut), ui), -2) << "cut at " << cut << " of " << bytes.size();
@@ -421,7 +421,7 @@ TEST(LegacyStudyAppend, FileWithoutMapsHasNothingToAppend) {
     legacy::Study file;
     file.maps.clear();
     STUDY_Class study = loaded_two_map_study();
-    const Study_Snapshot before = snapshot(study);
+    const Legacy_Study_Snapshot before = snapshot(study);
     Quiet_UI ui;
     EXPECT_EQ(append(study, study_bytes(file), ui), -2);
     EXPECT_TRUE(snapshot(study) == before);
@@ -431,7 +431,7 @@ TEST(LegacyStudyAppend, EveryTruncationOfTheFirstMapIsDamage) {
     const std::string bytes = study_bytes(legacy::acceptance_study());
     STUDY_Class study = loaded_two_map_study();
     study.Surfaces.pop_back();
-    const Study_Snapshot before = snapshot(study);
+    const Legacy_Study_Snapshot before = snapshot(study);
     // The append reads no further than the first map: the 8 trailing bytes are not needed.
     for (std::size_t cut = 0; cut + 8 < bytes.size(); ++cut) {
         Quiet_UI ui;

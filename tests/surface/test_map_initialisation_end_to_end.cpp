@@ -13,13 +13,6 @@
 
 namespace {
 
-Geometry_Vertex node_at(double x, double y, double z) {
-    Geometry_Vertex v;
-    v.Position = {x, y, z};
-    v.Original_Position = v.Position;
-    return v;
-}
-
 // A 3 x 3 grid of nodes 10 mm apart (8 triangles); set 0 holds 5 points with "LAT" and
 // "Bipolar voltage", the second `abnormal` at point 2; set 1 holds 3 far points.
 Surface_Class two_set_map(double abnormal) {
@@ -88,12 +81,6 @@ STUDY_Class saved_and_loaded(const STUDY_Class& source, const std::string& name)
     STUDY_Class loaded;
     EXPECT_EQ(loaded.load_study(path, ui), 1);
     return loaded;
-}
-
-std::vector<double> node_values(const Surface_Class& m, int set, int kind) {
-    std::vector<double> out;
-    for (const Geometry_Vertex& v : m.Surface_Node_Set) out.push_back(v.get_value(set, kind));
-    return out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The greedy walk, marked and LV paths, distances and the region fill.
 
+#include "support/grid_surface.h"
 #include "walk_support.h"
 #include "numerics/no_value.h"
 
@@ -13,12 +14,6 @@ namespace {
 std::vector<int> region_ids(const Surface_Class& map) {
     std::vector<int> v;
     for (const auto& n : map.Surface_Node_Set) v.push_back(n.Region_Id);
-    return v;
-}
-
-std::vector<int> segment_ids(const Surface_Class& map) {
-    std::vector<int> v;
-    for (const auto& t : map.Triangles_Set) v.push_back(t.Segment_Id);
     return v;
 }
 

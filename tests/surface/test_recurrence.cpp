@@ -180,7 +180,7 @@ TEST(Recurrence, RegionsAreFoundByTheIdOfTheLastEntryOfTheirName) {
 
 namespace {
 
-Phase_Singularity_Class occurrence(int start, int node) {
+Phase_Singularity_Class singularity_at(int start, int node) {
     Phase_Singularity_Class o;
     o.Start_Ptr = start;
     o.Central_Node_Ptr = node;
@@ -192,9 +192,9 @@ Phase_Singularity_Class occurrence(int start, int node) {
 Surface_Class word_map() {
     Surface_Class m = grid_surface(3, 2, 5.0);
     for (std::size_t t = 0; t < m.Triangles_Set.size(); ++t) m.Triangles_Set[t].Segment_Id = t < 2 ? 21 : 22;
-    m.LIA_Occurrences = {occurrence(0, 0)};
-    m.LRA_Occurrences = {occurrence(10, 1)};
-    m.Focal_Occurrences = {occurrence(20, 2)};
+    m.LIA_Occurrences = {singularity_at(0, 0)};
+    m.LRA_Occurrences = {singularity_at(10, 1)};
+    m.Focal_Occurrences = {singularity_at(20, 2)};
     return m;
 }
 
@@ -290,7 +290,7 @@ TEST(FollowerSearch, SortedScanFindsTheSameFollowerAsTheWholeListSearch) {
         const int n = 1 + static_cast<int>(rng() % 120);
         for (int k = 0; k < n; ++k) {
             const int node = rng() % 10 == 0 ? (rng() % 2 ? -1 : 36) : static_cast<int>(rng() % 36);
-            list.push_back(occurrence(static_cast<int>(rng() % 40), node));
+            list.push_back(singularity_at(static_cast<int>(rng() % 40), node));
         }
         for (auto [D, gap] : {std::pair{15.0, 10L}, std::pair{100000.0, 100000L}, std::pair{6.0, 1L},
                               std::pair{30.0, 0L}}) {

@@ -1,6 +1,7 @@
 // Segments of the triangles: growing, shrinking, undo, presence, connected parts,
 // keeping one segment, segment centres and the growth of non-zero regions.
 
+#include "support/grid_surface.h"
 #include "support/scripted_user_interaction.h"
 #include "walk_support.h"
 #include "numerics/no_value.h"
@@ -11,16 +12,6 @@
 #include <limits>
 #include <random>
 
-namespace {
-
-std::vector<int> ids(const Surface_Class& map) {
-    std::vector<int> v;
-    for (const auto& t : map.Triangles_Set) v.push_back(t.Segment_Id);
-    return v;
-}
-
-}  // namespace
-
 TEST(Segmentation, GrowOnlyUnassignedRespectsOtherSegments) {
     Surface_Class map = walk::grid_map(6, 2);  // ten triangles in a strip
     for (auto& t : map.Triangles_Set) t.Segment_Id = -1;
@@ -29,11 +20,11 @@ TEST(Segmentation, GrowOnlyUnassignedRespectsOtherSegments) {
     EXPECT_FALSE(map.segmentation_expand_segment_one_step(-3, false));
     EXPECT_TRUE(map.segmentation_expand_segment_one_step(3, true));
     // One ring: the triangles sharing a node with triangle 0 (cells 0 and 1).
-    EXPECT_EQ(ids(map), (std::vector<int>{3, 3, 3, 3, -1, -1, 5, -1, -1, -1}));
+    EXPECT_EQ(segment_ids(map), (std::vector<int>{3, 3, 3, 3, -1, -1, 5, -1, -1, -1}));
     while (map.segmentation_expand_segment_one_step(3, true)) {
     }
     EXPECT_EQ(map.Triangles_Set[6].Segment_Id, 5);
-    EXPECT_EQ(ids(map), (std::vector<int>{3, 3, 3, 3, 3, 3, 5, 3, 3, 3}));
+    EXPECT_EQ(segment_ids(map), (std::vector<int>{3, 3, 3, 3, 3, 3, 5, 3, 3, 3}));
     EXPECT_TRUE(map.segmentation_expand_segment_one_step(3, false));
     EXPECT_EQ(map.Triangles_Set[6].Segment_Id, 3);
     EXPECT_TRUE(map.segmentation_expand_segment_one_step(3, false));  // stays true once present
@@ -105,7 +96,7 @@ TEST(Segmentation, ConnectedPartsAreNumberedInTriangleOrder) {
     std::vector<int> expected(8, 1);
     expected.insert(expected.end(), 12, 2);
     expected.push_back(1);
-    EXPECT_EQ(ids(map), expected);
+    EXPECT_EQ(segment_ids(map), expected);
     ASSERT_FALSE(ui.progress_lines().empty());
     EXPECT_EQ(ui.progress_lines().front(), "Expanding triangle: 0");
     EXPECT_EQ(ui.progress_lines().back(), "Expanding triangle: 8");

@@ -2,6 +2,7 @@
 // turn, the partner search and its distance statistics, the whole-cloud step, and the ray
 // projection with its grid search held equal to the literal one.
 
+#include "support/not_a_number.h"
 #include "support/recording_user_interaction.h"
 #include "support/sphere_mesh.h"
 #include "surface/rigid_turn.h"
@@ -19,7 +20,6 @@
 namespace {
 
 using Position = std::array<double, 3>;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 Surface_Class cloud(const std::vector<Position>& positions) {
     Surface_Class map;
@@ -76,7 +76,7 @@ Surface_Class rich_map(double shift) {
 }
 
 // Every moved position of a map, in a fixed order: nodes, data points, ablation points, markers.
-std::vector<Position> positions_of(const Surface_Class& map) {
+std::vector<Position> moved_positions(const Surface_Class& map) {
     std::vector<Position> out;
     for (const Geometry_Vertex& v : map.Surface_Node_Set) out.push_back(v.Position);
     for (const Data_Point_Set_Class& set : map.Data_Point_Set)
@@ -93,21 +93,21 @@ std::vector<Position> positions_of(const Surface_Class& map) {
 TEST(MarkerFitting, CoincidingMarkersAndTheSameMapMoveNothing) {
     STUDY_Class study;
     study.Surfaces = {rich_map(0.0), rich_map(0.0), rich_map(7.0)};
-    const std::vector<Position> before = positions_of(study.Surfaces[1]);
+    const std::vector<Position> before = moved_positions(study.Surfaces[1]);
     study.perform_one_step_of_triangles_fitting(0, 1, -1, false, -1, false);
-    EXPECT_EQ(positions_of(study.Surfaces[1]), before);  // bit for bit
+    EXPECT_EQ(moved_positions(study.Surfaces[1]), before);  // bit for bit
 
-    const std::vector<Position> third = positions_of(study.Surfaces[2]);
+    const std::vector<Position> third = moved_positions(study.Surfaces[2]);
     study.perform_one_step_of_triangles_fitting(2, 2, -1, false, -1, false);
-    EXPECT_EQ(positions_of(study.Surfaces[2]), third);
+    EXPECT_EQ(moved_positions(study.Surfaces[2]), third);
 }
 
 TEST(MarkerFitting, APureOffsetMovesEveryPointBySevenAndAHalfPercentOfIt) {
     STUDY_Class study;
     study.Surfaces = {rich_map(0.0), rich_map(4.0)};
-    const std::vector<Position> before = positions_of(study.Surfaces[1]);
+    const std::vector<Position> before = moved_positions(study.Surfaces[1]);
     study.perform_one_step_of_triangles_fitting(0, 1, -1, false, -1, false);
-    const std::vector<Position> after = positions_of(study.Surfaces[1]);
+    const std::vector<Position> after = moved_positions(study.Surfaces[1]);
     const Position offset{4.0, -2.0, 8.0};  // moving markers minus base markers
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i)
@@ -156,12 +156,12 @@ TEST(MarkerFitting, TheStepTurnsAboutTheOriginBeforeItShifts) {
     m[0] = {12.0, 3.0, -1.0};
     m[2] = {-7.0, -1.0, 5.0};
     set_markers(study.Surfaces[1], m);
-    const std::vector<Position> before = positions_of(study.Surfaces[1]);
+    const std::vector<Position> before = moved_positions(study.Surfaces[1]);
     Tamrel_Numerical_Library lib;
     const rigid_turn::Rigid_Step step = rigid_turn::marker_fitting_step(lib, BASE_MARKERS, m);
     ASSERT_TRUE(step.turn.turns);
     study.perform_one_step_of_triangles_fitting(0, 1, -1, false, -1, false);
-    const std::vector<Position> after = positions_of(study.Surfaces[1]);
+    const std::vector<Position> after = moved_positions(study.Surfaces[1]);
     for (std::size_t i = 0; i < before.size(); ++i) {
         Position p = before[i];
         rigid_turn::rotate(lib, step.turn, p[0], p[1], p[2]);
@@ -342,12 +342,12 @@ TEST(CorrespondingNodes, DistanceStatistics) {
 TEST(MarkerFitting, WholeCloudStepWithoutNodesOrPartnersMovesNothing) {
     STUDY_Class study;
     study.Surfaces = {Surface_Class{}, rich_map(1.0), rich_map(2.0)};
-    const std::vector<Position> before = positions_of(study.Surfaces[1]);
+    const std::vector<Position> before = moved_positions(study.Surfaces[1]);
     study.one_step_of_whole_cloud_fitting(0, 1, -1, false, -1, false, 1.0, 0.1, 0.1);  // empty base
-    EXPECT_EQ(positions_of(study.Surfaces[1]), before);
+    EXPECT_EQ(moved_positions(study.Surfaces[1]), before);
     study.one_step_of_whole_cloud_fitting(2, 1, -1, false, -1, false, 1.0, 0.1, 0.1);  // no partners
-    EXPECT_EQ(positions_of(study.Surfaces[1]), before);
-    for (const Position& p : positions_of(study.Surfaces[1]))
+    EXPECT_EQ(moved_positions(study.Surfaces[1]), before);
+    for (const Position& p : moved_positions(study.Surfaces[1]))
         for (double x : p) EXPECT_TRUE(std::isfinite(x));
 }
 

@@ -5,6 +5,7 @@
 #include "numerics/no_value.h"
 #include "support/recording_user_interaction.h"
 #include "surface/surface.h"
+#include "surface_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-Geometry_Vertex node_at(double x, double y, double z) {
-    Geometry_Vertex v;
-    v.Position = {x, y, z};
-    v.Original_Position = v.Position;
-    return v;
-}
 
 Geometry_Triangle triangle(std::int32_t a, std::int32_t b, std::int32_t c) {
     Geometry_Triangle t;

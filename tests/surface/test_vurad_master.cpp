@@ -11,6 +11,7 @@
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 #include "numerics/symbolic_dynamics.h"
+#include "support/not_a_number.h"
 #include "support/scripted_user_interaction.h"
 #include "support/vurad_study_builder.h"
 #include "surface/table_row_sink.h"
@@ -18,8 +19,6 @@
 #include "surface/vurad_time_shifts.h"
 
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // A set of points whose "Inter-chamber coherence" are the given values (the kind second
 // in the table).
@@ -59,7 +58,7 @@ std::vector<std::string> replaced_lines(const Scripted_User_Interaction& ui) {
 }
 
 // Rows as texts: reals in "%g", NaN and infinity empty.
-class Text_Rows : public Table_Row_Sink {
+class Printed_Rows : public Table_Row_Sink {
 public:
     std::vector<std::vector<std::string>> rows;
     void new_row() override { rows.emplace_back(); }
@@ -236,7 +235,7 @@ TEST(VuradMeasures, RowsKeepTheirColumnsWhenAMeasureIsMissing) {
     segments.Segments.push_back(Segment{"Anterior_LA", 41, 0, 0, 0});
     Recurrence_Diagram_Class diagram;
     Symbolic_Dynamics_Class words;
-    Text_Rows sink;
+    Printed_Rows sink;
     Scripted_User_Interaction ui;
     ui.allow_unexpected_messages();
     ASSERT_EQ(batch_study_problem(study, vurad_study_needs()), "");

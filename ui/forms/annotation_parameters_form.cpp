@@ -8,16 +8,16 @@
 #include <algorithm>
 
 namespace {
-constexpr int label_width = 300;
-constexpr int field_width = 70;
-constexpr int column_step = label_width + Form_Placer::gap + field_width + 20;
+constexpr int annotation_label_width = 300;
+constexpr int annotation_field_width = 70;
+constexpr int annotation_column_step = annotation_label_width + Form_Placer::gap + annotation_field_width + 20;
 }  // namespace
 
 TAnnotation_Parameters_Form::TAnnotation_Parameters_Form(QWidget* parent)
     : Zentrel_Dialog(QStringLiteral("Annotation_Parameters_Form"),
                      QStringLiteral("Annotation parameters"), parent) {
     // First column: the detector.
-    Form_Placer left(this, 10, 10, label_width, field_width);
+    Form_Placer left(this, 10, 10, annotation_label_width, annotation_field_width);
     Annotation_Algorithm_RadioGroup = left.radio(
         "Annotation_Algorithm_RadioGroup", QStringLiteral("Annotation algorithm"),
         {QStringLiteral("Maximum Value"), QStringLiteral("Minimum Value"),
@@ -45,7 +45,7 @@ TAnnotation_Parameters_Form::TAnnotation_Parameters_Form(QWidget* parent)
     left.end_group(eos, eos_rows);
 
     // Second column: thresholds and the VT mapping parameters.
-    Form_Placer middle(this, 10 + column_step, 10, label_width, field_width);
+    Form_Placer middle(this, 10 + annotation_column_step, 10, annotation_label_width, annotation_field_width);
     QGroupBox* voltage = middle.begin_group("Voltage_Thresholds_GroupBox",
                                             QStringLiteral("Voltage Amplitude Thresholds"));
     Form_Placer voltage_rows = middle.inside(voltage);
@@ -87,7 +87,7 @@ TAnnotation_Parameters_Form::TAnnotation_Parameters_Form(QWidget* parent)
                     QStringLiteral("20"));
 
     // Third column: Shannon entropy.
-    Form_Placer right(this, 10 + 2 * column_step, 10, label_width, field_width);
+    Form_Placer right(this, 10 + 2 * annotation_column_step, 10, annotation_label_width, annotation_field_width);
     QGroupBox* shannon = right.begin_group("Shannon_GroupBox", QStringLiteral("Shannon entropy calculation"));
     Form_Placer shannon_rows = right.inside(shannon);
     Shannon_Source_RadioGroup = shannon_rows.radio(

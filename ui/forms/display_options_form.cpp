@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int label_width = 190;
-constexpr int field_width = 90;
-constexpr int column_step = label_width + Form_Placer::gap + field_width + 20;
+constexpr int options_label_width = 190;
+constexpr int options_field_width = 90;
+constexpr int options_column_step = options_label_width + Form_Placer::gap + options_field_width + 20;
 
 QStringList numbers(int first, int last) {
     QStringList items;
@@ -27,7 +27,7 @@ QStringList numbers(int first, int last) {
 TDisplay_Options_Form_1::TDisplay_Options_Form_1(QWidget* parent)
     : Zentrel_Dialog(QStringLiteral("Display_Options_Form_1"), QStringLiteral("Display options"), parent) {
     // First column: data points and ablation points.
-    Form_Placer first(this, 10, 10, label_width, field_width);
+    Form_Placer first(this, 10, 10, options_label_width, options_field_width);
     QGroupBox* points = first.begin_group("Data_Points_GroupBox", QStringLiteral("Data points display"));
     Form_Placer point_rows = first.inside(points);
     Draw_Data_Points_CheckBox = point_rows.check("Draw_Data_Points_CheckBox", QStringLiteral("Display data points"), true);
@@ -64,7 +64,7 @@ TDisplay_Options_Form_1::TDisplay_Options_Form_1(QWidget* parent)
                                   2);
 
     // Second column: the colour scale.
-    Form_Placer second(this, 10 + column_step, 10, label_width, field_width);
+    Form_Placer second(this, 10 + options_column_step, 10, options_label_width, options_field_width);
     QGroupBox* palette = second.begin_group("Palette_GroupBox", QStringLiteral("Color scale palette settings"));
     Form_Placer palette_rows = second.inside(palette);
     Fixed_Palette_Range_CheckBox =
@@ -115,7 +115,7 @@ TDisplay_Options_Form_1::TDisplay_Options_Form_1(QWidget* parent)
         hidden->hide();
 
     // Third column: geometry, signals and arrows.
-    Form_Placer third(this, 10 + 2 * column_step, 10, label_width, field_width);
+    Form_Placer third(this, 10 + 2 * options_column_step, 10, options_label_width, options_field_width);
     Display_Geo_Nodes_CheckBox = third.check("Display_Geo_Nodes_CheckBox", QStringLiteral("Display geometry nodes"), false);
     Display_Edges_CheckBox = third.check("Display_Edges_CheckBox", QStringLiteral("Display mesh geometry edges"), true);
     Display_Triangles_CheckBox = third.check("Display_Triangles_CheckBox", QStringLiteral("Display 3D surface"), true);

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr int label_width = 170;
+constexpr int transformation_label_width = 170;
 constexpr int edit_width = 80;
 constexpr int row_height = 34;
 
 QLabel* row_label(QWidget* parent, const char* name, const QString& text, int y) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(10, y, label_width, 26);
+    label->setGeometry(10, y, transformation_label_width, 26);
     return label;
 }
 
@@ -23,7 +23,7 @@ QLineEdit* row_edit(QWidget* parent, const char* name, const QString& text, QLab
                     const QString& axis, int column, int y) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(10 + label_width + column * (edit_width + 8), y, edit_width, 26);
+    edit->setGeometry(10 + transformation_label_width + column * (edit_width + 8), y, edit_width, 26);
     edit->setAccessibleName(axis.isEmpty() ? label->text() : label->text() + " (" + axis + ")");
     if (column == 0) label->setBuddy(edit);
     return edit;
@@ -53,10 +53,10 @@ TGemetric_Transformation_Form::TGemetric_Transformation_Form(QWidget* parent)
     Seg_No_Edit = row_edit(this, "Seg_No_Edit", QStringLiteral("0"), Seg_No_Label, QString(), 0, y);
     Whole_Geometry_Label = new QLabel(QStringLiteral("(0 - whole geometry)"), this);
     Whole_Geometry_Label->setObjectName(QStringLiteral("Whole_Geometry_Label"));
-    Whole_Geometry_Label->setGeometry(10 + label_width + edit_width + 8, y, 2 * edit_width + 8, 26);
+    Whole_Geometry_Label->setGeometry(10 + transformation_label_width + edit_width + 8, y, 2 * edit_width + 8, 26);
     y += row_height + 10;
 
-    const int right_edge = 10 + label_width + 3 * edit_width + 16;
+    const int right_edge = 10 + transformation_label_width + 3 * edit_width + 16;
     OK_Button = make_button(this, "OK_Button", QStringLiteral("OK"), right_edge - 100, y, 100, 36);
     Cancel_Button = make_button(this, "Cancel_Button", QStringLiteral("Cancel"), right_edge - 210, y, 100, 36);
     OK_Button->setDefault(true);

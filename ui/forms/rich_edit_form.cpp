@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int button_height = 40;
+constexpr int rich_edit_button_height = 40;
 }
 
 TRich_Edit_Form::TRich_Edit_Form(QWidget* parent)
@@ -55,6 +55,6 @@ void TRich_Edit_Form::resizeEvent(QResizeEvent* event) {
 }
 
 void TRich_Edit_Form::place_controls() {
-    RichEdit->setGeometry(0, 0, width(), std::max(height() - button_height, 1));
-    Close_Button->setGeometry(0, height() - button_height, width(), button_height);
+    RichEdit->setGeometry(0, 0, width(), std::max(height() - rich_edit_button_height, 1));
+    Close_Button->setGeometry(0, height() - rich_edit_button_height, width(), rich_edit_button_height);
 }

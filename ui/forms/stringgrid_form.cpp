@@ -11,7 +11,7 @@
 #include "ui/forms/grid_tools.h"
 
 namespace {
-constexpr int button_height = 48;
+constexpr int grid_button_height = 48;
 }
 
 TStringGrid_Form::TStringGrid_Form(QWidget* parent)
@@ -177,15 +177,15 @@ void TStringGrid_Form::FormShow() {
 
 void TStringGrid_Form::FormResize() {
     const int grid_w = std::max(width() - 20, 1);
-    const int grid_h = std::max(height() - button_height - 60, 1);
+    const int grid_h = std::max(height() - grid_button_height - 60, 1);
     StringGrid1->setGeometry(10, 10, grid_w, grid_h);
     if (col_count() > 0)
         StringGrid1->horizontalHeader()->setDefaultSectionSize(std::max(grid_w / col_count() - 10, 1));
     const int y = StringGrid1->geometry().bottom() + 1 + 10;
     const int w = (grid_w - 20) / 3;
-    CopyTableButton->setGeometry(10, y, w, button_height);
-    CopyTableHButton->setGeometry(10 + w + 10, y, w, button_height);
-    Close_Button->setGeometry(10 + 2 * (w + 10), y, grid_w - 2 * (w + 10), button_height);
+    CopyTableButton->setGeometry(10, y, w, grid_button_height);
+    CopyTableHButton->setGeometry(10 + w + 10, y, w, grid_button_height);
+    Close_Button->setGeometry(10 + 2 * (w + 10), y, grid_w - 2 * (w + 10), grid_button_height);
 }
 
 void TStringGrid_Form::showEvent(QShowEvent* event) {

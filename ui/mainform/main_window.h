@@ -54,6 +54,18 @@ class Radio_Group_Box;
 class User_Interaction;
 struct Command_Entry;
 
+// Filter indices of the shared open and save dialogs (OpenDialog.Filter, SaveDialog.Filter).
+inline constexpr int ALL_FILES_FILTER = 0;
+inline constexpr int VTK_FILTER = 2;
+inline constexpr int RHYTHMIA_FILTER = 3;
+inline constexpr int WORKSPACE_FILTER = 4;
+inline constexpr int STL_FILTER = 5;
+
+// Texts several commands ask with.
+inline constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
+inline constexpr const char* CUTOFF_DROP_CAPTION = "Relative percentage drop defining cutoff threhsold?";
+inline constexpr const char* CUTOFF_DROP_DEFAULT = "30";
+
 class TMain_Application_Window : public QMainWindow {
     Q_OBJECT
 public:

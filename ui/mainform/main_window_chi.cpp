@@ -52,7 +52,7 @@ void TMain_Application_Window::CHI_mass_analysis(const std::string& chamber) {
         master.append_rows(rows);
         return "";
     };
-    run_comparison_folder_batch("Select folder with Zentrel studies", {name}, step, [&] {
+    run_comparison_folder_batch(ZENTREL_STUDIES_CAPTION, {name}, step, [&] {
         const std::string error =
             master.write(fs::path(Data_IO.Data_Folder_Path) / name, Csv_Layout::Rows_Begin_With_Line_End);
         return error.empty() ? std::string("Done") : "Done\n" + error;

@@ -18,7 +18,6 @@ using Buttons = User_Interaction::Buttons;
 
 namespace {
 
-constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
 constexpr const char* DOWNSAMPLE_QUESTION = "Downsample geometries? (if unsure select No)";
 constexpr const char* SMOOTH_QUESTION = "Smooth normals? (if unsure select No)";
 
@@ -39,7 +38,6 @@ std::string output_file_problem(const fs::path& folder, const std::string& name)
 }
 
 namespace {
-
 
 // The closing text of a batch and the reason its table was not written, if it was not.
 std::string closing_with_write(std::string closing, const std::string& write_error) {

@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* DROP_CAPTION = "Relative percentage drop defining cutoff threhsold?";
 constexpr const char* ZOOM_QUESTION = "Extra large zoom out?";
 constexpr const char* DRAVO_FOLDER_CAPTION = "Select folder with Dravo studies";
 constexpr const char* WORKSPACE_FOLDER_CAPTION = "Select folder with workspace files";
@@ -71,8 +70,8 @@ std::string TMain_Application_Window::render_view_pair(Map_View_Pair& views) {
 // to fill its parent without its Close button, the zoom, then the folder. The signal
 // analysis window is shown while the files run and hidden after them.
 void TMain_Application_Window::Createtimeshiftspictures1Click() {
-    const User_Interaction::Text_Answer drop_text = UI.ask_text(DROP_CAPTION, "30");
-    const double drop = to_double_or_throw(drop_text.text, DROP_CAPTION);
+    const User_Interaction::Text_Answer drop_text = UI.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
+    const double drop = to_double_or_throw(drop_text.text, CUTOFF_DROP_CAPTION);
     if (Windows) {
         TTwoPlot_Form& plots = Windows->TwoPlot_Form();
         plots.Close_Button->hide();

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int VTK_FILTER = 2;
-constexpr int WORKSPACE_FILTER = 4;
-constexpr int STL_FILTER = 5;
-
 void export_failed(User_Interaction& ui, const std::string& path) { ui.message("Export failed: " + path); }
 
 }  // namespace

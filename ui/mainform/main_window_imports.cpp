@@ -36,11 +36,6 @@ namespace {
 constexpr const char* START_NEW_STUDY_QUESTION =
     "Start new study? (click No if you want to append a new map to existing study)";
 constexpr const char* IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
-constexpr const char* SEGMENTED_AREAS = "Segmented areas";
-
-constexpr int VTK_FILTER = 2;
-constexpr int RHYTHMIA_FILTER = 3;
-constexpr int ALL_FILES_FILTER = 0;
 
 // Hides the progress window and shows an importer's failure status, the hourglass (when
 // given) restored first; false for a completed import, which shows nothing.
@@ -105,7 +100,7 @@ void TMain_Application_Window::post_import_initialization(int m, double, bool do
     map->Current_Data_Point_Ptr = 0;
 
     Value_Description_Class segmented;
-    segmented.Name = SEGMENTED_AREAS;
+    segmented.Name = SEGMENTED_AREAS_KIND;
     segmented.Interpolation_Type = 0;
     map->Values_List.add_value(segmented);
 

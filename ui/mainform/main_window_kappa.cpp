@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* CUTOFF_CAPTION = "Relative percentage drop defining cutoff threhsold?";
-constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
 constexpr const char* CHAMBERS[] = {"LA", "RA"};
 constexpr double FULL_WINDOW_S = 30.0;
 
@@ -37,7 +36,6 @@ Batch_Study_Needs two_chamber_needs() {
     needs.Point_Per_Node = true;
     return needs;
 }
-
 
 std::string windows_header() {
     std::string header = "FileName,Ablation_Stage,Chamber,S1S2,";

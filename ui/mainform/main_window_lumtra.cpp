@@ -41,7 +41,7 @@ constexpr const char* LOW_VOLTAGE_PROMPT = "Low voltage threshold (+- deviation 
 constexpr const char* LOW_VOLTAGE_DEFAULT = "0.025";
 constexpr const char* MICROFRACTIONATION = "Microfractionation";
 constexpr const char* DISPERSION = "Electric_dispersion";
-constexpr const char* MEAN_AFCL = "Mean AFCL";
+constexpr const char* MEAN_AFCL_KIND = "Mean AFCL";
 constexpr double AFCL_BASE_CYCLE_MS = 180.0;
 constexpr int LOCAL_DEFLECTION_ALGORITHM = 1;
 
@@ -223,7 +223,7 @@ void TMain_Application_Window::N3CalculateMicrofractionationandDispersionmaps1Cl
     if (algorithm == LOCAL_DEFLECTION_ALGORITHM) {
         map->calculate_AFCL_map(set, AFCL_BASE_CYCLE_MS, parameters, &UI);
         double mean = 0, median = 0, min = 0, max = 0, sd = 0, cov = 0;
-        const int afcl = map->Values_List.get_value_ptr(MEAN_AFCL);
+        const int afcl = map->Values_List.get_value_ptr(MEAN_AFCL_KIND);
         if (afcl >= 0) map->calculate_statistics_for_Values(0, afcl, &mean, &median, &min, &max, &sd, &cov, set, false);
         const std::int32_t whole = trunc_to_int32(mean);
         form.BCLAF_Edit->setText(QString::number(whole));

@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const ALL_KINDS_CAPTION = "Relative percentage drop defining cutoff threhsold?";
-const char* const DROP_DEFAULT = "30";
 const char* const ALL_KINDS_DONE = "LIA+LRA+Focal thresholding done.";
 constexpr double LCC_DROP_PERCENT = 30.0;
 constexpr double MASS_LINKING_RADIUS_MM = 0.1;
@@ -56,7 +54,7 @@ void TMain_Application_Window::Reconstructpatterncountstaticmaps1Click() { recon
 // Without OK or a current map no cutoff runs and the closing number is "not computed".
 void TMain_Application_Window::cut_pattern_kind(const std::string& kind) {
     const std::optional<double> drop =
-        ask_number("Relative percentage drop defining " + kind + " cutoff threhsold?", DROP_DEFAULT);
+        ask_number("Relative percentage drop defining " + kind + " cutoff threhsold?", CUTOFF_DROP_DEFAULT);
     std::string result = "not computed";
     if (Surface_Class* map = current_map(); drop && map)
         result = std::to_string(pattern_cutoff_procedure(*map, kind, *drop, {}, {}, &UI));
@@ -83,7 +81,7 @@ void TMain_Application_Window::end_pattern_cutoffs(const std::string& closing) {
 }
 
 void TMain_Application_Window::PerformALLpatternscutoff1Click() {
-    if (const std::optional<double> drop = ask_number_unless_quiet(ALL_KINDS_CAPTION, DROP_DEFAULT))
+    if (const std::optional<double> drop = ask_number_unless_quiet(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT))
         for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
             progress_add(&UI, map_line("Performing cutoff on geo: ", i));
             all_kinds_cutoff(STUDY->Surfaces[i], *drop, {}, &UI);
@@ -102,8 +100,8 @@ void TMain_Application_Window::PerformALLpatternscutoffspecifictimesegment1Click
     if (!std::isfinite(period) || !(period > 0.0)) return;
     const char* const start_caption = "Segment start time [ms]:";
     const char* const stop_caption = "Segment stop time [ms]:";
-    const User_Interaction::Text_Answer drop = UI.ask_text(ALL_KINDS_CAPTION, DROP_DEFAULT);
-    const double x = to_double_or_throw(drop.text, ALL_KINDS_CAPTION);
+    const User_Interaction::Text_Answer drop = UI.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
+    const double x = to_double_or_throw(drop.text, CUTOFF_DROP_CAPTION);
     const User_Interaction::Text_Answer start = UI.ask_text(start_caption, "0");
     const double t0 = to_double_or_throw(start.text, start_caption);
     const User_Interaction::Text_Answer stop = UI.ask_text(stop_caption, "10000");
@@ -200,7 +198,7 @@ void TMain_Application_Window::Showtimehistogramforvariouscutoffs1Click() { show
 // a failed case.
 void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
     const std::optional<std::string> folder =
-        UI.choose_folder("Select folder with Zentrel studies", Data_IO.Data_Folder_Path);
+        UI.choose_folder(ZENTREL_STUDIES_CAPTION, Data_IO.Data_Folder_Path);
     if (!folder) {
         UI.message("Done");
         return;

@@ -30,8 +30,6 @@ namespace {
 const char* const WINDOW_CAPTION = "Window size for AFCL calculation (centered) [ms]: ";
 const char* const WINDOW_DEFAULT = "1000";
 const char* const CUTOFF_REMINDER = "Pamietales zrobic 30% cutoff?";
-const char* const DROP_CAPTION = "Relative percentage drop defining cutoff threhsold?";
-const char* const DROP_DEFAULT = "30";
 const char* const FOLDER_CAPTION = "Select folder with Dravo studies";
 constexpr double BATCH_WINDOW_MS = 1000.0;
 constexpr double NO_MINIMUM = 100000.0;
@@ -332,8 +330,8 @@ void TMain_Application_Window::ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1
 // for the run; a study whose map 0 has no usable first point fails its case.
 void TMain_Application_Window::run_regional_pictures_batch(
     const std::function<void(const fs::path&, User_Interaction&)>& draw) {
-    const User_Interaction::Text_Answer drop_text = UI.ask_text(DROP_CAPTION, DROP_DEFAULT);
-    const double drop = to_double_or_throw(drop_text.text, DROP_CAPTION);
+    const User_Interaction::Text_Answer drop_text = UI.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
+    const double drop = to_double_or_throw(drop_text.text, CUTOFF_DROP_CAPTION);
     QPushButton* close = Windows ? Windows->TwoPlot_Form().Close_Button : nullptr;
     if (close) close->hide();
     std::optional<Case_Batch_Summary> summary;

@@ -9,12 +9,6 @@
 #include "numerics/index_checks.h"
 #include "ui/mainform/main_window.h"
 
-namespace {
-
-constexpr const char* SEGMENTED_AREAS = "Segmented areas";
-
-}  // namespace
-
 // Painting on: the shown value becomes "Segmented areas" on every map that has it, and a
 // right click no longer opens the 3D popup (the right button paints). Off: the value
 // shown before comes back on every map that has its index.
@@ -27,10 +21,10 @@ void TMain_Application_Window::Paint_Segments_CheckBoxClick() {
 void TMain_Application_Window::show_segmented_areas(bool painting) {
     if (painting) {
         Value_Index_Before_Segment_Painting = Displayed_Value_Selection_ComboBox_1->currentIndex();
-        Displayed_Value_Selection_ComboBox_1->setCurrentIndex(current_map()->Values_List.get_value_ptr(SEGMENTED_AREAS));
+        Displayed_Value_Selection_ComboBox_1->setCurrentIndex(current_map()->Values_List.get_value_ptr(SEGMENTED_AREAS_KIND));
         for (Surface_Class& map : STUDY->Surfaces)
-            if (map.Values_List.get_value_ptr(SEGMENTED_AREAS) >= 0)
-                map.Values_List.set_current_value_according_to_name(SEGMENTED_AREAS);
+            if (map.Values_List.get_value_ptr(SEGMENTED_AREAS_KIND) >= 0)
+                map.Values_List.set_current_value_according_to_name(SEGMENTED_AREAS_KIND);
     } else {
         const int index = Value_Index_Before_Segment_Painting;
         Displayed_Value_Selection_ComboBox_1->setCurrentIndex(index);

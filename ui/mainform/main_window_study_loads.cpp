@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int ALL_FILES_FILTER = 0;
-constexpr int WORKSPACE_FILTER = 4;
 constexpr double ONE_POINT_PER_NODE_RADIUS_MM = 0.1;
 
 // The static pattern maps over the whole recording.

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* ASSUMPTIONS =
     "Assumptions: LA is 1st geo, RA is 2nd geo, 'Inter-chamber coherence' map is calculated.";
-constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
 constexpr int LA_SERIES = 0;
 constexpr int RA_SERIES = 1;
 

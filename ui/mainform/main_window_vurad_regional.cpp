@@ -20,10 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
 constexpr const char* PHASE_QUESTION = "Calculate phase and save studies?";
 constexpr const char* OUTPUT_FILES_PROBLEM = "Unable to create output files!";
-constexpr const char* RADIUS_CAPTION = "Radius? [mm]";
+constexpr const char* REGIONAL_RADIUS_CAPTION = "Radius? [mm]";
 constexpr const char* LOCAL_RECURRENCE_RADIUS = "20";
 constexpr double BASE_CYCLE_LENGTH_MS = 180.0;
 constexpr int SINGLE_MAP_COHERENCE_DENSITY = 50;
@@ -86,7 +85,7 @@ std::string TMain_Application_Window::complete_vurad_map(int geometry, User_Inte
     const std::string which = "map " + std::to_string(geometry) + ": ";
     if (std::string problem = compute_distance_matrix(map, case_ui); !problem.empty()) return which + problem;
     case_ui.set_last_text(LOCAL_RECURRENCE_RADIUS);
-    const double radius = to_double_or_throw(case_ui.last_text(), RADIUS_CAPTION);
+    const double radius = to_double_or_throw(case_ui.last_text(), REGIONAL_RADIUS_CAPTION);
     progress_add(&case_ui, "Calculating Local recurrence map... ");
     if (map.calculate_recurrence_map(0, &STUDY->Computational_Module, radius, &case_ui).empty())
         return which + "no local recurrence map";

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* SAVE_QUESTION = "Save current study workspace?";
 constexpr const char* WORKSPACE_EXTENSION = ".zentrel";
-constexpr int WORKSPACE_FILTER = 4;
 
 }  // namespace
 
