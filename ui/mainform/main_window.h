@@ -63,6 +63,8 @@ inline constexpr int STL_FILTER = 5;
 
 // Texts several commands ask with.
 inline constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
+inline constexpr const char* DRAVO_STUDIES_CAPTION = "Select folder with Dravo studies";
+inline constexpr const char* WORKSPACE_FILES_CAPTION = "Select folder with workspace files";
 inline constexpr const char* CUTOFF_DROP_CAPTION = "Relative percentage drop defining cutoff threhsold?";
 inline constexpr const char* CUTOFF_DROP_DEFAULT = "30";
 

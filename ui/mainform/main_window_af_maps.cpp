@@ -171,7 +171,7 @@ void TMain_Application_Window::CalculateAcutussignalprocessingelements1Click() {
 // study with fewer than two maps, a failed load or a failed save fails its case.
 void TMain_Application_Window::Calculateinterchambermapsandsave1Click() {
     run_workspace_folder_batch(
-        "Select folder with Dravo studies",
+        DRAVO_STUDIES_CAPTION,
         [this](const std::filesystem::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
             if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
             Batch_Study_Needs needs;

@@ -190,5 +190,5 @@ void TMain_Application_Window::Projectionofallgeoson1stmap1Click() {
             return error;
         return ablation.write(folder / ablation_name, Csv_Layout::Rows_Begin_With_Line_End);
     };
-    run_comparison_folder_batch("Select folder with Dravo studies", {}, step, {});
+    run_comparison_folder_batch(DRAVO_STUDIES_CAPTION, {}, step, {});
 }

@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* ZOOM_QUESTION = "Extra large zoom out?";
-constexpr const char* DRAVO_FOLDER_CAPTION = "Select folder with Dravo studies";
-constexpr const char* WORKSPACE_FOLDER_CAPTION = "Select folder with workspace files";
 constexpr const char* RADIUS_CAPTION = "Radius around 30% cutoff zone to include in disc? [mm]";
 constexpr const char* PANEL_TOO_SMALL = "The 3D panel is too small for pictures.";
 constexpr const char* NO_VIEW = "no 3D view to draw";
@@ -92,7 +90,7 @@ void TMain_Application_Window::Createtimeshiftspictures1Click() {
     std::optional<Case_Batch_Summary> summary;
     try {
         summary = run_workspace_folder_batch(
-            DRAVO_FOLDER_CAPTION,
+            DRAVO_STUDIES_CAPTION,
             [&](const fs::path& path, std::size_t, User_Interaction& case_ui) {
                 return time_shift_picture_case(path, case_ui, drop, zoom);
             },
@@ -200,7 +198,7 @@ void TMain_Application_Window::MassanalysiscreateLATmapspics1Click() {
     double radius = 0.0;
     bool too_small = false;
     const std::optional<Case_Batch_Summary> summary = run_workspace_folder_batch(
-        WORKSPACE_FOLDER_CAPTION,
+        WORKSPACE_FILES_CAPTION,
         [&](const fs::path& path, std::size_t, User_Interaction& case_ui) {
             return lat_map_picture_case(path, case_ui, radius);
         },

@@ -267,8 +267,6 @@ void TMain_Application_Window::N4ShowAFCLvspatternplot1Click() {
 
 namespace {
 
-const char* const BATCH_FOLDER_CAPTION = "Select folder with Dravo studies";
-
 // The picture of a case: beside the case's file, named entry + suffix.
 std::string picture_path(const fs::path& path, const std::string& prefix, const std::string& suffix) {
     return (path.parent_path() / (prefix + path.filename().string() + suffix)).string();
@@ -308,7 +306,7 @@ void TMain_Application_Window::Createrecurrencediagrampics1Click() {
     const std::optional<int> N = ask_diagram_density();
     if (!N || !Windows) return;
     TPaintBoxForm& form = Windows->PaintBoxForm();
-    run_workspace_folder_batch(BATCH_FOLDER_CAPTION, two_map_picture_step([this, &form, N](const fs::path& path) {
+    run_workspace_folder_batch(DRAVO_STUDIES_CAPTION, two_map_picture_step([this, &form, N](const fs::path& path) {
         for (int g : {0, 1}) {
             if (std::string refusal = fill_recurrence_plot_Acutus_study_case(*N, g, RECURRENCE_MPC); !refusal.empty())
                 return refusal;
@@ -328,7 +326,7 @@ void TMain_Application_Window::CreateREGIONALrecurrencediagrampics1Click() {
                          ? RECURRENCE_MPC
                          : RECURRENCE_CORRELATION;
     TPaintBox_Six_Form& form = Windows->PaintBox_Six_Form();
-    run_workspace_folder_batch(BATCH_FOLDER_CAPTION, two_map_picture_step([this, &form, N, type](const fs::path& path) {
+    run_workspace_folder_batch(DRAVO_STUDIES_CAPTION, two_map_picture_step([this, &form, N, type](const fs::path& path) {
         for (int g : {0, 1}) {
             if (std::string refusal = fill_regional_recurrence_plot_Acutus_study_case(*N, g, type); !refusal.empty())
                 return refusal;
@@ -354,7 +352,7 @@ void TMain_Application_Window::Createsymbolicdynamicspics1Click() {
     if (!Windows) return;
     TBarPlot_Form& form = Windows->BarPlot_Form();
     run_workspace_folder_batch(
-        BATCH_FOLDER_CAPTION, two_map_picture_step([this, &form, regional, D, interval_ms](const fs::path& path) {
+        DRAVO_STUDIES_CAPTION, two_map_picture_step([this, &form, regional, D, interval_ms](const fs::path& path) {
             const std::optional<double> step = first_point_time_step(current_map());
             if (regional && !step) return std::string("first point without a time step above 0");
             const double I = regional ? interval_ms / *step : NO_LIMIT;

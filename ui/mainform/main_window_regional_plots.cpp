@@ -30,7 +30,6 @@ namespace {
 const char* const WINDOW_CAPTION = "Window size for AFCL calculation (centered) [ms]: ";
 const char* const WINDOW_DEFAULT = "1000";
 const char* const CUTOFF_REMINDER = "Pamietales zrobic 30% cutoff?";
-const char* const FOLDER_CAPTION = "Select folder with Dravo studies";
 constexpr double BATCH_WINDOW_MS = 1000.0;
 constexpr double NO_MINIMUM = 100000.0;
 constexpr int LARGE_SERIES = 14;
@@ -337,7 +336,7 @@ void TMain_Application_Window::run_regional_pictures_batch(
     std::optional<Case_Batch_Summary> summary;
     try {
         summary = run_workspace_folder_batch(
-        FOLDER_CAPTION, [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
+        DRAVO_STUDIES_CAPTION, [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
             if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
             Batch_Study_Needs needs;
             needs.First_Point_Signal = true;

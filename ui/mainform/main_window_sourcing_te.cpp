@@ -256,7 +256,7 @@ void TMain_Application_Window::syntheticsigsTE1Click() {}
 // set 0 (10 mm) and the ring TE map (set 0, delay 3), then saved over its file.
 void TMain_Application_Window::MassanalyisisprocesallfilesandcalculateTEandsave1Click() {
     run_workspace_folder_batch(
-        "Select folder with Dravo studies",
+        DRAVO_STUDIES_CAPTION,
         [this](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
             if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
             Batch_Study_Needs needs;
@@ -336,7 +336,7 @@ std::string TMain_Application_Window::transfer_entropy_images_case(const fs::pat
 // and one picture of both maps from the front and the back beside the file; nothing saved.
 void TMain_Application_Window::MassanalysisprocessallzentrelfilesandgenerateTEimages1Click() {
     run_workspace_folder_batch(
-        "Select folder with workspace files",
+        WORKSPACE_FILES_CAPTION,
         [this](const fs::path& path, std::size_t, User_Interaction& case_ui) {
             return transfer_entropy_images_case(path, case_ui);
         },
