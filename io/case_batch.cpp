@@ -111,7 +111,13 @@ Case_Batch_Summary run_case_batch(const std::vector<fs::path>& cases, const Case
 std::string case_batch_summary_text(const Case_Batch_Summary& summary) {
     std::string text = std::to_string(summary.Succeeded) + " cases succeeded, " + std::to_string(summary.Skipped) +
                        " skipped, " + std::to_string(summary.Failed) + " failed";
-    for (const auto& [path, failure] : summary.Failed_Cases) text += "\n" + path.string() + ": " + failure;
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + std::string&&.
+    for (const auto& [path, failure] : summary.Failed_Cases) {
+        text += '\n';
+        text += path.string();
+        text += ": ";
+        text += failure;
+    }
     return text;
 }
 

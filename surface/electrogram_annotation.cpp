@@ -93,9 +93,9 @@ std::vector<std::string> dvdt_slope_lines(const Data_Point& point, const Computa
     std::vector<std::string> lines;
     const auto signal_lines = [&](const char* title, const std::vector<double>& samples) {
         lines.push_back(title);
-        lines.push_back("Within annotation gray box: ");
+        lines.emplace_back("Within annotation gray box: ");
         add_slope_lines(lines, samples, from, to, dt, library);
-        lines.push_back("Within whole egm duration: ");
+        lines.emplace_back("Within whole egm duration: ");
         add_slope_lines(lines, samples, 0, INT32_MAX, dt, library);
     };
     signal_lines("Roving egm: ", point.Roving_Signal.Samples);

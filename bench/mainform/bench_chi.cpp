@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "bench/mainform/bench_program.h"
 #include "bench/silent_user_interaction.h"
 #include "model/segments_list.h"
 #include "surface/chi_analysis.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int NX = 60, NY = 50;
 constexpr int FIRST_ID = 41;
-const char* const REGIONS[] = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA", "Inferior_LA"};
 
 class Counting_Sink : public Table_Row_Sink {
 public:
@@ -69,13 +69,7 @@ Surface_Class bench_map() {
 
 void BM_ChiFile(benchmark::State& state) {
     const Surface_Class prepared = bench_map();
-    Segments_List_Class segments;
-    for (int k = 0; k < 6; ++k) {
-        Segment s;
-        s.Name = REGIONS[k];
-        s.Id = FIRST_ID + k;
-        segments.Segments.push_back(s);
-    }
+    Segments_List_Class segments = vurad_region_segments(FIRST_ID, false);
     Silent_User_Interaction ui;
     Chi_Parameters p;
     for (auto _ : state) {

@@ -13,11 +13,10 @@
 #include <string>
 
 #include "bench/bench_environment.h"
-#include "bench/offscreen_application.h"
+#include "bench/mainform/bench_program.h"
 #include "bench/pattern_maps.h"
 #include "bench/silent_user_interaction.h"
 #include "bench/mainform/silent_modal_runner.h"
-#include "display/opengl_panel_base.h"
 #include "io/csv_table.h"
 #include "surface/pattern_cutoff.h"
 #include "ui/forms/modal_runner.h"
@@ -60,9 +59,7 @@ struct Bench_Window {
     TMain_Application_Window* window = nullptr;
 
     explicit Bench_Window(bool with_partner) {
-        offscreen_application();
-        windows = std::make_unique<Program_Windows>(ui, modal, Program_Paths{},
-                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        windows = bench_program_windows(ui, modal);
         window = &windows->Main_Application_Window();
         window->STUDY->Surfaces.push_back(kappa_bench_map(1));
         window->STUDY->Surfaces.push_back(kappa_bench_map(2));

@@ -20,10 +20,10 @@
 #include <random>
 #include <string>
 
+#include "bench/mainform/bench_program.h"
 #include "bench/offscreen_application.h"
 #include "bench/silent_user_interaction.h"
 #include "bench/mainform/silent_modal_runner.h"
-#include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/modal_runner.h"
@@ -136,8 +136,7 @@ struct Loaded_Program {
         ui.File = file.string();
         if (study.save_study(ui.File, ui) != 1) return;
 
-        windows = std::make_unique<Program_Windows>(ui, modal, Program_Paths{},
-                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        windows = bench_program_windows(ui, modal);
         TMain_Application_Window& w = windows->Main_Application_Window();
         w.resize(1600, 1000);
         w.Right_PageControl->setCurrentWidget(w.GroupedEGMs);

@@ -118,7 +118,7 @@ void BM_StatisticsTable(benchmark::State& state) {
     for (int s = 0; s <= SEGMENTS; ++s) {
         Segment entry;
         entry.Id = s;
-        entry.Name = "S" + std::to_string(s);
+        entry.Name = 'S' + std::to_string(s);
         segments.Segments.push_back(entry);
     }
     for (auto _ : state) {

@@ -11,10 +11,9 @@
 #include <string>
 
 #include "bench/bench_environment.h"
-#include "bench/offscreen_application.h"
+#include "bench/mainform/bench_program.h"
 #include "bench/silent_user_interaction.h"
 #include "bench/mainform/silent_modal_runner.h"
-#include "display/opengl_panel_base.h"
 #include "tests/support/grid_surface.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
@@ -71,19 +70,9 @@ struct Bench_Window {
     TMain_Application_Window* window = nullptr;
 
     Bench_Window() {
-        offscreen_application();
-        windows = std::make_unique<Program_Windows>(ui, modal, Program_Paths{},
-                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
+        windows = bench_program_windows(ui, modal);
         window = &windows->Main_Application_Window();
-        const char* names[] = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA",
-                               "Inferior_LA", "Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
-        window->Segments_List.Segments.clear();
-        for (int k = 0; k < REGIONS; ++k) {
-            Segment s;
-            s.Name = names[k];
-            s.Id = FIRST_ID + k;
-            window->Segments_List.Segments.push_back(s);
-        }
+        window->Segments_List.Segments = vurad_region_segments(FIRST_ID, true).Segments;
         std::mt19937 random(56);
         window->STUDY->Surfaces.push_back(bench_map(random));
         window->STUDY->Surfaces.push_back(bench_map(random));

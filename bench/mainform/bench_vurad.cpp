@@ -20,11 +20,10 @@
 #include <string>
 
 #include "bench/bench_environment.h"
-#include "bench/offscreen_application.h"
+#include "bench/mainform/bench_program.h"
 #include "bench/pattern_maps.h"
 #include "bench/silent_user_interaction.h"
 #include "bench/mainform/silent_modal_runner.h"
-#include "display/opengl_panel_base.h"
 #include "surface/study.h"
 #include "surface/vurad_master.h"
 #include "ui/forms/modal_runner.h"
@@ -108,7 +107,6 @@ struct Vurad_Bench {
     bool written = false;
 
     Vurad_Bench() {
-        offscreen_application();
         fs::remove_all(folder);
         fs::create_directories(folder);
         {
@@ -120,17 +118,8 @@ struct Vurad_Bench {
             written = study.save_study(file().string(), quiet) == 1;
         }
         ui = std::make_unique<Folder_User_Interaction>(folder.string());
-        windows = std::make_unique<Program_Windows>(*ui, modal, Program_Paths{},
-                                                    [] { return std::make_unique<OpenGL_Panel_Base>(); });
-        const char* names[] = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA",
-                               "Inferior_LA", "Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
-        window().Segments_List.Segments.clear();
-        for (int k = 0; k < REGIONS; ++k) {
-            Segment s;
-            s.Name = names[k];
-            s.Id = FIRST_ID + k;
-            window().Segments_List.Segments.push_back(s);
-        }
+        windows = bench_program_windows(*ui, modal);
+        window().Segments_List.Segments = vurad_region_segments(FIRST_ID, true).Segments;
     }
     ~Vurad_Bench() {
         windows.reset();
@@ -201,13 +190,7 @@ void BM_VuradRegionalFile(benchmark::State& state) {
     }
     Silent_User_Interaction quiet;
     study.post_study_load_processing(&quiet);
-    Segments_List_Class segments;
-    for (int k = 0; k < REGIONS; ++k) {
-        Segment s;
-        s.Name = recurrence_region_names(k < 6 ? 0 : 1)[static_cast<std::size_t>(k < 6 ? k : k - 6)];
-        s.Id = FIRST_ID + k;
-        segments.Segments.push_back(s);
-    }
+    Segments_List_Class segments = vurad_region_segments(FIRST_ID, true);
     Vurad_Regional_Options options;
     options.Passes_Per_Region = state.range(0) != 0;
     Recurrence_Diagram_Class diagram;

@@ -37,13 +37,13 @@ std::string table_number(double x) { return format_double(x, 3); }
 std::vector<std::string> TMain_Application_Window::dataset_info_lines() const {
     std::vector<std::string> lines;
     for (const Surface_Class& map : STUDY->Surfaces) {
-        lines.push_back("\n" + std::string(62, '*'));
+        lines.push_back(std::string("\n").append(62, '*'));
         lines.push_back("\n\nSurface geometry: " + map.Surface_Name);
         if (std::string origin = origin_line(map.Mapping_System_Source); !origin.empty())
             lines.push_back(std::move(origin));
         lines.push_back("\nData_Points_Filling_Threshold_mm: " + format_double(map.Data_Points_Filling_Threshold_mm));
     }
-    lines.push_back("\n\nGENERAL SETTINGS: ");
+    lines.emplace_back("\n\nGENERAL SETTINGS: ");
     return lines;
 }
 
