@@ -1,6 +1,7 @@
 #include "numerics/conversions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -28,6 +29,9 @@ Conversion_Error::Conversion_Error(std::string field, std::string text)
     : std::runtime_error("Not a valid number: '" + text + "' (" + field + ")"),
       field_(std::move(field)), text_(std::move(text)) {}
 
+Conversion_Error::Conversion_Error(std::string field, std::string text, std::string message)
+    : std::runtime_error(std::move(message)), field_(std::move(field)), text_(std::move(text)) {}
+
 double strtod_c(const char* text, const char** end) {
     char* e = nullptr;
     const double v = strtod_l(text, &e, c_locale());
@@ -38,9 +42,13 @@ double strtod_c(const char* text, const char** end) {
 std::optional<double> parse_double(std::string_view text) {
     const std::string s(trim_view(text));
     if (s.empty()) return std::nullopt;
+    // strtod also reads hex floats, "nan(...)" and "infinity"; a decimal number has none
+    // of the letters they need (only 'e' or 'E' for its exponent).
+    for (const char c : s)
+        if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') return std::nullopt;
     const char* end = nullptr;
     const double v = strtod_c(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return std::nullopt;
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -58,6 +66,15 @@ std::optional<int> parse_int(std::string_view text) {
 double to_double_or_throw(std::string_view text, std::string_view field) {
     if (auto v = parse_double(text)) return *v;
     throw Conversion_Error(std::string(field), std::string(text));
+}
+
+double to_double_in_range_or_throw(std::string_view text, std::string_view field, double low, double high) {
+    const double v = to_double_or_throw(text, field);
+    if (v < low || v > high)
+        throw Conversion_Error(std::string(field), std::string(text),
+                               std::string(field) + " must be between " + format_double(low) + " and " +
+                                   format_double(high));
+    return v;
 }
 
 int to_int_or_throw(std::string_view text, std::string_view field) {

@@ -13,6 +13,8 @@
 class Conversion_Error : public std::runtime_error {
 public:
     Conversion_Error(std::string field, std::string text);
+    // A number that was read but lies outside what the field allows.
+    Conversion_Error(std::string field, std::string text, std::string message);
     const std::string& field() const { return field_; }
     const std::string& text() const { return text_; }
 
@@ -21,13 +23,21 @@ private:
     std::string text_;
 };
 
-// The whole text, trimmed of characters <= 32, as a number; nothing when it is not one.
+// The one reader of numbers from text (typed fields and files): the whole text, trimmed
+// of characters <= 32, as a finite decimal number; nothing when it is not one. "nan",
+// "inf", hex floats ("0x10") and numbers beyond the double range ("1e999") are refused,
+// as the stream parser of the file formats refuses them; a number too small for a double
+// reads as 0 (or the nearest subnormal).
 std::optional<double> parse_double(std::string_view text);
 std::optional<int> parse_int(std::string_view text);
 
 // As above, but throws Conversion_Error naming the field.
 double to_double_or_throw(std::string_view text, std::string_view field);
 int to_int_or_throw(std::string_view text, std::string_view field);
+
+// A finite number (see parse_double) no smaller than low and no greater than high; the
+// Conversion_Error of a value outside says "<field> must be between <low> and <high>".
+double to_double_in_range_or_throw(std::string_view text, std::string_view field, double low, double high);
 
 // x with the given number of significant digits, '.' as separator ("%.*g").
 std::string format_double(double x, int digits = 15);
@@ -41,6 +51,7 @@ constexpr std::int32_t trunc_to_int32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
-// C strtod in the "C" locale: the longest leading number, 0 when there is none.
+// C strtod in the "C" locale: the longest leading number, 0 when there is none. It takes
+// "nan", "inf" and hex like strtod: readers of numbers from text use parse_double.
 // Sets *consumed to the characters used when given.
 double strtod_c(const char* text, const char** end = nullptr);

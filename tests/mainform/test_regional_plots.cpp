@@ -217,11 +217,14 @@ TEST_F(RegionalPlots, RegionalAfclFlows) {
         ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "abc");
         ui.expect_message("Not a valid number: 'abc' (" + WINDOW + ")");
         window.action(item)->trigger();
-        for (const char* bad : {"0", "-5", "nan"}) {
+        for (const char* bad : {"0", "-5"}) {
             ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, bad);
             ui.expect_message("Window size must be positive.");
             window.action(item)->trigger();
         }
+        ui.expect_question(CUTOFF_REMINDER, Answer::Yes).expect_text(WINDOW, "nan");
+        ui.expect_message("Not a valid number: 'nan' (" + WINDOW + ")");
+        window.action(item)->trigger();
         ui.verify();
         EXPECT_TRUE(filled_series().empty());
     }

@@ -28,6 +28,11 @@ TEST(Conversions, ParseWholeTrimmedText) {
     const Case cases[] = {
         {" 1.5 ", 1.5}, {"1e3", 1000.0}, {"-0.25\r", -0.25}, {"", std::nullopt},
         {"1.5abc", std::nullopt}, {"1,5", std::nullopt}, {"   ", std::nullopt},
+        {"1", 1.0}, {"1.5", 1.5}, {" 2", 2.0}, {"+3", 3.0}, {".5", 0.5}, {"5.", 5.0}, {"-1E-2", -0.01},
+        {"nan", std::nullopt}, {"NaN", std::nullopt}, {"inf", std::nullopt}, {"-inf", std::nullopt},
+        {"Infinity", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt},
+        {"0x10", std::nullopt}, {"0X1p3", std::nullopt}, {"nan(1)", std::nullopt}, {"1e", std::nullopt},
+        {"1e-400", 0.0},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_double(c.text), c.value) << c.text;
     EXPECT_EQ(parse_int(" 42 "), 42);
@@ -41,6 +46,21 @@ TEST(Conversions, ParseWholeTrimmedText) {
     } catch (const Conversion_Error& e) {
         EXPECT_STREQ(e.what(), "Not a valid number: 'abc' (Minimum voltage)");
     }
+    try {
+        to_double_or_throw("nan", "Linking radius");
+        FAIL();
+    } catch (const Conversion_Error& e) {
+        EXPECT_STREQ(e.what(), "Not a valid number: 'nan' (Linking radius)");
+    }
+    EXPECT_EQ(to_double_in_range_or_throw("0.5", "Step", 0.0, 1.0), 0.5);
+    EXPECT_EQ(to_double_in_range_or_throw("1", "Step", 0.0, 1.0), 1.0);
+    try {
+        to_double_in_range_or_throw("1.5", "Step", 0.0, 1.0);
+        FAIL();
+    } catch (const Conversion_Error& e) {
+        EXPECT_STREQ(e.what(), "Step must be between 0 and 1");
+    }
+    EXPECT_THROW(to_double_in_range_or_throw("inf", "Step", 0.0, 1e308), Conversion_Error);
     EXPECT_EQ(format_double(0.1, 6), "0.1");
     EXPECT_EQ(format_double(1234567.0, 3), "1.23e+06");
 }
