@@ -370,8 +370,9 @@ public:
     bool intersectRayTriangle(const Vector3d& origin, const Vector3d& direction,
                               const Vector3d& v0, const Vector3d& v1, const Vector3d& v2,
                               Vector3d work_vector, double* distance);
-    // True when the point lies strictly inside the tetrahedron (single-precision
-    // determinants; a point on a face is outside).
+    // True when the point lies strictly inside the tetrahedron (determinants in double,
+    // relative to vertex 1, so the same wherever the tetrahedron lies; a point on a face
+    // is outside).
     bool is_xyz_in_tetrahedron(double x, double y, double z, double x1, double y1, double z1,
                                double x2, double y2, double z2, double x3, double y3, double z3,
                                double x4, double y4, double z4);

@@ -114,8 +114,8 @@ public:
 
     //==== Centring and 17-segment segmentation ==================================
     // Centres maps first to last (inclusive) together: the mean position of all their
-    // nodes is subtracted from their nodes, data points, ablation points and markers and
-    // from their Centering_Offset (labels stay), then each map's segment centres are
+    // nodes is subtracted from their nodes, data points (kept and removed), ablation
+    // points, labels and markers and from their Centering_Offset, then each map's segment centres are
     // recomputed (500). Nothing unless 0 <= first <= last < number of maps and the maps
     // hold at least one node.
     void center_geometries(int first, int last);

@@ -156,6 +156,16 @@ public:
     Data_Point_Set_Class& PaSo_PM_Data_Point_Set() { return Reserved_Data_Point_Set_2; }
     const Data_Point_Set_Class& PaSo_PM_Data_Point_Set() const { return Reserved_Data_Point_Set_2; }
 
+    // Calls f(Data_Point&) for every data point of every set, kept and removed: whatever
+    // moves the map moves them all, so that a point put back later lies on the map.
+    template <class F>
+    void for_each_data_point(F&& f) {
+        for (Data_Point_Set_Class& set : Data_Point_Set) {
+            for (Data_Point& p : set.Data_Points) f(p);
+            for (Data_Point& p : set.Removed_Data_Points) f(p);
+        }
+    }
+
     //---- Range checks of the current-object indices (no side effects) ----------------
     // 0 <= Current_Data_Points_Set_Ptr < number of sets.
     bool data_points_set_ptr_in_range() const;
@@ -176,9 +186,11 @@ public:
     // Every triangle's Area in cm2 (removed triangles too); triangles naming a node
     // outside the node range are skipped.
     void calculate_areas_of_triangles();
-    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward,
-    // and node normals as the mean of the normals of their triangles. Triangles naming a
-    // node outside the range are skipped. Returns 1.
+    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward
+    // (the corners relative to the mean corner position, summed against the normals, are
+    // negative: the same wherever the mesh lies), and node normals as the mean of the
+    // normals of their triangles. Triangles naming a node outside the range are skipped.
+    // Returns 1.
     int calculate_normals();
     // Each node normal becomes the mean of the normals of the nodes inside the box of
     // half-size h around it (strict on every axis, itself included); then each triangle
@@ -230,7 +242,9 @@ public:
     // Node whose x, z offset from node 0 is nearest to (a, b), removed nodes included;
     // 0 for a map without nodes.
     int set_position(double a, double b) const;
-    // Every point of the set back at its Original_Position, then the set relinked. Returns 1.
+    // Every point of the set (kept and removed) back at its Original_Position moved by the
+    // map's Centering_Offset (where it was imported, in the map's current frame), then the
+    // set relinked. Returns 1.
     int restore_original_data_points_locations(int set, User_Interaction* ui = nullptr);
     // Every linked point of the set moved to its projection onto the plane of the
     // triangle around its closest node whose barycentric weights are nearest to 0.33
@@ -799,39 +813,41 @@ public:
 
     // Translates by (dx, dy, dz), then scales x, y, z by sx, sy, sz: the nodes taking
     // part (all for segment 0; else those touching a triangle of that segment), every
-    // data point, ablation point, label and marker. Then, when angle (radians) is not 0,
-    // turns the taking-part nodes and every data point by angle in the plane through the
-    // z axis and the point, away from +z for a positive angle, keeping the distance from
-    // the origin (a point on the z axis turns towards +y). Ablation points, labels and
-    // markers are not turned. The fifth argument has no effect.
+    // data point (kept and removed), ablation point, label and marker. Then, when angle
+    // (radians) is not 0, turns them rigidly about the axis through the mean node
+    // position parallel to y, +z towards +x for a positive angle (label and marker
+    // normals turn with them). The fifth argument has no effect.
     void make_geometrical_transformation(double dx, double dy, double dz, double angle, double unused, double sx,
                                          double sy, double sz, int segment);
     // Every node position times factor; nothing else moves.
     void rescale_geometry(double factor);
     // One linear step towards the enclosed volume target_ml: the volumes at scales 0.95
-    // and 1.05 (node Saved_Position keeps the positions meanwhile) give the scale that
-    // reaches the target on their line, and the nodes are scaled by it. Only the nodes
-    // move. When the volume does not change with the scale (no enclosed volume) or the
-    // scale is not finite, the nodes stay as they were.
+    // and 1.05 about the mean node position (node Saved_Position keeps the positions
+    // meanwhile) give the scale that reaches the target on their line, and the nodes are
+    // scaled by it about that centre. Only the nodes move. When the volume does not
+    // change with the scale (no enclosed volume) or the scale is not finite, the nodes
+    // stay as they were.
     void rescale_geometry_to_reach_specified_volume(double target_ml);
     // Subtracts (dx, dy, dz) from markers A, B and C, set or not.
     void translate_ABC_spatial_registration_markers(double dx, double dy, double dz);
     // Multiplies the markers' x, y, z by sx, sy, sz.
     void scale_ABC_spatial_registration_markers(double sx, double sy, double sz);
-    // With at least one node: nodes and data points back at their Original_Position and
-    // Centering_Offset zero. Ablation points, labels and markers stay.
+    // With at least one node: nodes and data points (kept and removed) back at their
+    // Original_Position; ablation points, labels and markers moved back by the
+    // Centering_Offset; the offset zero.
     void restore_original_xyz_coordinates_from_import();
-    // Subtracts the centroid of the nodes and the data points (one count each) from the
-    // nodes, data points, ablation points, markers and Centering_Offset (labels stay);
-    // then recomputes the segment centres (500). Without nodes only the centres.
+    // Subtracts the centroid of the nodes and the kept data points (one count each) from
+    // the nodes, data points, ablation points, labels, markers and Centering_Offset; then
+    // recomputes the segment centres (500). Without nodes only the centres.
     void center_geometry_and_data_points();
     // The move of a centring: (cx, cy, cz) subtracted from the nodes, the data points of
-    // every set, the ablation points, the markers and Centering_Offset (labels stay).
+    // every set (kept and removed), the ablation points, the labels, the markers and
+    // Centering_Offset.
     void shift_by_centre(double cx, double cy, double cz);
     // One step of fitting markers A, B, C towards the targets: a small turn about an axis
     // through the origin (the mean torque of the pulls) and a translation by 0.025 x the
-    // summed pulls, applied to the nodes, data points, ablation points, labels and
-    // markers. Targets equal to the markers move nothing.
+    // summed pulls, applied to the nodes, data points (kept and removed), ablation points,
+    // labels and markers. Targets equal to the markers move nothing.
     void perform_one_step_of_triangles_ABC_fitting(Point_3D target_a, Point_3D target_b, Point_3D target_c);
     // One in-place pass in node order: a node with neighbours takes the mean position of
     // its neighbours (lower-indexed ones already moved). Returns 1.
