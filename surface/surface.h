@@ -200,7 +200,8 @@ public:
     void smooth_normals(double h);
     // Negates every node normal and every triangle normal.
     void invert_normals();
-    // Node and data point values whose magnitude exceeds 1e7 become NO_VALUE.
+    // Node and data point values whose magnitude exceeds 1e7, or that are not a number,
+    // become NO_VALUE.
     void check_values_for_abnormal_values();
     // Display range of the current value kind over the current set; a fixed palette
     // keeps its range. Returns 1.
@@ -271,9 +272,10 @@ public:
 
     // Node values of (set, value kind) from the points of a set (projection) and spread
     // between neighbouring nodes (interpolation). The set must have been linked last;
-    // nothing here relinks. A point counts when it is Normal and its value is not
-    // NO_VALUE. Projection_Weight (shared by every kind) fixes the nodes that are some
-    // counting point's closest node. Node values are read with the get_value rule (0.0
+    // nothing here relinks. A point counts when it is Normal and its value is a number
+    // other than NO_VALUE. The nodes an interpolation keeps fixed are those of the kind
+    // itself (nodes_fixed_for_value), so a kind missing at some points never moves the
+    // measured values of another. Node values are read with the get_value rule (0.0
     // beyond the table). A set index outside the sets or a value index outside the
     // values list makes every operation do nothing.
 
@@ -292,14 +294,20 @@ public:
     // (NO_VALUE without one); then each counting point with a closest node makes that
     // node the running mean of its points, fixes it and sets its Data_Point_Type.
     void project_data_points_specific_value(int set, int value);
+    // The nodes interpolation keeps fixed for (set, value), one flag per node: for a kind
+    // projected from the points (value type 0) the closest nodes of its counting points
+    // (the nodes its projection fixes); for another kind those with a Projection_Weight
+    // above 0 (what its own computation left).
+    std::vector<std::uint8_t> nodes_fixed_for_value(int set, int value);
     // One in-place pass in node order: every node that is not fixed, not removed and not
-    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours (0.0 without
-    // one). *changed becomes true (never false) when (new - old) / old exceeds
-    // Interpolation_Change_Threshold for a non-zero old value. Returns 1.
+    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours; without such a
+    // neighbour it keeps its value. *changed becomes true (never false) when (new - old)
+    // / old exceeds Interpolation_Change_Threshold for a non-zero old value. Returns 1.
     int interpolate_one_value_one_step(int value, bool* changed, int set);
     // flag 0, a set of at least 3 points: "Projecting data points...", projection of all
     // kinds, then for each interpolated kind "Interpolating value:<name>..." and passes
-    // until none changes, at most INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
+    // (with the kind's own fixed nodes) until none changes, at most
+    // INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
     // With fewer points the node values of every kind of value type 0 are cleared, so
     // that no node keeps a value of points no longer in the set.
     void interpolate_all_values(int flag, int set, User_Interaction* ui = nullptr);

@@ -25,6 +25,9 @@ void append_unique(std::vector<std::int32_t>& list, std::int32_t value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
 
+// A value beyond the limit, or one that is not a number, is no value.
+bool abnormal(double v) { return !(std::fabs(v) <= ABNORMAL_VALUE_LIMIT); }
+
 // Mean of the corner centroids of the triangles naming valid nodes: a centre that moves
 // with the mesh, so that the orientation below does not depend on where the mesh lies.
 std::array<double, 3> corner_centre(const std::vector<Geometry_Vertex>& nodes,
@@ -276,11 +279,10 @@ void Surface_Class::check_values_for_abnormal_values() {
         const int set = static_cast<int>(s);
         for (int j = 0; j < kinds; ++j) {
             for (Geometry_Vertex& node : Surface_Node_Set)
-                if (std::fabs(node.get_value(set, j)) > ABNORMAL_VALUE_LIMIT) node.set_value(set, j, NO_VALUE);
+                if (abnormal(node.get_value(set, j))) node.set_value(set, j, NO_VALUE);
             const std::string name = table[static_cast<std::size_t>(j)].Name;
             for (Data_Point& point : Data_Point_Set[s].Data_Points)
-                if (std::fabs(point.get_value(name, table)) > ABNORMAL_VALUE_LIMIT)
-                    point.set_value(name, NO_VALUE, table);
+                if (abnormal(point.get_value(name, table))) point.set_value(name, NO_VALUE, table);
         }
     }
 }
