@@ -288,8 +288,9 @@ public:
     // empty when the range is empty or reaches outside x.
     std::vector<double> make_Continious_Wavelet_Transformation(const std::vector<double>& x,
                                                                int from, int to, double scale);
-    // Shannon entropy (nats) of the amplitude histogram; -10000 when no bin can be formed
-    // or more than 10^7 bins would be needed.
+    // Shannon entropy (nats) of the amplitude histogram; 0 for a constant signal (one
+    // amplitude, whatever the bin width); -10000 when no bin can be formed or more than
+    // 10^7 bins would be needed.
     double get_Shannon_Entropy(const std::vector<double>& x, bool use_SD, double bin_width);
     // Shannon entropy (nats) of a histogram; 0 when it is empty or all zero.
     double get_Shannon_Entropy_from_histogram(const std::vector<int>& counts);

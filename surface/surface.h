@@ -340,14 +340,15 @@ public:
     // Not removed, the current set exists and no node holds NO_VALUE for the kind in it.
     bool triangle_values_valid_specific_value(int triangle, int value) const;
     // Area-weighted mean and SD of the triangle means m = (a + b + c) / 3, min and max
-    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 for
-    // fewer than 4), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
+    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 when
+    // there is none), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
     // triangles with a node value of exactly 0. All 0 when the total area is 0. Returns 1.
     int calculate_statistics_for_Values(int segment, int value, double* mean, double* median, double* min,
                                         double* max, double* SD, double* CoV, int set, bool exclude_zero);
     // Percentile (0..100) of the means of the non-removed triangles whose node values in
-    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; -10000 for
-    // fewer than 3 bins.
+    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; the one value
+    // when all means are equal; NO_VALUE for a set that does not exist, when no triangle
+    // has a value (or for fewer than 3 bins).
     double get_map_percentile(int value, int set, int percentile);
     // area: selected triangles with all node values >= threshold (direction 1) or at
     // least one below it (direction -1; any other direction: none); total: all selected.
@@ -716,8 +717,8 @@ public:
     std::int32_t Egm_Maps_Threads = 0;  // run-time setting, not stored
 
     // "Mean AF voltage" (mV): per point the mean peak-to-peak amplitude of the whole
-    // segments of Voltage_Segment_ms of the roving signal; 0.0 for a signal shorter than
-    // one segment; NO_VALUE when the segment is not a positive sample count.
+    // segments of Voltage_Segment_ms of the roving signal; NO_VALUE for a signal shorter
+    // than one segment or when the segment is not a positive sample count.
     std::string calculate_voltage_amplitude_map(int set, Computational_Module_Class* parameters,
                                                 User_Interaction* ui = nullptr);
     // "EGM duration" (ms): offset minus onset of the roving deflection in the annotation
@@ -748,17 +749,19 @@ public:
                                                   User_Interaction* ui = nullptr);
 
     // "Velocity_based_on_<name of kind value>" (m/s, a node value, not interpolated):
-    // per triangle the planar wave speed from the kind's node values in the current set,
-    // per node the mean over its triangles, copied to the linked points of the current
-    // set. No progress, no projection.
+    // per triangle whose three nodes hold a value of that kind in the current set
+    // (whatever kind is current) the planar wave speed from those values, per node the
+    // mean over its triangles, copied to the linked points of the current set. No
+    // progress, no projection.
     std::string calculate_conduction_velocity(int value);
     // The triangle exists, is not removed, the current set is valid and the current value
     // kind is not NO_VALUE at its three nodes.
     bool triangle_values_valid(std::int32_t triangle) const;
 
     // "Intra-chamber coherence": per point the mean phase synchronisation with the points
-    // 0, step, 2 step, ... of the set (itself left out). Nothing for an invalid set; a
-    // step below 1 shows "Density must be at least 1." and changes nothing.
+    // 0, step, 2 step, ... of the set (itself and partners without a phase left out);
+    // NO_VALUE for a point without a phase or a partner that has one. Nothing for an
+    // invalid set; a step below 1 shows "Density must be at least 1." and changes nothing.
     void calculate_intra_chamber_coherence_map(int set, double base_cycle_length_ms,
                                                Computational_Module_Class* parameters, int step,
                                                User_Interaction* ui = nullptr);
@@ -768,15 +771,16 @@ public:
     std::string calculate_sourcing_map(int set, Computational_Module_Class* parameters,
                                        User_Interaction* ui = nullptr);
     // Fills Recurrence_Diagram (Recurrence_Diagram_Size square) with the phase
-    // synchronisation of the neighbourhood of node (points within radius_mm by the
-    // Connectivity_Matrix) between pairs of instants, and gives its off-diagonal mean and
-    // standard deviation. An empty neighbourhood shows "No data points within range. Most
-    // likely connectivity matrix not computed" and gives a diagram of -1e6.
+    // synchronisation of the neighbourhood of node (points with a phase within radius_mm
+    // by the Connectivity_Matrix) between pairs of instants, and gives its off-diagonal
+    // mean and standard deviation. An empty neighbourhood shows "No data points within
+    // range. Most likely connectivity matrix not computed" and gives a diagram of -1e6.
     void get_local_recurrence(int set, std::int32_t node, Computational_Module_Class* parameters, double radius_mm,
                               double* mean, double* sd, User_Interaction* ui = nullptr);
     // "Recurrence Diagram-Mean" and "Recurrence Diagram-SD" of every point of the current
     // set, with 50 instants; Recurrence_Diagram ends holding the last point's diagram.
-    // An empty neighbourhood is shown once as a message and logged for the others.
+    // An empty neighbourhood is shown once as a message and logged for the others; its
+    // point gets NO_VALUE for both.
     std::string calculate_recurrence_map(int set, Computational_Module_Class* parameters, double radius_mm,
                                          User_Interaction* ui = nullptr);
 
