@@ -234,8 +234,9 @@ public:
 
     //==== Correlation, covariance and similarity ===============================
 
-    // Pearson r of two vectors of equal length; -10000 when the lengths differ or the
-    // denominator is 0 or NaN.
+    // Pearson r of two vectors of equal length, from deviations about the means
+    // (numerics/pearson.h); -10000 when the lengths differ, either vector is constant to
+    // rounding or empty, or the result is not a number.
     void correlation_coef_vec(const std::vector<double>& x, const std::vector<double>& y,
                               double* r);
     // Pearson r of the template against signal[offset .. offset + m - 1]; 0 when the window
