@@ -628,8 +628,9 @@ public:
     // -1 when none, for k outside the list or an invalid central node of k.
     int get_following_occurrence(long k, const std::vector<Phase_Singularity_Class>* list, double max_distance,
                                  long max_gap) const;
-    // Removes the last n samples of every node's flags and of the roving samples and
-    // phase of data point i of set 0 (where they have that sample).
+    // Removes the last n entries (all of a shorter one) of each node's three flag series
+    // and of the roving samples and phase of every data point of set 0, each series from
+    // its own end. Nothing for n <= 0.
     void shorten_all_signals_acqstudy(long n);
     // Declared members with no effect.
     void compute_LIALRA_map() {}
