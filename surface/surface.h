@@ -901,11 +901,16 @@ public:
     // removed in every case. The result replaces the mesh only when it is usable: nodes
     // with finite coordinates, and at least one triangle within them when the mesh had
     // triangles (out-of-range triangles and lines over 1,000 characters are skipped).
-    // Then every node's Original_Position := Position, neighbours, one in-place smoothing
-    // pass, normals; the members that index old nodes or triangles (path markers and
-    // Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
+    // Each new triangle takes the Segment_Id and Removed mark of the old triangle nearest
+    // to its centre, each new node the value table and Removed mark of the nearest old
+    // node (both measured on the positions as read), so removed parts stay removed and
+    // segments stay. Then
+    // every node's Original_Position := Position, neighbours, one in-place smoothing pass,
+    // normals, triangle areas; the members that index old nodes or triangles (path markers
+    // and Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
     // occurrence lists, Connectivity_Matrix back to 2 x 2 zeros) are reset. Data points,
-    // sets and value kinds are not touched: the caller initialises the map afterwards.
+    // sets and value kinds are not touched: the caller relinks the points (they still name
+    // old nodes) and initialises the map afterwards.
     // Progress lines "Max geo nodes number exceeded, simplifying mesh..." and "Geometry
     // nodes number decreased from <old> to <new>...". Failures leave the map unchanged,
     // show a message (when ui is given) and return -1:
