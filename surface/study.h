@@ -116,8 +116,8 @@ public:
     // Centres maps first to last (inclusive) together: the mean position of all their
     // nodes is subtracted from their nodes, data points, ablation points and markers and
     // from their Centering_Offset (labels stay), then each map's segment centres are
-    // recomputed (500). Nothing unless 0 <= first <= last < number of maps and the maps
-    // hold at least one node.
+    // recomputed (500). Nodes that are not finite do not count. Nothing unless
+    // 0 <= first <= last < number of maps and the maps hold at least one finite node.
     void center_geometries(int first, int last);
 
     // The 17-segment polar layout of a left-ventricle map. The walls painted with the

@@ -821,9 +821,10 @@ public:
     // With at least one node: nodes and data points back at their Original_Position and
     // Centering_Offset zero. Ablation points, labels and markers stay.
     void restore_original_xyz_coordinates_from_import();
-    // Subtracts the centroid of the nodes and the data points (one count each) from the
-    // nodes, data points, ablation points, markers and Centering_Offset (labels stay);
-    // then recomputes the segment centres (500). Without nodes only the centres.
+    // Subtracts the centroid of the nodes and the data points (one count each; positions
+    // that are not finite left out) from the nodes, data points, ablation points, markers
+    // and Centering_Offset (labels stay); then recomputes the segment centres (500).
+    // Without nodes, or without a finite position, only the centres.
     void center_geometry_and_data_points();
     // The move of a centring: (cx, cy, cz) subtracted from the nodes, the data points of
     // every set, the ablation points, the markers and Centering_Offset (labels stay).
