@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -143,6 +142,17 @@ TEST(CartoEcg, SkippedFiles) {
     EXPECT_TRUE(point_with_id(r.map(), 12)->Roving_Signal.Samples.empty());
     EXPECT_TRUE(point_with_id(r.map(), 120)->Roving_Signal.Samples.empty());
     EXPECT_EQ(r.map().Ablation_Points.size(), 3u);
+
+    // A gain that is no finite number would make every sample none.
+    for (const char* gain : {"nan", "inf", "1e999"}) {
+        SCOPED_TRACE(gain);
+        Imported g;
+        import_1la(g, [&](const fs::path& f) {
+            replace_line(f / "1-LA_P12_ECG_Export.txt", 1, std::string("Raw ECG to MV (gain) = ") + gain);
+        });
+        EXPECT_TRUE(has_line(*g.ui, "Electrogram file 1-LA_P12_ECG_Export.txt has no readable gain: skipped"));
+        EXPECT_TRUE(point_with_id(g.map(), 12)->Roving_Signal.Samples.empty());
+    }
 }
 
 TEST(CartoEcg, SamplesAreAppendedAndCountersShown) {
@@ -238,6 +248,15 @@ TEST(CartoEcg, ShortRowsKeepWhatCanBeReadAndSaySo) {
         {"every row holds 12 of the 20 columns",
          [&](const fs::path& f) { write_ecg_file(f / file, ecg_header_lines(), false, ECG_ROWS, 12); },
          file + ": rows have 12 of 20 numbers; columns 13 to 20 not read", 2500, 0, true},
+        // A number that is not finite is no number: "inf" in the roving column.
+        {"infinite sample", [&](const fs::path& f) { replace_line(f / file, 4 + 10, "1 1 inf " + twelve_numbers); },
+         file + ": row 11 has 2 of 20 numbers; signals kept up to row 10", 10, 10, false},
+        {"sample times the gain beyond the range of numbers",
+         [&](const fs::path& f) {
+             replace_line(f / file, 1, "Raw ECG to MV (gain) = 1e300");
+             replace_line(f / file, 4 + 7, "1 1 1e20 " + twelve_numbers + "1 1 1 1 1");
+         },
+         file + ": row 8, column 3: 1e+20 times the gain 1e+300 is no number; signals kept up to row 7", 7, 7, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,42 +351,5 @@ TEST(CartoEcg, SecondElectrodeOfTwoDigitPairs) {
         EXPECT_DOUBLE_EQ(p->Reference_Signal_2.Samples[2], sample(c.second_column, 2));
         EXPECT_DOUBLE_EQ(p->Channel_Signals[0].Samples[1], sample(c.second_column, 1));
         EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples[1], sample(c.roving_column, 1));
-    }
-}
-
-// A gain or a sample that is not a finite number: the file is skipped, or its signals end
-// before that row, with a line naming the file (and the row).
-TEST(CartoEcg, NumbersThatAreNotFinite) {
-    const std::string file = "1-LA_P12_ECG_Export.txt";
-    std::string row;
-    for (int c = 0; c < ECG_COLUMNS; ++c) row += c == 2 ? "inf " : "1 ";
-    const struct {
-        const char* what;
-        std::function<void(const fs::path&)> edit;
-        std::string line;
-        std::size_t roving;
-    } cases[] = {
-        {"gain nan", [&](const fs::path& f) { replace_line(f / file, 1, "Raw ECG to MV (gain) = nan"); },
-         "Electrogram file " + file + " has no readable gain: skipped", 0},
-        {"gain 1e999", [&](const fs::path& f) { replace_line(f / file, 1, "Raw ECG to MV (gain) = 1e999"); },
-         "Electrogram file " + file + " has no readable gain: skipped", 0},
-        {"sample inf", [&](const fs::path& f) { replace_line(f / file, 4 + 10, row); },
-         file + ": row 11 has 2 of 20 numbers; signals kept up to row 10", 10},
-        {"sample times the gain beyond the range",
-         [&](const fs::path& f) {
-             replace_line(f / file, 1, "Raw ECG to MV (gain) = 1e300");
-             replace_line(f / file, 4 + 7, "1 1 1e20 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
-         },
-         file + ": row 8, column 3: 1e+20 times the gain 1e+300 is no number; signals kept up to row 7", 7},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Imported r;
-        import_1la(r, c.edit);
-        ASSERT_EQ(r.status, "Import completed");
-        EXPECT_TRUE(has_line(*r.ui, c.line)) << r.ui->transcript_text();
-        const Data_Point* p = point_with_id(r.map(), 12);
-        EXPECT_EQ(p->Roving_Signal.Samples.size(), c.roving);
-        for (double v : p->Roving_Signal.Samples) EXPECT_TRUE(std::isfinite(v));
     }
 }
