@@ -178,8 +178,9 @@ TEST(CartoFolder, MissingPointListKeepsTheMesh) {
 }
 
 // A damaged export: reference channel "I", a short row (point 12), a heading without aVF
-// (point 1), a point without a file (120) and no VisiTag folder. Every fault is told and
-// the rest is read. (A cut mesh leaves the map out: GeometryFailureLeavesTheMapOut.)
+// (point 1), a point without a file (120), a point list cut inside its last row (point
+// 130: skipped, not kept with zeros) and no VisiTag folder. Every fault is told and the
+// rest is read. (A cut mesh leaves the map out: GeometryFailureLeavesTheMapOut.)
 TEST(CartoFolder, DamagedExportTellsEveryFault) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
@@ -191,6 +192,7 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
     write_ecg_file(tmp / "1-LA_P1_ECG_Export.txt", header);
     fs::remove(tmp / "1-LA_P120_ECG_Export.txt");
     fs::remove_all(tmp / "VisiTagExport");
+    write_file_bytes(tmp / "1-LA_car.txt", read_file_bytes(tmp / "1-LA_car.txt") + "P 0 130 0 40.0 41.0 4");
 
     Scripted_User_Interaction ui;
     STUDY_Class s;
@@ -199,6 +201,7 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
         "Importing map: 1-LA",
         "Importing geometry...",
         "Importing '*car.txt' file...",
+        "1-LA_car.txt: row 7 cut short (7 of 15 fields): skipped",
         "Points without a point export file (reference time 1250 assumed): 3 (1, 12, 120)",
         "Importing electrogram file 1/2",
         "1-LA_P12_ECG_Export.txt: row 101 has 3 of 20 numbers; signals kept up to row 100",
