@@ -26,8 +26,6 @@ constexpr std::array<const char*, 4> POINT_VALUE_KINDS = {"Unipolar voltage", "B
                                                           carto::LAT_KIND_NAME, "Impedance"};
 constexpr std::size_t LAT_VALUE = 2;
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
-
 }  // namespace
 
 namespace carto {

@@ -28,6 +28,14 @@ void Damaged_Rows::finish() const {
         progress_add(&ui_, std::to_string(told_ - LISTED_ITEMS) + " more damaged " + rows_ + " in " + file_name_);
 }
 
+std::string quoted(std::string_view word) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + std::string&&.
+    std::string text = "'";
+    text += word;
+    text += '\'';
+    return text;
+}
+
 std::string map_name_of(const std::string& geometry_file) {
     const auto at = geometry_file.find(".mesh");
     return at == std::string::npos ? geometry_file : geometry_file.substr(0, at);

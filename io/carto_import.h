@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Folder_Listing;
@@ -46,6 +47,9 @@ private:
     std::string rows_;
     std::size_t told_ = 0;
 };
+
+// The word between single quotes, as the readers name a word they could not read.
+std::string quoted(std::string_view word);
 
 // The map name of a geometry file: its name before the first ".mesh".
 std::string map_name_of(const std::string& geometry_file);

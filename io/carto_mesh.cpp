@@ -123,8 +123,8 @@ Row_Read read_row(Text_Input& in, bool integer_triple, std::string& stop) {
 
 // "<file>: vertex row 3: 'nan' is not a number" (rows counted from 1 in their section).
 std::string bad_row(const std::filesystem::path& file, const char* section, std::int64_t row, std::string_view word) {
-    return file.filename().string() + ": " + section + " row " + std::to_string(row + 1) + ": '" + std::string(word) +
-           "' is not a number";
+    return file.filename().string() + ": " + section + " row " + std::to_string(row + 1) + ": " + carto::quoted(word) +
+           " is not a number";
 }
 
 // A node number of a triangle row as the file wrote it (an integer).

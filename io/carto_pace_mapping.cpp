@@ -32,7 +32,7 @@ Data_Point read_beat(const std::filesystem::path& file, std::string& damage) {
     if (const std::optional<int> identifier = parse_int(w))
         point.Identifier = *identifier;
     else
-        damage = "identifier '" + std::string(w) + "' is not a whole number";
+        damage = "identifier " + carto::quoted(w) + " is not a whole number";
     if (!in.read_word(w) || !in.read_word(w)) return point;
     point.Roving_Signal.Name = std::string(w);
     bool found = false;
@@ -57,7 +57,7 @@ Data_Point read_beat(const std::filesystem::path& file, std::string& damage) {
                 return stop("cut short (" + std::to_string(k) + " of 12 numbers)");
             }
             const std::optional<std::int64_t> n = word_to_int(w);
-            if (!n) return stop("'" + std::string(w) + "' is not a whole number");
+            if (!n) return stop(carto::quoted(w) + " is not a whole number");
             row[k] = static_cast<double>(*n);
         }
         for (std::size_t k = 0; k < row.size(); ++k) point.ECG_Leads[k].Samples.push_back(row[k]);

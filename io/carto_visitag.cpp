@@ -103,7 +103,7 @@ void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Clas
             else bad = word;
         }
         if (!bad.empty()) {
-            damaged.tell(line_number, "'" + std::string(bad) + "' is not a number: skipped");
+            damaged.tell(line_number, quoted(bad) + " is not a number: skipped");
             continue;
         }
         Ablation_Point_Class site;
