@@ -144,6 +144,12 @@ int main(int argc, char** argv) {
     fs::create_directories(out / "carto_points");
     for (const fs::path& f : fixtures(data / "carto" / "base", "_car.txt"))
         fs::copy_file(f, out / "carto_points" / f.filename());
+    fs::create_directories(out / "carto_visitag");
+    fs::copy_file(data / "carto" / "base" / "VisiTagExport" / "Sites.txt", out / "carto_visitag" / "Sites.txt");
+    fs::create_directories(out / "carto_point_export");
+    write_file_bytes(out / "carto_point_export" / "point.xml",
+                     "<?xml version=\"1.0\"?>\n<Point_Export ID=\"1\">\n"
+                     "  <Annotations Reference_Annotation=\"2000\" Map_Annotation=\"2012\" />\n</Point_Export>\n");
     std::string ecg = read_file_bytes(data / "carto" / "ecg_header.txt");
     for (int row = 0; row < 40; ++row) {
         for (int column = 0; column < 20; ++column) ecg += (column ? " " : "") + std::to_string(10000 * column + row);

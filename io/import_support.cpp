@@ -1,7 +1,10 @@
 #include "io/import_support.h"
 
+#include "numerics/conversions.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -198,12 +201,13 @@ bool Text_Input::read_word(std::string_view& word) {
 //---- Numbers of words -------------------------------------------------------------------
 
 std::optional<double> word_to_double(std::string_view word) {
-    if (!word.empty() && word[0] == '+') word.remove_prefix(1);
-    if (word.empty() || word[0] == '+') return std::nullopt;
+    // The fast path takes a plain decimal word as strtod would; whatever it does not take
+    // whole and finite (a '+', "nan", "inf", a value beyond the double range, a number too
+    // small for a double) goes to parse_double, so both refuse the same words.
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || ptr != word.data() + word.size()) return std::nullopt;
-    return value;
+    if (ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(value)) return value;
+    return parse_double(word);
 }
 
 std::optional<std::int64_t> word_to_int(std::string_view word) {

@@ -88,7 +88,8 @@ private:
     bool at_end_ = false;    // the file has no more bytes
 };
 
-// Strict number of a whole word in the "C" conventions ('.' decimal separator, a leading
-// '+' allowed); nothing when the word is not entirely one number.
+// The number of a whole word: what parse_double reads (a finite decimal number, '.' as
+// separator, a leading '+' allowed), with a fast path for plain words; nothing when the
+// word is not entirely one such number ("nan", "inf", "1e999" and hex included).
 std::optional<double> word_to_double(std::string_view word);
 std::optional<std::int64_t> word_to_int(std::string_view word);

@@ -214,27 +214,26 @@ void Surface_Class::restore_original_xyz_coordinates_from_import() {
     Centering_Offset = Point_3D{};
 }
 
+// A position that is not finite has no place: it would make the centre, and with it
+// every position of the map, NaN. Such positions are left out of the mean.
 void Surface_Class::center_geometry_and_data_points() {
     if (!Surface_Node_Set.empty()) {
         double sx = 0.0, sy = 0.0, sz = 0.0;
         std::size_t count = 0;
-        for (const Data_Point_Set_Class& set : Data_Point_Set)
-            for (const Data_Point& p : set.Data_Points) {
-                sx += p.Position[0];
-                sy += p.Position[1];
-                sz += p.Position[2];
-                ++count;
-            }
-        for (const Geometry_Vertex& v : Surface_Node_Set) {
-            sx += v.Position[0];
-            sy += v.Position[1];
-            sz += v.Position[2];
+        const auto add = [&](const Position& p) {
+            if (!all_finite(p)) return;
+            sx += p[0];
+            sy += p[1];
+            sz += p[2];
             ++count;
+        };
+        for (const Data_Point_Set_Class& set : Data_Point_Set)
+            for (const Data_Point& p : set.Data_Points) add(p.Position);
+        for (const Geometry_Vertex& v : Surface_Node_Set) add(v.Position);
+        if (count > 0) {
+            const double n = static_cast<double>(count);
+            shift_by_centre(sx / n, sy / n, sz / n);
         }
-        const double n = static_cast<double>(count);
-        const double cx = sx / n, cy = sy / n, cz = sz / n;
-
-        shift_by_centre(cx, cy, cz);
     }
     compute_segments_centers(500);
 }

@@ -115,9 +115,9 @@ public:
     //==== Centring and 17-segment segmentation ==================================
     // Centres maps first to last (inclusive) together: the mean position of all their
     // nodes is subtracted from their nodes, data points (kept and removed), ablation
-    // points, labels and markers and from their Centering_Offset, then each map's segment centres are
-    // recomputed (500). Nothing unless 0 <= first <= last < number of maps and the maps
-    // hold at least one node.
+    // points, labels and markers and from their Centering_Offset, then each map's segment
+    // centres are recomputed (500). Nodes that are not finite do not count. Nothing unless
+    // 0 <= first <= last < number of maps and the maps hold at least one finite node.
     void center_geometries(int first, int last);
 
     // The 17-segment polar layout of a left-ventricle map. The walls painted with the

@@ -849,9 +849,10 @@ public:
     // Original_Position; ablation points, labels and markers moved back by the
     // Centering_Offset; the offset zero.
     void restore_original_xyz_coordinates_from_import();
-    // Subtracts the centroid of the nodes and the kept data points (one count each) from
-    // the nodes, data points, ablation points, labels, markers and Centering_Offset; then
-    // recomputes the segment centres (500). Without nodes only the centres.
+    // Subtracts the centroid of the nodes and the kept data points (one count each;
+    // positions that are not finite left out) from the nodes, data points, ablation points,
+    // labels, markers and Centering_Offset; then recomputes the segment centres (500).
+    // Without nodes, or without a finite position, only the centres.
     void center_geometry_and_data_points();
     // The move of a centring: (cx, cy, cz) subtracted from the nodes, the data points of
     // every set (kept and removed), the ablation points, the labels, the markers and

@@ -187,6 +187,24 @@ TEST(IoCore, TextWordsAcrossBuffersAndBytesLeft) {
 
 // Numbers read from files keep '.' whatever the user's locale: the lenient conversion
 // takes the leading number, the strict ones the whole text or nothing.
+// The words of the file readers are read by the one number reader's rules, also on the
+// fast path: what parse_double refuses, word_to_double refuses.
+TEST(IoCore, WordNumbersFollowTheOneReader) {
+    const struct {
+        const char* word;
+        std::optional<double> value;
+    } cases[] = {{"1", 1.0},           {"1.5", 1.5},           {"1e3", 1000.0},        {"-0.25", -0.25},
+                 {"+3", 3.0},          {".5", 0.5},            {"5.", 5.0},            {"1e-400", 0.0},
+                 {"nan", std::nullopt}, {"NaN", std::nullopt},  {"inf", std::nullopt},  {"-inf", std::nullopt},
+                 {"infinity", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt},
+                 {"0x10", std::nullopt}, {"1,5", std::nullopt}, {"", std::nullopt},     {"+-1", std::nullopt},
+                 {"1e", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(word_to_double(c.word), c.value) << c.word;
+        EXPECT_EQ(word_to_double(c.word), parse_double(c.word)) << c.word;
+    }
+}
+
 TEST(IoCore, NumbersIgnoreACommaDecimalLocale) {
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";

@@ -172,6 +172,19 @@ TEST(SliceImport, ThicknessRestacksEverySlice) {
     w.trigger("Setslicethickness1");
     EXPECT_EQ(thicknesses(w.map()), (std::vector{2.0, 2.0, 2.0}));
     EXPECT_EQ(w.map().Images.Images[0].Stack_Position, -3.0);
+
+    // A thickness that is no number, negative or beyond a metre changes nothing.
+    const std::pair<const char*, std::string> refused[] = {
+        {"nan", "Not a valid number: 'nan' (Slice thickness [mm])"},
+        {"1e999", "Not a valid number: '1e999' (Slice thickness [mm])"},
+        {"-1", "Slice thickness [mm] must be between 0 and 1000"},
+        {"5000", "Slice thickness [mm] must be between 0 and 1000"}};
+    for (const auto& [text, message] : refused) {
+        w.ui.expect_text("Slice thickness [mm]: ", text).expect_message(message);
+        w.trigger("Setthicknessofallslices1");
+        w.ui.verify();
+        EXPECT_EQ(thicknesses(w.map()), (std::vector{2.0, 2.0, 2.0}));
+    }
 }
 
 //==== Check boxes ============================================================================

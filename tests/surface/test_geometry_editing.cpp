@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -778,4 +779,44 @@ TEST(GeometryEditing, ResultsDoNotDependOnWhereTheMapLies) {
             for (std::size_t k = 0; k < at_origin.size(); ++k) EXPECT_NEAR(shifted[k], at_origin[k], row.tolerance) << k;
         }
     }
+}
+
+// A position that is not finite (a damaged import) is left out of the centre, so that it
+// turns no other node, point or map into NaN; with no finite position nothing moves.
+TEST(GeometryEditing, CentringLeavesOutPositionsThatAreNotFinite) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Surface_Class map;
+    map.Surface_Node_Set.resize(3);
+    map.Surface_Node_Set[1].Position = {2.0, 0.0, 0.0};
+    map.Surface_Node_Set[2].Position = {nan, 1.0, 1.0};
+    map.Data_Point_Set.resize(1);
+    map.Data_Point_Set[0].Data_Points = {make_point(7.0, 0.0, 0.0), make_point(inf, 0.0, 0.0)};
+    map.center_geometry_and_data_points();  // centre (0 + 2 + 7) / 3 = 3
+    EXPECT_EQ(map.Surface_Node_Set[0].Position, (Position{-3.0, 0.0, 0.0}));
+    EXPECT_EQ(map.Surface_Node_Set[1].Position, (Position{-1.0, 0.0, 0.0}));
+    EXPECT_EQ(map.Data_Point_Set[0].Data_Points[0].Position, (Position{4.0, 0.0, 0.0}));
+    EXPECT_EQ(map.Centering_Offset.x, -3.0);
+
+    // Several maps: map 1's NaN node does not count, and map 0 stays finite.
+    STUDY_Class study;
+    study.Surfaces.resize(2);
+    study.Surfaces[0].Surface_Node_Set.resize(2);
+    study.Surfaces[0].Surface_Node_Set[1].Position = {2.0, 2.0, 2.0};
+    study.Surfaces[1].Surface_Node_Set.resize(2);
+    study.Surfaces[1].Surface_Node_Set[0].Position = {nan, nan, nan};
+    study.Surfaces[1].Surface_Node_Set[1].Position = {4.0, 4.0, 4.0};
+    study.center_geometries(0, 1);  // centre (0 + 2 + 4) / 3 = 2 on each axis
+    EXPECT_EQ(study.Surfaces[0].Surface_Node_Set[0].Position, (Position{-2.0, -2.0, -2.0}));
+    EXPECT_EQ(study.Surfaces[0].Surface_Node_Set[1].Position, (Position{0.0, 0.0, 0.0}));
+    EXPECT_EQ(study.Surfaces[1].Surface_Node_Set[1].Position, (Position{2.0, 2.0, 2.0}));
+    EXPECT_EQ(study.Surfaces[1].Centering_Offset.x, -2.0);
+
+    // Nothing finite: nothing moves.
+    Surface_Class lost;
+    lost.Surface_Node_Set.resize(1);
+    lost.Surface_Node_Set[0].Position = {nan, 0.0, 0.0};
+    lost.center_geometry_and_data_points();
+    EXPECT_EQ(lost.Centering_Offset.x, 0.0);
+    EXPECT_EQ(lost.Surface_Node_Set[0].Position[1], 0.0);
 }

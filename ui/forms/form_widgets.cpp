@@ -207,6 +207,10 @@ double checked_double(const QLineEdit& edit) {
     return to_double_or_throw(to_8bit(edit.text()), field_name(edit));
 }
 
+double checked_double_in_range(const QLineEdit& edit, double low, double high) {
+    return to_double_in_range_or_throw(to_8bit(edit.text()), field_name(edit), low, high);
+}
+
 int checked_int(const QLineEdit& edit) {
     return to_int_or_throw(to_8bit(edit.text()), field_name(edit));
 }

@@ -105,4 +105,6 @@ void set_digits_only(QLineEdit* edit, bool allow_point);
 std::string field_name(const QLineEdit& edit);
 // The edit's text as a number; throws Conversion_Error naming the field and the text.
 double checked_double(const QLineEdit& edit);
+// As checked_double; a number outside [low, high] throws Conversion_Error too.
+double checked_double_in_range(const QLineEdit& edit, double low, double high);
 int checked_int(const QLineEdit& edit);

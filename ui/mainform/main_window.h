@@ -347,6 +347,10 @@ public:
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
     // number throws Conversion_Error naming the caption.
     std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
+    // As ask_number, and a number outside [low, high] throws Conversion_Error too ("<caption
+    // without its closing ':'> must be between <low> and <high>").
+    std::optional<double> ask_number_in_range(const std::string& caption, const std::string& default_text, double low,
+                                              double high);
     // The window follows a current map set elsewhere than the geometry list (a press in
     // the 3D view, a command): lists, tables, panes and colours as the list's change gives.
     void show_changed_current_map();
