@@ -209,7 +209,7 @@ public:
     // it) changes nothing; a bad cell keeps the points of the columns before it. Numbers
     // are read by parse_double ("nan" and "inf" are no numbers). Every row of the file
     // is read. LAT_Annotation truncates the LAT's sample position, but a position within
-    // a millionth of a sample of a whole sample is that sample.
+    // rounding of a whole sample is that sample (trunc_to_int32_near_whole).
     std::string read_navx_velocity_data_file(const std::string& file_name, Data_Point_Set_Class& set,
                                              STUDY_Class& study) const;
 

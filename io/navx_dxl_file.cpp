@@ -24,19 +24,6 @@ constexpr const char* UNSUPPORTED_VERSION = "Unsupported DxL version. Please con
 // and an export of five blocks of 10 s at 2034.5 Hz already needs about 101,700 rows.
 constexpr std::size_t DXL_MAX_ROWS = std::numeric_limits<std::size_t>::max();
 
-// Tolerance, in samples, within which a time lands on a whole sample. Times come as
-// differences of seconds times 1000, so a whole-sample time can fall a few ulps short:
-// (1.003 - 1.0) x 1000 = 2.9999999999998 ms. A millionth of a sample is far above that
-// rounding and far below any time a recording resolves.
-constexpr double WHOLE_SAMPLE_TOLERANCE = 1e-6;
-
-// A sample position as the annotation takes it: t, or the whole number it lies within
-// WHOLE_SAMPLE_TOLERANCE of.
-double snapped_to_whole_sample(double t) {
-    const double whole = std::round(t);
-    return std::fabs(t - whole) <= WHOLE_SAMPLE_TOLERANCE ? whole : t;
-}
-
 // The leading decimal integer of text; nothing when it does not begin with a digit.
 std::optional<int> leading_integer(std::string_view text) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
@@ -377,8 +364,11 @@ Dxl_Points build_dxl_points(const Dxl_Header& h, std::vector<Value_Description_C
         p.Displayed = int_of(DISPLAYED);
         p.Utilized = int_of(UTILIZED);
         p.Reference_Annotation = trunc_to_int32(0.5 * s);
-        const double t = snapped_to_whole_sample(lat * h.rate_hz / 1000.0 + 0.5 * s);
-        p.LAT_Annotation = (t > 0.0 && t < s) ? trunc_to_int32(t) : static_cast<int>(NO_VALUE);
+        // A whole-sample LAT marks its own sample: the difference of two times in seconds
+        // can fall a few ulps short of it, (1.003 - 1.0) x 1000 = 2.9999999999998 ms.
+        const double t = lat * h.rate_hz / 1000.0 + 0.5 * s;
+        const std::int32_t sample = trunc_to_int32_near_whole(t);
+        p.LAT_Annotation = (t > 0.0 && t < s && sample < s) ? sample : static_cast<int>(NO_VALUE);
         out.kept[j] = p.Roving_Signal.Name != ".." && p.Utilized == 1;
         if (out.kept[j] && !failure.any()) {
             p.Roving_Signal.Samples.reserve(h.rov.count);
