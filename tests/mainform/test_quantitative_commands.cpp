@@ -119,8 +119,8 @@ TEST_F(QuantitativeTables, StatisticsTables) {
     EXPECT_EQ(column(per_segment, "Value"), (std::vector<std::string>{"LAT", "Volt", "LAT", "Volt"}));
     EXPECT_EQ(column(per_segment, "Area[cm2]"), (std::vector<std::string>{"2", "2", "2", "2"}));
     // A's LAT means 5, 7, 14, 16 and B's 8, 10, 17, 19 (thirds): index 2 of each; B's Volt
-    // keeps 2 triangles: median 0.
-    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0"}));
+    // keeps 2 triangles (nodes 1, 2, 5 and 1, 5, 4: means 0.367 and 0.433): the upper one.
+    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0.433"}));
 
     // A study never saved has an empty FileName cell.
     STUDY_Class unsaved = study_of(quantitative_test_map(), "");
