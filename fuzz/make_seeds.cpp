@@ -4,7 +4,9 @@
 // workspace, a single-surface file and a VTK file of a small map, an earlier-product
 // study from the test builder, NavX CSV files from the test fixtures and two JPEGs.
 
+#include "analysis/nl_analysis_model.h"
 #include "fuzz/fuzz_support.h"
+#include "io/patterns_file.h"
 #include "io/data_io.h"
 #include "model/data_point_set.h"
 #include "support/file_bytes.h"
@@ -131,6 +133,25 @@ int main(int argc, char** argv) {
                                     "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"})));
     write_file_bytes(out / "jpeg" / "baseline.jpg", jpeg_bytes(16, 8, false));
     write_file_bytes(out / "jpeg" / "progressive.jpg", jpeg_bytes(24, 17, true));
+
+    // The readers of the analysis and batch commands, from their own writers.
+    write_file_bytes(out / "nl_series" / "series.txt", series_file_text({0.5, -1.25, 3e-7, 2034.5, 0.0}, 0, 5));
+    const std::vector<Pattern_Node_Values> patterns = {{0, 2, -10000}, {1.5, 0, 3}, {0.25, 7, 0}};
+    for (std::uint8_t nodes : {0, 3, 4})
+        write_file_bytes(out / "patterns" / ("nodes_" + std::to_string(nodes) + ".patterns"),
+                         selected(nodes, patterns_file_text(patterns)));
+    write_file_bytes(out / "te_sequence" / "a_b.csv", selected(0, "6\n0 1 0 0 1 1\n#6\n1 0 1 0 0 1\n"));
+    write_file_bytes(out / "te_sequence" / "a.csv", selected(2, "10 1 1 0 1 0 0 1 0 1 1"));
+    write_file_bytes(out / "paced_map" / "segs.txt", selected(12, "41 42 43 44 41 42 43 44 999 -1 42 42\n"));
+    {   // A map 150 mm from the origin, centred by 100 mm, with values at every node.
+        std::string elevated;
+        auto put = [&elevated](const auto& v) { elevated.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        for (std::int16_t small : {500, 15, 0, 0, 10, 0, 0}) put(small);
+        for (int n = 0; n < 72; ++n) put(static_cast<double>(n % 9));
+        put(6.0);
+        put(4.5);
+        write_file_bytes(out / "elevated_vtk" / "map.bin", elevated);
+    }
 
     // The fixtures.
     for (const fs::path& f : fixtures(data / "io", ".vtk")) fs::copy_file(f, out / "vtk" / f.filename());

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -132,6 +131,7 @@ bool Text_Input::open(const fs::path& path) {
     buffer_.assign(INITIAL_BUFFER_BYTES, '\0');
     begin_ = end_ = 0;
     at_end_ = false;
+    line_ = 1;
     return true;
 }
 
@@ -168,7 +168,10 @@ bool Text_Input::read_line(std::string& line) {
         const std::size_t used = static_cast<std::size_t>(lf - start) + (lf != stop ? 1 : 0);
         begin_ += used;
         consumed_ += static_cast<std::int64_t>(used);
-        if (lf != stop) break;
+        if (lf != stop) {
+            ++line_;
+            break;
+        }
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -179,6 +182,7 @@ bool Text_Input::read_word(std::string_view& word) {
     // Skip blanks.
     for (;;) {
         while (begin_ < end_ && is_blank(buffer_[begin_])) {
+            line_ += buffer_[begin_] == '\n';
             ++begin_;
             ++consumed_;
         }
@@ -200,15 +204,7 @@ bool Text_Input::read_word(std::string_view& word) {
 
 //---- Numbers of words -------------------------------------------------------------------
 
-std::optional<double> word_to_double(std::string_view word) {
-    // The fast path takes a plain decimal word as strtod would; whatever it does not take
-    // whole and finite (a '+', "nan", "inf", a value beyond the double range, a number too
-    // small for a double) goes to parse_double, so both refuse the same words.
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec == std::errc() && ptr == word.data() + word.size() && std::isfinite(value)) return value;
-    return parse_double(word);
-}
+std::optional<double> word_to_double(std::string_view word) { return parse_double(word); }
 
 std::optional<std::int64_t> word_to_int(std::string_view word) {
     if (!word.empty() && word[0] == '+') word.remove_prefix(1);

@@ -40,8 +40,19 @@ double strtod_c(const char* text, const char** end) {
 }
 
 std::optional<double> parse_double(std::string_view text) {
-    const std::string s(trim_view(text));
-    if (s.empty()) return std::nullopt;
+    const std::string_view trimmed = trim_view(text);
+    if (trimmed.empty()) return std::nullopt;
+    // Fast path for the files' millions of numbers: from_chars reads what strtod reads
+    // and rounds the same way; what it refuses or reads as non-finite (a leading '+',
+    // an underflow, "nan", "inf") takes the full path below.
+    {
+        std::string_view digits = trimmed;
+        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '+' && digits[1] != '-') digits.remove_prefix(1);
+        double v = 0.0;
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (ec == std::errc() && ptr == digits.data() + digits.size() && std::isfinite(v)) return v;
+    }
+    const std::string s(trimmed);
     // strtod also reads hex floats, "nan(...)" and "infinity"; a decimal number has none
     // of the letters they need (only 'e' or 'E' for its exponent).
     for (const char c : s)

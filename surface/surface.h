@@ -550,23 +550,27 @@ public:
 
     // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
     // the locale; a line may end with CR LF. Parsing stops at a token that is not a
-    // number ("nan" and "inf" are not numbers). Messages go to ui when given.
+    // number ("nan" and "inf" are not numbers): a message names the file and line.
+    // Messages go to ui when given.
 
     // type 1: nodes ("x y z", or "x,y,z" with separated) replace Surface_Node_Set.
     // type 2: triangles ("a b c" 0-based, or "a,b,c" 1-based with separated) replace
     // Triangles_Set, then neighbours, areas and normals are rebuilt and every node's
-    // Original_Position := Position, Projection_Weight := 0. The entry read at the end
-    // of the file, or cut by a token that is not a number, is dropped. A triangle
-    // naming a missing node: "Critical error in parsing geometry section (find neigs)",
-    // result -2 and nothing changed. -1 when the file cannot be opened, else 1 (any
-    // other type reads nothing).
+    // Original_Position := Position, Projection_Weight := 0. The last line counts with
+    // or without a line break after it. Refusals change nothing and give their reason
+    // to *refusal when given, else to ui: a triangle naming a missing node "Critical
+    // error in parsing geometry section (find neigs)", result -2; a word that is no
+    // finite number ("Not a number in Acutus <nodes|triangles> file <path>, line <l>:
+    // '<word>'") or a file ending inside an entry, result -3. -1 when the file cannot be
+    // opened, else 1 (any other type reads nothing).
     int load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
-                             User_Interaction* ui = nullptr);
+                             User_Interaction* ui = nullptr, std::string* refusal = nullptr);
     // Dipole density signals: row after row, one value per node, each followed by one
     // separator. Values in (-100, 100) are scaled by 1e8 and appended to the roving
     // samples of data point j of the current set (every k-th row with downsample, k =
     // trunc(factor)); others are dropped. At most 1,000,000 rows; a row cut by a bad
-    // token is dropped whole and the rows kept are logged. new_set: the sets are
+    // token is dropped whole, a message names its file and line, and the rows kept
+    // are logged. new_set: the sets are
     // replaced by "Acutus data point set" with one point per node (Time_Step 0.32 ms,
     // times factor with downsample). Without new_set, a current set with fewer points
     // than nodes shows "Data points number and nodes number differs. surface" and
@@ -585,13 +589,16 @@ public:
     // One value per node for the kind ("focal", "LIA", "LRA") stored (or, with
     // accumulate, added) on the node (set 0) and on data point i of set 0 when it
     // exists. Without accumulate the three "AcQmap" kinds are added first; with it a
-    // missing kind shows one message and nothing is read.
+    // missing kind shows one message and nothing is read. A word that is no number
+    // shows a message naming the file and line, and no value is stored.
     void load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind, bool accumulate,
                                          User_Interaction* ui = nullptr);
     // count = trunc(factor x samples) integers per node; every step-th (step =
     // trunc(factor) with downsample) is appended, low 8 bits, to the node's flags of
     // the kind (emptied first unless append). A count that is not finite, negative or
-    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing.
+    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing; a
+    // word that is no whole number shows a message naming the file and line, and no
+    // flag changes.
     void load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
                                           bool downsample, double factor, double samples, bool append,
                                           User_Interaction* ui = nullptr);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QDialog>
 #include <QFont>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -270,7 +270,13 @@ void check_design_geometry() {
     EXPECT_EQ(progress.Cancel_Button->geometry(), QRect(8, 415, 553, 42));
     EXPECT_TRUE(progress.RichEditMain->isReadOnly());
     EXPECT_EQ(progress.RichEditMain->font().pixelSize(), 16);
-    EXPECT_TRUE(QFontInfo(progress.RichEditMain->font()).fixedPitch());
+    // The log's columns line up: every character advances alike. (QFontInfo::fixedPitch()
+    // reads the font file's own flag, which some monospaced fonts such as Noto Sans Mono
+    // leave unset, so it would tell which fonts are installed, not what the window shows.)
+    const QFontMetricsF log_metrics(progress.RichEditMain->font());
+    EXPECT_GT(log_metrics.horizontalAdvance(QLatin1Char('i')), 0.0);
+    for (const char c : {'W', 'm', '.', '1', ' '})
+        EXPECT_EQ(log_metrics.horizontalAdvance(QLatin1Char(c)), log_metrics.horizontalAdvance(QLatin1Char('i'))) << c;
     EXPECT_FALSE(progress.Stop_Requested);
 
     TStringGrid_Form grid;
