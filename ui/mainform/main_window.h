@@ -551,8 +551,18 @@ public:
     std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
     void put_study_back(std::optional<Set_Aside_Study>& kept);
     // Makes map m displayable after an import (value kind, linking radius, downsampling
-    // above the node limit when allowed, initialisation, caption, panes, clean-up).
+    // above the node limit when allowed, initialisation, caption, panes), then cleans up
+    // its points as its mapping system exports them (clean_up_imported_points).
     void post_import_initialization(int m, double unused, bool downsample);
+    // The same steps, without downsampling and without the import clean-up, for a map
+    // read from a saved file: its points and labels stay as they were saved.
+    void post_load_initialization(int m);
+    // Both of the above: map m made displayable, cleaned up when `fresh_import`.
+    void initialize_added_map(int m, bool downsample, bool fresh_import);
+    // A fresh export's clean-up: a NavX map's points not utilised move to the removed
+    // points; a CARTO map gets an "SC" label at its scar points and keeps only its normal
+    // points. The map's first set is relinked when points went.
+    void clean_up_imported_points(int m);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();

@@ -156,7 +156,7 @@ void TMain_Application_Window::fuse_recordings(int files) {
         progress_add(&UI, "Initialization...");
         joined.Data_Points_Filling_Threshold_mm = 0.1;
         post_study_load_processing();
-        post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+        post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
         for (Surface_Class& map : STUDY->Surfaces) {
             map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
             for (const char* kind : {"LIA", "LRA", "Focal"})
