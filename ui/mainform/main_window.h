@@ -597,8 +597,8 @@ public:
     // ---- map exports, Acutus folders, fusion and ablation lists ----
     // Loads `file` into Second_Study (emptied first) and appends its recording in time to
     // map 0 of the study, which becomes current. A load failure or a refusal (maps, sets,
-    // nodes or points that do not match) shows its message and gives false with the study
-    // unchanged. `more`: the recordings still to be appended after this one (room is made).
+    // nodes, points or time steps that do not match) shows its message and gives false
+    // with the study unchanged. `more`: the recordings still to be appended after this one (room is made).
     bool append_second_study_recording(const std::string& file, int more = 0);
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
     // halved recording saved beside them.

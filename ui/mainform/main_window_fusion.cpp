@@ -68,9 +68,9 @@ bool TMain_Application_Window::append_second_study_recording(const std::string& 
         if (const std::string text = second_study_load_failure_text(result); !text.empty()) UI.message(text);
         return false;
     }
-    const Recording_Append_Check check = check_recording_append(first_map(*STUDY), first_map(Second_Study));
-    if (check != Recording_Append_Check::Ok) {
-        UI.message(recording_append_refusal_text(check));
+    if (const std::string problem = recording_append_problem(first_map(*STUDY), first_map(Second_Study));
+        !problem.empty()) {
+        UI.message(problem);
         return false;
     }
     STUDY->Current_Surface = 0;
