@@ -207,6 +207,7 @@ TEST_F(AppendRecording, JoinsOrRefusesUnchanged) {
     save_recording(tmp / "nodes.zentrel", more_nodes);
     save_recording(tmp / "noset.zentrel", no_set);
     save_recording(tmp / "fewer.zentrel", fewer_points);
+    save_recording(tmp / "rate.zentrel", recording_map(2000, 10, 0.4));  // 2500 Hz after 2000 Hz
     const struct {
         const char* label;
         const char* file;
@@ -217,6 +218,8 @@ TEST_F(AppendRecording, JoinsOrRefusesUnchanged) {
                     {"node counts differ", "nodes.zentrel", "nodes number differs!", false},
                     {"second without set 0", "noset.zentrel", "nodes number differs!", false},
                     {"second with fewer points", "fewer.zentrel", "data points number differs!", false},
+                    {"another sampling rate", "rate.zentrel",
+                     "time steps differ: 0.5 ms in the current study, 0.4 ms in the appended one (data point 1)!", false},
                     {"no current map", "second.zentrel", "nodes number differs!", true}};
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.label);

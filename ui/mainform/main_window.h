@@ -555,8 +555,18 @@ public:
     std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
     void put_study_back(std::optional<Set_Aside_Study>& kept);
     // Makes map m displayable after an import (value kind, linking radius, downsampling
-    // above the node limit when allowed, initialisation, caption, panes, clean-up).
+    // above the node limit when allowed, initialisation, caption, panes), then cleans up
+    // its points as its mapping system exports them (clean_up_imported_points).
     void post_import_initialization(int m, double unused, bool downsample);
+    // The same steps, without downsampling and without the import clean-up, for a map
+    // read from a saved file: its points and labels stay as they were saved.
+    void post_load_initialization(int m);
+    // Both of the above: map m made displayable, cleaned up when `fresh_import`.
+    void initialize_added_map(int m, bool downsample, bool fresh_import);
+    // A fresh export's clean-up: a NavX map's points not utilised move to the removed
+    // points; a CARTO map gets an "SC" label at its scar points and keeps only its normal
+    // points. The map's first set is relinked when points went.
+    void clean_up_imported_points(int m);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();
@@ -591,8 +601,8 @@ public:
     // ---- map exports, Acutus folders, fusion and ablation lists ----
     // Loads `file` into Second_Study (emptied first) and appends its recording in time to
     // map 0 of the study, which becomes current. A load failure or a refusal (maps, sets,
-    // nodes or points that do not match) shows its message and gives false with the study
-    // unchanged. `more`: the recordings still to be appended after this one (room is made).
+    // nodes, points or time steps that do not match) shows its message and gives false
+    // with the study unchanged. `more`: the recordings still to be appended after this one (room is made).
     bool append_second_study_recording(const std::string& file, int more = 0);
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
     // halved recording saved beside them.

@@ -220,7 +220,8 @@ void TMain_Application_Window::Exportgeometrysegmentation1Click() {
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
-// No segmentation state is saved first, and the ids are taken as they are.
+// No segmentation state is saved first, and the ids are taken as they are. A file with
+// fewer ids than the map has triangles is another map's: refused, nothing changes.
 void TMain_Application_Window::Importgeometrysegmentation1Click() {
     OpenDialog.Title = "Import segmentation";
     OpenDialog.Filter_Index = 0;
@@ -231,8 +232,7 @@ void TMain_Application_Window::Importgeometrysegmentation1Click() {
             const Segmentation_Read read = read_segmentation_csv(*file, map->Triangles_Set.size());
             if (!read.error.empty()) {
                 UI.message("Cannot read " + *file + ": " + read.error);
-            } else {
-                apply_segmentation_ids(*map, read.ids);
+            } else if (apply_segmentation_ids(*map, read.ids)) {
                 map->compute_segments_centers(segment_entries_count());
             }
         }

@@ -221,7 +221,7 @@ void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
             STUDY->Study_File_Name = path.string();
             progress_add(&UI, "Initialization...");
             post_study_load_processing();
-            post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+            post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
             for (Surface_Class& map : STUDY->Surfaces) {
                 map.Data_Points_Filling_Threshold_mm = MASS_LINKING_RADIUS_MM;
                 map.Current_Data_Points_Set_Ptr = 0;
