@@ -237,6 +237,56 @@ TEST_F(NLForm, ShowDetectPeaksAndEverySheet) {
     EXPECT_EQ(form.Synchrogram_Chart->count(0), 0);
 }
 
+// The grids always show the indices: a list that changed (a new electrogram sent, a
+// series imported) keeps them inside it; a click on one grid keeps the other's index; the
+// primary grid's header row takes no click; a button that needs a selection the list
+// cannot give says so.
+TEST_F(NLForm, GridsShowTheSelectionThroughListChanges) {
+    fill_and_show();
+    auto rows = [&] {
+        return std::make_pair(form.Primary_Data_StringGrid->currentRow(), form.Secondary_Data_StringGrid->currentRow());
+    };
+    auto click = [&](QTableWidget* grid, int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+    form.update_data_list();
+    EXPECT_EQ(rows(), std::make_pair(1, 1));
+    click(form.Primary_Data_StringGrid, 2);
+    EXPECT_EQ(form.Model.Primary_Signal_Index, 1);
+    EXPECT_EQ(form.Model.Secondary_Signal_Index, 1);
+    click(form.Primary_Data_StringGrid, 0);
+    EXPECT_EQ(rows(), std::make_pair(2, 1));
+    EXPECT_EQ(form.Model.Primary_Signal_Index, 1);
+
+    // A new list of one, longer than the signal shown: the first signal in both grids; a
+    // click analyses the whole of it (the unzoomed chart still spans the old signal).
+    form.Model.clear_signals();
+    form.Model.add_signal(beating("sent", 30000, 0.5, 200.0), {});
+    form.update_data_list();
+    EXPECT_EQ(rows(), std::make_pair(1, 0));
+    form.Filter_All_Signals_ButtonClick();
+    click(form.Primary_Data_StringGrid, 1);
+    EXPECT_EQ(form.Raw_Signals_Chart->count(0), 30000);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), 29999);
+
+    // An appended signal without samples chosen as secondary; then an emptied list.
+    Electrogram ecg;
+    ecg.Name = "ECG";
+    form.Model.add_signal(ecg, {});
+    form.update_data_list();
+    click(form.Secondary_Data_StringGrid, 1);
+    EXPECT_EQ(form.Model.Secondary_Signal_Index, 1);
+    ui.expect_message("Signal \"ECG\" has no samples: choose another in the \"Secondary\" list.");
+    form.Det_Peaks_Th_Button->click();
+    form.Model.clear_signals();
+    form.update_data_list();
+    EXPECT_EQ(form.Primary_Data_StringGrid->rowCount(), 1);
+    EXPECT_EQ(form.Secondary_Data_StringGrid->rowCount(), 0);
+    ui.expect_message(NO_SIGNALS);
+    form.Det_Peaks_Th_Button->click();
+    ui.verify();
+}
+
 TEST_F(NLForm, DispSecond) {
     fill_and_show();
     EXPECT_EQ(form.Raw_Signals_Chart->count(2), 0);
@@ -341,6 +391,8 @@ TEST_F(NLForm, HandlersOnTheHiddenForm) {
     ASSERT_EQ(form.Model.Signals_List.size(), 3u);
     EXPECT_EQ(form.Model.signal(2)->Name, "series.txt");
     EXPECT_EQ(form.Secondary_Data_StringGrid->rowCount(), 3);
+    // Filtered with the others: its filtered data are there for a click on its row.
+    EXPECT_EQ(form.Model.signal(2)->Analysis.get().Filtered_Samples.size(), form.Model.signal(2)->Samples.size());
     ui.expect_open_file("Open", std::nullopt);
     form.ImportcurrentdataserieYvalue1Click();
     ui.expect_save_file("Save As", std::nullopt);

@@ -42,7 +42,12 @@ public:
     NL_Analysis_Model Model;
 
     //---- Operations --------------------------------------------------------------------
+    // Fills both grids from the list, keeps the indices inside it and shows them.
     void update_data_list();
+    // The current indices as the grids' current rows.
+    void show_selection();
+    // True when the selection is valid; otherwise says which list to choose from.
+    bool selection_ready();
     // The two dispatchers, with the raw chart's view and the active sheet copied in.
     void recalculate_current_tab();
     void repaint_current_tab();
@@ -369,6 +374,8 @@ protected:
 private:
     // Runs a handler body as a command; nothing without a user interaction.
     void command(const char* name, const std::function<void()>& body);
+    // The same for a body that needs a valid selection: without one, the message only.
+    void selection_command(const char* name, const std::function<void()>& body);
     void build_frame();
     void build_combined(QWidget* sheet);
     void build_peak_detection(QWidget* sheet);

@@ -83,12 +83,12 @@ void TNL_Analysis_Form::recalculate_MPC_in_time() {
 }
 
 void TNL_Analysis_Form::MPC_Recalc_ButtonClick() {
-    command("Recalculate MPC in time", [this] { recalculate_MPC_in_time(); });
+    selection_command("Recalculate MPC in time", [this] { recalculate_MPC_in_time(); });
 }
 
 // The controls are left as this sets them.
 void TNL_Analysis_Form::PreprocessandreclaclMPC_ButtonClick() {
-    command("preprocess+Recalc", [this] {
+    selection_command("preprocess+Recalc", [this] {
         for (QCheckBox* box : {Butt_band_40_250_3th_order_checkbox, Rectification_checkbox,
                                Butt_low_20_3th_order_checkbox, Normalize__CheckBox, Sliding_Window_SD_CheckBox,
                                Set_av_SD_CheckBox})
@@ -114,7 +114,7 @@ void TNL_Analysis_Form::PreprocessandreclaclMPC_ButtonClick() {
 
 void TNL_Analysis_Form::Synch_Movie_Start_ButtonClick() {
     if (Synch_Movie_Running) return;
-    command("START", [this] {
+    selection_command("START", [this] {
         const int w = checked_int(*R11Edit);
         if (w <= 0) {
             interaction_->message(WINDOW_SIZE_NOT_POSITIVE);

@@ -115,7 +115,7 @@ void TNL_Analysis_Form::apply_phase_preset() {
 //---- Handlers -----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::one_start_convergence(const char* name, bool current) {
-    command(name, [this, current] {
+    selection_command(name, [this, current] {
         const double start = checked_double(*SPC_Edit);
         const int steps = checked_int(*CnvST_Edit);
         sync_view();
@@ -146,7 +146,7 @@ void TNL_Analysis_Form::SelfConvergenceCurrentButtonClick() {
 }
 
 void TNL_Analysis_Form::Self_Conv_ButtonClick() {
-    command("Self-conv recompute", [this] {
+    selection_command("Self-conv recompute", [this] {
         const double from = checked_double(*F1_Edit);
         const double to = checked_double(*F2_Edit);
         const double step = checked_double(*F3_Edit);
@@ -164,7 +164,7 @@ void TNL_Analysis_Form::Self_Conv_ButtonClick() {
 }
 
 void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
-    command("Recompute", [this] {
+    selection_command("Recompute", [this] {
         const double from = checked_double(*F1_Edit);
         const double to = checked_double(*F2_Edit);
         const double step = checked_double(*F3_Edit);

@@ -210,7 +210,7 @@ void TNL_Analysis_Form::fill_wavelet_CL_plots() {
 }
 
 void TNL_Analysis_Form::Calculate_Wavelet_Spectrum_ButtonClick() {
-    command("Calculate wavelet spectrum", [this] {
+    selection_command("Calculate wavelet spectrum", [this] {
         PDTW_Edit->setText("2000");
         recalculate_wavelet_spectrum_page(Model.Primary_Signal_Index);
         repaint_current_tab();
@@ -218,7 +218,7 @@ void TNL_Analysis_Form::Calculate_Wavelet_Spectrum_ButtonClick() {
 }
 
 void TNL_Analysis_Form::Calculate_Wavelet_For_All_Sigs_ButtonClick() {
-    command("Calculate wavelet spectrum for all", [this] {
+    selection_command("Calculate wavelet spectrum for all", [this] {
         for (int k = 0; k < static_cast<int>(Model.Signals_List.size()); ++k) {
             recalculate_wavelet_spectrum_page(k);
             repaint_current_tab();
@@ -233,7 +233,7 @@ void TNL_Analysis_Form::IndexORTime_RadioGroupClick() {
 //---- Causality ----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::Causality_ButtonClick() {
-    command("Causality", [this] {
+    selection_command("Causality", [this] {
         Causality_Settings s;
         s.Min_Lag = checked_int(*CMin_Edit);
         s.Max_Lag = checked_int(*CMax_Edit);

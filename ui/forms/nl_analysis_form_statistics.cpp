@@ -212,7 +212,7 @@ void TNL_Analysis_Form::paint_R_matrix() {
 //---- Handlers -----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::Histo_Recalculate_ButtonClick() {
-    command("Recalculate", [this] {
+    selection_command("Recalculate", [this] {
         recalculate_histogram();
         repaint_current_tab();
     });
@@ -221,7 +221,7 @@ void TNL_Analysis_Form::ShSD_CheckBoxClick() { Histo_Recalculate_ButtonClick(); 
 void TNL_Analysis_Form::Hist_Outliers_Remove_CheckBoxClick() { Histo_Recalculate_ButtonClick(); }
 
 void TNL_Analysis_Form::CalculateTimeShiftHist_ButtonClick() {
-    command("Calculate histogram", [this] {
+    selection_command("Calculate histogram", [this] {
         const double cutoff = checked_double(*OutThEdit);
         const Time_Shift_Result r =
             CalculateTimeShiftHist(Model, cutoff, ShSD_CheckBox->isChecked(), *interaction_);
@@ -234,7 +234,7 @@ void TNL_Analysis_Form::CalculateTimeShiftHist_ButtonClick() {
 }
 
 void TNL_Analysis_Form::PM_recalculate_ButtonClick() {
-    command("RECALCULATE", [this] {
+    selection_command("RECALCULATE", [this] {
         PM_Delay = trunc_to_int32(checked_double(*PM_Delay_Edit));
         repaint_current_tab();
     });

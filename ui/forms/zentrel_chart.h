@@ -108,6 +108,8 @@ public:
     // Shows [min, max] on the bottom axis as a zoom or scroll does (undo_zoom goes back);
     // emits nothing.
     void zoom_bottom(double min, double max);
+    // Whether a zoom or scroll holds the bottom axis (until undo_zoom).
+    bool bottom_zoomed() const { return bottom_zoom_.has_value(); }
     // The bottom-axis value under widget x.
     double screen_x_to_value(int x) const;
     // Where the point (x, y) stands in the viewport, in pixels.
