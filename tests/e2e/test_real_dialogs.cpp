@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/nl_coherence.h"
 #include "analysis/nl_convergence.h"
 #include "display/gl/opengl_panel.h"
 #include "mainform/import_fixtures.h"
@@ -303,6 +305,7 @@ TEST(RealDialogs, SynchMovieStartedAndPausedWithTheMouse) {
         paused_at = nl.Raw_Signals_Chart->bottom_min();
         QTest::qWait(300);
         EXPECT_EQ(nl.Raw_Signals_Chart->bottom_min(), paused_at);
+        EXPECT_EQ(nl.Filtered_Signal_Chart->bottom_min(), paused_at);  // both charts move together
         QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
     });
     program.window().action("Sh1")->trigger();
@@ -337,6 +340,24 @@ void beating_point_and_stale_list(Real_Program& program) {
     }
     model.Primary_Signal_Index = 1;
     model.Secondary_Signal_Index = 1;
+}
+
+// Answers the next message box with its first button, from the event loop of the box
+// (a driver's act cannot: it is not called again while it runs), noting its text.
+void answer_next_message_box(std::vector<std::string>& messages) {
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, &messages] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && waited->elapsed() < 10'000) return;
+        if (box) answer_message(*box, messages);
+        else ADD_FAILURE() << "no message box came";
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+    });
+    timer->start(50);
 }
 
 // Clicks the cell (row, 0) of a grid of the window with the mouse.
@@ -439,4 +460,47 @@ TEST(RealDialogs, ProgressWindowClosesWhileTheAnalysisWindowIsOpen) {
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(has_line(log, no_cycle_length_summary(10, 10, 1, 1)));
     if (progress.isVisible()) progress.hide();
+}
+
+// The Synch movie on a 2.5 s recording: the default 3000 ms window is refused with both
+// lengths, the whole recording shown leaves no frame, and from a zoomed view the frames
+// move both charts by 500 ms up to the recording's end.
+TEST(RealDialogs, SynchMovieWindowAgainstTheRecording) {
+    Real_Program program;
+    beating_point_and_stale_list(program);
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    bool done = false;
+    std::vector<std::string> messages;
+    std::vector<double> frame_starts;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        QTabBar* tabs = nl.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(nl.PageControl1->indexOf(nl.Synchronization_TabSheet)).center());
+        EXPECT_EQ(nl.R11Edit->text(), "3000");
+        answer_next_message_box(messages);
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        nl.R11Edit->setText("500");
+        answer_next_message_box(messages);
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        nl.Raw_Signals_Chart->zoom_bottom(0.0, 1000.0);
+        auto* axis = qobject_cast<QValueAxis*>(nl.Raw_Signals_Chart->chart()->axes(Qt::Horizontal).front());
+        ASSERT_NE(axis, nullptr);
+        QObject::connect(axis, &QValueAxis::rangeChanged, [&](qreal min, qreal) {
+            if (frame_starts.empty() || frame_starts.back() != min) frame_starts.push_back(min);
+        });
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !nl.Synch_Movie_Running; }, 20000));
+        EXPECT_EQ(nl.Raw_Signals_Chart->bottom_max(), 2499.0);
+        EXPECT_EQ(nl.Filtered_Signal_Chart->bottom_max(), 2499.0);
+        EXPECT_EQ(nl.Filtered_Signal_Chart->bottom_min(), 1499.0);
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "\"Window size [ms]\" (3000 ms) is longer than the recording (2500 ms).",
+                            VIEW_AT_RECORDING_END}));
+    EXPECT_EQ(frame_starts, (std::vector<double>{500.0, 1000.0, 1499.0}));
 }

@@ -302,8 +302,8 @@ public:
     // The movie's timer: a frame as a command of its own, skipped while a command other
     // than those running at START runs; a failed frame stops the movie.
     void synch_movie_timer_fired();
-    // One frame: the raw chart's view moved by w / dt, then recalculate and repaint; the
-    // frame whose view passes the signal's end is the last.
+    // One frame: the view of both charts moved by w ms, then recalculate and repaint; the
+    // frame whose view reaches the signal's end ends there and is the last.
     void synch_movie_frame();
     bool synch_movie_timer_armed() const;
     // Controls without action.
@@ -311,7 +311,7 @@ public:
     void Synchronization_Matrix_PaintBoxPaint() {}
     void Synchronization_Matrix_PaintBoxMouseDown() {}
     void paint_Synchrogram_R_matrix() {}
-    void TPMPC_ButtonClick() {}
+    void TPMPC_ButtonClick();
     void Recurrence_Pair_ButtonClick() {}
 
     CAFE_Settings cafe_settings() const;
