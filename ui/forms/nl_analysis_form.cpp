@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -98,6 +99,8 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     connect_charts();
     register_own_tabs();
     register_analysis_tabs();
+    // The window holds many small charts: their plots take what margins would.
+    for (Zentrel_Chart* chart : findChildren<Zentrel_Chart*>()) chart->set_compact();
     Model.Draw_Charts = [this] { draw_signal_charts(); };
     resize(1200, 800);
     apply_layout();
@@ -145,6 +148,7 @@ void TNL_Analysis_Form::build_frame() {
         (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
         (*grid)->setSelectionBehavior(QAbstractItemView::SelectRows);
         (*grid)->setSelectionMode(QAbstractItemView::SingleSelection);
+        (*grid)->verticalHeader()->setDefaultSectionSize((*grid)->fontMetrics().height() + 8);
         connect(*grid, &QTableWidget::cellClicked, this, [this] { Data_StringGridClick(); });
     }
     Primary_Data_StringGrid->setObjectName("Primary_Data_StringGrid");
@@ -414,11 +418,25 @@ void TNL_Analysis_Form::register_own_tabs() {
 
 //---- Layout and window events -------------------------------------------------------------
 
+// The page control's height that shows the controls of every sheet but "All display"
+// (placed by the layout): the tab bar, the frame and the lowest control with a margin.
+int TNL_Analysis_Form::pages_needed_height() const {
+    int lowest = 0;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        const QWidget* sheet = PageControl1->widget(i);
+        if (sheet == All_sigs_TabSheet) continue;
+        for (const QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            lowest = std::max(lowest, w->geometry().bottom() + 1);
+    }
+    return PageControl1->tabBar()->sizeHint().height() + lowest + 12;
+}
+
 void TNL_Analysis_Form::apply_layout() {
     const int menu_height = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, width(), menu_height);
     Client->setGeometry(0, menu_height, width(), height() - menu_height);
-    const NL_Layout layout = nl_analysis_layout(Client->width(), Client->height());
+    const NL_Layout layout = nl_analysis_layout(Client->width(), Client->height(),
+                                                {Data_Source_RadioGroup->full_height(), pages_needed_height()});
     for (const auto& [name, r] : layout.rects) {
         if (name == "Signals_Display_PaintBox") continue;
         if (QWidget* w = Client->findChild<QWidget*>(QString::fromStdString(name)))

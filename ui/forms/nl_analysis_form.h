@@ -66,6 +66,7 @@ public:
 
     // Places the controls for the current size (nl_analysis_layout).
     void apply_layout();
+    int pages_needed_height() const;
     // The raw chart's series 1 (the primary's peaks) as x values.
     std::vector<double> raw_peak_xs() const;
 
@@ -277,6 +278,12 @@ public:
     // "Poincare " and "Recurrence"
     QWidget* P_Map_PaintBox;
     QImage P_Map_Bitmap;
+    // The return map's axes: the values at the box's edges and the x axis's name.
+    QLabel* P_Map_X_Min_Label;
+    QLabel* P_Map_X_Max_Label;
+    QLabel* P_Map_Y_Min_Label;
+    QLabel* P_Map_Y_Max_Label;
+    QLabel* P_Map_X_Title;
     QLineEdit* PM_Delay_Edit;
     QPushButton* PM_recalculate_Button;
     QWidget* Recurrence_Plot_PaintBox;
