@@ -68,31 +68,31 @@ struct NLForm : ::testing::Test {
 // number Qt shortened to "...".
 std::vector<std::string> unreadable(QWidget& root) {
     std::vector<std::string> found;
-    auto name = [](const QWidget* w) { return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString(); };
+    auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
+    };
+    // The controls placed by hand: on the window's client, a sheet or a group box.
     const auto placed = [&root](const QWidget* w) {
         const QWidget* p = w->parentWidget();
-        return p && (p->objectName() == "NL_Analysis_Form_Client" || p->objectName().endsWith("TabSheet") ||
-                     p->objectName().startsWith("TabSheet") || qobject_cast<const QGroupBox*>(p)) &&
-               p->window() == &root;
+        return p && p->window() == &root &&
+               (p->objectName() == "NL_Analysis_Form_Client" || p->objectName().endsWith("TabSheet") ||
+                p->objectName().startsWith("TabSheet") || qobject_cast<const QGroupBox*>(p));
+    };
+    auto clips = [&](const QWidget* w, const QString& text) {
+        found.push_back(name(w) + " clips \"" + text.toStdString() + "\"");
     };
     for (QWidget* w : root.findChildren<QWidget*>()) {
         if (!w->isVisible() || !placed(w)) continue;
         const QFontMetrics fm = w->fontMetrics();
-        int needed = 0;
-        QString text;
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && !label->text().contains('\n')) {
-            text = label->text();
-            needed = fm.horizontalAdvance(text) + label->margin() * 2;
-            if (needed > label->contentsRect().width()) found.push_back(name(w) + " clips \"" + text.toStdString() + "\"");
+            if (fm.horizontalAdvance(label->text()) + 2 * label->margin() > label->contentsRect().width())
+                clips(w, label->text());
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
-            if (w->sizeHint().width() > w->width())
-                found.push_back(name(w) + " clips \"" + static_cast<QAbstractButton*>(w)->text().toStdString() + "\"");
+            if (w->sizeHint().width() > w->width()) clips(w, static_cast<QAbstractButton*>(w)->text());
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-            if (fm.horizontalAdvance(button->text()) + 6 > button->width())
-                found.push_back(name(w) + " clips \"" + button->text().toStdString() + "\"");
+            if (fm.horizontalAdvance(button->text()) + 6 > button->width()) clips(w, button->text());
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-            if (fm.horizontalAdvance(group->title()) + 8 > group->width())
-                found.push_back(name(w) + " clips its title \"" + group->title().toStdString() + "\"");
+            if (fm.horizontalAdvance(group->title()) + 8 > group->width()) clips(w, group->title());
         }
         if (!w->parentWidget()->rect().contains(w->geometry())) found.push_back(name(w) + " is cut by its parent's edge");
         for (QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -103,9 +103,10 @@ std::vector<std::string> unreadable(QWidget& root) {
     for (Zentrel_Chart* chart : root.findChildren<Zentrel_Chart*>()) {
         if (!chart->isVisible()) continue;
         for (QGraphicsItem* item : chart->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible() &&
-                text->toPlainText().endsWith("..."))
-                found.push_back(chart->objectName().toStdString() + " shortens \"" + text->toPlainText().toStdString() + "\"");
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->toPlainText().endsWith("..."))
+                found.push_back(chart->objectName().toStdString() + " shortens \"" + text->toPlainText().toStdString() +
+                                "\"");
     }
     return found;
 }
