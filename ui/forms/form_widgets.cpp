@@ -98,6 +98,15 @@ QString Radio_Group_Box::item_text(int index) const {
     return button ? button->text() : QString();
 }
 
+int Radio_Group_Box::full_height() const {
+    return radio_title_height + item_count() * radio_item_height + 6;
+}
+
+void Radio_Group_Box::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    for (QAbstractButton* button : Buttons->buttons()) button->resize(std::max(10, width() - 20), radio_item_height);
+}
+
 //---------------------------------------------------------------------------
 
 Form_Placer::Form_Placer(QWidget* parent, int x, int y, int label_width, int field_width,
@@ -153,10 +162,8 @@ QComboBox* Form_Placer::combo(const char* name, const QString& label, const QStr
 Radio_Group_Box* Form_Placer::radio(const char* name, const QString& title, const QStringList& items,
                                     int index) {
     auto* group = new Radio_Group_Box(QString::fromLatin1(name), title, items, index, parent_);
-    const int height = radio_title_height + static_cast<int>(items.size()) * radio_item_height + 6;
+    const int height = group->full_height();
     group->setGeometry(x_, y_, width(), height);
-    for (QAbstractButton* button : group->Buttons->buttons())
-        button->resize(width() - 20, radio_item_height);
     y_ += height + 6;
     return group;
 }

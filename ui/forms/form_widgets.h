@@ -56,8 +56,14 @@ public:
     void set_item_index(int index);
     int item_count() const;
     QString item_text(int index) const;
+    // The height that shows the title and every item.
+    int full_height() const;
 
     QButtonGroup* Buttons;
+
+protected:
+    // The items take the box's width, so that their text shows whoever sizes the box.
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // Lays out labelled controls in a column, row by row, on a parent widget. Every
