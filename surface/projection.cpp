@@ -169,6 +169,11 @@ void Surface_Class::interpolate_all_values(int flag, int set, User_Interaction* 
     project_data_points(set);
     for (int i = 0; i < Values_List.get_values_number(); ++i) {
         if (Values_List.get_value_interpolation_type_according_to_ptr(i) == 0) continue;
+        // The nodes a kind's own points fix are the ones its interpolation keeps: the
+        // weights left by the last kind projected would free them when that kind has no
+        // value at those points.
+        if (Values_List.get_value_type_according_to_ptr(i) == 0 && Surface_Node_Set.size() >= 2)
+            project_data_points_specific_value(set, i);
         progress_add(ui, "Interpolating value:" + Values_List.get_value_name_according_to_ptr(i) + "...");
         Interpolation_Column column(Surface_Node_Set, set, i);
         for (int pass = 0; pass < INTERPOLATION_PASSES_ALL_VALUES; ++pass)

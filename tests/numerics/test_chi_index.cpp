@@ -67,7 +67,7 @@ TEST(ChiFunction, FewerThanThreeOrOnlyEmptyKeptBinsHaveNoIndex) {
         EXPECT_EQ(p50, NO_VALUE);
         EXPECT_EQ(p95, NO_VALUE);
         EXPECT_FALSE(chi_defined(p5, p50, p95));
-        EXPECT_FALSE(std::signbit(chi));  // never written "-0"
+        EXPECT_EQ(chi, NO_VALUE);  // no index, never a "-0" or 0
     }
     EXPECT_FALSE(chi_defined(1.0, NO_VALUE, 2.0));
 

@@ -203,7 +203,7 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false);
         const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
         EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 2.0);
-        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 0.0);
+        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), NO_VALUE);  // not read: no value
         // Accumulate with a missing kind: one message, nothing read.
         Surface_Class fresh = acutus_square_geometry();
         ui.clear_messages();

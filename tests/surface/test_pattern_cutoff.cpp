@@ -248,8 +248,8 @@ TEST(OccurrenceReport, SegmentCountsAndTime) {
                                         " 0", "", "LRA ", " 0", " 0", "", "Focal ", " 0", " 0"}));
 
     // A count is written in full: 1,234 LRA occurrences on node 0, not " 1.23e+03".
-    Surface_Class many = acq_grid_map(3, 2, 3 * 1234 + 3, 1.0);
-    for (int k = 0; k < 1234; ++k) flag_cells(many, "LRA", 0, 3 * k, 3 * k + 1);
+    Surface_Class many = acq_grid_map(3, 2, 10 * 1234 + 10, 1.0);
+    for (int k = 0; k < 1234; ++k) flag_cells(many, "LRA", 0, 10 * k, 10 * k + 2);
     finish_acq_map(many);
     EXPECT_EQ(segment_occurrence_lines(many, many.first_triangle_segment(0))[7], " 1234");
 }

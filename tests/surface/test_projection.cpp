@@ -212,16 +212,16 @@ TEST(Interpolation, ProgressLinesOfAllValues) {
     EXPECT_EQ(ui.pump_count(), 3);
 }
 
-// The nodes fixed during every kind's passes are those of the last kind projected.
-TEST(Interpolation, OneProjectionWeightForAllKinds) {
+// The nodes fixed during a kind's passes are those its own points fix, whatever the
+// kinds projected after it.
+TEST(Interpolation, EachKindKeepsTheNodesItsPointsFix) {
     Surface_Class map = interpolation_map();
     map.Values_List.Values_Table = {make_kind("LAT"), make_kind("Voltage")};
     auto& points = map.Data_Point_Set[0].Data_Points;
     for (Data_Point& p : points) p.Values = {p.Values[0], 1.0};
     points[2].Values[1] = NO_VALUE;  // node 12 is not fixed by the voltage
     map.interpolate_all_values(0, 0);
-    EXPECT_EQ(map.Surface_Node_Set[12].Projection_Weight, 0.0);
-    EXPECT_NE(map.Surface_Node_Set[12].get_value(0, 0), 10.0);  // the LAT at node 12 moved
+    EXPECT_EQ(map.Surface_Node_Set[12].get_value(0, 0), 10.0);  // the measured LAT stays
 }
 
 TEST(Interpolation, SpecificValueRunsUntilNoChange) {
@@ -253,8 +253,8 @@ TEST(Interpolation, SpecificValueRunsUntilNoChange) {
         EXPECT_EQ(voltage.Surface_Node_Set[i].get_value(0, 0), manual.Surface_Node_Set[i].get_value(0, 0)) << i;
 }
 
-// "Interpolate one step" on a kind or a set never projected reads 0.0 beyond the node
-// tables; indices outside the lists change nothing.
+// "Interpolate one step" on a kind or a set never projected finds no value beyond the
+// node tables and makes none; indices outside the lists change nothing.
 TEST(Interpolation, NeverProjectedKindOrSetIsSafe) {
     Surface_Class map = interpolation_map();
     map.interpolate_all_values(0, 0);
@@ -264,9 +264,9 @@ TEST(Interpolation, NeverProjectedKindOrSetIsSafe) {
     map.interpolate_one_value_one_step(1, &changed, 0);
     map.interpolate_one_value_one_step(0, &changed, 1);
     EXPECT_FALSE(changed);
-    EXPECT_EQ(map.Surface_Node_Set[3].get_value(0, 1), 0.0);
-    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 1), 0.0);  // fixed: not written, reads 0.0
-    EXPECT_EQ(map.Surface_Node_Set[3].get_value(1, 0), 0.0);
+    EXPECT_EQ(map.Surface_Node_Set[3].get_value(0, 1), NO_VALUE);
+    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 1), NO_VALUE);  // fixed: not written, no value
+    EXPECT_EQ(map.Surface_Node_Set[3].get_value(1, 0), NO_VALUE);
 
     const Surface_Class before = map;
     map.interpolate_one_value_one_step(2, &changed, 0);

@@ -304,5 +304,6 @@ TEST(VuradMeasures, ARegionTheListCannotNameAndAMapWithoutValuesGiveEmptyCells) 
     }
     // The case's log names the map and the kind, once.
     const std::string missing = study.Surfaces[0].Surface_Name + " has no Intra-chamber coherence values: nothing to measure.";
-    EXPECT_EQ(std::count(ui.messages().begin(), ui.messages().end(), missing), 1);
+    const std::vector<std::string> messages = ui.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), missing), 1);
 }
