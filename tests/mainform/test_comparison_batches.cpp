@@ -259,17 +259,19 @@ TEST_F(LaRaOverlapBatch, WritesOneRowPerProjectedAcqmapNode) {
     // interpolation of "rov LAT" blanks it and its velocity is blank too.
     const std::string acq = window.Segments_List.get_segment_name(ACQ_FIRST_SEGMENT_ID);
     const std::string navx = window.Segments_List.get_segment_name(-1);
+    // The AcQMap grids have no cycle length or coherence kinds: those cells are empty.
     auto row = [&](const std::string& chamber, const std::string& distance, const std::string& acq_values) {
-        return "\nP07,postPVI," + chamber + ",S2," + distance + "," + acq + "," + acq_values + navx + ",,0,-1,,";
+        return "\nP07,postPVI," + chamber + ",S2," + distance + "," + acq + "," + acq_values + ",,,," + navx + ",,0,-1,,";
     };
     EXPECT_EQ(read_file_bytes(cases / "MASTER_LARA_OVERLAP_ANALYSIS_FILE LIA_LRA_Cutoff=30.csv"),
-              std::string(LARA_OVERLAP_HEADER) + row("LA", "0", "0,0,0,0,0,0,") + row("LA", "10", "0,0,,0,0,0,") +
-                  row("LA", "10", "0,,0,0,0,0,") + row("LA", "14.1421", "0,0,0,0,0,0,") +
-                  row("RA", "0", "0,0,0,0,0,0,") + row("RA", "10", "0,0,0,0,0,0,") + row("RA", "10", "0,0,0,0,0,0,") +
-                  row("RA", "14.1421", "0,0,,0,0,0,"));
+              std::string(LARA_OVERLAP_HEADER) + row("LA", "0", "0,0,0") + row("LA", "10", "0,0,") +
+                  row("LA", "10", "0,,0") + row("LA", "14.1421", "0,0,0") + row("RA", "0", "0,0,0") +
+                  row("RA", "10", "0,0,0") + row("RA", "10", "0,0,0") + row("RA", "14.1421", "0,0,"));
     expect_closing("Done.", "1 cases succeeded, 1 skipped, 0 failed");
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(ui.messages().size(), 2u) << ui.transcript_text();  // the assumption and the closing box
+    // The case's log says why the NavX cells are empty.
+    EXPECT_TRUE(logged(ui, "NavX LA has no rov LAT values: nothing to measure.")) << ui.transcript_text();
 }
 
 TEST_F(LaRaOverlapBatch, ThreeMapStudiesNeedTheLaOnlyVersion) {

@@ -351,8 +351,9 @@ TEST_F(PerDataPoint, PointByPointRowsSaveFirstAndTheExportReplacesTheFiles) {
         }
         EXPECT_EQ(rows[5][4], "Not_Recognized");
         EXPECT_EQ(rows[0][4], "Anterior_LA");
-        // LRA counts one onset per node: kept at 0 %, blanked by the 5 and 30 % cutoffs.
-        EXPECT_EQ(rows[12][9], k == 0 ? "1" : "-10000");
+        // LRA counts one onset per node: kept at 0 %, blanked by the 5 and 30 % cutoffs
+        // (no value: an empty cell, never -10000).
+        EXPECT_EQ(rows[12][9], k == 0 ? "1" : "");
     }
     // Saved before the cutoffs: the coherence recomputed, the static maps untouched.
     STUDY_Class saved;
