@@ -82,6 +82,14 @@ int to_int_or_throw(std::string_view text, std::string_view field) {
     throw Conversion_Error(std::string(field), std::string(text));
 }
 
+std::int32_t trunc_to_int32_near_whole(double x) {
+    constexpr double RELATIVE_TOLERANCE = 1e-9;
+    const double whole = std::round(x);
+    if (std::isfinite(x) && std::fabs(x - whole) <= RELATIVE_TOLERANCE * std::fmax(1.0, std::fabs(x)))
+        return trunc_to_int32(whole);
+    return trunc_to_int32(x);
+}
+
 std::string format_double(double x, int digits) {
     char buf[64];
     // snprintf follows LC_NUMERIC, which the application keeps at "C"; to_chars does not

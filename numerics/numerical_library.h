@@ -32,6 +32,18 @@ struct Local_Activation_Class;
 // The most bins get_histogram makes; a wider range at the asked width gives no histogram.
 inline constexpr double MAX_HISTOGRAM_BINS = 1e7;
 
+// The one bin rule of the program's histograms: bin i holds the values of
+// [lower_edge + i width, lower_edge + (i + 1) width), so a chart or a percentile that
+// places bin i at lower_edge + i width reads it where it was counted.
+//
+// The bins of `width` from a lower edge that reach a value `range` above it:
+// trunc(range / width) + 1 (the last bin holds the top value). 0 when that is not a finite
+// count from 1 to MAX_HISTOGRAM_BINS (a negative range or width, NaN, infinity).
+int histogram_bin_count(double range, double width);
+// `bins` counts of the values v by the rule above (floor((v - lower_edge) / width));
+// values outside every bin and NaN are not counted.
+std::vector<int> count_in_bins(const std::vector<double>& v, double lower_edge, double width, int bins);
+
 // Samples of each activation in the 0/1 trains of the transfer-entropy maps and rings.
 inline constexpr int TE_TRAIN_WIDTH = 20;
 
@@ -87,9 +99,9 @@ public:
                                                  double* max_slope, double* min_slope);
 
     // Histogram counts of v. The bin width is bin_width, or SD * 0.125 when SD_flag is set
-    // (0 means width 1); it is written to width_used. B = (max - min) / width bins, sample x
-    // going to bin floor((x - min) * (B - 1) / (max - min)). Empty when B is 0, negative,
-    // not finite or above 10^7; NaN samples are not counted.
+    // (0 means width 1); it is written to width_used. Bins of that width from min up to the
+    // one holding max (histogram_bin_count, count_in_bins). Empty when all samples are equal
+    // or the count is not from 1 to 10^7; NaN samples are not counted.
     std::vector<int> get_histogram(const std::vector<double>& v, double bin_width, bool SD_flag,
                                    double* width_used);
     // The value at percentile (0..100) of the distribution of a histogram whose first bin
@@ -234,8 +246,9 @@ public:
 
     //==== Correlation, covariance and similarity ===============================
 
-    // Pearson r of two vectors of equal length; -10000 when the lengths differ or the
-    // denominator is 0 or NaN.
+    // Pearson r of two vectors of equal length, from deviations about the means
+    // (numerics/pearson.h); -10000 when the lengths differ, either vector is constant to
+    // rounding or empty, or the result is not a number.
     void correlation_coef_vec(const std::vector<double>& x, const std::vector<double>& y,
                               double* r);
     // Pearson r of the template against signal[offset .. offset + m - 1]; 0 when the window

@@ -178,15 +178,17 @@ public:
     void find_corresponding_nodes_in_2_geometries(int a, int b, double max_distance);
     // Runs the partner search, then mean, sample SD and median of the distances from each
     // partnered node of a to every non-removed triangle around its partner in b; all 0
-    // for no distance. Outputs untouched for an invalid index.
-    void get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
+    // for no distance. Outputs untouched for an invalid index. Returns the number of
+    // distances (0: no node of a has a partner, and the outputs are no measure).
+    std::size_t get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
                                               double max_distance);
     // One whole-cloud step after the partner search on (base, moving): base node n with
     // partner c pulls with F = -k (P_n - P_c), kept as floats in n's Normal (the caller
     // recomputes the base normals); the moving map's non-removed nodes, data points,
-    // ablation points and markers turn by dtM |T| about minus T = sum (P_n + g) x F / N_base
-    // (g the moving map's centroid term) and shift by dtF sum F / N_base. Companions move
-    // the same way (without ablation points). Nothing when either map has no node.
+    // ablation points and markers turn by dtM |T| about minus T = sum (P_n - g) x F / N_base
+    // about the axis through g, the centre of the moving map's non-removed nodes, and shift
+    // by dtF sum F / N_base; the step is the same wherever both maps lie. Companions move
+    // the same way (without ablation points). Nothing when either map has no live node.
     void one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1, int companion2,
                                          bool move_companion2, double spring_constant, double dtF, double dtM);
     // Marks the target's triangles covered by the source (registration::ray_projection_matches):

@@ -628,8 +628,9 @@ public:
     // -1 when none, for k outside the list or an invalid central node of k.
     int get_following_occurrence(long k, const std::vector<Phase_Singularity_Class>* list, double max_distance,
                                  long max_gap) const;
-    // Removes the last n samples of every node's flags and of the roving samples and
-    // phase of data point i of set 0 (where they have that sample).
+    // Removes the last n entries (all of a shorter one) of each node's three flag series
+    // and of the roving samples and phase of every data point of set 0, each series from
+    // its own end. Nothing for n <= 0.
     void shorten_all_signals_acqstudy(long n);
     // Declared members with no effect.
     void compute_LIALRA_map() {}
@@ -900,11 +901,16 @@ public:
     // removed in every case. The result replaces the mesh only when it is usable: nodes
     // with finite coordinates, and at least one triangle within them when the mesh had
     // triangles (out-of-range triangles and lines over 1,000 characters are skipped).
-    // Then every node's Original_Position := Position, neighbours, one in-place smoothing
-    // pass, normals; the members that index old nodes or triangles (path markers and
-    // Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
+    // Each new triangle takes the Segment_Id and Removed mark of the old triangle nearest
+    // to its centre, each new node the value table and Removed mark of the nearest old
+    // node (both measured on the positions as read), so removed parts stay removed and
+    // segments stay. Then
+    // every node's Original_Position := Position, neighbours, one in-place smoothing pass,
+    // normals, triangle areas; the members that index old nodes or triangles (path markers
+    // and Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
     // occurrence lists, Connectivity_Matrix back to 2 x 2 zeros) are reset. Data points,
-    // sets and value kinds are not touched: the caller initialises the map afterwards.
+    // sets and value kinds are not touched: the caller relinks the points (they still name
+    // old nodes) and initialises the map afterwards.
     // Progress lines "Max geo nodes number exceeded, simplifying mesh..." and "Geometry
     // nodes number decreased from <old> to <new>...". Failures leave the map unchanged,
     // show a message (when ui is given) and return -1:
