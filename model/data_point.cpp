@@ -30,9 +30,10 @@ int Data_Point::value_index(const std::string& name, const std::vector<Value_Des
 }
 
 double Data_Point::get_value(const std::string& name, const std::vector<Value_Description_Class>& table) {
-    if (Values.size() < table.size()) Values.resize(table.size(), 0.0);
+    // Kinds added to the table after this point was valued have no value here.
+    if (Values.size() < table.size()) Values.resize(table.size(), NO_VALUE);
     const int index = value_index(name, table);
-    if (index < 0) return 0.0;
+    if (index < 0) return NO_VALUE;
     return Values[static_cast<std::size_t>(index)];
 }
 
@@ -46,7 +47,7 @@ bool Data_Point::set_value(const std::string& name, double value, std::vector<Va
         table.push_back(kind);
         index = static_cast<int>(table.size()) - 1;
     }
-    if (Values.size() <= static_cast<std::size_t>(index)) Values.resize(static_cast<std::size_t>(index) + 1, 0.0);
+    if (Values.size() <= static_cast<std::size_t>(index)) Values.resize(static_cast<std::size_t>(index) + 1, NO_VALUE);
     Values[static_cast<std::size_t>(index)] = value;
     return true;
 }

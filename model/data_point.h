@@ -107,7 +107,7 @@ public:
                                                                 "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 
     // Value of the kind `name` (the last kind of that name in the table). Values is first
-    // padded with 0.0 to the table's length; an unknown name gives 0.0.
+    // padded with NO_VALUE to the table's length; an unknown name gives NO_VALUE.
     double get_value(const std::string& name, const std::vector<Value_Description_Class>& table);
     // Stores the value under the kind `name`. A name the table lacks: the message
     // "adding value to master values list, set_value : Data_Point" goes to ui (when given)

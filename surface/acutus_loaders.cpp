@@ -204,13 +204,14 @@ std::vector<std::uint8_t>* flags_of(Geometry_Vertex& v, const std::string& kind)
 
 // Writes value (or adds it) on node i for set 0 and on data point i of set 0 when it exists.
 void store_node_and_point(Surface_Class& m, std::size_t i, int kind, double value, bool add) {
+    // A count not yet started (no value) starts from 0.
+    const auto so_far = [add](double stored) { return add && stored != NO_VALUE ? stored : 0.0; };
     Geometry_Vertex& node = m.Surface_Node_Set[i];
-    node.set_value(0, kind, add ? node.get_value(0, kind) + value : value);
+    node.set_value(0, kind, so_far(node.get_value(0, kind)) + value);
     if (m.Data_Point_Set.empty() || i >= m.Data_Point_Set[0].Data_Points.size()) return;
     Data_Point& p = m.Data_Point_Set[0].Data_Points[i];
     const std::string& name = m.Values_List.Values_Table[static_cast<std::size_t>(kind)].Name;
-    const double old = add ? p.get_value(name, m.Values_List.Values_Table) : 0.0;
-    p.set_value(name, old + value, m.Values_List.Values_Table);
+    p.set_value(name, so_far(p.get_value(name, m.Values_List.Values_Table)) + value, m.Values_List.Values_Table);
 }
 
 }  // namespace

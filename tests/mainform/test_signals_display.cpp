@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include "numerics/no_value.h"
 #include "state_fixtures.h"
 #include "state_window.h"
 #include "ui/mainform/signals_display_parameters.h"
@@ -81,7 +82,7 @@ TEST(SignalsDisplay, PhaseMovieSampleOnEveryMap) {
     };
     EXPECT_DOUBLE_EQ(phase_of(0), 0.250);
     EXPECT_DOUBLE_EQ(phase_of(2), 0.400);
-    EXPECT_DOUBLE_EQ(phase_of(4), 0.0);  // untouched
+    EXPECT_EQ(phase_of(4), NO_VALUE);  // untouched: still no phase
 
     STUDY_Class nothing_to_show;
     nothing_to_show.Surfaces.push_back(state_map("empty set", {}, {{}}));

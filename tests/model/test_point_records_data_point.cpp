@@ -19,22 +19,22 @@ TEST(PointRecordsDataPoint, ValueAccessByName) {
     Table table = {kind("LAT"), kind("Voltage"), kind("LAT"), kind("CL")};
     Data_Point p;
     p.Values = {1.0};
-    // Padding with 0.0 up to the table's length.
-    EXPECT_EQ(p.get_value("CL", table), 0.0);
+    // Padding with NO_VALUE up to the table's length: kinds the point was never given.
+    EXPECT_EQ(p.get_value("CL", table), NO_VALUE);
     EXPECT_EQ(p.Values.size(), 4u);
     // Two kinds named "LAT": both accessors use the later one.
     EXPECT_TRUE(p.set_value("LAT", 7.0, table));
     EXPECT_EQ(p.Values[2], 7.0);
     EXPECT_EQ(p.Values[0], 1.0);
     EXPECT_EQ(p.get_value("LAT", table), 7.0);
-    EXPECT_EQ(p.get_value("missing", table), 0.0);
+    EXPECT_EQ(p.get_value("missing", table), NO_VALUE);
     EXPECT_EQ(p.get_values_number(), 4);
     // A stored NO_VALUE is returned as stored.
     p.set_value("Voltage", NO_VALUE, table);
     EXPECT_EQ(p.get_value("Voltage", table), NO_VALUE);
     // Empty table.
     Data_Point q;
-    EXPECT_EQ(q.get_value("LAT", Table{}), 0.0);
+    EXPECT_EQ(q.get_value("LAT", Table{}), NO_VALUE);
 }
 
 TEST(PointRecordsDataPoint, UnknownNameAppendedWithOneMessage) {
@@ -44,7 +44,7 @@ TEST(PointRecordsDataPoint, UnknownNameAppendedWithOneMessage) {
     for (int i = 0; i < 3; ++i) p.set_value("New kind", 2.0 + i, table, &ui);
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].Name, "New kind");
-    EXPECT_EQ(p.Values, (std::vector<double>{0.0, 4.0}));
+    EXPECT_EQ(p.Values, (std::vector<double>{NO_VALUE, 4.0}));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0], "adding value to master values list, set_value : Data_Point");
     // Without a user interaction the kind is still added, silently.
@@ -169,7 +169,7 @@ TEST(PointRecordsDataPoint, CalculateValuesKindsAndTimeStep) {
     EXPECT_EQ(p.Roving_Signal.Time_Step, 1.0);
     EXPECT_EQ(p.get_value("LAT b", table), 2.0);
     EXPECT_EQ(p.get_value("V b", table), 3.0);
-    EXPECT_EQ(p.get_value("LAT a", table), 0.0);
+    EXPECT_EQ(p.get_value("LAT a", table), NO_VALUE);
     // Without a voltage kind nothing happens (not even the time step fix).
     Table lat_only = {kind("LAT", true)};
     Data_Point q;

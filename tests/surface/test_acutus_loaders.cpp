@@ -250,7 +250,7 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         write_file_bytes(dir / "short.txt", "1\n2\n");
         m.load_acutus_aqtrack_static_file(dir / "short.txt", "LIA", false, &ui);
         EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 2.0);
-        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 0.0);
+        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), NO_VALUE);  // not read: no value
         // Accumulate with a missing kind: one message, nothing read.
         Surface_Class fresh = acutus_square_geometry();
         ui.clear_messages();

@@ -314,8 +314,8 @@ TEST(Interpolation, SpecificValueRunsUntilNoChange) {
         EXPECT_EQ(voltage.Surface_Node_Set[i].get_value(0, 0), manual.Surface_Node_Set[i].get_value(0, 0)) << i;
 }
 
-// "Interpolate one step" on a kind or a set never projected reads 0.0 beyond the node
-// tables; indices outside the lists change nothing.
+// "Interpolate one step" on a kind or a set never projected finds no value beyond the
+// node tables and makes none; indices outside the lists change nothing.
 TEST(Interpolation, NeverProjectedKindOrSetIsSafe) {
     Surface_Class map = interpolation_map();
     map.interpolate_all_values(0, 0);
@@ -325,9 +325,9 @@ TEST(Interpolation, NeverProjectedKindOrSetIsSafe) {
     map.interpolate_one_value_one_step(1, &changed, 0);
     map.interpolate_one_value_one_step(0, &changed, 1);
     EXPECT_FALSE(changed);
-    EXPECT_EQ(map.Surface_Node_Set[3].get_value(0, 1), 0.0);
-    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 1), 0.0);  // fixed: not written, reads 0.0
-    EXPECT_EQ(map.Surface_Node_Set[3].get_value(1, 0), 0.0);
+    EXPECT_EQ(map.Surface_Node_Set[3].get_value(0, 1), NO_VALUE);
+    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 1), NO_VALUE);  // fixed: not written, no value
+    EXPECT_EQ(map.Surface_Node_Set[3].get_value(1, 0), NO_VALUE);
 
     const Surface_Class before = map;
     map.interpolate_one_value_one_step(2, &changed, 0);

@@ -818,6 +818,9 @@ public:
     void show_result_table(const class Csv_Table& table, const std::string& caption = "");
     // True, after the message, when the map's current value is "Segmented areas".
     bool refuse_segmentation_value(const Surface_Class& map);
+    // Shows the text and gives true when it is not empty (a map without the values a
+    // command measures).
+    bool refuse_missing_values(const std::string& missing);
     // The gradient histogram of the current value over the whole map or the segment
     // selected on the segmentation page, in the histogram window.
     void show_gradient_histogram(bool of_current_segment);

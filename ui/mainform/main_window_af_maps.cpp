@@ -8,6 +8,7 @@
 #include "display/opengl_panel_base.h"
 #include "io/case_batch.h"
 #include "surface/batch_study.h"
+#include "surface/map_values.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 #include "ui/forms/common_forms.h"
@@ -69,6 +70,11 @@ void TMain_Application_Window::CalculateWavefrontPropagationVelocityWPVmap1Click
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
     const int value = map->Values_List.get_current_value_ptr();
+    // A velocity map of a kind without values would be a new kind without values.
+    if (!map_has_values(*map, value, map->Current_Data_Points_Set_Ptr)) {
+        UI.message(no_values_message(map->Surface_Name, map->Values_List.get_value_name_according_to_ptr(value)));
+        return;
+    }
     const std::string question =
         "Algorithm will use currently selected map value as an input (at the moment it is " +
         map->Values_List.get_value_name_according_to_ptr(value) +
