@@ -296,12 +296,14 @@ TEST_F(PacedMapImport, SideFileFaultsAreLoggedAndSaved) {
              {"noseg: seg file not found e478"},
              {"nopat: pattern file not found e4781", "nopat: Pattern import: node size differs (massp)!"},
              {"plusone: Pattern import: node size differs (massp)!"},
+             {"short: Cannot read " + (root / "short" / "RA segs").string() +
+                  ": it holds 2 segment ids for the map's 4 triangles, then 'x', which is no segment id; nothing changed"},
              {"Item: unknown", "1 segment ids not in the segment list set to 0"}})
         EXPECT_TRUE(in_order(log, lines)) << lines[0] << "\n" << ui.transcript_text();
 
-    // A short segment file leaves the rest of the ids as imported (0); an unknown id
-    // becomes the first entry's; no segment file leaves them all.
-    EXPECT_EQ(segment_ids(reload(root / "short.zentrel").Surfaces[0]), (std::vector<std::int32_t>{41, 42, 0, 0}));
+    // A short segment file belongs to another map and leaves every id as imported (0);
+    // an unknown id becomes the first entry's; no segment file leaves them all.
+    EXPECT_EQ(segment_ids(reload(root / "short.zentrel").Surfaces[0]), (std::vector<std::int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(segment_ids(reload(root / "unknown.zentrel").Surfaces[0]), (std::vector<std::int32_t>{41, 0, 43, 44}));
     EXPECT_EQ(segment_ids(reload(root / "noseg.zentrel").Surfaces[0]), (std::vector<std::int32_t>{0, 0, 0, 0}));
     // A refused pattern file sets no value: the values are the export's (its static

@@ -245,7 +245,7 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         ui.clear_messages();
         m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false, &ui);
         const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
-        EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 0.0);
+        EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), NO_VALUE);
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + (dir / "st.txt").string() + ", line 3: 'x'"});
         write_file_bytes(dir / "short.txt", "1\n2\n");
         m.load_acutus_aqtrack_static_file(dir / "short.txt", "LIA", false, &ui);

@@ -146,16 +146,19 @@ std::string TMain_Application_Window::import_paced_map_case(const fs::path& subf
     post_import_initialization(0, 0.0, false);
     Surface_Class& imported = STUDY->Surfaces[0];
 
-    // One id per triangle until the first word that is not a whole number; later
-    // triangles keep their ids.
-    const Segmentation_Read segments =
-        read_segmentation_csv(folder / (chamber + " segs"), imported.Triangles_Set.size());
+    // One id per triangle; a file with fewer ids than the map has triangles belongs to
+    // another map and leaves the imported ids.
+    const fs::path segment_file = folder / (chamber + " segs");
+    const Segmentation_Read segments = read_segmentation_csv(segment_file, imported.Triangles_Set.size());
+    std::error_code no_file;
     if (segments.error.empty()) {
         if (const int replaced = apply_listed_segment_ids(imported, segments.ids, Segments_List); replaced > 0)
             progress_add(&case_ui, std::to_string(replaced) + " segment ids not in the segment list set to " +
                                        std::to_string(Segments_List.Segments.front().Id));
-    } else {
+    } else if (!fs::is_regular_file(segment_file, no_file)) {
         case_ui.message("seg file not found e478");
+    } else {
+        case_ui.message("Cannot read " + segment_file.string() + ": " + segments.error);
     }
     imported.compute_segments_centers(segment_entries_count());
 
