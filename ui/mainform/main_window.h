@@ -894,6 +894,7 @@ public:
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
     // Every point of the current set re-annotated (LAT, then values); callers check the set.
+    // The progress window gets the counts of points re-annotated and values changed and kept.
     void update_LAT_annotation_of_current_map();
     // Range, LAT and voltage interpolation of the current map, colours, controls (the
     // selection read back from them), the progress window hidden and a repaint.

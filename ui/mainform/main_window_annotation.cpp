@@ -82,7 +82,9 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseMove(int x, int y)
 }
 
 // After a LAT drag only the current point's values are recomputed; after a reference
-// drag the whole set is re-annotated; either way the maps follow.
+// drag the whole set is re-annotated when the points share their reference, only the
+// current point when each keeps its own (the other points keep their LATs, hand-set ones
+// included); either way the maps follow.
 void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int, int) {
     if (!STUDY->is_valid_data_point_selected()) return;
     Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
@@ -95,7 +97,11 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int
     }
     if (pane.Reference_Marker_Dragged) {
         progress_add(&UI, UPDATING_MAP);
-        update_LAT_annotation_of_current_map();
+        if (STUDY->Computational_Module.Individual_Reference_Annotation)
+            progress_add(&UI, reannotation_text(update_LAT_annotation_of_point(
+                                   *map.current_data_point(), map.Values_List.Values_Table, STUDY->Computational_Module)));
+        else
+            update_LAT_annotation_of_current_map();
     }
     if (pane.LAT_Marker_Dragged || pane.Reference_Marker_Dragged) update_display_of_LAT_Bip_maps();
     pane.LAT_Marker_Dragged = false;
@@ -106,7 +112,8 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int
 //---- Re-annotation and the map refresh -------------------------------------------------
 
 void TMain_Application_Window::update_LAT_annotation_of_current_map() {
-    if (Surface_Class* map = current_map()) update_LAT_annotation_of_set(*map, STUDY->Computational_Module);
+    if (Surface_Class* map = current_map())
+        progress_add(&UI, reannotation_text(update_LAT_annotation_of_set(*map, STUDY->Computational_Module)));
 }
 
 void TMain_Application_Window::update_display_of_LAT_Bip_maps() {
