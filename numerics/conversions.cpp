@@ -82,6 +82,13 @@ int to_int_or_throw(std::string_view text, std::string_view field) {
     throw Conversion_Error(std::string(field), std::string(text));
 }
 
+std::string shortest_double_text(double x) {
+    char buf[64];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, x);
+    if (ec != std::errc()) return std::string();
+    return std::string(buf, ptr);
+}
+
 std::string format_double(double x, int digits) {
     char buf[64];
     // snprintf follows LC_NUMERIC, which the application keeps at "C"; to_chars does not

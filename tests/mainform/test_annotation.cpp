@@ -461,6 +461,44 @@ TEST_F(AnnotationParameters, BadEditCancelAndNoMap) {
     EXPECT_EQ(map().Data_Points_Filling_Threshold_mm, 1.5);
 }
 
+// Closing the dialog without an edit stores nothing: values no short text gives stay
+// exact and the map is not relinked. Texts that are no finite number are refused with the
+// field's name, and nothing is stored (a NaN radius would relink every node to nothing).
+TEST_F(AnnotationParameters, UnchangedCloseAndNonFiniteTexts) {
+    show_map(4);
+    map().Values_List.Current_Value_Name = "Value 1";
+    Computational_Module_Class& cm = window.STUDY->Computational_Module;
+    const double third = 0.1 + 0.2;  // 0.30000000000000004
+    cm.Min_Voltage_For_LAT_mV = third;
+    settings().Scar_Threshold = third;
+    map().Data_Points_Filling_Threshold_mm = third;
+    map().Surface_Node_Set[0].set_value(0, 0, 999.0);  // a relink would recompute it
+
+    expect_dialog([](TAnnotation_Parameters_Form&) {});
+    trigger("Annotationsignalprocessinparameters1");
+    EXPECT_EQ(shown[2], "0.30000000000000004");
+    EXPECT_EQ(cm.Min_Voltage_For_LAT_mV, third);
+    EXPECT_EQ(settings().Scar_Threshold, third);
+    EXPECT_EQ(map().Data_Points_Filling_Threshold_mm, third);
+    EXPECT_EQ(map().Surface_Node_Set[0].get_value(0, 0), 999.0);
+
+    const std::vector<double> point_values = points()[0].Values;
+    for (const char* text : {"nan", "inf", "-inf", "1e999", "0x10"}) {
+        SCOPED_TRACE(text);
+        expect_dialog([text](TAnnotation_Parameters_Form& f) {
+            f.ROV_Left_Edge_Edit->setText("-20");
+            f.DataPoints_space_Filling_Th_Edit->setText(text);
+        });
+        ui.expect_message("Not a valid number: '" + std::string(text) + "' (Data point space filling threshold [mm])");
+        trigger("Annotationsignalprocessinparameters1");
+        ui.verify();
+        EXPECT_EQ(map().Data_Points_Filling_Threshold_mm, third);
+        EXPECT_EQ(cm.Window_Begin_ms, -100);
+        EXPECT_EQ(map().Surface_Node_Set[0].get_value(0, 0), 999.0);
+        EXPECT_EQ(points()[0].Values, point_values);
+    }
+}
+
 //---- Reference bar alignment ---------------------------------------------------------------
 
 class ReferenceAlignment : public Annotation_Test {
