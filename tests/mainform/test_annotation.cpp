@@ -593,6 +593,18 @@ TEST_F(ReferenceAlignment, RefusalsAndKeptReferences) {
     const std::vector<std::string>& lines = ui.progress_lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "2 points kept their reference bar."), lines.end());
 
+    // When every point is skipped nothing is aligned, and the command says so: no
+    // re-annotation, the reference mode as it was.
+    for (Data_Point& p : points()) p.Reference_Signal.Samples.resize(60), p.LAT_Annotation = 0;
+    window.STUDY->Computational_Module.Individual_Reference_Annotation = false;
+    ui.expect_message("No point was aligned to the template: all 25 points kept their reference bar.");
+    trigger(xcorr);
+    ui.verify();
+    EXPECT_FALSE(window.STUDY->Computational_Module.Individual_Reference_Annotation);
+    for (const Data_Point& p : points()) EXPECT_EQ(p.LAT_Annotation, 0);
+    EXPECT_FALSE(ui.progress_visible());
+    window.STUDY->Computational_Module.Individual_Reference_Annotation = true;
+
     // From now on, dragging one point's reference bar moves only that point.
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -271,6 +271,13 @@ void TMain_Application_Window::align_reference_bars_of_current_set(Template_Simi
     Data_Point_Set_Class& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
     const int kept = align_reference_bars(set, analysis.V_Wave_Template, channel, similarity, Numerical_Library, UI);
     if (kept > 0) progress_add(&UI, std::to_string(kept) + " points kept their reference bar.");
+    if (kept > 0 && kept == static_cast<int>(set.Data_Points.size())) {
+        // Nothing moved: no re-annotation, and the reference mode stays as it was.
+        UI.progress_hide();
+        UI.message("No point was aligned to the template: all " + std::to_string(kept) +
+                   " points kept their reference bar.");
+        return;
+    }
 
     re_annotate_current_map();
     STUDY->compute_min_max_values();
