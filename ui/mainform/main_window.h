@@ -873,9 +873,12 @@ public:
     void show_notification_lines(const std::string& caption, const std::vector<std::string>& lines);
     // The LIA %time histogram of the current map into the histogram window.
     void show_time_histogram(User_Interaction& ui);
-    // The end of a folder batch: controls refreshed, the counts logged, the progress
-    // window hidden and the closing text shown with the counts below it.
+    // The end of a folder batch: controls refreshed, the caption naming the case whose
+    // study stays open ("Zentrel" when none), the counts logged, the progress window
+    // hidden and the closing text shown with the counts below it.
     void end_batch(const Case_Batch_Summary& summary, const std::string& closing);
+    // The case file a batch step loaded last (its study stays open after the batch).
+    std::string Batch_Open_Case;
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
     // ---- electrogram annotation ----
     void Recalculateannotation1Click();

@@ -213,11 +213,13 @@ void TMain_Application_Window::Signals_ScrollBarChange() {
         OpenGL_Panel_1->map_display_panels_paint();
         return;
     }
-    const std::optional<int> first = scrolled_first_sample(*STUDY, f);
-    if (!first) return;
-    for (Signals_Display_Parameters* p : {&All_EGMS_Display_Parameters, &Annotation_Window_Display_Parameters,
-                                          &ECG_Channels_Display_Parameters, &Extra_Channels_Display_Parameters})
-        p->First_Sample = *first;
+    // Without a current point to scroll the panes still repaint: they show their empty
+    // background, not the electrograms of the map or point shown before.
+    if (const std::optional<int> first = scrolled_first_sample(*STUDY, f)) {
+        for (Signals_Display_Parameters* p : {&All_EGMS_Display_Parameters, &Annotation_Window_Display_Parameters,
+                                              &ECG_Channels_Display_Parameters, &Extra_Channels_Display_Parameters})
+            p->First_Sample = *first;
+    }
     Annotation_Window_PaintBoxPaint();
     All_EGMs_PaintBoxPaint();
     ECG_Channels_PaintBoxPaint();
