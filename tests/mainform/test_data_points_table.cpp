@@ -40,7 +40,7 @@ TEST(MainWindow, DataPointsTableCells) {
     Data_Point b = state_point(12);
     b.Values = {0.5, 1e-7, 0.0, 5.0};
     Data_Point c = state_point(13);
-    c.Values = {1.0, 2.0, 99.7, 4.0, 5.0, 6.0};
+    c.Values = {100.75, 2.0, 99.7, 4.0, 5.0, 6.0};
     Data_Point removed = state_point(20);
     removed.Values = {4.25};
     STUDY_Class study;
@@ -60,8 +60,10 @@ TEST(MainWindow, DataPointsTableCells) {
         const char* text;
     };
     const Cell cells[] = {
-        {0, 0, "11"},       {0, 1, "Scar"},  {0, 2, "-12.3"},  {0, 3, ""},       {0, 4, "Septal"},
-        {0, 5, "2"},        {0, 6, "1.23e+05"}, {0, 7, "2"},   {0, 8, ""},       {0, 9, ""},
+        // Numbers in full up to 6 significant digits (an impedance of 100.75 is not "101").
+        {0, 0, "11"},       {0, 1, "Scar"},  {0, 2, "-12.3456"}, {0, 3, ""},     {0, 4, "Septal"},
+        {0, 5, "2"},        {0, 6, "123456"}, {0, 7, "2"},    {0, 8, ""},       {0, 9, ""},
+        {2, 2, "100.75"},
         {1, 1, "Normal"},   {1, 2, "0.5"},   {1, 3, "1e-07"},  {1, 4, ""},       {1, 5, "0"},
         {1, 6, "0"},        {2, 4, "Not_Recognized"},          {2, 5, "6"},      {3, 0, ""},
     };

@@ -4,8 +4,14 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "model/segments_list.h"
 #include "numerics/conversions.h"
@@ -102,7 +108,51 @@ std::string Data_Points_Table_Model::cell_text(int row, int column) const {
     if (Column_Segmented[static_cast<std::size_t>(slot)])
         return v > 0 ? Segments.get_segment_name(trunc_to_int32(v)) : std::string();
     if (v == NO_VALUE) return {};
-    return format_double(v, 3);
+    return format_double(v, 6);
+}
+
+namespace {
+
+// A text's width as the sum of its characters' advances (no text here is kerned tighter
+// than that), with the advances of the first 128 characters kept.
+class Text_Width {
+public:
+    explicit Text_Width(const QFontMetrics& metrics) : metrics_(metrics) { ascii_.fill(-1); }
+    int operator()(const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= ascii_.size()) {
+                width += metrics_.horizontalAdvance(c);
+                continue;
+            }
+            int& w = ascii_[u];
+            if (w < 0) w = metrics_.horizontalAdvance(c);
+            width += w;
+        }
+        return width;
+    }
+
+private:
+    const QFontMetrics& metrics_;
+    std::array<int, 128> ascii_{};
+};
+
+}  // namespace
+
+std::vector<int> Data_Points_Table_Model::column_widths(const QFontMetrics& cells, int padding) const {
+    std::vector<int> widths(static_cast<std::size_t>(Columns), 0);
+    const std::vector<Data_Point>* points = live_points();
+    if (!points) return widths;
+    Text_Width width(cells);
+    for (int r = 0; r < static_cast<int>(std::min<std::size_t>(points->size(), INT32_MAX)); ++r)
+        for (int c = 0; c < Columns; ++c) {
+            const std::string text = cell_text(r, c);
+            if (text.empty()) continue;
+            int& w = widths[static_cast<std::size_t>(c)];
+            w = std::max(w, width(to_qstring(text)) + padding);
+        }
+    return widths;
 }
 
 QVariant Data_Points_Table_Model::data(const QModelIndex& index, int role) const {
@@ -176,9 +226,10 @@ public:
         connect(&header, &QHeaderView::sectionCountChanged, this, [this] { apply(); });
         if (header.model()) connect(header.model(), &QAbstractItemModel::modelReset, this, [this] { apply(); });
     }
-    void set_width(int width) {
+    void set_width(int width, std::optional<std::vector<int>> needed) {
         if (width != width_) dragged_.clear();
         width_ = width;
+        if (needed) needed_ = std::move(*needed);
         apply();
     }
 
@@ -189,20 +240,37 @@ private:
         header_.setDefaultSectionSize(width_);
         for (int c = 0; c < header_.count(); ++c) {
             const auto kept = dragged_.find(c);
-            header_.resizeSection(c, kept == dragged_.end() ? width_ : kept->second);
+            const int needed = c < static_cast<int>(needed_.size()) ? needed_[static_cast<std::size_t>(c)] : 0;
+            header_.resizeSection(c, kept == dragged_.end() ? std::max(width_, needed) : kept->second);
         }
         applying_ = false;
     }
 
     QHeaderView& header_;
     int width_ = 0;
+    std::vector<int> needed_;
     bool applying_ = false;
     std::map<int, int> dragged_;
 };
 
 }  // namespace
 
-void set_grid_column_widths(QTableView& grid, int divisor) {
+namespace {
+
+Column_Widths& column_widths_of(QTableView& grid) {
+    QHeaderView& header = *grid.horizontalHeader();
+    // The keeper is found by its name (it declares no meta-object of its own).
+    QObject* kept = header.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
+    return kept ? *static_cast<Column_Widths*>(kept) : *new Column_Widths(header);
+}
+
+}  // namespace
+
+void refit_grid_column_widths(QTableView& grid, int divisor) {
+    column_widths_of(grid).set_width(std::max(grid.width() / divisor - 5, 10), std::nullopt);
+}
+
+void set_grid_column_widths(QTableView& grid, int divisor, const std::vector<int>& needed) {
     QHeaderView& header = *grid.horizontalHeader();
     header.setMinimumSectionSize(10);
     // Values and header texts too long for a column are cut at its edge, not replaced by "...".
@@ -210,8 +278,16 @@ void set_grid_column_widths(QTableView& grid, int divisor) {
     header.setTextElideMode(Qt::ElideNone);
     // Header texts start at the column's left edge, so a narrow column still shows their start.
     header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The keeper is found by its name (it declares no meta-object of its own).
-    QObject* kept = header.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
-    auto* widths = kept ? static_cast<Column_Widths*>(kept) : new Column_Widths(header);
-    widths->set_width(std::max(grid.width() / divisor - 5, 10));
+    std::vector<int> with_headers = needed;
+    // A header of a selected row's columns is not drawn bold: it keeps the width measured.
+    if (!needed.empty()) header.setHighlightSections(false);
+    for (std::size_t c = 0; c < with_headers.size() && c < static_cast<std::size_t>(header.count()); ++c)
+        with_headers[c] = std::max(with_headers[c], header.sectionSizeHint(static_cast<int>(c)));
+    column_widths_of(grid).set_width(std::max(grid.width() / divisor - 5, 10), with_headers);
+}
+
+int grid_cell_padding(const QTableView& grid) {
+    // A cell's text keeps a focus-frame margin and a pixel on each side, then the grid
+    // line; two pixels more so that rounding in the text layout never cuts a last digit.
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1 + 2;
 }

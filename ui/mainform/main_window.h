@@ -252,6 +252,10 @@ public:
     // Runs at the first show only.
     void FormShow();
     void FormResize();
+    // The top rows of the "Main" page fitted again (after the map names change): the
+    // geometry list as wide as its longest name where the page has room, the "Display map"
+    // box beside it, the zoom label and slider clear of both.
+    void fit_left_page_controls();
     void FormAfterMonitorDpiChanged();
     void FormPaint();
     // The closing question of the close box; true when the window may close.
@@ -1133,6 +1137,10 @@ private:
     void build_controls();
     void build_menus();
     void connect_controls();
+    // The layout's design values read from the controls now, and the layout of the
+    // window's present size.
+    struct Main_Window_Design design_now() const;
+    struct Main_Window_Layout layout_now() const;
 
     User_Interaction& UI;
     Modal_Runner& Modal;

@@ -55,6 +55,7 @@ void TMain_Application_Window::update_controls_state() {
     QStringList names;
     for (const Surface_Class& m : STUDY->Surfaces) names << to_qstring(m.Surface_Name);
     refill_combo(*Geometry_Selection_ComboBox, names, STUDY->Current_Surface);
+    fit_left_page_controls();  // the list as wide as the names now in it
     names.clear();
     for (const Data_Point_Set_Class& s : map->Data_Point_Set) names << to_qstring(s.Name);
     refill_combo(*Data_Point_Set_Selection_ComboBox, names, map->Current_Data_Points_Set_Ptr);
