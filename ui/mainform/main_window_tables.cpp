@@ -42,7 +42,9 @@ void TMain_Application_Window::fill_data_points_table(int which) {
     Displayed_Value_Selection_ComboBox_1->setMaxVisibleItems(std::max(n, 1));
     model.show_set(STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr);
     // Columns as wide as their numbers need, whatever the window's size.
-    set_grid_column_widths(grid, 9, model.column_widths(grid.fontMetrics(), grid_cell_padding(grid)));
+    set_grid_column_widths(grid, 9, [&grid, &model](int first, int last) {
+        return model.column_widths(grid.fontMetrics(), grid_cell_padding(grid), first, last);
+    });
 }
 
 void TMain_Application_Window::update_images_table() {
