@@ -167,17 +167,59 @@ int NL_Analysis_Model::clear_all_plots_and_data() {
 
 bool NL_Analysis_Model::show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all,
                                       User_Interaction& ui) {
-    filter_all_signals(chain, ui);
+    const bool filtered = filter_all_signals(chain, ui);
     repaint_current_tab();
+    if (!filtered) return false;  // the refusal is shown; the raw signals are drawn
     recalculate_current_tab();
+    // The show skips a ratio it cannot compute without a word; the button says why.
     bool ratio = false;
-    if (const Electrogram* first = signal(0); first && valid_time_step(first->Time_Step))
-        ratio = calculate_continuous_activity_ratio(all, ui);
+    if (signal(0) && activity_window_problem(all).empty()) ratio = calculate_continuous_activity_ratio(all, ui);
     repaint_current_tab();
     return ratio;
 }
 
 //---- Filtering chain --------------------------------------------------------------------
+
+namespace {
+
+// The designs of the chain's notch and custom steps at Nyquist rate fn, or why one cannot
+// be made (the message names the edge or the cut-off that fails).
+std::string design_chain_filters(const Filter_Chain_Settings& s, double fn, Butterworth_BandPass_Filter* notch_low,
+                                 Butterworth_BandPass_Filter* notch_high, Butterworth_BandPass_Filter* custom) {
+    if (s.Notch) {
+        // Two band-passes, 0.1 Hz to low and high to a fixed 250 Hz: both edges must lie
+        // inside (0, fn), and low below high, or the two bands overlap and cut nothing.
+        constexpr double NOTCH_FLOOR = 0.1, NOTCH_CEILING = 250.0;
+        const auto hz = [](double f) { return format_double(f, 6) + " Hz"; };
+        if (!(NOTCH_CEILING < fn))
+            return "Notch filter: its fixed 250 Hz edge is not below the Nyquist frequency (" + hz(fn) +
+                   "); the notch needs a sampling rate above 500 Hz.";
+        if (!(s.Notch_Low > NOTCH_FLOOR))
+            return "Notch filter: low cut-off " + hz(s.Notch_Low) + " must lie above 0.1 Hz.";
+        if (!(s.Notch_High < NOTCH_CEILING))
+            return "Notch filter: high cut-off " + hz(s.Notch_High) + " must lie below its fixed 250 Hz edge.";
+        if (!(s.Notch_Low < s.Notch_High))
+            return "Notch filter: low cut-off " + hz(s.Notch_Low) + " must lie below high cut-off " +
+                   hz(s.Notch_High) + ".";
+        if (!notch_low->Initialize_Filter(3, NOTCH_FLOOR / fn, s.Notch_Low / fn) ||
+            !notch_high->Initialize_Filter(3, s.Notch_High / fn, NOTCH_CEILING / fn))
+            return "Notch filter: cut-offs must satisfy 0.1 < low < high < 250 Hz.";
+    }
+    if (s.Custom_Butterworth && !custom->Initialize_Filter(s.Custom_Order, s.Custom_Low / fn, s.Custom_Up / fn))
+        return "Custom Butterworth filter: order 1 to 32 and 0 < low < up < " + format_double(fn, 6) + " Hz required.";
+    return {};
+}
+
+}  // namespace
+
+std::string NL_Analysis_Model::chain_refusal(const Filter_Chain_Settings& s, int index) const {
+    const Electrogram* e = signal(index);
+    const Electrogram* first = signal(0);
+    if (!e || !first) return {};
+    if (!valid_time_step(first->Time_Step) || !valid_time_step(e->Time_Step)) return TIME_STEP_NOT_SET;
+    Butterworth_BandPass_Filter notch_low, notch_high, custom;
+    return design_chain_filters(s, 0.5 * 1000.0 / first->Time_Step, &notch_low, &notch_high, &custom);
+}
 
 bool NL_Analysis_Model::filter_current_signal(const Filter_Chain_Settings& s, User_Interaction& ui) {
     if (!selected_data_items_in_range()) return false;
@@ -192,14 +234,8 @@ bool NL_Analysis_Model::filter_current_signal(const Filter_Chain_Settings& s, Us
 
     // Every design first: a refused one changes nothing.
     Butterworth_BandPass_Filter notch_low, notch_high, custom;
-    if (s.Notch && !(notch_low.Initialize_Filter(3, 0.1 / fn, s.Notch_Low / fn) &&
-                     notch_high.Initialize_Filter(3, s.Notch_High / fn, 250.0 / fn))) {
-        ui.message("Notch filter: cut-offs must satisfy 0 < low < high < " + format_double(fn, 6) + " Hz.");
-        return false;
-    }
-    if (s.Custom_Butterworth && !custom.Initialize_Filter(s.Custom_Order, s.Custom_Low / fn, s.Custom_Up / fn)) {
-        ui.message("Custom Butterworth filter: order 1 to 32 and 0 < low < up < " + format_double(fn, 6) +
-                   " Hz required.");
+    if (const std::string problem = design_chain_filters(s, fn, &notch_low, &notch_high, &custom); !problem.empty()) {
+        ui.message(problem);
         return false;
     }
 
@@ -254,13 +290,20 @@ bool NL_Analysis_Model::filter_current_signal(const Filter_Chain_Settings& s, Us
     return true;
 }
 
-void NL_Analysis_Model::filter_all_signals(const Filter_Chain_Settings& settings, User_Interaction& ui) {
+bool NL_Analysis_Model::filter_all_signals(const Filter_Chain_Settings& settings, User_Interaction& ui) {
+    // A refusal for any signal is shown once and changes no signal.
+    for (int i = 0; i < static_cast<int>(Signals_List.size()); ++i)
+        if (const std::string problem = chain_refusal(settings, i); !problem.empty()) {
+            ui.message(problem);
+            return false;
+        }
     const int kept = Primary_Signal_Index;
     for (int i = 0; i < static_cast<int>(Signals_List.size()); ++i) {
         Primary_Signal_Index = i;
         filter_current_signal(settings, ui);
     }
     Primary_Signal_Index = kept;
+    return true;
 }
 
 //---- Peaks ------------------------------------------------------------------------------
@@ -338,15 +381,37 @@ std::vector<double> NL_Analysis_Model::primary_peak_xs() const {
     return xs;
 }
 
-void NL_Analysis_Model::update_Peak_Positions_in_Data_Vector(const std::vector<double>& peak_xs) {
+void NL_Analysis_Model::update_Peak_Positions_in_Data_Vector() {
     if (!selected_data_items_in_range()) return;
-    Electrogram& p = *signal(Primary_Signal_Index);
-    if (!valid_time_step(p.Time_Step)) return;
-    std::vector<int> peaks;
-    peaks.reserve(peak_xs.size());
-    for (double x : peak_xs) peaks.push_back(trunc_to_int32(x / p.Time_Step));
-    p.Analysis->Peak_Positions = std::move(peaks);
     run_interval_step(Primary_Signal_Index);
+}
+
+namespace {
+
+// The sample index a chart x (ms) stands for. Rounded: x is p * dt for a peak drawn at
+// p, and p * dt / dt falls just below p where dt is not exact in binary.
+std::optional<int> index_of_chart_x(double x, double dt) {
+    const double at = std::round(x / dt);
+    if (!(at >= 0.0 && at <= static_cast<double>(INT32_MAX))) return std::nullopt;
+    return static_cast<int>(at);
+}
+
+}  // namespace
+
+bool NL_Analysis_Model::move_peak(int i, double x) {
+    if (!selected_data_items_in_range()) return false;
+    Electrogram& p = *signal(Primary_Signal_Index);
+    std::vector<int>& peaks = p.Analysis->Peak_Positions;
+    if (!valid_time_step(p.Time_Step) || !valid_index(i, peaks.size())) return false;
+    const std::optional<int> at = index_of_chart_x(x, p.Time_Step);
+    const auto k = static_cast<std::size_t>(i);
+    // The peaks keep their order: a move onto or past a neighbour's sample is refused.
+    if (!at || (k > 0 && *at <= peaks[k - 1]) || (k + 1 < peaks.size() && *at >= peaks[k + 1])) return false;
+    if (*at != peaks[k]) {
+        peaks[k] = *at;
+        update_Peak_Positions_in_Data_Vector();
+    }
+    return true;
 }
 
 bool NL_Analysis_Model::peak_move_allowed(const std::vector<double>& xs, int i, double v, double signal_min,
@@ -359,67 +424,109 @@ bool NL_Analysis_Model::peak_move_allowed(const std::vector<double>& xs, int i, 
     return true;
 }
 
-std::optional<double> NL_Analysis_Model::marker_to_insert(const std::vector<double>& xs, int v) const {
-    if (v < 0 || static_cast<std::size_t>(v) + 1 >= xs.size()) return std::nullopt;
+std::optional<int> NL_Analysis_Model::peak_to_insert(int v) const {
     const Electrogram* p = signal(Primary_Signal_Index);
     if (!p) return std::nullopt;
-    const double at = xs[static_cast<std::size_t>(v)], next = xs[static_cast<std::size_t>(v) + 1];
-    const double start = at + 0.25 * (next - at), end = at + 0.75 * (next - at);
-    const bool scaled = valid_time_step(p->Time_Step);
-    const double dt = scaled ? p->Time_Step : 1.0;
-    const int i0 = trunc_to_int32(std::trunc(start) / dt);
-    const int i1 = trunc_to_int32(std::trunc(end) / dt);
+    const std::vector<int>& peaks = p->Analysis.get().Peak_Positions;
+    if (v < 0 || static_cast<std::size_t>(v) + 1 >= peaks.size()) return std::nullopt;
+    // The search range, a quarter to three quarters of the way to the next peak, in samples.
+    const double at = peaks[static_cast<std::size_t>(v)], next = peaks[static_cast<std::size_t>(v) + 1];
+    const long long i0 = std::llround(at + 0.25 * (next - at)), i1 = std::llround(at + 0.75 * (next - at));
     const std::vector<double> x = get_data_for_analysis(Primary_Signal_Index);
-    const long long first = std::max(1LL, static_cast<long long>(i0) + 1);
-    const long long last = std::min(static_cast<long long>(x.size()), static_cast<long long>(i1));
+    const long long first = std::max(1LL, i0 + 1);
+    const long long last = std::min(static_cast<long long>(x.size()), i1);
     int best = -1;
     double largest = 0.0;
-    for (long long k = first; k < last; ++k) {
-        const double d = std::abs(x[static_cast<std::size_t>(k)] - x[static_cast<std::size_t>(k - 1)]);
+    for (long long kk = first; kk < last; ++kk) {
+        const auto k = static_cast<std::size_t>(kk);
+        const double d = std::abs(x[k] - x[k - 1]);
         if (best < 0 || d > largest) {
             largest = d;
             best = static_cast<int>(k);
         }
     }
     if (best < 0) return std::nullopt;
-    return best * dt;
+    return best;
+}
+
+bool NL_Analysis_Model::add_peak_after(int v) {
+    if (!selected_data_items_in_range()) return false;
+    const std::optional<int> at = peak_to_insert(v);
+    if (!at) return false;
+    std::vector<int>& peaks = signal(Primary_Signal_Index)->Analysis->Peak_Positions;
+    peaks.insert(peaks.begin() + v + 1, *at);
+    update_Peak_Positions_in_Data_Vector();
+    return true;
+}
+
+bool NL_Analysis_Model::remove_peak(int i) {
+    if (!selected_data_items_in_range()) return false;
+    std::vector<int>& peaks = signal(Primary_Signal_Index)->Analysis->Peak_Positions;
+    if (!marker_removal_allowed(static_cast<int>(peaks.size())) || !valid_index(i, peaks.size())) return false;
+    peaks.erase(peaks.begin() + i);
+    update_Peak_Positions_in_Data_Vector();
+    return true;
 }
 
 //---- All display ------------------------------------------------------------------------
 
+std::string NL_Analysis_Model::activity_window_problem(const All_Signals_Settings& s) const {
+    const Electrogram* first = signal(0);
+    if (!first) return {};
+    if (!valid_time_step(first->Time_Step)) return TIME_STEP_NOT_SET;
+    const int w = samples_of(s.Silence_Window, first->Time_Step);
+    // A window under one sample examines nothing and would call every sample silent.
+    if (w < 1)
+        return "Sliding window size must be at least one sample (" + format_double(first->Time_Step, 6) + " ms).";
+    if (static_cast<std::size_t>(w) > first->Samples.size())
+        return "Sliding window size (" + std::to_string(w) + " samples) is longer than the first signal (" +
+               std::to_string(first->Samples.size()) + " samples).";
+    return {};
+}
+
 bool NL_Analysis_Model::calculate_continuous_activity_ratio(const All_Signals_Settings& s, User_Interaction& ui) {
     const Electrogram* first = signal(0);
     if (!first) return false;
-    if (!valid_time_step(first->Time_Step)) {
-        ui.message(TIME_STEP_NOT_SET);
+    if (const std::string problem = activity_window_problem(s); !problem.empty()) {
+        ui.message(problem);
         return false;
     }
-    const int w = samples_of(s.Silence_Window, first->Time_Step);
-    const double r = w * 0.5;
+    const std::size_t w = static_cast<std::size_t>(samples_of(s.Silence_Window, first->Time_Step));
     const double T = s.Silence_Threshold;
-    const int m = static_cast<int>(first->Samples.size());
-    Silence_Map.assign(static_cast<std::size_t>(m), 0);
-    for (long long c = trunc_to_int32(r); static_cast<double>(m) - r > static_cast<double>(c); ++c) {
-        const int from = trunc_to_int32(static_cast<double>(c) - r);
-        const int to = trunc_to_int32(static_cast<double>(c) + r);
-        bool active = false;
+    const std::size_t m = first->Samples.size();
+    // A sample is silent when some window of w samples holding it is quiet in every
+    // signal (no sample below -T or above T; a shorter signal counts where it has
+    // samples). Every window [a, a + w) inside the first signal is examined, and exactly
+    // the samples it examined are marked: a sample above the threshold is never silent.
+    std::vector<int> loud_before(m + 1, 0);  // loud samples of [0, i), over all signals
+    for (std::size_t i = 0; i < m; ++i) {
+        bool loud = false;
         for (const NL_Signal& sig : Signals_List) {
-            double mn = 0.0, mx = 0.0, mean = 0.0, sd = 0.0;
-            Numerical_Library.calculate_max_min_mean_vec_ranged(sig.Signal.Samples, from, to, &mn, &mx, &mean, &sd);
-            if (mn < -T || mx > T) {
-                active = true;
+            const std::vector<double>& x = sig.Signal.Samples;
+            if (i < x.size() && (x[i] < -T || x[i] > T)) {
+                loud = true;
                 break;
             }
         }
-        if (active) continue;
-        const long long top = std::min(static_cast<long long>(m) - 1,
-                                       static_cast<long long>(std::floor(static_cast<double>(c) + r)));
-        for (long long i = std::max(0, from); i <= top; ++i) Silence_Map[static_cast<std::size_t>(i)] = 1;
+        loud_before[i + 1] = loud_before[i] + (loud ? 1 : 0);
     }
+    std::vector<int> marks(m + 1, 0);  // +1 where a quiet window starts, -1 past its end
+    for (std::size_t a = 0; a + w <= m; ++a)
+        if (loud_before[a + w] == loud_before[a]) {
+            ++marks[a];
+            --marks[a + w];
+        }
+    Silence_Map.assign(m, 0);
     long long ones = 0;
-    for (std::int32_t v : Silence_Map) ones += v;
+    int open = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        open += marks[i];
+        Silence_Map[i] = open > 0 ? 1 : 0;
+        ones += Silence_Map[i];
+    }
     // (m - ones) / m rather than 1 - ones / m: the same ratio, without a rounding step.
-    Continuous_Activity_Ratio = m > 0 ? static_cast<double>(m - ones) / static_cast<double>(m) : 0.0;
+    const long long count = static_cast<long long>(m);
+    Continuous_Activity_Ratio = static_cast<double>(count - ones) / static_cast<double>(count);
     return true;
 }
 
@@ -526,7 +633,7 @@ std::string read_series_file(const std::string& path, std::vector<double>* out) 
     std::vector<double> values;  // grows with what is read, never from the count
     while (static_cast<int>(values.size()) < *count && next_token(in, token)) {
         const std::optional<double> v = parse_double(token);
-        if (!v) break;
+        if (!v) return "value " + std::to_string(values.size() + 1) + " ('" + token + "') is not a finite number";
         values.push_back(*v);
     }
     if (static_cast<int>(values.size()) < *count)
@@ -563,8 +670,20 @@ bool NL_Analysis_Model::import_series(const std::string& path, User_Interaction&
     return true;
 }
 
+std::string NL_Analysis_Model::series_export_problem() const {
+    if (!selected_data_items_in_range()) return {};
+    const Electrogram_Analysis_State& a = signal(Primary_Signal_Index)->Analysis.get();
+    // A file of 0 values would be refused by the import.
+    if (a.Display_Last_Sample - a.Display_First_Sample < 1) return SERIES_WINDOW_EMPTY;
+    return {};
+}
+
 bool NL_Analysis_Model::export_series(const std::string& path, User_Interaction& ui) const {
     if (!selected_data_items_in_range()) return false;
+    if (const std::string problem = series_export_problem(); !problem.empty()) {
+        ui.message(problem);
+        return false;
+    }
     const Electrogram& p = *signal(Primary_Signal_Index);
     const Electrogram_Analysis_State& a = p.Analysis.get();
     const std::string error =

@@ -120,6 +120,8 @@ bool valid_time_step(double dt);
 
 // "Time step not set!"
 inline constexpr const char* TIME_STEP_NOT_SET = "Time step not set!";
+// The series export's refusal of an analysis window without a sample.
+inline constexpr const char* SERIES_WINDOW_EMPTY = "The analysis window holds no sample: nothing to export.";
 // The Synch scatter's refusal.
 inline constexpr const char* SYNCH_TOO_LONG = "Visualization stopped since too long signal was taken (>2 min)";
 
@@ -197,8 +199,8 @@ public:
     std::function<void()> Draw_Charts;
 
     // The show of the window: filter every signal, repaint, recalculate, the activity
-    // ratio (skipped without a valid time step of the first signal), repaint. True when
-    // the ratio was computed.
+    // ratio (skipped when activity_window_problem), repaint. A refusal of the chain stops
+    // it after the first repaint. True when the ratio was computed.
     bool show_sequence(const Filter_Chain_Settings& chain, const All_Signals_Settings& all, User_Interaction& ui);
 
     //---- Filtering chain ----------------------------------------------------------------
@@ -206,8 +208,12 @@ public:
     // steps are checked first; on a refusal the message is shown and nothing changes.
     // False when it stopped.
     bool filter_current_signal(const Filter_Chain_Settings& settings, User_Interaction& ui);
-    // The chain on every signal in turn (the primary index restored).
-    void filter_all_signals(const Filter_Chain_Settings& settings, User_Interaction& ui);
+    // Why the chain refuses to run on signal index (a time step that is not valid, a
+    // notch or custom design that cannot be made); empty when it runs or nothing is there.
+    std::string chain_refusal(const Filter_Chain_Settings& settings, int index) const;
+    // The chain on every signal in turn (the primary index restored). When it refuses any
+    // signal, its message is shown once, no signal changes and the result is false.
+    bool filter_all_signals(const Filter_Chain_Settings& settings, User_Interaction& ui);
 
     //---- Peaks --------------------------------------------------------------------------
     // Detects the peaks of signal index into its Peak_Positions, then the interval step.
@@ -217,23 +223,39 @@ public:
     void detect_peaks_in_all_signals(const Peak_Settings& settings, User_Interaction& ui);
     // The primary's peak x values as the raw chart draws them (position x time step).
     std::vector<double> primary_peak_xs() const;
-    // Sets the primary's Peak_Positions from the chart's peak x values (trunc(x / dt)),
-    // then the interval step. Nothing without a valid selection or time step.
-    void update_Peak_Positions_in_Data_Vector(const std::vector<double>& peak_xs);
+    // Editing the primary's peaks by hand. Each edit changes the one peak it names (the
+    // positions stay sample indices; a chart x becomes round(x / dt)), then runs
+    // update_Peak_Positions_in_Data_Vector. False, with nothing changed, without a valid
+    // selection or when the edit is not allowed.
+    // A drag: peak i to the sample of chart x, strictly between its neighbours' samples.
+    bool move_peak(int i, double x);
+    // "Add marker" and double click after peak v: the new peak from peak_to_insert.
+    bool add_peak_after(int v);
+    // "Remove marker": peak i, while more than 2 remain.
+    bool remove_peak(int i);
+    // The step after every edit: the interval step of the primary.
+    void update_Peak_Positions_in_Data_Vector();
     // Whether peak i of xs may move to v: strictly inside (signal_min, signal_max) and
     // strictly between its neighbours.
     static bool peak_move_allowed(const std::vector<double>& xs, int i, double v, double signal_min,
                                   double signal_max);
-    // "Add marker" after point v of xs: the x of the new peak, or nothing when v has no
-    // following point or no sample of the search range qualifies.
-    std::optional<double> marker_to_insert(const std::vector<double>& xs, int v) const;
+    // The sample of a new peak after peak v of the primary: in the analysed data, the k of
+    // (i0, i1) with the largest |x[k] - x[k - 1]| (the first wins), i0 and i1 the samples a
+    // quarter and three quarters of the way to peak v + 1 (rounded). Nothing when v has no
+    // following peak or the range holds no sample.
+    std::optional<int> peak_to_insert(int v) const;
     // "Remove marker": whether a series of count points may lose one.
     static bool marker_removal_allowed(int count) { return count > 2; }
 
     //---- All display --------------------------------------------------------------------
-    // The continuous activity ratio into Silence_Map and Continuous_Activity_Ratio.
-    // Nothing with an empty list; the message and false when the first signal's time
-    // step is not valid.
+    // Why the activity ratio cannot be computed with these settings: the first signal's
+    // time step is not valid, or the sliding window is under one sample or longer than
+    // the first signal. Empty when it can (or the list is empty).
+    std::string activity_window_problem(const All_Signals_Settings& settings) const;
+    // The continuous activity ratio into Silence_Map and Continuous_Activity_Ratio: a
+    // sample is silent when some window of w samples (the sliding window of the first
+    // signal) holding it is quiet in every signal; the ratio is the share of samples that
+    // are not. Nothing with an empty list; activity_window_problem as a message and false.
     bool calculate_continuous_activity_ratio(const All_Signals_Settings& settings, User_Interaction& ui);
     // "Continuous_Activity_Ratio= <ratio>"
     std::string activity_ratio_caption() const;
@@ -251,8 +273,12 @@ public:
     // Appends the series of the file (named after it, time step 1.0); on a refusal the
     // message names the file and nothing changes. True when it was added.
     bool import_series(const std::string& path, User_Interaction& ui);
+    // SERIES_WINDOW_EMPTY when the primary's analysis window holds no sample to export;
+    // empty otherwise (also without a valid selection).
+    std::string series_export_problem() const;
     // Writes the primary's raw samples of [first, last) of its analysis window; a failure
-    // shows "Cannot write <file>: <reason>." True when written.
+    // shows "Cannot write <file>: <reason>.", an empty window series_export_problem, and
+    // no file is written. True when written.
     bool export_series(const std::string& path, User_Interaction& ui) const;
 
 private:

@@ -1,9 +1,14 @@
 #include "analysis/nl_causality.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 
-std::optional<NL_XY_Series> calculate_causality(const NL_Analysis_Model& m, const Causality_Settings& s, User_Interaction& ui) {
+std::optional<NL_XY_Series> calculate_causality(const NL_Analysis_Model& m, const Causality_Settings& s, User_Interaction& ui,
+                                               std::string* note) {
+    if (note) note->clear();
     if (!m.selected_data_items_in_range()) return std::nullopt;
     const Electrogram& p = *m.signal(m.Primary_Signal_Index);
     const Electrogram& q = *m.signal(m.Secondary_Signal_Index);
@@ -32,12 +37,25 @@ std::optional<NL_XY_Series> calculate_causality(const NL_Analysis_Model& m, cons
     Tamrel_Numerical_Library lib;
     const std::vector<double> phase_a = lib.get_electrogram_phase(a, s.Electrogram_Type, period, dt);
     const std::vector<double> phase_b = lib.get_electrogram_phase(b, s.Electrogram_Type, period, dt);
+    // A lag not shorter than both phases pairs no sample: it has no coherence, and no
+    // point is drawn for it.
+    const long long paired = static_cast<long long>(std::min(phase_a.size(), phase_b.size()));
+    int left_out = 0;
     for (int i = 0; i < W; ++i) {
         const int L = lo + i * step;
-        out.xs.push_back(L * dt);
-        out.ys.push_back(lib.get_phase_synchronization(phase_a, phase_b, 1, 1, false, L));
-        out.xs.push_back(-(L * dt));
-        out.ys.push_back(lib.get_phase_synchronization(phase_a, phase_b, 1, 1, false, -L));
+        for (const int sign : {1, -1}) {
+            if (std::llabs(static_cast<long long>(L)) >= paired) {
+                ++left_out;
+                continue;
+            }
+            out.xs.push_back(sign * (L * dt));
+            out.ys.push_back(lib.get_phase_synchronization(phase_a, phase_b, 1, 1, false, sign * L));
+        }
     }
+    if (note && left_out > 0)
+        *note = std::to_string(left_out) + " of " + std::to_string(2 * W) + " lags left out: " +
+                (paired == 0 ? std::string("the signals are too short for a phase.")
+                             : "not shorter than the signals (" + format_double(static_cast<double>(paired) * dt, 6) +
+                                   " ms).");
     return out;
 }

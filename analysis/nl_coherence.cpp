@@ -51,10 +51,17 @@ MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Alg
     out.reference = MPC_reference_signal(model);
     if (out.reference < 0) return out;
     const std::vector<int>& ref_peaks = model.signal(out.reference)->Analysis.get().Peak_Positions;
+    if (ref_peaks.size() < 2) {
+        out.note = "The reference signal " + model.signal(out.reference)->Name +
+                   " has fewer than two peaks: no activation pair.";
+        return out;
+    }
     const double dt = model.signal(model.Primary_Signal_Index)->Time_Step;
     Tamrel_Numerical_Library lib;
     std::vector<bool> skipped(model.Signals_List.size(), false);
     std::vector<double> a, b;
+    // Pairs that give no value, by reason: nothing is drawn or stored for them.
+    int unreached = 0, too_few = 0, no_spread = 0;
     for (std::size_t k = 0; k + 1 < ref_peaks.size(); ++k) {
         const int f = ref_peaks[k], g = ref_peaks[k + 1];
         a.clear();
@@ -70,15 +77,31 @@ MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Alg
                 a.push_back(x[static_cast<std::size_t>(f)]);
                 b.push_back(x[static_cast<std::size_t>(g)]);
             }
-            if (a.empty()) continue;
+            if (a.empty()) {
+                ++unreached;
+                continue;
+            }
             value = lib.get_phase_synchronization(a, b, 1, 1, false, 0);
         } else {
             for (const NL_Signal& s : model.Signals_List) {
                 const std::vector<int>& peaks = s.Signal.Analysis.get().Peak_Positions;
-                if (peaks.empty()) continue;
-                int p = 0;
-                if (nearest_peak(peaks, f, &p)) a.push_back(static_cast<double>(f) - p);
-                if (nearest_peak(peaks, g, &p)) b.push_back(static_cast<double>(g) - p);
+                int p = 0, q = 0;
+                // A signal counts only with a peak near both, so that the offsets pair up.
+                if (!nearest_peak(peaks, f, &p) || !nearest_peak(peaks, g, &q)) continue;
+                a.push_back(static_cast<double>(f) - p);
+                b.push_back(static_cast<double>(g) - q);
+            }
+            if (a.size() < 2) {
+                ++too_few;
+                continue;
+            }
+            // Offsets without spread (signals that activate together) have no correlation.
+            const auto spread = [](const std::vector<double>& v) {
+                return std::any_of(v.begin(), v.end(), [&](double x) { return x != v.front(); });
+            };
+            if (!spread(a) || !spread(b)) {
+                ++no_spread;
+                continue;
             }
             lib.correlation_coef_vec(a, b, &value);
         }
@@ -88,6 +111,15 @@ MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Alg
     }
     for (std::size_t s = 0; s < skipped.size(); ++s)
         if (skipped[s]) out.skipped.push_back(static_cast<int>(s));
+    const std::string of = " of " + std::to_string(ref_peaks.size() - 1) + " activation pairs left out: ";
+    const auto add = [&](int count, const std::string& why) {
+        if (count == 0) return;
+        if (!out.note.empty()) out.note += " ";
+        out.note += std::to_string(count) + of + why + ".";
+    };
+    add(unreached, "no signal's filtered samples reach them");
+    add(too_few, "fewer than two signals have peaks near both activations");
+    add(no_spread, "the activation offsets have no spread (the signals activate together)");
     return out;
 }
 

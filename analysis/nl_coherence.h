@@ -4,6 +4,7 @@
 // movie's next view of the raw chart.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "analysis/nl_analysis_model.h"
@@ -18,6 +19,7 @@ struct MPC_In_Time_Result {
     std::vector<double> values;  // MPC_In_Time: one value per pair of consecutive reference peaks
     NL_XY_Series points;        // x = f x the primary's time step, y = the value
     std::vector<int> skipped;   // signals left out of some pair: their filtered samples end before f or g
+    std::string note;           // how many pairs gave no value, and why; empty when none
 };
 
 // The reference: the signal whose peak intervals (samples) have the smallest sample SD
@@ -29,8 +31,12 @@ int MPC_reference_signal(const NL_Analysis_Model& model);
 // - Mean_Phase_Coherence: the phase synchronisation (1:1, lag 0) of the filtered samples at
 //   f and at g of every signal whose filtered samples reach both; a pair no signal reaches
 //   gives no value.
-// - Correlation: Pearson r of the offsets f - p and g - q over the signals with peaks, p and q
-//   their peaks nearest to f and g (the earlier on ties, closer than 100000 samples).
+// - Correlation: Pearson r of the offsets f - p and g - q over the signals with a peak near
+//   both, p and q their peaks nearest to f and g (the earlier on ties, closer than 100000
+//   samples); a pair with fewer than two such signals, or whose offsets at f or at g are all equal
+//   (no spread: the most coherent case has no correlation), gives no value.
+// A pair without a value is neither stored nor drawn; the note counts them by reason, and
+// names a reference of fewer than two peaks.
 MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Algorithm algorithm);
 
 // The movie's next view: both ends of the raw chart's bottom axis (ms) moved by w / dt;

@@ -29,6 +29,12 @@ bool self_convergence_ready(const NL_Analysis_Model& m, User_Interaction& ui) {
     return true;
 }
 
+bool chain_refused(const NL_Analysis_Model& m, const Filter_Chain_Settings& chain, User_Interaction& ui) {
+    const std::string problem = m.chain_refusal(chain, m.Primary_Signal_Index);
+    if (!problem.empty()) ui.message(problem);
+    return !problem.empty();
+}
+
 std::optional<Period_Range> period_range(const NL_Analysis_Model& m, double from_ms, double to_ms, double step_ms,
                                          User_Interaction& ui) {
     if (!self_convergence_ready(m, ui)) return std::nullopt;
@@ -85,8 +91,9 @@ Convergence_Run converge_from_one_start(NL_Analysis_Model& m, Filter_Chain_Setti
                                         User_Interaction& ui) {
     Convergence_Run run;
     if (!self_convergence_ready(m, ui)) return run;
-    run.ran = true;
     apply_phase_preset(chain);
+    if (chain_refused(m, chain, ui)) return run;
+    run.ran = true;
     m.signal(m.Primary_Signal_Index)->Analysis->Peak_Positions.clear();
     if (variant == Convergence_Variant::Current) peaks.Algorithm = Peak_Algorithm::Abs_First_Derivative;
 
@@ -119,8 +126,12 @@ Convergence_Run converge_over_range(NL_Analysis_Model& m, Filter_Chain_Settings 
                                     const Period_Range& r, int steps, User_Interaction& ui) {
     Convergence_Run run;
     if (!self_convergence_ready(m, ui)) return run;
-    run.ran = true;
     apply_phase_preset(chain);
+    if (chain_refused(m, chain, ui)) return run;
+    run.ran = true;
+    // Every start detects on the recomposed phase, whatever source was selected.
+    m.Data_Source = NL_Data_Source::Filtered_Signals;
+    run.filtered_source = true;
     const double dt = r.dt;
     std::optional<int> s = trunc_to_int32(r.from);
     if (!(*s < r.to)) s.reset();

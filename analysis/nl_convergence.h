@@ -31,6 +31,10 @@ void apply_phase_preset(Filter_Chain_Settings& chain);
 // valid (the filtering chain divides by both).
 bool self_convergence_ready(const NL_Analysis_Model& model, User_Interaction& ui);
 
+// Whether the filtering chain refuses the primary signal with these settings: its message
+// is then shown once, before anything of the command is changed or drawn.
+bool chain_refused(const NL_Analysis_Model& model, const Filter_Chain_Settings& chain, User_Interaction& ui);
+
 // A range of periods in samples of the primary signal, from edits in ms.
 struct Period_Range {
     double from = 0.0, to = 0.0, step = 0.0;  // samples
@@ -59,14 +63,16 @@ struct Convergence_Run {
 // phase preset, the period replaced at each step). Empties the primary's peaks first. A
 // step whose detection leaves no interval ends the convergence with
 // no_cycle_length_line on the progress window: the curve keeps its points and the period
-// stays the last cycle length. With no step run, nothing is detected. One curve.
+// stays the last cycle length. With no step run, nothing is detected. One curve. A
+// refusal of the chain (chain_refused) ends it before anything changes (ran false).
 Convergence_Run converge_from_one_start(NL_Analysis_Model& model, Filter_Chain_Settings chain, Peak_Settings peaks,
                                         double start_ms, int steps, Convergence_Variant variant, User_Interaction& ui);
 
 // Convergence from each starting period s = int(from), int(s + step), ... below `to`,
 // one curve each with the period edit taking the integer part of each cycle length in
 // ms. After SELF_CONVERGENCE_CURVES curves a further starting period shows
-// ONLY_FIRST_STARTS and ends the command.
+// ONLY_FIRST_STARTS and ends the command. Detects on the filtered signals (Data_Source
+// becomes Filtered_Signals, filtered_source is set).
 Convergence_Run converge_over_range(NL_Analysis_Model& model, Filter_Chain_Settings chain, const Peak_Settings& peaks,
                                     const Period_Range& range, int steps, User_Interaction& ui);
 

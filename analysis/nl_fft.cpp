@@ -99,7 +99,7 @@ std::string value_or_na(double x) { return x == NO_VALUE ? "n/a" : format_double
 
 std::vector<std::string> FFT_result_lines(const NL_FFT_Spectrum& s) {
     return {"DF= " + value_or_na(s.Dominant_Frequency), "Regularity_Index= " + value_or_na(s.Regularity_Index),
-            "Organization_Index= " + value_or_na(s.Organization_Index), "\nFFTr= " + format_double(s.FFT_Ratio, 3)};
+            "Organization_Index= " + value_or_na(s.Organization_Index), "\nFFTr= " + value_or_na(s.FFT_Ratio)};
 }
 
 namespace {

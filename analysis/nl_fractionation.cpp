@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 
 bool compute_NavX_CAFEs(NL_Analysis_Model& model, const CAFE_Settings& s, User_Interaction& ui) {
@@ -17,8 +18,11 @@ bool compute_NavX_CAFEs(NL_Analysis_Model& model, const CAFE_Settings& s, User_I
             1, count - 1, values, s.Refractory / dt, s.PP_Sensitivity, s.Duration / dt, s.Downstroke * dt, &mean);
         Electrogram_Analysis_State& a = model.signal(i)->Analysis.edit();
         a.Marker_Positions = std::move(positions);
-        a.CFAE_Mean_Interval = mean * dt;
-        ui.message("CFAE= " + format_double(a.CFAE_Mean_Interval, 15));
+        // Without two detections there is no interval: the library's -1 (or 0 for a range
+        // it refuses) is no value. A real mean interval is positive.
+        const bool interval = mean > 0.0;
+        a.CFAE_Mean_Interval = interval ? mean * dt : NO_VALUE;
+        ui.message("CFAE= " + (interval ? format_double(a.CFAE_Mean_Interval, 15) : std::string("n/a")));
     }
     return true;
 }

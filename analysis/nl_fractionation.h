@@ -23,8 +23,8 @@ struct MPD_Settings {
 };
 
 // For every signal in list order: Marker_Positions = the CFAE detections over its analysed
-// data, CFAE_Mean_Interval = their mean interval x dt (-dt with fewer than two), and one
-// message "CFAE= <value>". dt is the first signal's time step; without a valid one nothing
+// data, CFAE_Mean_Interval = their mean interval x dt (NO_VALUE with fewer than two), and
+// one message "CFAE= <value>" ("CFAE= n/a" without an interval). dt is the first signal's time step; without a valid one nothing
 // happens, silently. False when nothing happened.
 bool compute_NavX_CAFEs(NL_Analysis_Model& model, const CAFE_Settings& settings, User_Interaction& ui);
 

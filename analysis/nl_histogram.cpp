@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 
 Histogram_Status fill_histogram(NL_Analysis_Model& m, const std::vector<double>& values, bool sd_rule) {
     double mean = 0.0;
@@ -11,8 +12,8 @@ Histogram_Status fill_histogram(NL_Analysis_Model& m, const std::vector<double>&
         m.Numerical_Library.get_histogram(values, m.Histogram_Bin_Size, sd_rule, &m.Histogram_Bin_Size);
     if (!m.Histogram_Counts.empty() || !(m.Histogram_Max > m.Histogram_Min)) return Histogram_Status::Done;
     const double bins = (m.Histogram_Max - m.Histogram_Min) / m.Histogram_Bin_Size;
-    return std::isfinite(bins) && std::abs(bins) <= MAX_HISTOGRAM_BINS ? Histogram_Status::Done
-                                                            : Histogram_Status::Too_Many_Bins;
+    return std::isfinite(bins) && std::abs(bins) + 1.0 <= MAX_HISTOGRAM_BINS ? Histogram_Status::Done
+                                                                   : Histogram_Status::Too_Many_Bins;
 }
 
 Histogram_Status recalculate_histogram(NL_Analysis_Model& m, const std::vector<double>& values,
@@ -46,7 +47,8 @@ std::string entropy_title_line(double entropy) { return "Shannon entropy= " + fo
 std::vector<std::string> percentile_lines(const std::vector<double>& percentiles) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < percentiles.size(); ++i)
-        lines.push_back(std::to_string(5 * (i + 1)) + " percentile = " + format_double(percentiles[i], 5));
+        lines.push_back(std::to_string(5 * (i + 1)) + " percentile = " +
+                        (percentiles[i] == NO_VALUE ? std::string("n/a") : format_double(percentiles[i], 5)));
     return lines;
 }
 

@@ -32,7 +32,7 @@ Histogram_Status recalculate_histogram(NL_Analysis_Model& model, const std::vect
 
 // "Shannon entropy= <entropy>"
 std::string entropy_title_line(double entropy);
-// "<p> percentile = <value>" for p = 5, 10, .. 95.
+// "<p> percentile = <value>" for p = 5, 10, .. 95 ("n/a" for NO_VALUE: too few bins).
 std::vector<std::string> percentile_lines(const std::vector<double>& percentiles);
 // One bar per bin at Histogram_Min + i * Histogram_Bin_Size.
 NL_Bars histogram_bars(const NL_Analysis_Model& model);

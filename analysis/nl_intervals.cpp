@@ -38,18 +38,13 @@ void calculate_ISIs_from_wavelet_peaks(NL_Analysis_Model& m, int k, User_Interac
     }
     if (a.Max_Interval == a.Min_Interval) a.Max_Interval = a.Min_Interval + 1.0;
 
+    // Bins of Histogram_Bin_Width from the shortest interval, by the histograms' one rule:
+    // the fullest bin's centre below is where its intervals were counted.
     const double span = a.Max_Interval - a.Min_Interval;
-    const double bins_real = span / a.Histogram_Bin_Width;
-    const bool buildable = std::isfinite(bins_real) && bins_real <= MAX_HISTOGRAM_BINS;
-    int B = buildable ? trunc_to_int32(bins_real) : 0;
-    if ((!buildable || B > MAX_SHOWN_BINS) && ui) ui->message(ISI_HIST_ERROR);
-    if (!buildable) return;
-    if (B <= 0) B = 1;
-    a.Interval_Histogram.assign(static_cast<std::size_t>(B), 0);
-    for (double v : a.Intervals) {
-        const double bin = std::trunc((v - a.Min_Interval) * (B - 1) / span);
-        if (bin >= 0.0 && bin < B) ++a.Interval_Histogram[static_cast<std::size_t>(bin)];
-    }
+    const int B = histogram_bin_count(span, a.Histogram_Bin_Width);
+    if ((B == 0 || B > MAX_SHOWN_BINS) && ui) ui->message(ISI_HIST_ERROR);
+    if (B == 0) return;
+    a.Interval_Histogram = count_in_bins(a.Intervals, a.Min_Interval, a.Histogram_Bin_Width, B);
 }
 
 std::string interval_statistic_text(const Electrogram_Analysis_State& a, double value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 
 std::vector<Column_Run> multiscale_columns(int width, std::size_t n) {
@@ -27,13 +28,15 @@ std::uint32_t phase_colour(Tamrel_Numerical_Library& lib, double phase) {
 }
 
 double phase_transition_slope(const std::vector<double>& counts) {
+    if (counts.size() < 2) return NO_VALUE;  // one period has no slope
     double slope = 0.0, mean = 0.0, a = 0.0, b = 0.0;
     Tamrel_Numerical_Library().fit_line_vertical_offsets_vec(counts, &slope, &mean, &a, &b);
     return slope;
 }
 
 std::string phase_transitions_title(double slope) {
-    return "Number of phase transitions (a= " + format_double(slope, 3) + ")";
+    return "Number of phase transitions (a= " + (slope == NO_VALUE ? std::string("n/a") : format_double(slope, 3)) +
+           ")";
 }
 
 Multiscale_Run multiscale_recomposition(NL_Analysis_Model& m, Filter_Chain_Settings chain, const Peak_Settings& peaks,
@@ -44,6 +47,13 @@ Multiscale_Run multiscale_recomposition(NL_Analysis_Model& m, Filter_Chain_Setti
     if (!self_convergence_ready(m, ui)) return run;
     run.ran = true;
     apply_phase_preset(chain);
+    // The peaks are counted on the recomposed phase, whatever source was selected.
+    m.Data_Source = NL_Data_Source::Filtered_Signals;
+    // A refusal of the chain (the same at every period) leaves the picture as it was.
+    if (chain_refused(m, chain, ui)) {
+        run.refused = true;
+        return run;
+    }
     canvas.fill(0, 0, canvas.width, canvas.height, 0x000000);
     const Electrogram& p = *m.signal(m.Primary_Signal_Index);
     const std::vector<Column_Run> columns = multiscale_columns(canvas.width, p.Samples.size());
@@ -53,7 +63,10 @@ Multiscale_Run multiscale_recomposition(NL_Analysis_Model& m, Filter_Chain_Setti
     for (; u; u = next_period(*u, r)) {
         run.period_text = format_double(std::trunc(r.dt * *u), 15);
         chain.Sinusoidal_Period = std::trunc(r.dt * *u);
-        if (!m.filter_current_signal(chain, ui)) break;
+        if (!m.filter_current_signal(chain, ui)) {
+            run.refused = true;  // its message is shown
+            return run;
+        }
         const std::vector<double>& phase = p.Analysis.get().Filtered_Samples;
         const int top = trunc_to_int32(rs * (*u - r.from));
         const int bottom = trunc_to_int32((*u - r.from + r.step) * rs);

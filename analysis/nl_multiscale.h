@@ -30,13 +30,14 @@ std::vector<Column_Run> multiscale_columns(int width, std::size_t n);
 // channel masked to 8 bits, as 0xRRGGBB.
 std::uint32_t phase_colour(Tamrel_Numerical_Library& lib, double phase);
 
-// The least-squares slope of the counts against their index.
+// The least-squares slope of the counts against their index; NO_VALUE for fewer than two.
 double phase_transition_slope(const std::vector<double>& counts);
-// "Number of phase transitions (a= <slope, 3 digits>)"
+// "Number of phase transitions (a= <slope, 3 digits>)", "n/a" for NO_VALUE.
 std::string phase_transitions_title(double slope);
 
 struct Multiscale_Run {
     bool ran = false;
+    bool refused = false;        // the chain refused (its message shown): no slope, nothing to show
     std::vector<double> counts;  // peaks of the primary per period, in sweep order
     NL_XY_Series bars;           // (period in ms, count)
     double slope = 0.0;
@@ -47,7 +48,9 @@ struct Multiscale_Run {
 // canvas filled black, then per period the chain (with the phase preset) at int(dt u) ms
 // on the primary, its image row [int(rs (u - from)), int(rs (u - from + step))) with
 // rs = height / (to - from), peaks of every signal, and after_period with the run so far.
-// Samples beyond the filtered vector paint nothing. Stops when the chain refuses.
+// Samples beyond the filtered vector paint nothing. The peaks are detected on the
+// filtered signals (Data_Source becomes Filtered_Signals). Stops, refused, when the chain
+// refuses.
 Multiscale_Run multiscale_recomposition(NL_Analysis_Model& model, Filter_Chain_Settings chain, const Peak_Settings& peaks,
                                         const Period_Range& range, const Multiscale_Canvas& canvas,
                                         const std::function<void(const Multiscale_Run&)>& after_period,

@@ -16,6 +16,8 @@ std::string NL_Pair_Table::reset(int n) {
             largest = std::max(largest, v);
             smallest = std::min(smallest, v);
         }
+    // Fewer than two signals have no pair: the start values are no spread.
+    if (Pair_Table_Size < 2) return "Values spread= n/a";
     return "Values spread= " + format_double(largest - smallest, 3);
 }
 

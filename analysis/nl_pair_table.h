@@ -13,7 +13,8 @@ struct NL_Pair_Table {
     std::vector<double> Pair_Table;  // Pair_Table_Size^2 cells, row-major
 
     double cell(int i, int j) const { return Pair_Table[static_cast<std::size_t>(i) * Pair_Table_Size + j]; }
-    // Resizes to n x n zeros, mirrors the lower triangle and returns "Values spread= <x>".
+    // Resizes to n x n zeros, mirrors the lower triangle and returns "Values spread= <x>"
+    // ("n/a" for fewer than two signals: no pair).
     std::string reset(int n);
     // Every cell 0, the size kept.
     void clear();

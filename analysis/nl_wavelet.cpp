@@ -32,7 +32,10 @@ bool recalculate_wavelet_spectrum_page(NL_Analysis_Model& m, int k, const Wavele
 
     int K = 1;
     if (s.Use_Range) {
-        K = s.Scale_Step > 0.0 ? trunc_to_int32((s.Scale_Max - s.Scale_Min) / s.Scale_Step) : 0;
+        // A millionth of a step of tolerance: 0.1 to 0.3 by 0.1 holds two steps, though
+        // 0.3 - 0.1 falls just below 0.2 in binary.
+        constexpr double STEP_TOLERANCE = 1e-6;
+        K = s.Scale_Step > 0.0 ? trunc_to_int32((s.Scale_Max - s.Scale_Min) / s.Scale_Step + STEP_TOLERANCE) : 0;
     }
     if (K <= 0 || !(s.Scale_Min > 0.0)) {
         ui.message(NO_SCALE_IN_RANGE);

@@ -89,6 +89,14 @@ std::string shortest_double_text(double x) {
     return std::string(buf, ptr);
 }
 
+std::int32_t trunc_to_int32_near_whole(double x) {
+    constexpr double RELATIVE_TOLERANCE = 1e-9;
+    const double whole = std::round(x);
+    if (std::isfinite(x) && std::fabs(x - whole) <= RELATIVE_TOLERANCE * std::fmax(1.0, std::fabs(x)))
+        return trunc_to_int32(whole);
+    return trunc_to_int32(x);
+}
+
 std::string format_double(double x, int digits) {
     char buf[64];
     // snprintf follows LC_NUMERIC, which the application keeps at "C"; to_chars does not

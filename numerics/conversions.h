@@ -54,6 +54,12 @@ constexpr std::int32_t trunc_to_int32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
+// trunc_to_int32, except that x within a few units of rounding (relative 1e-9) of a whole
+// number gives that number: a product or quotient of decimal inputs that is whole on
+// paper (29 % of 100, 1 s at 1.2 kHz) may come out just below it in binary, and
+// truncation would then lose one.
+std::int32_t trunc_to_int32_near_whole(double x);
+
 // C strtod in the "C" locale: the longest leading number, 0 when there is none. It takes
 // "nan", "inf" and hex like strtod: readers of numbers from text use parse_double.
 // Sets *consumed to the characters used when given.

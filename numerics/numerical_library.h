@@ -32,6 +32,18 @@ struct Local_Activation_Class;
 // The most bins get_histogram makes; a wider range at the asked width gives no histogram.
 inline constexpr double MAX_HISTOGRAM_BINS = 1e7;
 
+// The one bin rule of the program's histograms: bin i holds the values of
+// [lower_edge + i width, lower_edge + (i + 1) width), so a chart or a percentile that
+// places bin i at lower_edge + i width reads it where it was counted.
+//
+// The bins of `width` from a lower edge that reach a value `range` above it:
+// trunc(range / width) + 1 (the last bin holds the top value). 0 when that is not a finite
+// count from 1 to MAX_HISTOGRAM_BINS (a negative range or width, NaN, infinity).
+int histogram_bin_count(double range, double width);
+// `bins` counts of the values v by the rule above (floor((v - lower_edge) / width));
+// values outside every bin and NaN are not counted.
+std::vector<int> count_in_bins(const std::vector<double>& v, double lower_edge, double width, int bins);
+
 // Samples of each activation in the 0/1 trains of the transfer-entropy maps and rings.
 inline constexpr int TE_TRAIN_WIDTH = 20;
 
@@ -87,9 +99,9 @@ public:
                                                  double* max_slope, double* min_slope);
 
     // Histogram counts of v. The bin width is bin_width, or SD * 0.125 when SD_flag is set
-    // (0 means width 1); it is written to width_used. B = (max - min) / width bins, sample x
-    // going to bin floor((x - min) * (B - 1) / (max - min)). Empty when B is 0, negative,
-    // not finite or above 10^7; NaN samples are not counted.
+    // (0 means width 1); it is written to width_used. Bins of that width from min up to the
+    // one holding max (histogram_bin_count, count_in_bins). Empty when all samples are equal
+    // or the count is not from 1 to 10^7; NaN samples are not counted.
     std::vector<int> get_histogram(const std::vector<double>& v, double bin_width, bool SD_flag,
                                    double* width_used);
     // The value at percentile (0..100) of the distribution of a histogram whose first bin
@@ -234,8 +246,9 @@ public:
 
     //==== Correlation, covariance and similarity ===============================
 
-    // Pearson r of two vectors of equal length; -10000 when the lengths differ or the
-    // denominator is 0 or NaN.
+    // Pearson r of two vectors of equal length, from deviations about the means
+    // (numerics/pearson.h); -10000 when the lengths differ, either vector is constant to
+    // rounding or empty, or the result is not a number.
     void correlation_coef_vec(const std::vector<double>& x, const std::vector<double>& y,
                               double* r);
     // Pearson r of the template against signal[offset .. offset + m - 1]; 0 when the window
@@ -288,8 +301,9 @@ public:
     // empty when the range is empty or reaches outside x.
     std::vector<double> make_Continious_Wavelet_Transformation(const std::vector<double>& x,
                                                                int from, int to, double scale);
-    // Shannon entropy (nats) of the amplitude histogram; -10000 when no bin can be formed
-    // or more than 10^7 bins would be needed.
+    // Shannon entropy (nats) of the amplitude histogram; 0 for a constant signal (one
+    // amplitude, whatever the bin width); -10000 when no bin can be formed or more than
+    // 10^7 bins would be needed.
     double get_Shannon_Entropy(const std::vector<double>& x, bool use_SD, double bin_width);
     // Shannon entropy (nats) of a histogram; 0 when it is empty or all zero.
     double get_Shannon_Entropy_from_histogram(const std::vector<int>& counts);
@@ -370,8 +384,9 @@ public:
     bool intersectRayTriangle(const Vector3d& origin, const Vector3d& direction,
                               const Vector3d& v0, const Vector3d& v1, const Vector3d& v2,
                               Vector3d work_vector, double* distance);
-    // True when the point lies strictly inside the tetrahedron (single-precision
-    // determinants; a point on a face is outside).
+    // True when the point lies strictly inside the tetrahedron (determinants in double,
+    // relative to vertex 1, so the same wherever the tetrahedron lies; a point on a face
+    // is outside).
     bool is_xyz_in_tetrahedron(double x, double y, double z, double x1, double y1, double z1,
                                double x2, double y2, double z2, double x3, double y3, double z3,
                                double x4, double y4, double z4);

@@ -3,6 +3,7 @@
 
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
+#include "numerics/pearson.h"
 
 #include "numerics/conversions.h"
 
@@ -114,27 +115,8 @@ double perpendicular_error(const double* x, const double* y, int from, int to, d
 
 void Tamrel_Numerical_Library::correlation_coef_vec(const std::vector<double>& x,
                                                     const std::vector<double>& y, double* r) {
-    if (x.size() != y.size() || x.empty()) {
-        *r = NO_VALUE;
-        return;
-    }
-    double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0, syy = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double a = x[i];
-        const double b = y[i];
-        sx += a;
-        sy += b;
-        sxy += a * b;
-        sxx += a * a;
-        syy += b * b;
-    }
-    const double N = static_cast<double>(x.size());
-    const double den = std::sqrt((N * sxx - sx * sx) * (N * syy - sy * sy));
-    if (den == 0.0 || std::isnan(den)) {
-        *r = NO_VALUE;
-        return;
-    }
-    *r = (N * sxy - sx * sy) / den;
+    // About the means: the one-pass sums lose a constant list to rounding noise.
+    *r = x.size() == y.size() ? pearson_of_centred(centred_series(x), centred_series(y)) : NO_VALUE;
 }
 
 double Tamrel_Numerical_Library::correlation_coef_vec_different_size(const std::vector<double>& signal,

@@ -249,23 +249,28 @@ std::vector<int> Tamrel_Numerical_Library::get_histogram(const std::vector<doubl
     }
 
     *width_used = width;
-    double bins_real;
-    if (width != 0.0) {
-        bins_real = (max - min) / width;
-    } else {
+    if (width == 0.0) {
         *width_used = 1.0;
-        bins_real = max - min;
+        width = 1.0;
     }
-    // A bin count that is not a finite number in [1, 10^7] gives no histogram.
-    if (!(std::isfinite(bins_real) && bins_real >= 1.0 && bins_real <= MAX_HISTOGRAM_BINS)) return {};
-    const int B = trunc_to_int32(bins_real);
+    // All samples equal (or none): no bin. The spacing of the counts is the width itself,
+    // the one every chart and percentile places the bins with; one bin more than
+    // trunc(range / width) holds the maximum.
+    if (!(max > min)) return {};
+    return count_in_bins(numbers, min, width, histogram_bin_count(max - min, width));
+}
 
-    std::vector<int> counts(static_cast<size_t>(B), 0);
-    if (max != min) {
-        for (double x : numbers) {
-            const double k = std::floor((x - min) * (B - 1) / (max - min));
-            if (k >= 0.0 && k < B) ++counts[static_cast<size_t>(k)];
-        }
+int histogram_bin_count(double range, double width) {
+    const double bins = range / width;
+    if (!(std::isfinite(bins) && bins >= 0.0 && bins + 1.0 <= MAX_HISTOGRAM_BINS)) return 0;
+    return trunc_to_int32(bins) + 1;
+}
+
+std::vector<int> count_in_bins(const std::vector<double>& v, double lower_edge, double width, int bins) {
+    std::vector<int> counts(static_cast<size_t>(std::max(bins, 0)), 0);
+    for (double x : v) {
+        const double k = std::floor((x - lower_edge) / width);
+        if (k >= 0.0 && k < bins) ++counts[static_cast<size_t>(k)];
     }
     return counts;
 }

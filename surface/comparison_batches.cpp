@@ -141,17 +141,27 @@ void perform_point_by_point_maps_comparison(STUDY_Class& study, Table_Row_Sink& 
 
 //==== Shared preparation ==========================================================
 
-void downsample_large_maps(STUDY_Class& study, const std::filesystem::path& program_folder, bool interpolate,
-                           User_Interaction& ui) {
+std::vector<bool> downsample_large_maps(STUDY_Class& study, const std::filesystem::path& program_folder,
+                                       User_Interaction& ui) {
+    std::vector<bool> decimated(study.Surfaces.size(), false);
     for (std::size_t m = 0; m < study.Surfaces.size(); ++m) {
         Surface_Class& map = study.Surfaces[m];
         const auto triangles = map.Triangles_Set.size();
         if (triangles <= static_cast<std::size_t>(DOWNSAMPLE_TRIANGLES)) continue;
         const double ratio = static_cast<double>(DOWNSAMPLE_TRIANGLES) / static_cast<double>(triangles);
         if (map.downsample_mesh(program_folder, ratio, &ui) != 1) continue;
+        decimated[m] = true;
         if (m < 2) progress_add(&ui, "Map " + std::to_string(m) + " downsampled: its pattern occurrences were cleared");
-        if (interpolate) map.interpolate_all_values(0, 0, &ui);
+        // Points still linked to old node indices would put their values on the wrong nodes:
+        // every set is linked again (set 0 last, whose links the nodes keep), as after a load.
+        for (int set = static_cast<int>(map.Data_Point_Set.size()) - 1; set >= 0; --set) {
+            map.calculate_closest_nodes_and_data_points_ALL(set, &ui);
+            map.calculate_segments_of_data_points(set);
+        }
+        map.compute_segments_centers(500);
+        map.compute_min_max_values_on_surface();
     }
+    return decimated;
 }
 
 //==== AcQMap and NavX overlap ===================================================
@@ -177,13 +187,13 @@ void cut_lia_and_lra(Surface_Class& map, double drop_percent, User_Interaction& 
 }  // namespace
 
 void prepare_LARA_overlap_study(STUDY_Class& study, const LARA_Overlap_Options& options, User_Interaction& ui) {
-    if (options.Downsample) downsample_large_maps(study, options.Program_Folder, true, ui);
+    cut_lia_and_lra(study.Surfaces[0], options.Drop_Percent, ui);
+    if (!options.LA_Only) cut_lia_and_lra(study.Surfaces[1], options.Drop_Percent, ui);
+    if (options.Downsample) downsample_large_maps(study, options.Program_Folder, ui);
     for (std::size_t m : {std::size_t{0}, std::size_t{1}}) {
         study.Surfaces[m].calculate_normals();
         if (options.Smooth_Normals) study.Surfaces[m].smooth_normals(10.0);
     }
-    cut_lia_and_lra(study.Surfaces[0], options.Drop_Percent, ui);
-    if (!options.LA_Only) cut_lia_and_lra(study.Surfaces[1], options.Drop_Percent, ui);
     if (!options.LA_Only) prepare_navx_map(study.Surfaces[3], ui);
     prepare_navx_map(study.Surfaces[2], ui);
     if (!options.LA_Only)
@@ -262,7 +272,8 @@ void project_all_maps_onto_first(STUDY_Class& study, double tolerance, bool down
     kind.Defined_Flag = true;
     kind.Inverted_Flag = true;
     for (Surface_Class& map : study.Surfaces) map.Values_List.add_value(kind);
-    if (downsample) downsample_large_maps(study, program_folder, false, ui);
+    const std::vector<bool> decimated =
+        downsample ? downsample_large_maps(study, program_folder, ui) : std::vector<bool>(study.Surfaces.size(), false);
     Surface_Class& first = study.Surfaces[0];
     first.calculate_normals();
     if (smooth_normals) first.smooth_normals(10.0);
@@ -274,7 +285,10 @@ void project_all_maps_onto_first(STUDY_Class& study, double tolerance, bool down
         for (Geometry_Triangle& triangle : study.Surfaces[0].Triangles_Set)
             triangle.Map_Projection_Flags[k] = trunc_to_int32(triangle.Projection_Result());
     }
-    study.Surfaces[0].interpolate_all_values(0, 0, &ui);
+    // A decimated map 0 holds the values carried from its old nodes: its points projected
+    // again through a linking radius chosen for the old nodes (0.1 mm where each node had
+    // its point) would leave the new nodes without values.
+    if (!decimated[0]) study.Surfaces[0].interpolate_all_values(0, 0, &ui);
 }
 
 void projection_geometry_rows(const STUDY_Class& study, Table_Row_Sink& rows, const std::string& base_name,

@@ -56,12 +56,16 @@ inline constexpr const char* GEOMETRIC_PROJECTION_KIND = "Geometric_Projection";
 inline constexpr int DOWNSAMPLE_TRIANGLES = 10000;
 
 // Every map of more than DOWNSAMPLE_TRIANGLES triangles decimated with the ratio
-// DOWNSAMPLE_TRIANGLES / triangles (a real) by the program folder's decimation program;
-// with interpolate, a replaced map then gets all its values interpolated (set 0). A
-// replaced map 0 or 1 loses its occurrence lists: a progress line names it. A failed
-// decimation leaves its map as it was, with its message on ui.
-void downsample_large_maps(STUDY_Class& study, const std::filesystem::path& program_folder, bool interpolate,
-                           User_Interaction& ui);
+// DOWNSAMPLE_TRIANGLES / triangles (a real) by the program folder's decimation program,
+// which carries the segments, removed marks and node values of the old mesh over (see
+// downsample_mesh); then every data point set is linked to the new nodes (set 0 last),
+// with the points' segments, the segment centres and the value ranges. The values stay
+// those carried: projecting the points again would go through a linking radius chosen
+// for the old nodes. A replaced map 0 or 1 loses its occurrence lists (their node flags
+// belong to the old nodes): a progress line names it. A failed decimation leaves its map
+// as it was, with its message on ui. Returns which maps were replaced.
+std::vector<bool> downsample_large_maps(STUDY_Class& study, const std::filesystem::path& program_folder,
+                                       User_Interaction& ui);
 
 //==== AcQMap and NavX overlap ===================================================
 
@@ -81,11 +85,13 @@ struct LARA_Overlap_Options {
 };
 
 // One study of the overlap batch made ready (maps 0 AqTrack LA, 1 AqTrack RA, 2 NavX LA,
-// 3 NavX RA; the caller guarantees them): optional downsampling, normals of maps 0 and 1
-// (smoothed with 10 mm when asked), LIA then LRA cutoffs on the AcQMap maps, "rov LAT"
-// smoothed (10 mm), interpolated and its conduction velocity on the NavX maps, and each
-// NavX map ray-projected onto its AcQMap partner (RA first). The LA only version cuts map
-// 0, prepares map 2 and projects 2 onto 0.
+// 3 NavX RA; the caller guarantees them): LIA then LRA cutoffs on the AcQMap maps,
+// optional downsampling, normals of maps 0 and 1 (smoothed with 10 mm when asked), "rov
+// LAT" smoothed (10 mm), interpolated and its conduction velocity on the NavX maps, and
+// each NavX map ray-projected onto its AcQMap partner (RA first). The LA only version
+// cuts map 0, prepares map 2 and projects 2 onto 0. The cutoffs come first: they read
+// the pattern flags of the recorded nodes, which a decimated mesh no longer has; their
+// thresholded maps reach the new nodes with the values carried from the old ones.
 void prepare_LARA_overlap_study(STUDY_Class& study, const LARA_Overlap_Options& options, User_Interaction& ui);
 
 // One row per projected node n of map A (index order): skipped when removed, when A has
@@ -113,7 +119,8 @@ std::string projection_header_columns(const STUDY_Class& study);
 // Every map gets the kind "Geometric_Projection"; after the optional downsampling and
 // map 0's normals (smoothed with 10 mm when asked), every triangle of map 0 gets one
 // Map_Projection_Flags entry per map: 0 for map 0, for k >= 1 the triangle of map k its
-// ray projection matched (-1 none). Map 0's values are then interpolated (set 0).
+// ray projection matched (-1 none). Map 0's values are then interpolated (set 0), unless
+// it was decimated (it holds the values carried from its old nodes).
 void project_all_maps_onto_first(STUDY_Class& study, double tolerance, bool downsample, bool smooth_normals,
                                  const std::filesystem::path& program_folder, User_Interaction& ui);
 

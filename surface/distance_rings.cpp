@@ -33,6 +33,13 @@ std::string rings_problem(const Surface_Class& map, int set) {
            "Matrix\").";
 }
 
+std::string no_rings_problem(const Surface_Class& map, int set) {
+    if (valid_index(set, map.Data_Point_Set.size()))
+        for (const Data_Point& point : map.Data_Point_Set[static_cast<std::size_t>(set)].Data_Points)
+            if (!point.Ring_Nodes().empty()) return "";
+    return "No rings on this map: run \"2. Calculate rings\" first.";
+}
+
 void compute_rings_of_set(Surface_Class& map, int set, double radius_mm, double tolerance_mm) {
     auto& points = map.Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
     for (std::size_t i = 0; i < points.size(); ++i)

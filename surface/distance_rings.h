@@ -22,6 +22,11 @@ std::string distance_matrix_memory_problem(std::size_t nodes, std::uint64_t avai
 // per node; otherwise the refusal of the ring commands.
 std::string rings_problem(const Surface_Class& map, int set);
 
+// "" when at least one point of `set` holds a ring; otherwise the refusal of the maps read
+// from rings ("No rings on this map: run \"2. Calculate rings\" first."): without rings a
+// sourcing map would be all zero and a TE map empty.
+std::string no_rings_problem(const Surface_Class& map, int set);
+
 // Every point i of `set` gets as Closest_Nodes its ring of the given radius
 // (compute_single_ring). The caller has checked rings_problem.
 void compute_rings_of_set(Surface_Class& map, int set, double radius_mm, double tolerance_mm);

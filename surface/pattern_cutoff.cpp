@@ -144,7 +144,7 @@ std::array<int, 3> static_threshold_cutoff(Surface_Class& map, double fraction, 
             map.calculate_statistics_for_Values(0, indices[k], &mean, &median, &low, &high, &sd, &cov, set, false);
             if (std::isfinite(high)) largest = high;
         }
-        cutoffs[k] = trunc_to_int32(largest * fraction);
+        cutoffs[k] = trunc_to_int32_near_whole(largest * fraction);
         map.reconstruct_static_acqmap_from_dynamic_vec(kind, false, 0, 0, ui);
         map.mark_occurrences_as_deleted_based_on_absolute_cutoff(kind, cutoffs[k], false, 0.0, ui);
         map.perform_static_map_thresholding(kind, cutoffs[k], ui);

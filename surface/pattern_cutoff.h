@@ -101,7 +101,8 @@ std::array<int, 3> pattern_cutoff_pass(Surface_Class& map, double drop_percent, 
 std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, const Sample_Window& window = {},
                                     User_Interaction* ui = nullptr);
 
-// The threshold-based cutoff: every mark cleared; then per kind c = trunc(max x fraction),
+// The threshold-based cutoff: every mark cleared; then per kind c = trunc(max x fraction)
+// (a product whole on paper, 29 % of 100, gives that whole number),
 // max being the largest value of "AcQmap K" (set `set`, all segments) before its rebuild
 // (0 when the map has no such kind or value), then the rebuild over the whole recording,
 // the marks and the blanking with c. The three cutoffs (LIA, LRA, Focal).

@@ -354,21 +354,17 @@ int Surface_Class::get_following_occurrence(long k, const std::vector<Phase_Sing
 }
 
 void Surface_Class::shorten_all_signals_acqstudy(long n) {
-    for (long step = 0; step < n; ++step) {
-        bool any = false;
-        for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) {
-            Geometry_Vertex& node = Surface_Node_Set[i];
-            if (node.LIA_Flags.empty()) continue;  // L = -1: no vector holds that index
-            const std::size_t last = node.LIA_Flags.size() - 1;
-            for (std::vector<std::uint8_t>* f : {&node.LIA_Flags, &node.LRA_Flags, &node.Focal_Flags})
-                if (f->size() > last) f->erase(f->begin() + static_cast<long>(last));
-            if (!Data_Point_Set.empty() && i < Data_Point_Set[0].Data_Points.size()) {
-                Electrogram& e = Data_Point_Set[0].Data_Points[i].Roving_Signal;
-                for (std::vector<double>* v : {&e.Samples, &e.Phase_Samples})
-                    if (v->size() > last) v->erase(v->begin() + static_cast<long>(last));
-            }
-            any = any || !node.LIA_Flags.empty();
-        }
-        if (!any) break;  // every LIA vector is empty: further steps change nothing
+    if (n <= 0) return;
+    // Every series loses its own last n entries: a series shorter than another (a short
+    // dynamic file, a node without flags) is cut from its own end, never at another's index.
+    const auto cut = [n](auto& series) {
+        series.resize(series.size() - std::min(series.size(), static_cast<std::size_t>(n)));
+    };
+    for (Geometry_Vertex& node : Surface_Node_Set)
+        for (std::vector<std::uint8_t>* f : {&node.LIA_Flags, &node.LRA_Flags, &node.Focal_Flags}) cut(*f);
+    if (Data_Point_Set.empty()) return;
+    for (Data_Point& point : Data_Point_Set[0].Data_Points) {
+        cut(point.Roving_Signal.Samples);
+        cut(point.Roving_Signal.Phase_Samples);
     }
 }

@@ -59,7 +59,8 @@ bool cut_recordings_end(STUDY_Class& study, double seconds) {
     if (first.Data_Point_Set.empty() || first.Data_Point_Set[0].Data_Points.empty()) return false;
     const double p = first.Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step;
     if (!std::isfinite(p) || !(p > 0.0)) return false;
-    const std::int32_t n = trunc_to_int32(seconds * 1000.0 / p);
+    // A cut whole on paper (1.2 ms at 0.4 ms) keeps its last sample.
+    const std::int32_t n = trunc_to_int32_near_whole(seconds * 1000.0 / p);
     for (Surface_Class& map : study.Surfaces) {
         map.shorten_all_signals_acqstudy(n);
         map.perform_acutus_patterns_segmentation();

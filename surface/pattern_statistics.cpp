@@ -283,7 +283,8 @@ double Surface_Class::get_kappa_overlap(const std::string& kind, double drop_per
     const double n = static_cast<double>(e.Samples.size());
     const double duration = e.Time_Step * n / 1000.0;
     if (n == 0.0 || !(e.Time_Step > 0.0) || !std::isfinite(duration)) return -1000.0;
-    const auto to_sample = [&](double t) { return static_cast<long>(trunc_to_int32(t / duration * n)); };
+    // n t / duration, whole on paper for a whole-millisecond time, may fall just below it.
+    const auto to_sample = [&](double t) { return static_cast<long>(trunc_to_int32_near_whole(n * t / duration)); };
     Outside_Report outside;
     const auto binary_map = [&](double t0, double t1) {
         const long a = to_sample(t0), b = to_sample(t1);

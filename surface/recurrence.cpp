@@ -9,6 +9,7 @@
 #include "numerics/conversions.h"
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
+#include "numerics/pearson.h"
 #include "numerics/phase_synchronization.h"
 #include "surface/parallel_tasks.h"
 #include "surface/pattern_cutoff.h"
@@ -41,18 +42,6 @@ std::vector<std::vector<double>> moment_vectors(const Data_Point_Set_Class& set,
     return rows;
 }
 
-// Pearson r of two moments with their own sums precomputed, in the order and with the
-// arithmetic of Tamrel_Numerical_Library::correlation_coef_vec.
-double correlation_of(const std::vector<double>& x, const std::vector<double>& y, double sx, double sxx, double sy,
-                      double syy) {
-    double sxy = 0.0;
-    for (std::size_t k = 0; k < x.size(); ++k) sxy += x[k] * y[k];
-    const double n = static_cast<double>(x.size());
-    const double den = std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
-    if (den == 0.0 || std::isnan(den)) return NO_VALUE;
-    return (n * sxy - sx * sy) / den;
-}
-
 }  // namespace
 
 int recurrence_series_length(const Data_Point_Set_Class& set, int type) {
@@ -74,19 +63,20 @@ Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, co
         points.push_back(k);
     }
     if (N <= 0 || points.empty()) return {};
-    const std::vector<std::vector<double>> rows = moment_vectors(set, points, N, type, L);
-    std::vector<double> sums(rows.size(), 0.0), squares(rows.size(), 0.0);
+    std::vector<std::vector<double>> rows = moment_vectors(set, points, N, type, L);
+    // Each moment centred once (in place of its values); a pair's coefficient is then that
+    // of correlation_coef_vec.
+    std::vector<Centred_Series> centred;
     if (type != RECURRENCE_MPC)
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            for (double a : rows[i]) {
-                sums[i] += a;
-                squares[i] += a * a;
-            }
+        for (std::vector<double>& row : rows) {
+            centred.push_back(centred_series(row));
+            std::vector<double>().swap(row);
+        }
     // Row i holds the pairs (i, 0..i); rows are handed out from both ends so that the
     // tasks carry similar work.
     const auto value = [&](std::size_t i, std::size_t j) {
         if (type == RECURRENCE_MPC) return phase_synchronization_of_unwrapped(rows[i], rows[j], 1, 1, 0);
-        return correlation_of(rows[i], rows[j], sums[i], squares[i], sums[j], squares[j]);
+        return pearson_of_centred(centred[i], centred[j]);
     };
     const std::size_t n = rows.size();
     const std::size_t threads = std::min(workers == 0 ? available_cores() : workers, n);

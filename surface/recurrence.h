@@ -7,8 +7,9 @@
 // (MPC measure) or roving sample (correlation measure). Element (i, j) is the similarity
 // of moments i and j. Every moment's vector is gathered (and for MPC unwrapped) once, so
 // a diagram costs N x P doubles besides the N x N matrix; each pair is evaluated with the
-// numerical library's own sums, so the values are bitwise those of gathering the two
-// vectors and calling get_phase_synchronization / correlation_coef_vec.
+// numerical library's own arithmetic (numerics/phase_synchronization.h, numerics/pearson.h),
+// so the values are bitwise those of gathering the two vectors and calling
+// get_phase_synchronization / correlation_coef_vec.
 //
 // The pattern words chain the non-deleted LIA, LRA and Focal occurrences of a map: each
 // occurrence is followed by the nearest later one within a distance and an interval, and

@@ -114,8 +114,8 @@ public:
 
     //==== Centring and 17-segment segmentation ==================================
     // Centres maps first to last (inclusive) together: the mean position of all their
-    // nodes is subtracted from their nodes, data points, ablation points and markers and
-    // from their Centering_Offset (labels stay), then each map's segment centres are
+    // nodes is subtracted from their nodes, data points (kept and removed), ablation
+    // points, labels and markers and from their Centering_Offset, then each map's segment centres are
     // recomputed (500). Nothing unless 0 <= first <= last < number of maps and the maps
     // hold at least one node.
     void center_geometries(int first, int last);
@@ -130,10 +130,14 @@ public:
     // none of its nodes has a positive one), the result is smoothed, segment centres are
     // recomputed and "Segmented areas" becomes current. Segment ids come from `segments`
     // (a missing name is added there). The wheel is a local map: the study's maps are
-    // never added to. Nothing happens for an invalid map index. Progress goes to ui, and
-    // "Apex_Dist+dp_to_base == 0 in 17segments marking." is shown for a wall node at the
-    // apex and on the base path.
-    void perform_17_nuclear_segmentation(User_Interaction* ui, int map, class Segments_List_Class& segments);
+    // never added to. Progress goes to ui, and "Apex_Dist+dp_to_base == 0 in 17segments
+    // marking." is shown for a wall node at the apex and on the base path. True when the
+    // map was marked; false, with nothing changed, for an invalid map index or (with a
+    // message naming them) when the apex or a base junction is not set.
+    bool perform_17_nuclear_segmentation(User_Interaction* ui, int map, class Segments_List_Class& segments);
+    // The names of the landmarks the 17 segments need (apex, the three base junctions)
+    // that the map lacks (not a node of the map), in landmark order.
+    static std::vector<std::string> missing_17_segment_landmarks(const Surface_Class& lv);
     // The wheel's segment number (1 to 17) of a triangle centred at (x, 0, z); -1 on a
     // ring or sector boundary.
     static int polar_segment_number(double x, double z);
@@ -178,15 +182,17 @@ public:
     void find_corresponding_nodes_in_2_geometries(int a, int b, double max_distance);
     // Runs the partner search, then mean, sample SD and median of the distances from each
     // partnered node of a to every non-removed triangle around its partner in b; all 0
-    // for no distance. Outputs untouched for an invalid index.
-    void get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
+    // for no distance. Outputs untouched for an invalid index. Returns the number of
+    // distances (0: no node of a has a partner, and the outputs are no measure).
+    std::size_t get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
                                               double max_distance);
     // One whole-cloud step after the partner search on (base, moving): base node n with
     // partner c pulls with F = -k (P_n - P_c), kept as floats in n's Normal (the caller
     // recomputes the base normals); the moving map's non-removed nodes, data points,
-    // ablation points and markers turn by dtM |T| about minus T = sum (P_n + g) x F / N_base
-    // (g the moving map's centroid term) and shift by dtF sum F / N_base. Companions move
-    // the same way (without ablation points). Nothing when either map has no node.
+    // ablation points and markers turn by dtM |T| about minus T = sum (P_n - g) x F / N_base
+    // about the axis through g, the centre of the moving map's non-removed nodes, and shift
+    // by dtF sum F / N_base; the step is the same wherever both maps lie. Companions move
+    // the same way (without ablation points). Nothing when either map has no live node.
     void one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1, int companion2,
                                          bool move_companion2, double spring_constant, double dtF, double dtM);
     // Marks the target's triangles covered by the source (registration::ray_projection_matches):

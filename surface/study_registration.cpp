@@ -67,8 +67,8 @@ struct Moved_Parts {
 void move_map(Surface_Class& map, const Rigid_Motion& motion, Moved_Parts parts) {
     for (Geometry_Vertex& v : map.Surface_Node_Set)
         if (parts.removed_nodes || !v.Removed) motion.apply(v.Position);
-    for (Data_Point_Set_Class& set : map.Data_Point_Set)
-        for (Data_Point& dp : set.Data_Points) motion.apply(dp.Position);
+    map.for_each_data_point([&](Data_Point& dp) { motion.apply(dp.Position); });
+    for (Label_Class& label : map.Labels) motion.apply(label.Position);
     if (parts.ablation_points)
         for (Ablation_Point_Class& a : map.Ablation_Points) motion.apply(a.Position);
     for (Point_3D& marker : map.ABC_Registration_Markers.Points) motion.apply(marker.x, marker.y, marker.z);
@@ -734,9 +734,9 @@ void STUDY_Class::find_corresponding_nodes_in_2_geometries(int a, int b, double 
     for (std::size_t n = 0; n < partners.size(); ++n) map_a.Surface_Node_Set[n].Corresponding_Node = partners[n];
 }
 
-void STUDY_Class::get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
-                                                       double max_distance) {
-    if (!valid_index(a, Surfaces.size()) || !valid_index(b, Surfaces.size())) return;
+std::size_t STUDY_Class::get_mean_distance_between_geometries(int a, int b, double& mean, double& sd, double& median,
+                                                              double max_distance) {
+    if (!valid_index(a, Surfaces.size()) || !valid_index(b, Surfaces.size())) return 0;
     find_corresponding_nodes_in_2_geometries(a, b, max_distance);
     const Surface_Class& map_a = Surfaces[static_cast<std::size_t>(a)];
     const Surface_Class& map_b = Surfaces[static_cast<std::size_t>(b)];
@@ -757,6 +757,7 @@ void STUDY_Class::get_mean_distance_between_geometries(int a, int b, double& mea
     }
     Numerical_Library.stdev_cor_vec_double(distances, &mean, &sd);
     median = Numerical_Library.get_median(distances);
+    return distances.size();
 }
 
 void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1,
@@ -768,7 +769,6 @@ void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int comp
     // With no node on either side the step's means have no value: nothing moves.
     if (base_map.Surface_Node_Set.empty() || moving_nodes.empty()) return;
     const auto n_base = static_cast<double>(base_map.Surface_Node_Set.size());
-    const auto n_moving = static_cast<double>(moving_nodes.size());
 
     // Spring forces, kept as floats in the base nodes' normals; the sums read them back.
     Point_3D force_sum{};
@@ -782,18 +782,23 @@ void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int comp
         force_sum.y += static_cast<double>(n.Normal[1]);
         force_sum.z += static_cast<double>(n.Normal[2]);
     }
+    // g, the centre of the moving map's live nodes: the levers are taken from it and the
+    // map turns about it, so the step is the same wherever the two maps lie.
     Point_3D g{};
+    double live = 0.0;
     for (const Geometry_Vertex& m : moving_nodes) {
         if (m.Removed) continue;
         g.x += m.Position[0];
         g.y += m.Position[1];
         g.z += m.Position[2];
+        live += 1.0;
     }
-    g = {g.x / n_moving, g.y / n_moving, g.z / n_moving};
+    if (live == 0.0) return;
+    g = {g.x / live, g.y / live, g.z / live};
     Point_3D torque{};
     for (const Geometry_Vertex& n : base_map.Surface_Node_Set) {
         if (n.Removed || !checked_at(moving_nodes, n.Corresponding_Node)) continue;
-        const Point_3D lever{n.Position[0] + g.x, n.Position[1] + g.y, n.Position[2] + g.z};
+        const Point_3D lever{n.Position[0] - g.x, n.Position[1] - g.y, n.Position[2] - g.z};
         const Point_3D f{static_cast<double>(n.Normal[0]), static_cast<double>(n.Normal[1]),
                          static_cast<double>(n.Normal[2])};
         const Point_3D c = cross(lever, f);
@@ -805,8 +810,15 @@ void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int comp
     const Point_3D shift{dtF * force_sum.x / n_base, dtF * force_sum.y / n_base, dtF * force_sum.z / n_base};
     const double omega = dtM * std::sqrt(torque.x * torque.x + torque.y * torque.y + torque.z * torque.z);
     const rigid_turn::Step_Turn turn = rigid_turn::turn_about(Numerical_Library, torque, omega);
-    move_maps(Surfaces, moving, companion1, move_companion1, companion2, move_companion2,
-              motion_of(Numerical_Library, turn, shift), false);
+    // p -> R (p - g) + g - shift, told as R p - (shift + R g - g).
+    Rigid_Motion motion = motion_of(Numerical_Library, turn, shift);
+    if (motion.turns) {
+        const auto& r = motion.r;
+        motion.shift.x += r[0][0] * g.x + r[0][1] * g.y + r[0][2] * g.z - g.x;
+        motion.shift.y += r[1][0] * g.x + r[1][1] * g.y + r[1][2] * g.z - g.y;
+        motion.shift.z += r[2][0] * g.x + r[2][1] * g.y + r[2][2] * g.z - g.z;
+    }
+    move_maps(Surfaces, moving, companion1, move_companion1, companion2, move_companion2, motion, false);
 }
 
 std::string STUDY_Class::project_surface_onto_other_surface_ray_intersection_as_value(

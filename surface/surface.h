@@ -156,6 +156,16 @@ public:
     Data_Point_Set_Class& PaSo_PM_Data_Point_Set() { return Reserved_Data_Point_Set_2; }
     const Data_Point_Set_Class& PaSo_PM_Data_Point_Set() const { return Reserved_Data_Point_Set_2; }
 
+    // Calls f(Data_Point&) for every data point of every set, kept and removed: whatever
+    // moves the map moves them all, so that a point put back later lies on the map.
+    template <class F>
+    void for_each_data_point(F&& f) {
+        for (Data_Point_Set_Class& set : Data_Point_Set) {
+            for (Data_Point& p : set.Data_Points) f(p);
+            for (Data_Point& p : set.Removed_Data_Points) f(p);
+        }
+    }
+
     //---- Range checks of the current-object indices (no side effects) ----------------
     // 0 <= Current_Data_Points_Set_Ptr < number of sets.
     bool data_points_set_ptr_in_range() const;
@@ -176,9 +186,11 @@ public:
     // Every triangle's Area in cm2 (removed triangles too); triangles naming a node
     // outside the node range are skipped.
     void calculate_areas_of_triangles();
-    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward,
-    // and node normals as the mean of the normals of their triangles. Triangles naming a
-    // node outside the range are skipped. Returns 1.
+    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward
+    // (the corners relative to the mean corner position, summed against the normals, are
+    // negative: the same wherever the mesh lies), and node normals as the mean of the
+    // normals of their triangles. Triangles naming a node outside the range are skipped.
+    // Returns 1.
     int calculate_normals();
     // Each node normal becomes the mean of the normals of the nodes inside the box of
     // half-size h around it (strict on every axis, itself included); then each triangle
@@ -188,7 +200,8 @@ public:
     void smooth_normals(double h);
     // Negates every node normal and every triangle normal.
     void invert_normals();
-    // Node and data point values whose magnitude exceeds 1e7 become NO_VALUE.
+    // Node and data point values whose magnitude exceeds 1e7, or that are not a number,
+    // become NO_VALUE.
     void check_values_for_abnormal_values();
     // Display range of the current value kind over the current set; a fixed palette
     // keeps its range. Returns 1.
@@ -230,7 +243,9 @@ public:
     // Node whose x, z offset from node 0 is nearest to (a, b), removed nodes included;
     // 0 for a map without nodes.
     int set_position(double a, double b) const;
-    // Every point of the set back at its Original_Position, then the set relinked. Returns 1.
+    // Every point of the set (kept and removed) back at its Original_Position moved by the
+    // map's Centering_Offset (where it was imported, in the map's current frame), then the
+    // set relinked. Returns 1.
     int restore_original_data_points_locations(int set, User_Interaction* ui = nullptr);
     // Every linked point of the set moved to its projection onto the plane of the
     // triangle around its closest node whose barycentric weights are nearest to 0.33
@@ -257,9 +272,10 @@ public:
 
     // Node values of (set, value kind) from the points of a set (projection) and spread
     // between neighbouring nodes (interpolation). The set must have been linked last;
-    // nothing here relinks. A point counts when it is Normal and its value is not
-    // NO_VALUE. Projection_Weight (shared by every kind) fixes the nodes that are some
-    // counting point's closest node. Node values are read with the get_value rule (0.0
+    // nothing here relinks. A point counts when it is Normal and its value is a number
+    // other than NO_VALUE. The nodes an interpolation keeps fixed are those of the kind
+    // itself (nodes_fixed_for_value), so a kind missing at some points never moves the
+    // measured values of another. Node values are read with the get_value rule (0.0
     // beyond the table). A set index outside the sets or a value index outside the
     // values list makes every operation do nothing.
 
@@ -278,14 +294,20 @@ public:
     // (NO_VALUE without one); then each counting point with a closest node makes that
     // node the running mean of its points, fixes it and sets its Data_Point_Type.
     void project_data_points_specific_value(int set, int value);
+    // The nodes interpolation keeps fixed for (set, value), one flag per node: for a kind
+    // projected from the points (value type 0) the closest nodes of its counting points
+    // (the nodes its projection fixes); for another kind those with a Projection_Weight
+    // above 0 (what its own computation left).
+    std::vector<std::uint8_t> nodes_fixed_for_value(int set, int value);
     // One in-place pass in node order: every node that is not fixed, not removed and not
-    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours (0.0 without
-    // one). *changed becomes true (never false) when (new - old) / old exceeds
-    // Interpolation_Change_Threshold for a non-zero old value. Returns 1.
+    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours; without such a
+    // neighbour it keeps its value. *changed becomes true (never false) when (new - old)
+    // / old exceeds Interpolation_Change_Threshold for a non-zero old value. Returns 1.
     int interpolate_one_value_one_step(int value, bool* changed, int set);
     // flag 0, a set of at least 3 points: "Projecting data points...", projection of all
     // kinds, then for each interpolated kind "Interpolating value:<name>..." and passes
-    // until none changes, at most INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
+    // (with the kind's own fixed nodes) until none changes, at most
+    // INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
     // With fewer points the node values of every kind of value type 0 are cleared, so
     // that no node keeps a value of points no longer in the set.
     void interpolate_all_values(int flag, int set, User_Interaction* ui = nullptr);
@@ -318,14 +340,15 @@ public:
     // Not removed, the current set exists and no node holds NO_VALUE for the kind in it.
     bool triangle_values_valid_specific_value(int triangle, int value) const;
     // Area-weighted mean and SD of the triangle means m = (a + b + c) / 3, min and max
-    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 for
-    // fewer than 4), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
+    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 when
+    // there is none), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
     // triangles with a node value of exactly 0. All 0 when the total area is 0. Returns 1.
     int calculate_statistics_for_Values(int segment, int value, double* mean, double* median, double* min,
                                         double* max, double* SD, double* CoV, int set, bool exclude_zero);
     // Percentile (0..100) of the means of the non-removed triangles whose node values in
-    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; -10000 for
-    // fewer than 3 bins.
+    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; the one value
+    // when all means are equal; NO_VALUE for a set that does not exist, when no triangle
+    // has a value (or for fewer than 3 bins).
     double get_map_percentile(int value, int set, int percentile);
     // area: selected triangles with all node values >= threshold (direction 1) or at
     // least one below it (direction -1; any other direction: none); total: all selected.
@@ -628,8 +651,9 @@ public:
     // -1 when none, for k outside the list or an invalid central node of k.
     int get_following_occurrence(long k, const std::vector<Phase_Singularity_Class>* list, double max_distance,
                                  long max_gap) const;
-    // Removes the last n samples of every node's flags and of the roving samples and
-    // phase of data point i of set 0 (where they have that sample).
+    // Removes the last n entries (all of a shorter one) of each node's three flag series
+    // and of the roving samples and phase of every data point of set 0, each series from
+    // its own end. Nothing for n <= 0.
     void shorten_all_signals_acqstudy(long n);
     // Declared members with no effect.
     void compute_LIALRA_map() {}
@@ -694,8 +718,8 @@ public:
     std::int32_t Egm_Maps_Threads = 0;  // run-time setting, not stored
 
     // "Mean AF voltage" (mV): per point the mean peak-to-peak amplitude of the whole
-    // segments of Voltage_Segment_ms of the roving signal; 0.0 for a signal shorter than
-    // one segment; NO_VALUE when the segment is not a positive sample count.
+    // segments of Voltage_Segment_ms of the roving signal; NO_VALUE for a signal shorter
+    // than one segment or when the segment is not a positive sample count.
     std::string calculate_voltage_amplitude_map(int set, Computational_Module_Class* parameters,
                                                 User_Interaction* ui = nullptr);
     // "EGM duration" (ms): offset minus onset of the roving deflection in the annotation
@@ -726,17 +750,19 @@ public:
                                                   User_Interaction* ui = nullptr);
 
     // "Velocity_based_on_<name of kind value>" (m/s, a node value, not interpolated):
-    // per triangle the planar wave speed from the kind's node values in the current set,
-    // per node the mean over its triangles, copied to the linked points of the current
-    // set. No progress, no projection.
+    // per triangle whose three nodes hold a value of that kind in the current set
+    // (whatever kind is current) the planar wave speed from those values, per node the
+    // mean over its triangles, copied to the linked points of the current set. No
+    // progress, no projection.
     std::string calculate_conduction_velocity(int value);
     // The triangle exists, is not removed, the current set is valid and the current value
     // kind is not NO_VALUE at its three nodes.
     bool triangle_values_valid(std::int32_t triangle) const;
 
     // "Intra-chamber coherence": per point the mean phase synchronisation with the points
-    // 0, step, 2 step, ... of the set (itself left out). Nothing for an invalid set; a
-    // step below 1 shows "Density must be at least 1." and changes nothing.
+    // 0, step, 2 step, ... of the set (itself and partners without a phase left out);
+    // NO_VALUE for a point without a phase or a partner that has one. Nothing for an
+    // invalid set; a step below 1 shows "Density must be at least 1." and changes nothing.
     void calculate_intra_chamber_coherence_map(int set, double base_cycle_length_ms,
                                                Computational_Module_Class* parameters, int step,
                                                User_Interaction* ui = nullptr);
@@ -746,15 +772,16 @@ public:
     std::string calculate_sourcing_map(int set, Computational_Module_Class* parameters,
                                        User_Interaction* ui = nullptr);
     // Fills Recurrence_Diagram (Recurrence_Diagram_Size square) with the phase
-    // synchronisation of the neighbourhood of node (points within radius_mm by the
-    // Connectivity_Matrix) between pairs of instants, and gives its off-diagonal mean and
-    // standard deviation. An empty neighbourhood shows "No data points within range. Most
-    // likely connectivity matrix not computed" and gives a diagram of -1e6.
+    // synchronisation of the neighbourhood of node (points with a phase within radius_mm
+    // by the Connectivity_Matrix) between pairs of instants, and gives its off-diagonal
+    // mean and standard deviation. An empty neighbourhood shows "No data points within
+    // range. Most likely connectivity matrix not computed" and gives a diagram of -1e6.
     void get_local_recurrence(int set, std::int32_t node, Computational_Module_Class* parameters, double radius_mm,
                               double* mean, double* sd, User_Interaction* ui = nullptr);
     // "Recurrence Diagram-Mean" and "Recurrence Diagram-SD" of every point of the current
     // set, with 50 instants; Recurrence_Diagram ends holding the last point's diagram.
-    // An empty neighbourhood is shown once as a message and logged for the others.
+    // An empty neighbourhood is shown once as a message and logged for the others; its
+    // point gets NO_VALUE for both.
     std::string calculate_recurrence_map(int set, Computational_Module_Class* parameters, double radius_mm,
                                          User_Interaction* ui = nullptr);
 
@@ -799,39 +826,41 @@ public:
 
     // Translates by (dx, dy, dz), then scales x, y, z by sx, sy, sz: the nodes taking
     // part (all for segment 0; else those touching a triangle of that segment), every
-    // data point, ablation point, label and marker. Then, when angle (radians) is not 0,
-    // turns the taking-part nodes and every data point by angle in the plane through the
-    // z axis and the point, away from +z for a positive angle, keeping the distance from
-    // the origin (a point on the z axis turns towards +y). Ablation points, labels and
-    // markers are not turned. The fifth argument has no effect.
+    // data point (kept and removed), ablation point, label and marker. Then, when angle
+    // (radians) is not 0, turns them rigidly about the axis through the mean node
+    // position parallel to y, +z towards +x for a positive angle (label and marker
+    // normals turn with them). The fifth argument has no effect.
     void make_geometrical_transformation(double dx, double dy, double dz, double angle, double unused, double sx,
                                          double sy, double sz, int segment);
     // Every node position times factor; nothing else moves.
     void rescale_geometry(double factor);
     // One linear step towards the enclosed volume target_ml: the volumes at scales 0.95
-    // and 1.05 (node Saved_Position keeps the positions meanwhile) give the scale that
-    // reaches the target on their line, and the nodes are scaled by it. Only the nodes
-    // move. When the volume does not change with the scale (no enclosed volume) or the
-    // scale is not finite, the nodes stay as they were.
+    // and 1.05 about the mean node position (node Saved_Position keeps the positions
+    // meanwhile) give the scale that reaches the target on their line, and the nodes are
+    // scaled by it about that centre. Only the nodes move. When the volume does not
+    // change with the scale (no enclosed volume) or the scale is not finite, the nodes
+    // stay as they were.
     void rescale_geometry_to_reach_specified_volume(double target_ml);
     // Subtracts (dx, dy, dz) from markers A, B and C, set or not.
     void translate_ABC_spatial_registration_markers(double dx, double dy, double dz);
     // Multiplies the markers' x, y, z by sx, sy, sz.
     void scale_ABC_spatial_registration_markers(double sx, double sy, double sz);
-    // With at least one node: nodes and data points back at their Original_Position and
-    // Centering_Offset zero. Ablation points, labels and markers stay.
+    // With at least one node: nodes and data points (kept and removed) back at their
+    // Original_Position; ablation points, labels and markers moved back by the
+    // Centering_Offset; the offset zero.
     void restore_original_xyz_coordinates_from_import();
-    // Subtracts the centroid of the nodes and the data points (one count each) from the
-    // nodes, data points, ablation points, markers and Centering_Offset (labels stay);
-    // then recomputes the segment centres (500). Without nodes only the centres.
+    // Subtracts the centroid of the nodes and the kept data points (one count each) from
+    // the nodes, data points, ablation points, labels, markers and Centering_Offset; then
+    // recomputes the segment centres (500). Without nodes only the centres.
     void center_geometry_and_data_points();
     // The move of a centring: (cx, cy, cz) subtracted from the nodes, the data points of
-    // every set, the ablation points, the markers and Centering_Offset (labels stay).
+    // every set (kept and removed), the ablation points, the labels, the markers and
+    // Centering_Offset.
     void shift_by_centre(double cx, double cy, double cz);
     // One step of fitting markers A, B, C towards the targets: a small turn about an axis
     // through the origin (the mean torque of the pulls) and a translation by 0.025 x the
-    // summed pulls, applied to the nodes, data points, ablation points, labels and
-    // markers. Targets equal to the markers move nothing.
+    // summed pulls, applied to the nodes, data points (kept and removed), ablation points,
+    // labels and markers. Targets equal to the markers move nothing.
     void perform_one_step_of_triangles_ABC_fitting(Point_3D target_a, Point_3D target_b, Point_3D target_c);
     // One in-place pass in node order: a node with neighbours takes the mean position of
     // its neighbours (lower-indexed ones already moved). Returns 1.
@@ -900,11 +929,16 @@ public:
     // removed in every case. The result replaces the mesh only when it is usable: nodes
     // with finite coordinates, and at least one triangle within them when the mesh had
     // triangles (out-of-range triangles and lines over 1,000 characters are skipped).
-    // Then every node's Original_Position := Position, neighbours, one in-place smoothing
-    // pass, normals; the members that index old nodes or triangles (path markers and
-    // Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
+    // Each new triangle takes the Segment_Id and Removed mark of the old triangle nearest
+    // to its centre, each new node the value table and Removed mark of the nearest old
+    // node (both measured on the positions as read), so removed parts stay removed and
+    // segments stay. Then
+    // every node's Original_Position := Position, neighbours, one in-place smoothing pass,
+    // normals, triangle areas; the members that index old nodes or triangles (path markers
+    // and Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
     // occurrence lists, Connectivity_Matrix back to 2 x 2 zeros) are reset. Data points,
-    // sets and value kinds are not touched: the caller initialises the map afterwards.
+    // sets and value kinds are not touched: the caller relinks the points (they still name
+    // old nodes) and initialises the map afterwards.
     // Progress lines "Max geo nodes number exceeded, simplifying mesh..." and "Geometry
     // nodes number decreased from <old> to <new>...". Failures leave the map unchanged,
     // show a message (when ui is given) and return -1:

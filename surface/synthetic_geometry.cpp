@@ -125,12 +125,14 @@ void Surface_Class::upsample_mesh() {
         }
         Surface_Node_Set.push_back(std::move(middle));
         const auto n = static_cast<std::int32_t>(Surface_Node_Set.size() - 1);
+        // Each piece is part of its parent: it keeps the parent's segment, removed mark and
+        // other members; only its corners (and, below, its normal and area) are its own.
         for (const std::array<std::int32_t, 3>& nodes :
              {std::array<std::int32_t, 3>{a, b, n}, std::array<std::int32_t, 3>{b, c, n},
               std::array<std::int32_t, 3>{a, n, c}}) {
-            Geometry_Triangle piece;
+            Geometry_Triangle piece = t;
             piece.Nodes = nodes;
-            refined.push_back(piece);
+            refined.push_back(std::move(piece));
         }
     }
     Triangles_Set = std::move(refined);

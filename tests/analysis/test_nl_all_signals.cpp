@@ -11,7 +11,8 @@ namespace {
 struct Ratio_Case {
     const char* what;
     std::vector<std::vector<double>> signals;
-    double ratio;
+    double dt;
+    double ratio;  // by hand: the samples above the threshold over the first signal's count
 };
 
 std::vector<double> quiet(int n) { return std::vector<double>(static_cast<std::size_t>(n), 0.01); }
@@ -20,31 +21,52 @@ std::vector<double> with_burst(int n, int at, int length) {
     for (int i = at; i < at + length; ++i) v[static_cast<std::size_t>(i)] = 1.0;
     return v;
 }
+// n samples with a burst of `length` samples every `every` samples, the first at `every / 2`.
+std::vector<double> bursts(int n, int every, int length) {
+    std::vector<double> v = quiet(n);
+    for (int at = every / 2; at + length <= n; at += every)
+        for (int i = at; i < at + length; ++i) v[static_cast<std::size_t>(i)] = -1.0;
+    return v;
+}
 
-TEST(NLAllSignals, ActivityRatioCases) {
+// The default 15 ms window: 15 samples at dt 1, 37 at dt 0.4. Every sample outside a burst
+// lies in a quiet window; no sample of a burst does.
+TEST(NLAllSignals, ActivityRatioCountsExactlyTheActiveSamples) {
     const Ratio_Case cases[] = {
-        {"all quiet: exactly 0", {quiet(10000), quiet(10000), quiet(10000)}, 0.0},
-        {"one-sample spike", {quiet(10000), with_burst(10000, 5000, 1), quiet(10000)}, 0.0},
-        {"100-sample burst", {quiet(10000), with_burst(10000, 5000, 100), quiet(10000)}, 0.0099},
-        {"burst in a shorter signal", {quiet(10000), with_burst(6000, 5000, 100)}, 0.0099},
-        {"burst past a shorter signal's end", {quiet(10000), quiet(4000), with_burst(10000, 5000, 100)}, 0.0099},
+        {"all quiet: exactly 0", {quiet(10000), quiet(10000), quiet(10000)}, 1.0, 0.0},
+        {"one-sample spike", {quiet(10000), with_burst(10000, 5000, 1), quiet(10000)}, 1.0, 1.0 / 10000},
+        {"one-sample spike at the first sample", {with_burst(10000, 0, 1)}, 1.0, 1.0 / 10000},
+        {"one-sample spike at the last sample", {with_burst(10000, 9999, 1)}, 1.0, 1.0 / 10000},
+        {"100-sample burst", {quiet(10000), with_burst(10000, 5000, 100)}, 1.0, 100.0 / 10000},
+        {"burst in a shorter signal", {quiet(10000), with_burst(6000, 5000, 100)}, 1.0, 100.0 / 10000},
+        {"burst past a shorter signal's end", {quiet(10000), quiet(4000), with_burst(10000, 5000, 100)}, 1.0,
+         100.0 / 10000},
+        {"5-sample deflections every 50", {bursts(10000, 50, 5)}, 1.0, 1000.0 / 10000},
+        {"20 ms of activity every 180 ms", {bursts(18000, 180, 20)}, 1.0, 2000.0 / 18000},
+        {"the same at dt 0.4", {bursts(45000, 450, 50)}, 0.4, 5000.0 / 45000},
     };
     for (const Ratio_Case& c : cases) {
         NL_Analysis_Model model;
-        for (const std::vector<double>& s : c.signals) model.add_signal(nl_signal("s", s, 1.0), {});
+        for (const std::vector<double>& s : c.signals) model.add_signal(nl_signal("s", s, c.dt), {});
         Scripted_User_Interaction ui;
         ASSERT_TRUE(model.calculate_continuous_activity_ratio({}, ui)) << c.what;
-        EXPECT_EQ(model.Continuous_Activity_Ratio, c.ratio) << c.what;
-        EXPECT_EQ(model.Silence_Map.size(), 10000u) << c.what;
+        EXPECT_DOUBLE_EQ(model.Continuous_Activity_Ratio, c.ratio) << c.what;
+        EXPECT_EQ(model.Silence_Map.size(), c.signals[0].size()) << c.what;
+        for (std::size_t i = 0; i < model.Silence_Map.size(); ++i)
+            for (const std::vector<double>& s : c.signals) {
+                if (i < s.size() && std::abs(s[i]) > 0.04) {
+                    ASSERT_EQ(model.Silence_Map[i], 0) << c.what << " " << i;
+                }
+            }
     }
     NL_Analysis_Model model;
     model.add_signal(nl_signal("s", with_burst(10000, 5000, 100), 1.0), {});
     Scripted_User_Interaction ui;
     model.calculate_continuous_activity_ratio({}, ui);
-    EXPECT_EQ(model.activity_ratio_caption(), "Continuous_Activity_Ratio= 0.0099");
+    EXPECT_EQ(model.activity_ratio_caption(), "Continuous_Activity_Ratio= 0.01");
 }
 
-TEST(NLAllSignals, ActivityRatioMatchesTheTranscription) {
+TEST(NLAllSignals, ActivityRatioMatchesTheReference) {
     const Reference_Case ref = load_reference_case("nl_activity_ratio");
     NL_Analysis_Model model;
     for (const char* name : {"a", "b", "c"}) model.add_signal(nl_signal(name, ref.block(name), 1.0), {});
@@ -68,6 +90,30 @@ TEST(NLAllSignals, ActivityRatioNeedsATimeStep) {
     // The show's filtering says it once for the signal; the ratio is skipped silently.
     ui.expect_message("Time step not set!");
     model.show_sequence({}, {}, ui);
+    ui.verify();
+
+    // A window under one sample examines nothing, and one longer than the first signal
+    // fits nowhere: both are refused and nothing changes.
+    model.signal(0)->Time_Step = 1.0;
+    struct Refusal { double window; const char* message; };
+    const Refusal refusals[] = {
+        {0.5, "Sliding window size must be at least one sample (1 ms)."},
+        {0.0, "Sliding window size must be at least one sample (1 ms)."},
+        {101.0, "Sliding window size (101 samples) is longer than the first signal (100 samples)."},
+    };
+    for (const Refusal& r : refusals) {
+        All_Signals_Settings s;
+        s.Silence_Window = r.window;
+        ui.expect_message(r.message);
+        EXPECT_FALSE(model.calculate_continuous_activity_ratio(s, ui)) << r.window;
+        EXPECT_TRUE(model.Silence_Map.empty()) << r.window;
+        EXPECT_FALSE(model.show_sequence({}, s, ui)) << r.window;  // the show skips it silently
+        ui.verify();
+    }
+    All_Signals_Settings whole;
+    whole.Silence_Window = 100.0;
+    EXPECT_TRUE(model.calculate_continuous_activity_ratio(whole, ui));
+    EXPECT_EQ(model.Continuous_Activity_Ratio, 0.0);
 }
 
 // Two signals of 101 samples, window [0, 100), peaks of the first at 0, 10 and 50.

@@ -155,8 +155,23 @@ TEST_F(Chain, RefusalsChangeNothing) {
         const char* message;
     };
     const Refusal refusals[] = {
-        {"250 Hz edge at dt 2", 2.0, [](Filter_Chain_Settings& s) { s.Notch = true; },
-         "Notch filter: cut-offs must satisfy 0 < low < high < 250 Hz."},
+        // The notch: two band-passes, 0.1 Hz to low and high to a fixed 250 Hz.
+        {"250 Hz edge at 500 Hz sampling", 2.0, [](Filter_Chain_Settings& s) { s.Notch = true; },
+         "Notch filter: its fixed 250 Hz edge is not below the Nyquist frequency (250 Hz); the notch needs a "
+         "sampling rate above 500 Hz."},
+        {"250 Hz edge at 400 Hz sampling", 2.5, [](Filter_Chain_Settings& s) { s.Notch = true; },
+         "Notch filter: its fixed 250 Hz edge is not below the Nyquist frequency (200 Hz); the notch needs a "
+         "sampling rate above 500 Hz."},
+        {"notch low >= high", 1.0,
+         [](Filter_Chain_Settings& s) { s.Notch = true; s.Notch_Low = 20; s.Notch_High = 15; },
+         "Notch filter: low cut-off 20 Hz must lie below high cut-off 15 Hz."},
+        {"notch low = high", 1.0,
+         [](Filter_Chain_Settings& s) { s.Notch = true; s.Notch_Low = 20; s.Notch_High = 20; },
+         "Notch filter: low cut-off 20 Hz must lie below high cut-off 20 Hz."},
+        {"notch low at the 0.1 Hz edge", 1.0, [](Filter_Chain_Settings& s) { s.Notch = true; s.Notch_Low = 0.1; },
+         "Notch filter: low cut-off 0.1 Hz must lie above 0.1 Hz."},
+        {"notch high at the 250 Hz edge", 1.0, [](Filter_Chain_Settings& s) { s.Notch = true; s.Notch_High = 250; },
+         "Notch filter: high cut-off 250 Hz must lie below its fixed 250 Hz edge."},
         {"order 0", 1.0, [](Filter_Chain_Settings& s) { s.Custom_Butterworth = true; s.Custom_Order = 0; },
          "Custom Butterworth filter: order 1 to 32 and 0 < low < up < 500 Hz required."},
         {"low >= up", 1.0,
@@ -208,6 +223,31 @@ TEST_F(Chain, ShortStepResultShortensAndEmptyHilbertStopsTheDispatchers) {
     templ.Correlation_V_Wave = true;  // empty template
     Tamrel_Numerical_Library lib;
     EXPECT_EQ(run(templ), lib.get_correlation_vector(model.signal(1)->Samples, {}, 10));
+}
+
+// A refusal for any signal of the list is shown once and changes no signal.
+TEST_F(Chain, FilterAllRefusesOnceAndChangesNothing) {
+    set_primary(nl_sine(500, 20));
+    model.signal(0)->Analysis->Filtered_Samples = {1.0};
+    model.signal(1)->Analysis->Filtered_Samples = {2.0};
+    Filter_Chain_Settings s;
+    s.Rectification = true;
+    s.Notch = true;
+    s.Notch_Low = 30;  // above the high cut-off 20
+    ui.expect_message("Notch filter: low cut-off 30 Hz must lie below high cut-off 20 Hz.");
+    EXPECT_FALSE(model.filter_all_signals(s, ui));
+    ui.verify();
+    EXPECT_EQ(model.signal(0)->Analysis.get().Filtered_Samples, std::vector<double>{1.0});
+    EXPECT_EQ(model.signal(1)->Analysis.get().Filtered_Samples, std::vector<double>{2.0});
+    // The second signal's time step alone: still one message, nothing filtered.
+    s.Notch = false;
+    model.signal(1)->Time_Step = 0.0;
+    ui.expect_message("Time step not set!");
+    EXPECT_FALSE(model.filter_all_signals(s, ui));
+    ui.verify();
+    EXPECT_EQ(model.signal(0)->Analysis.get().Filtered_Samples, std::vector<double>{1.0});
+    EXPECT_EQ(model.chain_refusal(s, 1), "Time step not set!");
+    EXPECT_EQ(model.chain_refusal(s, 0), "");
 }
 
 TEST_F(Chain, FilterAllRestoresThePrimary) {

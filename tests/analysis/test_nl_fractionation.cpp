@@ -6,6 +6,7 @@
 
 #include "analysis/nl_fractionation.h"
 #include "nl_fixtures.h"
+#include "numerics/no_value.h"
 #include "support/scripted_user_interaction.h"
 
 namespace {
@@ -38,9 +39,10 @@ TEST(NLFractionation, CafeMessagesInListOrderWithTheMeanIntervalInMs) {
         std::vector<std::string> messages;
     };
     // Refractory 50 ms, duration 10 ms, downstroke 0.02 mV/ms: one detection per deflection.
+    // The second signal has one detection, so no interval: no number for it.
     const Case cases[] = {
-        {1.0, {"CFAE= 300", "CFAE= -1", "CFAE= 200"}},
-        {0.5, {"CFAE= 150", "CFAE= -0.5", "CFAE= 100"}},
+        {1.0, {"CFAE= 300", "CFAE= n/a", "CFAE= 200"}},
+        {0.5, {"CFAE= 150", "CFAE= n/a", "CFAE= 100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
@@ -58,7 +60,7 @@ TEST(NLFractionation, CafeMessagesInListOrderWithTheMeanIntervalInMs) {
             EXPECT_EQ(a.Marker_Positions[i] - a.Marker_Positions[i - 1], 300.0);
         EXPECT_DOUBLE_EQ(a.CFAE_Mean_Interval, 300 * c.dt);
         EXPECT_EQ(m.signal(1)->Analysis.get().Marker_Positions.size(), 1u);
-        EXPECT_DOUBLE_EQ(m.signal(1)->Analysis.get().CFAE_Mean_Interval, -c.dt);
+        EXPECT_EQ(m.signal(1)->Analysis.get().CFAE_Mean_Interval, NO_VALUE);
     }
     // The first signal's time step 0: nothing, silently.
     NL_Analysis_Model m;

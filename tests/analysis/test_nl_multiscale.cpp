@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/nl_multiscale.h"
+#include "numerics/no_value.h"
 #include "support/reference_data.h"
 
 namespace {
@@ -11,8 +12,10 @@ namespace {
 TEST(NLMultiscale, SlopeAgainstNumpyPolyfitAndTheTitle) {
     const Reference_Case ref = load_reference_case("nl_phase_transition_slope");
     EXPECT_NEAR(phase_transition_slope(ref.block("counts")), ref.block("slope")[0], 1e-12);
-    EXPECT_EQ(phase_transition_slope({}), 0.0);
-    EXPECT_EQ(phase_transition_slope({7.0}), 0.0);
+    // One period or none has no slope, and no number is shown for it.
+    EXPECT_EQ(phase_transition_slope({}), NO_VALUE);
+    EXPECT_EQ(phase_transition_slope({7.0}), NO_VALUE);
+    EXPECT_EQ(phase_transitions_title(NO_VALUE), "Number of phase transitions (a= n/a)");
     struct Case {
         double slope;
         const char* title;

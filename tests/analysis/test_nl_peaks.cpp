@@ -96,38 +96,86 @@ TEST(NLPeaks, AddMarkerRuleAndOrder) {
     NL_Analysis_Model model;
     nl_fill(model, {nl_signal("a", samples, 0.5)});
     model.Data_Source = NL_Data_Source::Raw_Signals;
-    const std::vector<double> xs{0.0, 20.0, 40.0};  // chart x of the peaks (ms)
-    // After point 0: start 5 ms, end 15 ms -> samples 10 .. 30, search 11 .. 29.
-    const std::optional<double> x = model.marker_to_insert(xs, 0);
-    ASSERT_TRUE(x);
-    EXPECT_EQ(*x, 25 * 0.5);
-    EXPECT_FALSE(model.marker_to_insert(xs, 2));   // the last point has no neighbour
-    EXPECT_FALSE(model.marker_to_insert(xs, -1));
-    EXPECT_FALSE(model.marker_to_insert({0.0, 0.5}, 0));  // neighbours less than two samples apart
+    model.signal(0)->Analysis->Peak_Positions = {0, 40, 80};
+    // After peak 0: a quarter and three quarters of the way to 40 are samples 10 and 30,
+    // the search 11 .. 29; the step at 25 is the largest difference.
+    EXPECT_EQ(model.peak_to_insert(0), 25);
+    EXPECT_FALSE(model.peak_to_insert(2));  // the last peak has no neighbour
+    EXPECT_FALSE(model.peak_to_insert(-1));
 
-    // Inserted at v + 1, positions stay ascending, and the interval step runs.
+    // Inserted after peak 0, positions stay ascending, and the interval step runs once.
     int steps = 0;
     model.set_interval_step([&](int) { ++steps; });
-    std::vector<double> chart = xs;
-    chart.insert(chart.begin() + 1, *x);
-    model.update_Peak_Positions_in_Data_Vector(chart);
+    ASSERT_TRUE(model.add_peak_after(0));
     EXPECT_EQ(model.signal(0)->Analysis.get().Peak_Positions, (std::vector<int>{0, 25, 40, 80}));
+    EXPECT_EQ(steps, 1);
+
+    // Neighbours one sample apart: 0.25 and 0.75 round to 0 and 1, nothing between.
+    model.signal(0)->Analysis->Peak_Positions = {0, 1};
+    EXPECT_FALSE(model.add_peak_after(0));
     EXPECT_EQ(steps, 1);
 }
 
-TEST(NLPeaks, RemovalStopsAtTwoAndUpdateNeedsATimeStep) {
+TEST(NLPeaks, RemovalStopsAtTwoAndEditsNeedASelectionAndATimeStep) {
     EXPECT_TRUE(NL_Analysis_Model::marker_removal_allowed(3));
     EXPECT_FALSE(NL_Analysis_Model::marker_removal_allowed(2));
     EXPECT_FALSE(NL_Analysis_Model::marker_removal_allowed(1));
 
     NL_Analysis_Model model;
-    nl_fill(model, {nl_signal("a", nl_sine(100, 10), 0.0)});
-    model.signal(0)->Analysis->Peak_Positions = {4, 9};
+    nl_fill(model, {nl_signal("a", nl_sine(100, 10), 1.0)});
+    model.signal(0)->Analysis->Peak_Positions = {4, 9, 20};
     int steps = 0;
     model.set_interval_step([&](int) { ++steps; });
-    model.update_Peak_Positions_in_Data_Vector({1.0});
-    EXPECT_EQ(model.signal(0)->Analysis.get().Peak_Positions, (std::vector<int>{4, 9}));
-    EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(model.remove_peak(1));
+    EXPECT_EQ(model.signal(0)->Analysis.get().Peak_Positions, (std::vector<int>{4, 20}));
+    EXPECT_FALSE(model.remove_peak(0));  // two left
+    EXPECT_EQ(steps, 1);
+
+    model.signal(0)->Time_Step = 0.0;
+    EXPECT_FALSE(model.move_peak(0, 6.0));
+    model.Primary_Signal_Index = 3;
+    EXPECT_FALSE(model.remove_peak(0));
+    EXPECT_FALSE(model.add_peak_after(0));
+    EXPECT_EQ(model.signal(0)->Analysis.get().Peak_Positions, (std::vector<int>{4, 20}));
+    EXPECT_EQ(steps, 1);
+}
+
+// A peak drawn at p sits at chart x = p dt; where dt is not exact in binary p dt / dt falls
+// just below p, and reading the chart back by truncation moved about one peak in 25.
+TEST(NLPeaks, AnEditChangesOnlyThePeakItEditsAtStepsNotExactInBinary) {
+    for (double dt : {0.4, 1000.0 / 2034.5}) {
+        SCOPED_TRACE(dt);
+        NL_Analysis_Model model;
+        nl_fill(model, {nl_signal("a", std::vector<double>(19010, 0.0), dt)});
+        model.Data_Source = NL_Data_Source::Raw_Signals;
+        std::vector<int> peaks;
+        for (int p = 7; p < 19000; p += 7) peaks.push_back(p);
+        ASSERT_EQ(peaks.size(), 2714u);
+        model.signal(0)->Analysis->Peak_Positions = peaks;
+        const std::vector<int>& now = model.signal(0)->Analysis.get().Peak_Positions;
+
+        // Every peak "dragged" to the x it is drawn at stays where it was.
+        for (std::size_t i = 0; i < peaks.size(); ++i) ASSERT_TRUE(model.move_peak(static_cast<int>(i), peaks[i] * dt)) << i;
+        EXPECT_EQ(now, peaks);
+
+        // A drag of peak 1000 by three samples moves it alone; onto its neighbour is refused.
+        std::vector<int> expected = peaks;
+        expected[1000] += 3;
+        EXPECT_TRUE(model.move_peak(1000, (peaks[1000] + 3) * dt));
+        EXPECT_EQ(now, expected);
+        EXPECT_FALSE(model.move_peak(1000, peaks[1001] * dt));
+        EXPECT_FALSE(model.move_peak(1000, (peaks[999] + 0.4) * dt));  // rounds onto peak 999
+        EXPECT_EQ(now, expected);
+
+        // On flat data the first sample of the search wins: after peak 500 (at 3507) the
+        // range is round(3507 + 1.75) = 3509 .. round(3507 + 5.25) = 3512, so 3510.
+        EXPECT_TRUE(model.add_peak_after(500));
+        expected.insert(expected.begin() + 501, 3510);
+        EXPECT_EQ(now, expected);
+        EXPECT_TRUE(model.remove_peak(200));
+        expected.erase(expected.begin() + 200);
+        EXPECT_EQ(now, expected);
+    }
 }
 
 TEST(NLPeaks, DefaultIntervalStepLeavesNothingStale) {

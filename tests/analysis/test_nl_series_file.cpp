@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "nl_fixtures.h"
+#include "numerics/conversions.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 
@@ -41,6 +42,50 @@ TEST(NLSeriesFile, ImportFixtures) {
         EXPECT_EQ(e.Time_Step, 1.0);
         EXPECT_EQ(model.Signals_List[1].Source.kind, Signal_Source::Kind::Imported_File);
     }
+}
+
+// A value the number reader refuses ends the import with the file and the value named.
+TEST(NLSeriesFile, ValuesThatAreNoFiniteNumberAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"nan", "value 2 ('nan') is not a finite number"},     {"inf", "value 2 ('inf') is not a finite number"},
+        {"-inf", "value 2 ('-inf') is not a finite number"},   {"1e999", "value 2 ('1e999') is not a finite number"},
+        {"0x10", "value 2 ('0x10') is not a finite number"},   {"2,5", "value 2 ('2,5') is not a finite number"},
+    };
+    Temp_Folder folder;
+    for (const auto& [token, why] : cases) {
+        const std::string path = (folder / "series.txt").string();
+        write_file_bytes(path, std::string("3\n1.5\n") + token + "\n2\n");
+        NL_Analysis_Model model;
+        Scripted_User_Interaction ui;
+        ui.expect_message("Cannot import " + path + ": " + why + ".");
+        EXPECT_FALSE(model.import_series(path, ui)) << token;
+        EXPECT_TRUE(model.Signals_List.empty()) << token;
+        ui.verify();
+    }
+}
+
+// An analysis window without a sample would write the count 0, which the import refuses.
+TEST(NLSeriesFile, AnEmptyAnalysisWindowIsNotExported) {
+    Temp_Folder folder;
+    NL_Analysis_Model model;
+    nl_fill(model, {nl_signal("a", nl_sine(100, 17), 0.4)});
+    model.View_Min = 10.0;  // samples 25 .. 25
+    model.View_Max = 10.2;
+    model.set_analysis_window();
+    ASSERT_EQ(model.signal(0)->Analysis.get().Display_First_Sample, 25);
+    ASSERT_EQ(model.signal(0)->Analysis.get().Display_Last_Sample, 25);
+    EXPECT_EQ(model.series_export_problem(), "The analysis window holds no sample: nothing to export.");
+    Scripted_User_Interaction ui;
+    ui.expect_message("The analysis window holds no sample: nothing to export.");
+    EXPECT_FALSE(model.export_series((folder / "out.txt").string(), ui));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
+    ui.verify();
+    // One sample more exports one value.
+    model.View_Max = 10.5;
+    model.set_analysis_window();
+    EXPECT_EQ(model.series_export_problem(), "");
+    ASSERT_TRUE(model.export_series((folder / "out.txt").string(), ui));
+    EXPECT_EQ(read_file_bytes(folder / "out.txt"), "1\n" + format_double(model.signal(0)->Samples[25], 6) + " \n");
 }
 
 TEST(NLSeriesFile, NameAfterEitherSeparator) {

@@ -109,6 +109,11 @@ TEST(NLFFT, NoBinInTheBandShortWindowsAndRefusals) {
     EXPECT_EQ(lines[1], "Regularity_Index= n/a");
     EXPECT_EQ(lines[2], "Organization_Index= n/a");
     EXPECT_NE(lines[3], "\nFFTr= n/a");
+    // A silent window has no power from 1 Hz on: no ratio, and no number shown for it.
+    NL_FFT_Spectrum silent;
+    ASSERT_EQ(calculate_FFT_spectrum(silent, std::vector<double>(2002, 0.0), 0, 2000, 2002, 1.0, 3, 9), FFT_DONE);
+    EXPECT_EQ(silent.FFT_Ratio, NO_VALUE);
+    EXPECT_EQ(FFT_result_lines(silent)[3], "\nFFTr= n/a");
 
     // Refusals and short windows change nothing.
     struct Case { const char* what; int first, last, count; double dt; int status; };

@@ -70,18 +70,45 @@ TEST(NLHistogram, OutliersEntropyFewValuesAndEqualValues) {
     EXPECT_GT(m.Histogram_Min, p5);
     EXPECT_LT(m.Histogram_Max, p95);
 
-    // Exactly 4 values are enough; 3 keep the previous result.
+    // Exactly 4 values are enough (bins 1 .. 9 of width 1); 3 keep the previous result.
     EXPECT_EQ(recalculate_histogram(m, {1, 2, 3, 9}, {1.0, false, false}, &pct), Histogram_Status::Done);
-    EXPECT_EQ(m.Histogram_Counts.size(), 8u);
+    EXPECT_EQ(m.Histogram_Counts, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 1}));
     pct = {42.0};
     EXPECT_EQ(recalculate_histogram(m, {5, 6, 7}, {1.0, false, false}, &pct), Histogram_Status::Too_Few_Values);
-    EXPECT_EQ(m.Histogram_Counts.size(), 8u);
+    EXPECT_EQ(m.Histogram_Counts.size(), 9u);
     EXPECT_EQ(pct, std::vector<double>{42.0});
 
-    // All equal: no bin, every percentile the no-value.
+    // All equal: no bin, no percentile (no number shown for one).
     EXPECT_EQ(recalculate_histogram(m, {4, 4, 4, 4, 4}, {1.0, true, false}, &pct), Histogram_Status::Done);
     EXPECT_TRUE(m.Histogram_Counts.empty());
     EXPECT_EQ(pct, std::vector<double>(19, NO_VALUE));
+    EXPECT_EQ(percentile_lines(pct)[9], "50 percentile = n/a");
+}
+
+// Intervals spread evenly over 150 .. 209.6 ms (steps of 0.4, not exact in binary): every
+// value stands under the bar it was counted in, and the percentiles read within one bin
+// of the true ones (the 95th read 1.5 bins low when the bars were placed at another spacing).
+TEST(NLHistogram, BarsStandWhereTheirValuesAreAndPercentilesReadTrue) {
+    std::vector<double> v;
+    for (int k = 0; k < 150; ++k) v.push_back(150.0 + 0.4 * k);
+    for (bool sd_rule : {true, false}) {
+        SCOPED_TRACE(sd_rule);
+        NL_Analysis_Model m;
+        std::vector<double> pct;
+        ASSERT_EQ(recalculate_histogram(m, v, {2.93, sd_rule, false}, &pct), Histogram_Status::Done);
+        const double w = m.Histogram_Bin_Size;
+        const NL_Bars bars = histogram_bars(m);
+        ASSERT_EQ(bars.xs.size(), m.Histogram_Counts.size());
+        for (std::size_t j = 0; j < bars.xs.size(); ++j) {
+            int under = 0;
+            for (double x : v) under += bars.xs[j] <= x && x < bars.xs[j] + w;
+            EXPECT_EQ(under, bars.heights[j]) << j;
+        }
+        // numpy.percentile(v, [5, 50, 95]) with linear interpolation: 152.98, 179.8, 206.62.
+        EXPECT_NEAR(pct[0], 152.98, w);
+        EXPECT_NEAR(pct[9], 179.8, w);
+        EXPECT_NEAR(pct[18], 206.62, w);
+    }
 }
 
 TEST(NLHistogram, BinCap) {
@@ -124,15 +151,31 @@ TEST(NLTimeShifts, CutoffTiesZeroShiftsBarColoursAndTheSDWidth) {
     EXPECT_EQ(r.dynamic.heights, (std::vector<double>{10, -5, -10, 0}));
     EXPECT_EQ(r.dynamic.red, (std::vector<bool>{true, false, false, false}));
     EXPECT_DOUBLE_EQ(m.Percent_LA_Earlier, 25.0);
-    // Bins of 5 from -10: the bar whose left edge is exactly 0 is blue.
-    EXPECT_EQ(r.histogram.xs, (std::vector<double>{-10, -5, 0, 5}));
-    EXPECT_EQ(r.histogram.red, (std::vector<bool>{false, false, false, true}));
+    // Bins of 5 from -10 up to the one holding 10: the bar whose left edge is exactly 0 is blue.
+    EXPECT_EQ(r.histogram.xs, (std::vector<double>{-10, -5, 0, 5, 10}));
+    EXPECT_EQ(r.histogram.heights, (std::vector<double>{1, 1, 1, 0, 1}));
+    EXPECT_EQ(r.histogram.red, (std::vector<bool>{false, false, false, true, true}));
 
     // The SD rule replaces the width the Histogram tab uses.
     r = CalculateTimeShiftHist(m, 20.0, true, ui);
     double mean = 0.0, sd = 0.0;
     m.Numerical_Library.stdev_cor_vec({10, -5, -10, 0}, &mean, &sd);
     EXPECT_DOUBLE_EQ(m.Histogram_Bin_Size, 0.125 * sd);
+}
+
+// Three LA-earlier shifts (+13, +20, +28 ms) and three RA-earlier ones, bins of 10 ms:
+// each shift stands under a bar holding it, red for LA earlier, blue otherwise.
+TEST(NLTimeShifts, EveryShiftStandsUnderItsOwnBar) {
+    NL_Analysis_Model m;
+    fill_with_peaks(m, {1000, 2000, 3000, 4000, 5000, 6000}, {970, 1980, 2990, 4013, 5020, 6028});
+    m.Histogram_Bin_Size = 10.0;
+    Scripted_User_Interaction ui;
+    const Time_Shift_Result r = CalculateTimeShiftHist(m, 50.0, false, ui);
+    // By hand: bins [-30, -20), [-20, -10), [-10, 0), [0, 10), [10, 20), [20, 30).
+    EXPECT_EQ(r.histogram.xs, (std::vector<double>{-30, -20, -10, 0, 10, 20}));
+    EXPECT_EQ(r.histogram.heights, (std::vector<double>{1, 1, 1, 0, 1, 2}));
+    EXPECT_EQ(r.histogram.red, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_DOUBLE_EQ(m.Percent_LA_Earlier, 50.0);
 }
 
 TEST(NLTimeShifts, NoValueWithoutEnoughPeaksOrKeptShifts) {
@@ -191,19 +234,27 @@ TEST(NLIntervals, SkippedPairsSingleIntervalAndFullestBin) {
     EXPECT_EQ(a.Max_Interval, 201.0);
     EXPECT_EQ(a.Interval_Histogram, std::vector<int>{1});
 
-    // Intervals 100, 100, 130, 130 with bins of 15 ms: B = 2, both bins hold 2; the
-    // higher one gives the peak rate.
+    // Intervals 100, 100, 130, 130 with bins of 15 ms: [100, 115), [115, 130), [130, 145)
+    // hold 2, 0, 2; the higher of the fullest gives the peak rate, from its centre 137.5.
     m.signal(0)->Analysis->Peak_Positions = {0, 100, 200, 330, 460};
     calculate_ISIs_from_wavelet_peaks(m, 0, &ui);
-    EXPECT_EQ(a.Interval_Histogram, (std::vector<int>{2, 2}));
+    EXPECT_EQ(a.Interval_Histogram, (std::vector<int>{2, 0, 2}));
     const Cycle_Length_Plot plot = fill_wavelet_CL_plots(m, true);
     ASSERT_TRUE(plot.drawn);
-    EXPECT_DOUBLE_EQ(a.Peak_Rate, 1000.0 / (1.5 * 15.0 + 100.0));
+    EXPECT_DOUBLE_EQ(a.Peak_Rate, 1000.0 / 137.5);
     EXPECT_EQ(plot.points.xs, (std::vector<double>{0, 100, 200, 330}));  // sample indices
     EXPECT_EQ(plot.points.ys, (std::vector<double>{100, 100, 130, 130}));
     EXPECT_EQ(fill_wavelet_CL_plots(m, false).points.xs, (std::vector<double>{0, 1, 2, 3}));
     EXPECT_EQ(plot.lines.at(0), "Min ISIs[ms]= 100");
-    EXPECT_EQ(plot.lines.at(5), "DF from most freq. ISI[Hz]= " + format_double(a.Peak_Rate, 3));
+    EXPECT_EQ(plot.lines.at(5), "DF from most freq. ISI[Hz]= 7.27");
+
+    // Three 200 ms cycles and one of 156: the fullest bin [186, 201) holds the 200s, so
+    // the rate reads 5 Hz within a bin (1000 / 193.5), not 5.6.
+    m.signal(0)->Analysis->Peak_Positions = {0, 200, 400, 600, 756};
+    calculate_ISIs_from_wavelet_peaks(m, 0, &ui);
+    EXPECT_EQ(a.Interval_Histogram, (std::vector<int>{1, 0, 3}));
+    fill_wavelet_CL_plots(m, true);
+    EXPECT_DOUBLE_EQ(a.Peak_Rate, 1000.0 / 193.5);
     EXPECT_TRUE(ui.messages().empty());
 }
 
@@ -237,12 +288,12 @@ TEST(NLIntervals, TooManyBins) {
     NL_Analysis_Model m;
     fill_with_peaks(m, {0, 100, 300}, {1, 2});
     Scripted_User_Interaction ui;
-    // 100 ms of range: 0.005 ms bins give 20000 (message, still built), 1e-6 ms bins
+    // 100 ms of range: 0.005 ms bins give 20001 (message, still built), 1e-6 ms bins
     // give 10^8 (message, none).
     ui.expect_message("ISI hist error X22").expect_message("ISI hist error X22");
     m.signal(0)->Analysis->Histogram_Bin_Width = 0.005;
     calculate_ISIs_from_wavelet_peaks(m, 0, &ui);
-    EXPECT_EQ(m.signal(0)->Analysis.get().Interval_Histogram.size(), 20000u);
+    EXPECT_EQ(m.signal(0)->Analysis.get().Interval_Histogram.size(), 20001u);
     m.signal(0)->Analysis->Histogram_Bin_Width = 1e-6;
     calculate_ISIs_from_wavelet_peaks(m, 0, &ui);
     EXPECT_TRUE(m.signal(0)->Analysis.get().Interval_Histogram.empty());
@@ -283,7 +334,7 @@ TEST(NLPairTable, ResetSizesDrawingAndClicks) {
     const Pair_Table_Drawing big = pair_table_drawing(t, 150, 150, 2, 3);
     ASSERT_TRUE(big.drawn);
     EXPECT_EQ(big.cells.size(), 22500u);
-    EXPECT_EQ(NL_Pair_Table().reset(1), "Values spread= " + format_double(-1e208 - 1e208, 3));
+    EXPECT_EQ(NL_Pair_Table().reset(1), "Values spread= n/a");  // no pair: no spread
 
     t.reset(3);
     // The list grew to 4: not drawn, clicks beyond the old size ignored.

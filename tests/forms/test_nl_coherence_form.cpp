@@ -110,6 +110,46 @@ TEST_F(NLCoherence, PreprocessAndRecalcOnSinusoids) {
     ui.verify();
 }
 
+// A filtering chain that refuses (the notch's fixed 250 Hz edge at 400 Hz sampling) ends
+// "preprocess+Recalc" after one message: no peaks are detected on old filtered samples
+// and no coherence of samples that are not phases is drawn.
+TEST_F(NLCoherence, PreprocessStopsAtARefusingChain) {
+    Electrogram a = sinusoid("a", 4000, 2.5, 200.0, 0.0), b = sinusoid("b", 4000, 2.5, 200.0, 60.0);
+    for (Electrogram* e : {&a, &b}) {
+        e->Analysis->Filtered_Samples.assign(e->Samples.size(), 0.25);
+        e->Analysis->Peak_Positions = {10, 90, 170};
+    }
+    fill({a, b});
+    form.MPC_C_Chart1->add_xy(0, 1.0, 0.5);
+    form.Notch_Filter_CheckBox->setChecked(true);
+    ui.expect_message(
+        "Notch filter: its fixed 250 Hz edge is not below the Nyquist frequency (200 Hz); the notch needs a "
+        "sampling rate above 500 Hz.");
+    form.PreprocessandreclaclMPC_Button->click();
+    ui.verify();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(form.Model.signal(k)->Analysis.get().Peak_Positions, (std::vector<int>{10, 90, 170})) << k;
+        EXPECT_EQ(form.Model.signal(k)->Analysis.get().Filtered_Samples, std::vector<double>(1600, 0.25)) << k;
+    }
+    EXPECT_EQ(form.MPC_C_Chart1->count(0), 1);
+    EXPECT_TRUE(form.MPC_In_Time.empty());
+}
+
+// Pairs whose activation offsets have no spread give no point; the chart's title says so.
+TEST_F(NLCoherence, CorrelationOfSignalsThatActivateTogetherDrawsNothing) {
+    Electrogram a = sinusoid("a", 1000, 1.0, 200.0, 0.0), b = sinusoid("b", 1000, 1.0, 200.0, 0.0);
+    a.Analysis->Peak_Positions = b.Analysis->Peak_Positions = {100, 300, 500, 700};
+    fill({a, b});
+    form.MT1_RadioGroup->set_item_index(1);
+    form.MPC_Recalc_Button->click();
+    EXPECT_EQ(form.MPC_C_Chart1->count(0), 0);
+    EXPECT_TRUE(form.MPC_In_Time.empty());
+    EXPECT_EQ(form.MPC_C_Chart1->title().toStdString(),
+              "3 of 3 activation pairs left out: the activation offsets have no spread (the signals activate "
+              "together).");
+    ui.verify();
+}
+
 TEST_F(NLCoherence, ControlsAndRecalculate) {
     const char* edits[][2] = {{"R11Edit", "3000"}, {"WS1_Edit", "5000"}, {"WS2_Edit", "1000"}, {"MAVCL_Edit", "10"}};
     for (const auto& e : edits) {
@@ -143,18 +183,23 @@ TEST_F(NLCoherence, ControlsAndRecalculate) {
     b.Analysis->Peak_Positions = {100, 300, 500, 700};
     b.Analysis->Filtered_Samples.assign(1000, 0.5);
     fill({a, b});
+    // Offsets to the nearest peak at 100 and 300: (10, 0) and (-30, 0), r = -1. At 500 and
+    // 700 both signals activate together: no spread, no correlation, no point.
     form.MT1_RadioGroup->set_item_index(1);
     form.MPC_Recalc_Button->click();
-    ASSERT_EQ(form.MPC_In_Time.size(), 3u);
-    ASSERT_EQ(form.MPC_C_Chart1->count(0), 3);
-    EXPECT_EQ(form.MPC_C_Chart1->x_value(0, 1), 150.0);
-    EXPECT_EQ(form.MPC_C_Chart1->y_value(0, 1), form.MPC_In_Time[1]);
+    ASSERT_EQ(form.MPC_In_Time, std::vector<double>{-1.0});
+    ASSERT_EQ(form.MPC_C_Chart1->count(0), 1);
+    EXPECT_EQ(form.MPC_C_Chart1->x_value(0, 0), 50.0);
+    EXPECT_EQ(form.MPC_C_Chart1->y_value(0, 0), -1.0);
+    EXPECT_EQ(form.MPC_C_Chart1->title().toStdString(),
+              "2 of 3 activation pairs left out: the activation offsets have no spread (the signals activate "
+              "together).");
 
     // The controls without action change nothing and show nothing.
     for (const char* name : {"TPMPC_Button", "Calculate_Synch_Table_Button", "Recurrence_Pair_Button",
                              "Recurrence_ALL_Button", "PercOcc_Rec_Button"})
         form.findChild<QPushButton*>(name)->click();
-    EXPECT_EQ(form.MPC_C_Chart1->count(0), 3);
+    EXPECT_EQ(form.MPC_C_Chart1->count(0), 1);
     EXPECT_TRUE(ui.transcript().empty()) << ui.transcript_text();
 }
 

@@ -241,6 +241,14 @@ TEST_F(NLMultiscale, CountsBarsSlopeAndTitle) {
     EXPECT_EQ(form.Sinsoidal_Wavelet_Period_Edit->text(), "275");
     EXPECT_TRUE(form.Sinusoidal_Recomposition_CheckBox->isChecked());
     EXPECT_TRUE(form.Hilb_Phase_CheckBox->isChecked());
+
+    // With "Raw signals" selected the sweep still counts the recomposed phase's peaks (the
+    // raw pairs alone would give 40 at every period), and the radio shows it.
+    const std::vector<double> counts = form.Phase_Transition_Counts;
+    form.Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Raw_Signals));
+    form.MultiSCale_Recomp_ButtonClick();
+    EXPECT_EQ(form.Phase_Transition_Counts, counts);
+    EXPECT_EQ(form.Data_Source_RadioGroup->item_index(), static_cast<int>(NL_Data_Source::Filtered_Signals));
 }
 
 TEST_F(NLMultiscale, RefusedRangeChangesNothing) {
@@ -261,6 +269,24 @@ TEST_F(NLMultiscale, RefusedRangeChangesNothing) {
         EXPECT_EQ(form.Phase_Transition_Counts, counts);
         EXPECT_EQ(form.SCM_Chart->count(0), 3);
     }
+
+    // A refusal of the filtering chain: its message once, nothing painted, counted or drawn,
+    // by the sweep and by the range self-convergence.
+    set_range("40", "70", "10");
+    const QString title = form.SCM_Chart->title();
+    const int curve = form.Self_Convergence_Chart->count(0);
+    form.Notch_Filter_CheckBox->setChecked(true);
+    form.NothLow_Edit->setText("30");  // above the high cut-off 20
+    ui.expect_message("Notch filter: low cut-off 30 Hz must lie below high cut-off 20 Hz.");
+    form.MultiSCale_Recomp_ButtonClick();
+    ui.verify();
+    EXPECT_EQ(form.MSC_Bitmap, image);
+    EXPECT_EQ(form.SCM_Chart->count(0), 3);
+    EXPECT_EQ(form.SCM_Chart->title(), title);
+    ui.expect_message("Notch filter: low cut-off 30 Hz must lie below high cut-off 20 Hz.");
+    form.Self_Conv_ButtonClick();
+    ui.verify();
+    EXPECT_EQ(form.Self_Convergence_Chart->count(0), curve);
 }
 
 }  // namespace

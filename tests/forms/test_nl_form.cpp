@@ -324,6 +324,12 @@ TEST_F(NLForm, HandlersOnTheHiddenForm) {
     form.Filter_CheckBoxClick();
     EXPECT_TRUE(form.Model.signal(0)->Analysis.get().Filtered_Samples.empty());
     ui.verify();
+    // A notch whose low cut-off is not below its high one: one message for the whole list.
+    form.NothLow_Edit->setText("25");
+    ui.expect_message("Notch filter: low cut-off 25 Hz must lie below high cut-off 20 Hz.");
+    form.Filter_CheckBoxClick();
+    ui.verify();
+    EXPECT_TRUE(form.Model.signal(1)->Analysis.get().Filtered_Samples.empty());
     form.NothLow_Edit->setText("15");
     form.Filter_CheckBoxClick();
     EXPECT_EQ(form.Model.signal(0)->Analysis.get().Filtered_Samples.size(), 20000u);
@@ -350,6 +356,69 @@ TEST_F(NLForm, HandlersOnTheHiddenForm) {
     // The activity ratio.
     form.CAR_ButtonClick();
     EXPECT_EQ(form.COR_Label->text().toStdString(), form.Model.activity_ratio_caption());
+    ui.verify();
+}
+
+// A mouse drag of one peak at dt 0.4 ms (not exact in binary) moves that peak alone;
+// "Add marker" and "Remove marker" change only the peak they add or remove.
+TEST_F(NLForm, PeakEditsChangeOnlyTheirPeak) {
+    Electrogram e;
+    e.Name = "a";
+    e.Time_Step = 0.4;
+    e.Samples.assign(300, 0.0);
+    std::vector<int> peaks;
+    for (int p = 7; p < 290; p += 7) peaks.push_back(p);
+    e.Analysis->Peak_Positions = peaks;
+    form.Model.add_signal(e, {});
+    form.Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Raw_Signals));
+    form.resize(1400, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const std::vector<int>& now = form.Model.signal(0)->Analysis.get().Peak_Positions;
+    ASSERT_EQ(now, peaks);
+    Zentrel_Chart& chart = *form.Raw_Signals_Chart;
+    ASSERT_EQ(chart.count(1), static_cast<int>(peaks.size()));
+
+    QWidget* view = chart.viewport();
+    const QPoint from = chart.value_to_screen(peaks[20] * 0.4, 0.0).toPoint();
+    const QPoint to = chart.value_to_screen((peaks[20] + 3) * 0.4, 0.0).toPoint();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    ASSERT_EQ(now.size(), peaks.size());
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        if (k != 20) {
+            EXPECT_EQ(now[k], peaks[k]) << k;
+        }
+    }
+    EXPECT_NEAR(now[20], peaks[20] + 3, 1);  // the pixel under the pointer
+    std::vector<int> expected = now;
+
+    // On flat data the search after peak 5 (at 42, the next at 49) takes its first sample:
+    // round(43.75) + 1 = 45.
+    emit chart.series_clicked(1, 5, 0, 0.0, 0.0);
+    form.Add_Marker_Click();
+    expected.insert(expected.begin() + 6, 45);
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(chart.count(1), static_cast<int>(expected.size()));
+    emit chart.series_clicked(5, 30, 0, 0.0, 0.0);  // the second peak series edits the same peaks
+    form.Remove_Marker_Click();
+    expected.erase(expected.begin() + 30);
+    EXPECT_EQ(now, expected);
+    emit chart.series_clicked(3, 2, 0, 0.0, 0.0);  // the secondary's peaks: no edit of the primary
+    form.Remove_Marker_Click();
+    EXPECT_EQ(now, expected);
+    ui.verify();
+}
+
+// An analysis window of no sample is not exported: the message, and no file is asked for.
+TEST_F(NLForm, ExportOfAnEmptyWindowAsksForNoFile) {
+    fill_and_show(false);
+    form.Raw_Signals_Chart->zoom_bottom(100.0, 100.2);  // samples 200 .. 200
+    form.recalculate_current_tab();
+    ui.expect_message("The analysis window holds no sample: nothing to export.");
+    form.Exportcurrentdataserie1Click();
     ui.verify();
 }
 

@@ -78,7 +78,7 @@ TEST_F(NLFractionation, ControlsAndCommands) {
     // CAFEs: one message per signal in list order; the raw chart's "CAFE peaks" show them.
     fill({deflecting("a", 3000, 0.5), deflecting("b", 3000, 0.5), deflecting("c", 600, 0.5)});
     form.Data_Source_RadioGroup->set_item_index(0);
-    ui.expect_message("CFAE= 150").expect_message("CFAE= 150").expect_message("CFAE= -0.5");
+    ui.expect_message("CFAE= 150").expect_message("CFAE= 150").expect_message("CFAE= n/a");  // one detection
     form.Compute_NavX_CAFEs_Button->click();
     ui.verify();
     form.repaint_current_tab();
@@ -187,6 +187,26 @@ TEST_F(NLExport, LinesWithAndWithoutProcessing) {
     action("ExportintervalsSinRecompHilbofalldatapoints1")->trigger();
     ui.verify();
     EXPECT_TRUE(ui.messages().size() == 3u) << ui.transcript_text();
+}
+
+// With processing asked for, a filtering chain that refuses ends the export after one
+// message: no save dialog, no file of stale peaks, no "done".
+TEST_F(NLExport, ARefusingChainWritesNothing) {
+    Temp_Folder folder;
+    Electrogram a = deflecting("A", 3000, 1.0), b = deflecting("B", 3000, 1.0);
+    a.Analysis->Peak_Positions = {10, 250, 480};
+    fill({a, b});
+    form.Custom_Butt_Filter_CheckBox->setChecked(true);
+    form.BW_Filter_Low_Edit->setText("60");  // above the up cut-off 50
+    for (const char* name : {"ExportactivationstimesSinRecompHilb1", "ExportintervalsSinRecompHilbofalldatapoints1"}) {
+        ui.expect_question("Perform all signal processing steps?", User_Interaction::Answer::Yes)
+            .expect_message("Custom Butterworth filter: order 1 to 32 and 0 < low < up < 500 Hz required.");
+        action(name)->trigger();
+        ui.verify();
+        EXPECT_EQ(form.Model.signal(0)->Analysis.get().Peak_Positions, (std::vector<int>{10, 250, 480})) << name;
+        EXPECT_TRUE(form.Model.signal(1)->Analysis.get().Filtered_Samples.empty()) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST_F(NLExport, FailingWriterLeavesTheTarget) {

@@ -211,12 +211,16 @@ TEST_F(NLTabsForm, TimeShiftBarsColoursAndResultLine) {
     EXPECT_EQ(form.Data_Source_RadioGroup->item_index(), 2);
     EXPECT_DOUBLE_EQ(form.Model.Percent_LA_Earlier, 80.0);
     EXPECT_EQ(form.TimeShiftsRichEdit->toPlainText(), "% of times LA is earlier than RA = 80");
-    // Bins of 5 from -5: -5 and 0 blue, 5 red.
-    ASSERT_EQ(form.TimeShifts_Chart->count(0), 3);
+    // Bins of 5 from -5 up to the one holding the +10 shifts: -5 and 0 blue, 5 and 10 red;
+    // the six -5 shifts stand under the bar at -5, the 24 of +10 under the bar at 10.
+    ASSERT_EQ(form.TimeShifts_Chart->count(0), 4);
     EXPECT_EQ(form.TimeShifts_Chart->bar(0, 0).colour, QColor(Qt::blue));
+    EXPECT_EQ(form.TimeShifts_Chart->y_value(0, 0), 6.0);
     EXPECT_EQ(form.TimeShifts_Chart->bar(0, 1).colour, QColor(Qt::blue));
     EXPECT_EQ(form.TimeShifts_Chart->x_value(0, 1), 0.0);
     EXPECT_EQ(form.TimeShifts_Chart->bar(0, 2).colour, QColor(Qt::red));
+    EXPECT_EQ(form.TimeShifts_Chart->x_value(0, 3), 10.0);
+    EXPECT_EQ(form.TimeShifts_Chart->y_value(0, 3), 24.0);
     EXPECT_DOUBLE_EQ(form.TimeShifts_Chart->bar(0, 2).right - form.TimeShifts_Chart->bar(0, 2).left, 5.0);
     ASSERT_EQ(form.TimeShiftsDynamicChart->count(0), 30);
     EXPECT_EQ(form.TimeShiftsDynamicChart->bar(0, 0).colour, QColor(Qt::blue));

@@ -2,14 +2,20 @@
 // two registered maps, the AcQMap / NavX overlap master file and the per-study tables of
 // the projection of every map onto map 0, compared as bytes.
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "io/csv_table.h"
 #include "mainform/import_fixtures.h"
+#include "numerics/conversions.h"
 #include "numerics/no_value.h"
 #include "support/acq_study_builder.h"
 #include "support/file_bytes.h"
+#include "support/sphere_mesh.h"
+#include "support/vurad_study_builder.h"
 #include "surface/comparison_batches.h"
 
 namespace fs = std::filesystem;
@@ -394,4 +400,211 @@ TEST_F(ProjectionBatch, FlagColumnsFollowTheMapCount) {
             EXPECT_NE(text.find(",0,-1,0,\n"), std::string::npos) << text;
         }
     }
+}
+
+//==== Downsampling in both batches ==================================================
+
+namespace {
+
+// A study whose LA maps have 20,480 triangles: a sphere of radius 25 mm around CENTRE,
+// far from the origin (map 0, AcQMap: one data point per node, four segments by the
+// quadrant of x and z, a removed cap, LIA on the nodes beyond x = 10 mm) and a NavX
+// sphere 1 mm outside it (map 2, a point at every other node). Values tell where they
+// were taken: AcQMap "Mean AFCL", "Inter-chamber coherence", "Intra-chamber coherence" are
+// 150 + x, 100 + y, 100 + z, NavX "rov LAT", "peak2peak", "peak neg" 200 + x, 100 + y,
+// 100 + z (x, y, z relative to CENTRE), so each row shows where its nodes lie.
+const std::array<double, 3> CENTRE{60.0, -40.0, 130.0};
+constexpr double LA_RADIUS = 25.0;
+constexpr double REMOVED_ABOVE = 18.0;  // z of the removed cap
+constexpr double LIA_BEYOND = 10.0;     // x of the nodes with an LIA onset
+
+int quadrant_segment(double x, double z) { return z >= 0 ? (x >= 0 ? 41 : 42) : (x >= 0 ? 43 : 44); }
+
+Surface_Class sphere_map(const std::string& name, double radius, const std::vector<std::string>& kinds,
+                         const std::array<double, 3>& offsets, int point_every) {
+    Surface_Class map;
+    map.Surface_Name = name;
+    make_sphere(map, radius, 5);
+    for (Geometry_Vertex& v : map.Surface_Node_Set)
+        for (std::size_t k = 0; k < 3; ++k) v.Original_Position[k] = v.Position[k] += CENTRE[k];
+    for (const std::string& kind : kinds) map.Values_List.add_value(Value_Description_Class::defined(kind));
+    Data_Point_Set_Class set;
+    set.Name = "set";
+    for (std::size_t n = 0; n < map.Surface_Node_Set.size(); n += static_cast<std::size_t>(point_every)) {
+        Data_Point p;
+        p.Identifier = static_cast<std::int32_t>(n);
+        p.Position = p.Original_Position = map.Surface_Node_Set[n].Position;
+        p.Roving_Signal.Time_Step = 1.0;
+        for (std::size_t k = 0; k < 3; ++k) p.Values.push_back(offsets[k] + p.Position[k] - CENTRE[k]);
+        set.Data_Points.push_back(p);
+    }
+    map.Data_Point_Set.push_back(set);
+    map.Data_Points_Filling_Threshold_mm = 3.0;
+    return map;
+}
+
+void downsampling_study(STUDY_Class& study) {
+    Surface_Class la = sphere_map("P08 prePVI S1 LA", LA_RADIUS,
+                                  {"Mean AFCL", "Inter-chamber coherence", "Intra-chamber coherence"},
+                                  {150.0, 100.0, 100.0}, 1);
+    la.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    la.Data_Points_Filling_Threshold_mm = 0.1;  // one point per node
+    for (Geometry_Vertex& v : la.Surface_Node_Set) {
+        v.Removed = v.Position[2] - CENTRE[2] > REMOVED_ABOVE;
+        for (auto* f : {&v.LIA_Flags, &v.LRA_Flags, &v.Focal_Flags}) f->assign(100, 0);
+        if (v.Position[0] - CENTRE[0] > LIA_BEYOND)
+            for (int t = 10; t < 20; ++t) v.LIA_Flags[static_cast<std::size_t>(t)] = 1;
+    }
+    for (Geometry_Triangle& t : la.Triangles_Set) {
+        std::array<double, 3> c{};
+        bool removed = false;
+        for (std::int32_t n : t.Nodes) {
+            const Geometry_Vertex& v = la.Surface_Node_Set[static_cast<std::size_t>(n)];
+            removed = removed || v.Removed;
+            for (std::size_t k = 0; k < 3; ++k) c[k] += (v.Position[k] - CENTRE[k]) / 3.0;
+        }
+        t.Segment_Id = quadrant_segment(c[0], c[2]);
+        t.Removed = removed ? 1 : 0;
+    }
+    for (Data_Point& p : la.Data_Point_Set[0].Data_Points) p.Roving_Signal.Samples.assign(100, 0.0);
+    Surface_Class navx = sphere_map("NavX LA", LA_RADIUS + 1.0, {"rov LAT", "peak2peak", "peak neg"},
+                                    {200.0, 100.0, 100.0}, 2);
+    Surface_Class ra = acq_grid_map(2, 2, 100, 1.0);
+    ra.Surface_Name = "RA";
+    study.Surfaces = {la, ra, navx, navx_map("NavX RA")};
+}
+
+// Every non-empty line of a table, split into its cells.
+std::vector<std::vector<std::string>> file_rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : split_text(text, '\n'))
+        if (!line.empty()) rows.push_back(split_text(line, ','));
+    return rows;
+}
+
+double number(const std::string& cell) { return parse_double(cell).value_or(std::nan("")); }
+
+// Where the value cells say a node lies (relative to CENTRE).
+std::array<double, 3> encoded(const std::vector<std::string>& row, std::size_t first, std::array<double, 3> offsets) {
+    return {number(row[first]) - offsets[0], number(row[first + 1]) - offsets[1], number(row[first + 2]) - offsets[2]};
+}
+
+double norm3(const std::array<double, 3>& d) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
+
+class Downsampling_Batches : public ComparisonBatchTest {
+protected:
+    void SetUp() override {
+        ComparisonBatchTest::SetUp();
+        fs::copy_file(SIMPLIFY_MESH_PROGRAM, window.Paths.Program_Folder / "simplify_mesh");
+        STUDY_Class study;
+        downsampling_study(study);
+        save(study, cases / "P08.zentrel");
+    }
+    // The rows of the LA chamber of the overlap master file.
+    std::vector<std::vector<std::string>> overlap_rows(Answer downsample) {
+        window.close_workspace();
+        ui.expect_message(LA_RA_ASSUMPTION)
+            .expect_text("Relative percentage drop defining cutoff threhsold?", "30")
+            .expect_text("Tolerance distance [mm] (max distance between both surfaces):", "20")
+            .expect_question("Downsample geometries? (if unsure select No)", downsample)
+            .expect_question("Smooth normals? (if unsure select No)", Answer::No)
+            .expect_choose_folder(ZENTREL_STUDIES_FOLDER, cases.string());
+        window.AqTrackNavXLARAoverlapanalysis1Click();
+        ui.verify();
+        std::vector<std::vector<std::string>> la;
+        for (const auto& row : file_rows(read_file_bytes(cases / "MASTER_LARA_OVERLAP_ANALYSIS_FILE LIA_LRA_Cutoff=30.csv")))
+            if (row.size() > 2 && row[2] == "LA") la.push_back(row);
+        return la;
+    }
+    // The geometry table of the projection onto map 0, header first.
+    std::vector<std::vector<std::string>> projection_rows(Answer downsample) {
+        window.close_workspace();
+        window.Show_Messages_Flag = true;
+        ui.expect_text("Tolerance distance [mm] (max distance between Rhythmia and InHeart points):", "20")
+            .expect_text("Ablation point distance theshold [mm] (max distance between ablation point and Rhythmia geo):",
+                         "15")
+            .expect_question("Downsample geometries? (if unsure select No)", downsample)
+            .expect_question("Smooth normals? (if unsure select No)", Answer::No)
+            .expect_choose_folder("Select folder with Dravo studies", cases.string());
+        window.Projectionofallgeoson1stmap1Click();
+        ui.verify();
+        return file_rows(read_file_bytes(cases / "P08.zentrel_geos_overlap_pointbypoint_analysis_Threshold_20.csv"));
+    }
+};
+
+using LaRaOverlapDownsampling = Downsampling_Batches;
+using ProjectionDownsampling = Downsampling_Batches;
+
+}  // namespace
+
+// Every AcQMap row, with and without downsampling: the node lies on the sphere outside
+// the removed cap, its segment is the quadrant it lies in, LIA is blank (cut) beyond
+// x = 10 mm, and its NavX partner lies next to it. Away from borders (3 mm) all must
+// hold; the downsampled table has about half the rows, in the same shares per segment.
+TEST_F(LaRaOverlapDownsampling, RowsAgreeWithAndWithoutDownsampling) {
+    std::map<std::string, double> shares[2];
+    std::size_t counts[2] = {0, 0};
+    for (const Answer downsample : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(downsample == Answer::Yes ? "downsampled" : "full");
+        const std::vector<std::vector<std::string>> rows = overlap_rows(downsample);
+        ASSERT_GT(rows.size(), 1000u);
+        int wrong = 0;
+        for (const auto& row : rows) {
+            ASSERT_GE(row.size(), 16u);
+            const std::array<double, 3> d = encoded(row, 9, {150.0, 100.0, 100.0});
+            const std::array<double, 3> partner = encoded(row, 13, {200.0, 100.0, 100.0});
+            const bool clear_of_segment_borders = std::fabs(d[0]) > 3.0 && std::fabs(d[2]) > 3.0;
+            // (Written so that a blank cell, read as NaN, fails.)
+            const bool bad = !(std::fabs(norm3(d) - LA_RADIUS) <= 1.0) || d[2] > REMOVED_ABOVE + 3.0 ||
+                             (clear_of_segment_borders &&
+                              row[5] != window.Segments_List.get_segment_name(quadrant_segment(d[0], d[2]))) ||
+                             (std::fabs(d[0] - LIA_BEYOND) > 3.0 && row[8].empty() != (d[0] > LIA_BEYOND)) ||
+                             !(norm3({partner[0] - d[0], partner[1] - d[1], partner[2] - d[2]}) <= 5.0);
+            if (bad && ++wrong <= 5) ADD_FAILURE() << testing::PrintToString(row);
+            shares[downsample == Answer::Yes][row[5]] += 1.0 / static_cast<double>(rows.size());
+        }
+        counts[downsample == Answer::Yes] = rows.size();
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_NEAR(static_cast<double>(counts[1]) / static_cast<double>(counts[0]), 0.5, 0.1);
+    ASSERT_EQ(shares[1].size(), shares[0].size());
+    for (const auto& [segment, share] : shares[0]) EXPECT_NEAR(shares[1][segment], share, 0.03) << segment;
+}
+
+// Every triangle row of map 0, with and without downsampling: the segment is the quadrant
+// its node values place it in, each segment's area (removed cap included) agrees, and
+// only the triangles at the removed nodes (the same share of the area) have no values.
+TEST_F(ProjectionDownsampling, RowsAgreeWithAndWithoutDownsampling) {
+    std::map<std::string, double> areas[2];
+    double blank_area[2] = {0.0, 0.0};
+    for (const Answer downsample : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(downsample == Answer::Yes ? "downsampled" : "full");
+        const std::vector<std::vector<std::string>> rows = projection_rows(downsample);
+        ASSERT_GT(rows.size(), 5000u);
+        const std::vector<std::string>& header = rows[0];
+        const std::size_t afcl =
+            static_cast<std::size_t>(std::find(header.begin(), header.end(), "Mean AFCL") - header.begin());
+        ASSERT_LT(afcl + 2, header.size());
+        ASSERT_EQ(header[afcl + 1], "Inter-chamber coherence");
+        int wrong = 0;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const auto& row = rows[r];
+            const double area = number(row[3]);
+            areas[downsample == Answer::Yes][row[2]] += area;
+            if (row[afcl].empty()) {  // a node without a value: a removed one
+                blank_area[downsample == Answer::Yes] += area;
+                continue;
+            }
+            const std::array<double, 3> d = encoded(row, afcl, {150.0, 100.0, 100.0});
+            const bool bad = !(area > 0.0) || !(std::fabs(norm3(d) - LA_RADIUS) <= 1.0) ||
+                             (std::fabs(d[0]) > 3.0 && std::fabs(d[2]) > 3.0 &&
+                              row[2] != window.Segments_List.get_segment_name(quadrant_segment(d[0], d[2])));
+            if (bad && ++wrong <= 5) ADD_FAILURE() << testing::PrintToString(row);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    ASSERT_EQ(areas[1].size(), areas[0].size());
+    for (const auto& [segment, area] : areas[0]) EXPECT_NEAR(areas[1][segment], area, 0.02 * area) << segment;
+    EXPECT_GT(blank_area[0], 0.0);
+    EXPECT_NEAR(blank_area[1], blank_area[0], 0.15 * blank_area[0]);
 }

@@ -145,7 +145,12 @@ TEST(GeometryCommands, Downsampling) {
     Fake_Program fake(folder.program());
     const std::string proposal = "Current surface is composed of 10000 triangles. In next window, put desired number of triangles.";
 
-    // The copying stand-in gets ratio 0.5 and gives back the same mesh.
+    // The copying stand-in gets ratio 0.5 and gives back the same mesh, whose removed
+    // triangles stay removed and whose segments stay.
+    for (std::size_t t = 0; t < 10000; ++t) {
+        study.Surfaces[0].Triangles_Set[t].Removed = t < 400 ? 1 : 0;
+        study.Surfaces[0].Triangles_Set[t].Segment_Id = t % 3 == 0 ? 44 : 45;
+    }
     fake.install("printf '%s\\n' \"$3\" > \"$d/ratio.txt\"\ncp \"$1\" \"$2\"\n");
     program.ui.expect_message(proposal)
         .expect_text("Target number of surface triangles: ", "5000")
@@ -154,6 +159,16 @@ TEST(GeometryCommands, Downsampling) {
     program.ui.verify();
     EXPECT_NE(program.ui.transcript_text().find("Target number of surface triangles:  [5000]"), std::string::npos);
     EXPECT_EQ(read_file_bytes(fake.file("ratio.txt")), "0.5\n");
+    for (std::size_t t = 0; t < 10000; ++t) {
+        const Geometry_Triangle& triangle = study.Surfaces[0].Triangles_Set[t];
+        ASSERT_EQ(triangle.Removed, t < 400 ? 1 : 0) << t;
+        ASSERT_EQ(triangle.Segment_Id, t % 3 == 0 ? 44 : 45) << t;
+    }
+    // The areas are those of the new (smoothed) mesh: 50 x 100 mm, less a strip of its
+    // smoothed border.
+    double area = 0.0;
+    for (const Geometry_Triangle& triangle : study.Surfaces[0].Triangles_Set) area += triangle.Area;
+    EXPECT_NEAR(area, 49.0, 1.0);
 
     // A failing stand-in: its own message, no drop message, the map unchanged.
     fake.install("exit 3\n");

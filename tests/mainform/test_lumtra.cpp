@@ -455,6 +455,23 @@ TEST_F(ElevatedGeometry, EachFileHoldsItsOwnElevation) {
     }
 }
 
+// A run starts from the imported mesh and its own normals, not from the elevated mesh
+// (and its normals) the last run left on show: a second run writes the same files.
+TEST_F(ElevatedGeometry, TwoRunsWriteIdenticalFiles) {
+    use_as_study(window, valued_map({0, 1, 2, 10}, {0, 10, 1, 2}), false);
+    run("90", "90");
+    const std::string micro = read_file_bytes(micro_file(tmp.path()));
+    const std::string dispersion = read_file_bytes(dispersion_file(tmp.path()));
+    const std::vector<Geometry_Vertex> shown = window.current_map()->Surface_Node_Set;
+    run("90", "90");
+    EXPECT_EQ(read_file_bytes(micro_file(tmp.path())), micro);
+    EXPECT_EQ(read_file_bytes(dispersion_file(tmp.path())), dispersion);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(window.current_map()->Surface_Node_Set[i].Position, shown[i].Position) << i;
+        EXPECT_EQ(window.current_map()->Surface_Node_Set[i].Normal, shown[i].Normal) << i;
+    }
+}
+
 // Dispersion first on the map shown: a node above both levels moves 8 mm, and in the
 // dispersion file it stays where the microfractionation file has it... not raised again.
 TEST_F(ElevatedGeometry, ANodeAboveBothLevelsMovesEight) {

@@ -119,8 +119,8 @@ TEST_F(QuantitativeTables, StatisticsTables) {
     EXPECT_EQ(column(per_segment, "Value"), (std::vector<std::string>{"LAT", "Volt", "LAT", "Volt"}));
     EXPECT_EQ(column(per_segment, "Area[cm2]"), (std::vector<std::string>{"2", "2", "2", "2"}));
     // A's LAT means 5, 7, 14, 16 and B's 8, 10, 17, 19 (thirds): index 2 of each; B's Volt
-    // keeps 2 triangles: median 0.
-    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0"}));
+    // keeps 2 triangles (nodes 1, 2, 5 and 1, 5, 4: means 0.367 and 0.433): the upper one.
+    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0.433"}));
 
     // A study never saved has an empty FileName cell.
     STUDY_Class unsaved = study_of(quantitative_test_map(), "");
@@ -456,9 +456,9 @@ TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
     // Cut min 20 takes bin 0 away; the bars start at 20 all the same.
     run(WHOLE_MAP_GRADIENT, "Neighborhood range [mm]: ", "2.5", "20", "1000");
     Zentrel_Chart& chart = *form().Chart1;
-    ASSERT_EQ(chart.count(form().Series1), 18);
-    for (int k = 0; k < 18; ++k) EXPECT_EQ(chart.x_value(form().Series1, k), 20.0 + k * w);
-    EXPECT_EQ(chart.y_value(form().Series1, 17), 60.0);
+    ASSERT_EQ(chart.count(form().Series1), 19);
+    for (int k = 0; k < 19; ++k) EXPECT_EQ(chart.x_value(form().Series1, k), 20.0 + k * w);
+    EXPECT_EQ(chart.y_value(form().Series1, 18), 60.0);
     const std::vector<std::string> lines = text_lines();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "5th percentile= " + format_double(20.0 + (8.0 + 5.0 / 25.0) * w, 3));
@@ -479,7 +479,7 @@ TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
     for (int index : {-1, 0}) {
         select_segment(index);
         run(SEGMENT, "Neighborhood range (radius) [mm]: ", "2.5", "20", "1000");
-        EXPECT_EQ(chart.count(form().Series1), 18) << index;
+        EXPECT_EQ(chart.count(form().Series1), 19) << index;
         EXPECT_EQ(chart.title().toStdString(),
                   index < 0 ? "Segment:  Radius[mm]=2.5" : "Segment: Not_Segmented Radius[mm]=2.5");
     }

@@ -120,6 +120,12 @@ TEST(RecurrencePictures, CellsRunRightAndUpInPaletteColoursWithGreyForMissingVal
 
 TEST_F(RecurrenceCommands, GlobalDiagramsShowLaThenRaAndRefuseWhatCannotBeComputed) {
     window.Show_Messages_Flag = false;
+    // The read-out scale is the length of set 0, whose series the diagram shows, whatever
+    // set is current.
+    Data_Point_Set_Class longer = window.STUDY->Surfaces[0].Data_Point_Set[0];
+    for (Data_Point& p : longer.Data_Points) p.Roving_Signal.Phase_Samples.assign(7, 0.0);
+    window.STUDY->Surfaces[0].Data_Point_Set.push_back(longer);
+    window.STUDY->Surfaces[0].Current_Data_Points_Set_Ptr = 1;
     int shown = 0;
     QColor lower_left, upper_left;
     ui.expect_question(MEASURE, User_Interaction::Answer::Yes)
@@ -144,11 +150,11 @@ TEST_F(RecurrenceCommands, GlobalDiagramsShowLaThenRaAndRefuseWhatCannotBeComput
     EXPECT_EQ(window.Recurrence_Diagram.Diagram.Rows, 2);
     EXPECT_LT(window.Recurrence_Diagram.Diagram.get_value(0, 1), 1e-12);
 
-    // Cancel computes nothing but still turns messages on; a size above 1000 and a
-    // missing RA map are refused with their messages.
+    // Cancel computes nothing (the size text is not even read) but still turns messages on;
+    // a size above 1000 and a missing RA map are refused with their messages.
     window.Show_Messages_Flag = false;
     window.Recurrence_Diagram.allocate_diagram(5);
-    ui.expect_question(MEASURE, User_Interaction::Answer::No).expect_text(SIZE, "3", Modal_Result::Cancel);
+    ui.expect_question(MEASURE, User_Interaction::Answer::No).expect_text(SIZE, "abc", Modal_Result::Cancel);
     window.action("N6Showrecurrencediagramofglobalpattern1")->trigger();
     ui.verify();
     EXPECT_TRUE(window.Show_Messages_Flag);

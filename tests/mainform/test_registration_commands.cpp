@@ -26,16 +26,20 @@ constexpr const char* SECOND_0 = "Second geometry ptr (0,1,2,...) ";
 constexpr const char* ABC_BASE = "Base surface to which fuse (1,2,...): ";
 constexpr const char* REPORT = "^[0-9]+ steps calculated\\. If more fitting is required, just repeat\\. "
                                "Mean dist between surfaces= [^ ]+ Median= [^ ]+\\. SD= [^ ]+ mm$";
+constexpr const char* NO_PARTNERS_REPORT =
+    "600 steps calculated. If more fitting is required, just repeat. No distance between surfaces: no node of the "
+    "base map has a partner on the other map within 10 mm.";
 
-// The 642-node icosphere of radius 25 mm, initialised, moved by R_z(degrees) then shift.
-Surface_Class icosphere(double degrees = 0.0, Position shift = {0.0, 0.0, 0.0}) {
+// The 642-node icosphere of radius 25 mm (stretched by `axes` into an ellipsoid),
+// initialised, moved by R_z(degrees) then shift.
+Surface_Class icosphere(double degrees = 0.0, Position shift = {0.0, 0.0, 0.0}, Position axes = {1.0, 1.0, 1.0}) {
     const VF_Read_Result read = read_vf_mesh_file(test_data("meshes/icosphere3.txt"));
     EXPECT_TRUE(read.opened && read.read_ok);
     Surface_Class map;
     const double a = degrees * std::numbers::pi / 180.0;
     for (const auto& p : read.mesh.nodes) {
         const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        const Position q{p[0] * 25.0 / r, p[1] * 25.0 / r, p[2] * 25.0 / r};
+        const Position q{p[0] * 25.0 / r * axes[0], p[1] * 25.0 / r * axes[1], p[2] * 25.0 / r * axes[2]};
         Geometry_Vertex v;
         v.Position = {q[0] * std::cos(a) - q[1] * std::sin(a) + shift[0], q[0] * std::sin(a) + q[1] * std::cos(a) + shift[1],
                       q[2] + shift[2]};
@@ -249,11 +253,11 @@ TEST_F(RegistrationCommands, RefinementRestoresTheBaseNormalsAndReports) {
 
 TEST_F(RegistrationCommands, RefinementMotion) {
     {
-        SCOPED_TRACE("no partner within the distance: nothing moves");
+        SCOPED_TRACE("no partner within the distance: nothing moves, and no distance is claimed");
         start({icosphere(), icosphere(0.0, {80.0, 0.0, 0.0})});
         const std::vector<Position> before = node_positions(study().Surfaces[1]);
         expect_refine_prompts(ui(), "1", "2");
-        ui().expect_message(Regex(REPORT));
+        ui().expect_message(NO_PARTNERS_REPORT);
         fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
         EXPECT_EQ(node_positions(study().Surfaces[1]), before);
     }
@@ -271,26 +275,28 @@ TEST_F(RegistrationCommands, RefinementMotion) {
             for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(after[n][k] - before[n][k], d0[k], 1e-9);
     }
     {
-        SCOPED_TRACE("dtF 0: a pure turn about the origin");
-        start({icosphere(), icosphere(4.0, {1.0, 0.5, -0.5})});
+        SCOPED_TRACE("dtF 0: a pure turn about the moving map's centre");
+        const Position centre{31.0, 20.5, -10.5};
+        start({icosphere(0.0, {30.0, 20.0, -10.0}, {1.6, 1.0, 0.6}), icosphere(4.0, centre, {1.6, 1.0, 0.6})});
         const std::vector<Position> before = node_positions(study().Surfaces[1]);
         expect_refine_prompts(ui(), "1", "2", "0", "0.0001");
         ui().expect_message(Regex(REPORT));
         fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
         const std::vector<Position> after = node_positions(study().Surfaces[1]);
         EXPECT_NE(after, before);
-        for (std::size_t n = 0; n < after.size(); ++n)
-            EXPECT_NEAR(distance_from_origin(after[n]), distance_from_origin(before[n]), 1e-9);
+        const auto from_centre = [&](const Position& p) {
+            return distance_from_origin({p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]});
+        };
+        for (std::size_t n = 0; n < after.size(); ++n) EXPECT_NEAR(from_centre(after[n]), from_centre(before[n]), 1e-9);
     }
     {
         SCOPED_TRACE("an empty base map: no NaN");
         start({Surface_Class{}, icosphere()});
         const std::vector<Position> before = node_positions(study().Surfaces[1]);
         expect_refine_prompts(ui(), "1", "2");
-        ui().expect_message(Regex(REPORT));
+        ui().expect_message(NO_PARTNERS_REPORT);
         fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
         EXPECT_EQ(node_positions(study().Surfaces[1]), before);
-        EXPECT_EQ(report_numbers(ui().messages().back())[1], 0.0);
     }
     {
         SCOPED_TRACE("map numbers are checked; fewer than two maps");
@@ -304,6 +310,34 @@ TEST_F(RegistrationCommands, RefinementMotion) {
         fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
         EXPECT_EQ(panel->Painted, 0);
     }
+}
+
+// An ellipsoid and a copy turned 3 degrees about its own centre and shifted 1.5 mm, both
+// some 140 mm from the origin: the refinement brings the copy closer (the turn is taken
+// about the copy's centre, not the origin), and shifting both maps by 1,000 mm changes
+// nothing but the shift.
+TEST_F(RegistrationCommands, RefinementFarFromTheOriginBringsACopyCloser) {
+    const Position axes{1.6, 1.0, 0.6};
+    const auto run = [&](double offset) {
+        const Position c{100.0 + offset, 80.0 + offset, 50.0 + offset};
+        start({icosphere(0.0, c, axes), icosphere(3.0, {c[0] + 1.5, c[1], c[2]}, axes)});
+        double start_mean = 0.0, sd = 0.0, median = 0.0;
+        EXPECT_GT(study().get_mean_distance_between_geometries(0, 1, start_mean, sd, median, 10.0), 0u);
+        expect_refine_prompts(ui(), "1", "2", "0.01", "0.0001");
+        ui().expect_message(Regex(REPORT));
+        fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
+        const std::array<double, 4> report = report_numbers(ui().messages().back());
+        EXPECT_LT(report[1], 0.5 * start_mean) << "from " << start_mean;
+        std::vector<Position> moved = node_positions(study().Surfaces[1]);
+        for (Position& p : moved)
+            for (double& x : p) x -= offset;
+        return moved;
+    };
+    const std::vector<Position> near = run(0.0);
+    const std::vector<Position> far = run(1000.0);
+    ASSERT_EQ(near.size(), far.size());
+    for (std::size_t n = 0; n < near.size(); ++n)
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(far[n][k], near[n][k], 1e-6) << n;
 }
 
 //==== Projection popup ============================================================================

@@ -20,15 +20,23 @@ const std::string IMAGES_CAPTION = "Select folder with workspace files";
 class TransferEntropyBatches : public Started_Program_Test {
 protected:
     // Grids 6 mm apart: the batch's 10 mm rings hold the six nodes next to each inner point.
-    static Surface_Class grid(const std::string& name, int points = 25) { return te_grid_map(name, points, 6.0); }
+    // With rings: the distance matrix and the rings of that radius stored.
+    static Surface_Class grid(const std::string& name, int points = 25, bool rings = false) {
+        Surface_Class map = te_grid_map(name, points, 6.0);
+        if (rings) {
+            map.compute_connectivity_matrix(nullptr);
+            compute_rings_of_set(map, 0, 10.0, 1.0);
+        }
+        return map;
+    }
     // a, b: two 25-node maps; c: one map; d: map 1 with 24 points; junk.txt.
-    fs::path make_folder() {
+    fs::path make_folder(bool rings = false) {
         const fs::path folder = tmp / "studies";
         fs::create_directories(folder);
-        EXPECT_TRUE(save_chamber_study(folder / "a.zentrel", {grid("LA"), grid("RA")}));
-        EXPECT_TRUE(save_chamber_study(folder / "b.zentrel", {grid("LA"), grid("RA")}));
-        EXPECT_TRUE(save_chamber_study(folder / "c.zentrel", {grid("LA")}));
-        EXPECT_TRUE(save_chamber_study(folder / "d.zentrel", {grid("LA"), grid("RA", 24)}));
+        EXPECT_TRUE(save_chamber_study(folder / "a.zentrel", {grid("LA", 25, rings), grid("RA", 25, rings)}));
+        EXPECT_TRUE(save_chamber_study(folder / "b.zentrel", {grid("LA", 25, rings), grid("RA", 25, rings)}));
+        EXPECT_TRUE(save_chamber_study(folder / "c.zentrel", {grid("LA", 25, rings)}));
+        EXPECT_TRUE(save_chamber_study(folder / "d.zentrel", {grid("LA", 25, rings), grid("RA", 24, rings)}));
         write_file_bytes(folder / "junk.txt", "no workspace\n");
         return folder;
     }
@@ -91,14 +99,17 @@ TEST_F(TransferEntropyBatches, FailedSaveKeepsTheFile) {
     EXPECT_TRUE(window.Show_Messages_Flag);
 }
 
-// Without a drawing 3D panel every two-map case fails by name and no picture is written.
+// Without a drawing 3D panel every two-map case fails by name and no picture is written;
+// a study without stored rings fails for that before any drawing.
 TEST_F(TransferEntropyBatches, ImagesWithoutThreeDViewFail) {
-    const fs::path folder = make_folder();
+    const fs::path folder = make_folder(true);
+    EXPECT_TRUE(save_chamber_study(folder / "e.zentrel", {grid("LA", 25, true), grid("RA")}));
     const auto before = bytes_of(folder);
     ui.expect_choose_folder(IMAGES_CAPTION, folder.string());
-    ui.expect_message(Regex("Done\n0 cases succeeded, 1 skipped, 4 failed\n[^\n]*a\\.zentrel: no 3D view to draw\n"
+    ui.expect_message(Regex("Done\n0 cases succeeded, 1 skipped, 5 failed\n[^\n]*a\\.zentrel: no 3D view to draw\n"
                             "[^\n]*b\\.zentrel: no 3D view to draw\n[^\n]*c\\.zentrel: fewer than 2 maps\n"
-                            "[^\n]*d\\.zentrel: no 3D view to draw"));
+                            "[^\n]*d\\.zentrel: no 3D view to draw\n"
+                            "[^\n]*e\\.zentrel: map 1: No rings on this map: run \"2\\. Calculate rings\" first\\."));
     window.action("MassanalysisprocessallzentrelfilesandgenerateTEimages1")->trigger();
     ui.verify();
     EXPECT_EQ(bytes_of(folder), before);

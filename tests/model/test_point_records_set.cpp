@@ -62,8 +62,9 @@ TEST(PointRecordsSet, DeletesCountAndOrder) {
          {1, 3, 4, 6}, {2, 5}},
         {"greater than", [&](Data_Point_Set_Class& s) { return s.delete_data_points_with_value_greater_than("V", 2.0, table); },
          {1, 2, 5, 6}, {3, 4}},
+        // Point 6 has no value: it is below no threshold, and stays.
         {"lower than", [&](Data_Point_Set_Class& s) { return s.delete_data_points_with_value_lower_than("V", 2.0, table); },
-         {2, 3, 4, 5}, {1, 6}},
+         {2, 3, 4, 5, 6}, {1}},
         // The name says "different", the operation removes the EQUAL identifiers.
         {"different id", [](Data_Point_Set_Class& s) { return s.delete_data_points_with_different_id(4); }, {1, 2, 3, 5, 6}, {4}},
         {"not utilized", [](Data_Point_Set_Class& s) { return s.delete_not_utlized_and_displayed_points(); }, {1, 2, 4, 5, 6}, {3}},

@@ -23,6 +23,15 @@ TEST(Conversions, TruncToInt32Saturates) {
     EXPECT_EQ(trunc_to_int32(-1e300), INT32_MIN);
     EXPECT_EQ(trunc_to_int32(std::numeric_limits<double>::infinity()), INT32_MAX);
     EXPECT_EQ(trunc_to_int32(2147483646.9), 2147483646);
+
+    // Whole on paper, just below in binary: the whole number; a real fraction still truncates.
+    EXPECT_EQ(trunc_to_int32_near_whole(100.0 * (29.0 / 100.0)), 29);  // 28.999999999999996
+    EXPECT_EQ(trunc_to_int32_near_whole(1.0 / (1000.0 / 1200.0 * 31000.0 / 1000.0) * 31000.0), 1200);
+    EXPECT_EQ(trunc_to_int32_near_whole(-2.9999999999999996), -3);
+    EXPECT_EQ(trunc_to_int32_near_whole(2.9), 2);
+    EXPECT_EQ(trunc_to_int32_near_whole(1199.999), 1199);
+    EXPECT_EQ(trunc_to_int32_near_whole(std::nan("")), INT32_MIN);
+    EXPECT_EQ(trunc_to_int32_near_whole(1e300), INT32_MAX);
 }
 
 TEST(Conversions, ParseWholeTrimmedText) {

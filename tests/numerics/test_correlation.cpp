@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+std::vector<double> ramp(int n) {
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) v.push_back(i);
+    return v;
+}
+
+}  // namespace
+
 TEST(Correlation, WorkedCases) {
     Tamrel_Numerical_Library lib;
     struct Case {
@@ -21,6 +31,12 @@ TEST(Correlation, WorkedCases) {
         {{1, 2, 3}, {1, 2}, -10000.0},     // lengths differ
         {{}, {}, -10000.0},
         {{1, 2, std::nan("")}, {1, 2, 3}, -10000.0},  // NaN denominator
+        // Constant to rounding, though not exact in binary: no correlation, also with itself.
+        {std::vector<double>(7, 0.3), std::vector<double>(7, 0.3), -10000.0},
+        {std::vector<double>(300, 98.3), ramp(300), -10000.0},
+        // Far from zero the one-pass sums cancel; the deviations keep the line.
+        {{1e9, 1e9 + 1, 1e9 + 2, 1e9 + 3}, {0, 1, 2, 3}, 1.0},
+        {{1e9, 1e9 + 1, 1e9 + 2, 1e9 + 3}, {5, 3, 1, -1}, -1.0},
     };
     for (const Case& c : cases) {
         double r = 0.0;

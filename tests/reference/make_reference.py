@@ -307,24 +307,19 @@ def nl_filter_chain():
 # ---- Continuous activity ratio of the signal analysis window --------------------------
 
 def activity_ratio(signals, w, T):
-    """Transcription of the ratio: windows [trunc(c - r), trunc(c + r)) of every signal
-    (samples outside a signal skipped); a window where no signal leaves [-T, T] marks
-    trunc(c - r) .. floor(c + r) silent."""
+    """A sample is silent when some window of w consecutive samples of the first signal's
+    length holding it lies within [-T, T] in every signal (a shorter signal counts where
+    it has samples); the ratio is the share of samples that are not silent."""
     m = len(signals[0])
-    r = w * 0.5
+    loud = np.zeros(m, dtype=bool)
+    for s in signals:
+        k = min(len(s), m)
+        loud[:k] |= (s[:k] < -T) | (s[:k] > T)
+    # Quiet windows [a, a + w): no loud sample among them (a sliding sum of the flags).
+    quiet = np.convolve(loud.astype(np.int64), np.ones(w, dtype=np.int64), mode="valid") == 0
     silence = np.zeros(m, dtype=np.int64)
-    c = int(r)
-    while m - r > c:
-        a, b = int(c - r), int(c + r)
-        active = False
-        for s in signals:
-            part = s[max(a, 0):min(b, len(s))]
-            if part.size and (part.min() < -T or part.max() > T):
-                active = True
-                break
-        if not active:
-            silence[max(a, 0):min(int(np.floor(c + r)), m - 1) + 1] = 1
-        c += 1
+    for a in np.flatnonzero(quiet):
+        silence[a:a + w] = 1
     return (m - silence.sum()) / m, silence
 
 
@@ -339,7 +334,8 @@ def nl_activity_ratio():
     ratio, silence = activity_ratio(signals, 15, 0.04)
     return (["three signals (10000, 10000, 6000 samples, dt 1 ms), RandomState(3): noise 0.02,",
              "bursts of +0.3; window 15 ms, threshold 0.04 (the defaults)",
-             "ratio = (m - ones) / m of the silence map of the transcription above"],
+             "silent: the samples of every window of 15 samples quiet in all signals (activity_ratio);",
+             "ratio = (m - ones) / m of that silence map"],
             [("a", signals[0]), ("b", signals[1]), ("c", signals[2]), ("ratio", [ratio]),
              ("silence", silence)])
 
@@ -348,7 +344,16 @@ def nl_activity_ratio():
 
 
 def histogram_counts(x, width):
-    """Counts as the library forms them: B = trunc(range / width), floor((x - min)(B - 1) / range)."""
+    """Bins of width from the minimum, as many as reach the maximum: bin i holds
+    [min + i width, min + (i + 1) width)."""
+    lo, hi = x.min(), x.max()
+    B = int((hi - lo) / width) + 1
+    return np.bincount(np.floor((x - lo) / width).astype(int), minlength=B)[:B].astype(np.float64)
+
+
+def entropy_counts(x, width):
+    """The Shannon entropy's own binning of the amplitudes: B = trunc(range / width) bins,
+    value v in bin floor((v - min)(B - 1) / range)."""
     lo, hi = x.min(), x.max()
     B = int((hi - lo) / width)
     counts = np.zeros(B)
@@ -395,10 +400,10 @@ def nl_histogram():
     counts = histogram_counts(x, width)
     pct = [percentile_from_histogram(counts, p, x.min(), width) for p in range(5, 100, 5)]
     return (["500 values, RandomState(11): 400 of N(10, 2) then 100 of N(16, 0.5); SD rule:",
-             "width = 0.125 std(ddof=1); counts as histogram_counts; entropy scipy.stats.entropy(counts);",
-             "percentiles 5 .. 95 by percentile_from_histogram (left edge min, nominal width)"],
+             "width = 0.125 std(ddof=1); counts as histogram_counts; entropy scipy.stats.entropy of",
+             "entropy_counts; percentiles 5 .. 95 by percentile_from_histogram (left edge min, width)"],
             [("values", x), ("width", [width]), ("counts", counts),
-             ("entropy", [scipy.stats.entropy(counts)]), ("percentiles", pct)])
+             ("entropy", [scipy.stats.entropy(entropy_counts(x, width))]), ("percentiles", pct)])
 
 
 @case("nl_fft")

@@ -76,8 +76,8 @@ inline Segments_List_Class quantitative_segments() {
 // 10 x 10 nodes 1 mm apart with one point each, "LAT" = 10 x (current), set 0 current.
 // Within 2.5 mm a point sees the columns x - 2 .. x + 2 (not the diagonal corners at
 // 2.83 mm), so the local ranges are 20 (columns 0 and 9), 30 (columns 1 and 8) and 40
-// (the 60 others): the gradient histogram has 19 bins of width SD / 8 from 20, holding
-// 20, 20 and 60 in bins 0, 9 and 18.
+// (the 60 others): the gradient histogram has 20 bins of width SD / 8 = 1.005 from 20,
+// holding 20, 20 and 60 in bins 0, 9 and 19.
 inline Surface_Class linear_lat_grid() {
     Surface_Class map = grid_surface(10, 10, 1.0);
     map.Surface_Name = "Linear";

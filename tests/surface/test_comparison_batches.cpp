@@ -24,7 +24,7 @@ TEST(LaRaOverlapBatch, DownsamplesOnlyMapsAboveTenThousandTriangles) {
     fake.install("printf '%s\\n' \"$3\" >> \"$d/ratio.txt\"\ncp \"$1\" \"$2\"\n");
     Scripted_User_Interaction ui;
     ui.allow_unexpected_messages();
-    downsample_large_maps(study, fake.folder(), true, ui);
+    downsample_large_maps(study, fake.folder(), ui);
     EXPECT_EQ(read_file_bytes(fake.file("ratio.txt")), "0.5\n");
     EXPECT_NE(ui.transcript_text().find("Map 1 downsampled: its pattern occurrences were cleared"), std::string::npos)
         << ui.transcript_text();

@@ -22,35 +22,35 @@ Histogram_Result histogram_of(Surface_Class& map, double cut_min, double cut_max
 TEST(GradientHistogramCommand, CutKeepsBinsStrictlyInsideAndPlacesBarsFromCutMin) {
     Surface_Class map = linear_lat_grid();
     const Histogram_Result all = histogram_of(map, -1000.0, 1000.0);
-    ASSERT_EQ(all.Bar_Counts.size(), 19u);
+    ASSERT_EQ(all.Bar_Counts.size(), 20u);
     EXPECT_EQ(all.Start, 20.0);
     EXPECT_EQ(all.Bar_Counts[0], 20);
     EXPECT_EQ(all.Bar_Counts[9], 20);
-    EXPECT_EQ(all.Bar_Counts[18], 60);
+    EXPECT_EQ(all.Bar_Counts[19], 60);
     EXPECT_EQ(all.Count_Before, 100);
     EXPECT_EQ(all.Count_With_Cutoff, 100);
     const double w = all.Width;
 
     // Bin 0 stands exactly at cut min: cut away; the bars start at cut min all the same.
     const Histogram_Result cut = histogram_of(map, 20.0, 1000.0);
-    ASSERT_EQ(cut.Bar_Counts.size(), 18u);
+    ASSERT_EQ(cut.Bar_Counts.size(), 19u);
     EXPECT_EQ(cut.Bar_Counts[8], 20);
-    EXPECT_EQ(cut.Bar_Counts[17], 60);
+    EXPECT_EQ(cut.Bar_Counts[18], 60);
     for (std::size_t k = 0; k < cut.Bar_X.size(); ++k) EXPECT_EQ(cut.Bar_X[k], 20.0 + static_cast<double>(k) * w);
     EXPECT_EQ(cut.Count_Before, 100);
     EXPECT_EQ(cut.Count_With_Cutoff, 80);
 
     // Percentiles by hand: cumulative percents of the kept bins are 0 up to bin 7, 25 at
-    // bin 8 and 100 at bin 17; p lies in the first bin reaching it, interpolated between
-    // the cumulative percents of the bins before and after it (bin 17 has none after).
+    // bin 8 and 100 at bin 18; p lies in the first bin reaching it, interpolated between
+    // the cumulative percents of the bins before and after it (bin 18 has none after).
     EXPECT_DOUBLE_EQ(cut.P5, 20.0 + (8.0 + 5.0 / 25.0) * w);
-    EXPECT_DOUBLE_EQ(cut.P50, 20.0 + (17.0 + 25.0 / 75.0) * w);
-    EXPECT_DOUBLE_EQ(cut.P95, 20.0 + (17.0 + 70.0 / 75.0) * w);
+    EXPECT_DOUBLE_EQ(cut.P50, 20.0 + (18.0 + 25.0 / 75.0) * w);
+    EXPECT_DOUBLE_EQ(cut.P95, 20.0 + (18.0 + 70.0 / 75.0) * w);
     EXPECT_DOUBLE_EQ(cut.CHI, (cut.P95 - cut.P5) / cut.P50);
 
-    // Bin 18 stands exactly at cut max: cut away too.
-    const Histogram_Result both = histogram_of(map, 20.0, all.Start + 18.0 * w);
-    EXPECT_EQ(both.Bar_Counts.size(), 17u);
+    // Bin 19 stands exactly at cut max: cut away too.
+    const Histogram_Result both = histogram_of(map, 20.0, all.Start + 19.0 * w);
+    EXPECT_EQ(both.Bar_Counts.size(), 18u);
     EXPECT_EQ(both.Count_With_Cutoff, 20);
 }
 
@@ -78,6 +78,34 @@ TEST(GradientHistogramCommand, ZeroMedianGivesMinusOneAndTooFewRangesGiveZero) {
     EXPECT_EQ(lines[0], "5th percentile= -1e+04");
     EXPECT_EQ(lines[3], "CHI: (p95-p5)/p50 = 0");
     EXPECT_EQ(lines[4], "Number of data points (before cutoff) = 0");
+}
+
+// Local ranges spread evenly over 2 .. 101 ms: on a line of points 1 mm apart whose LAT is
+// j^2 / 8, the four neighbours of point i within 2.5 mm span ((i + 2)^2 - (i - 2)^2) / 8 = i
+// (the two points at each end have fewer and give none). The CHI percentiles read within
+// one bin width of the true ones; they read 1.5 bins low when the counts had another
+// spacing than the bins they were read from.
+TEST(GradientHistogramCommand, EvenlySpreadRangesReadTheirPercentilesWithinOneBin) {
+    Surface_Class map = grid_surface(2, 2, 1.0);
+    Value_Description_Class kind;
+    kind.Name = "LAT";
+    map.Values_List.add_value(kind);
+    Data_Point_Set_Class set;
+    for (int j = 0; j < 104; ++j) {
+        Data_Point p;
+        p.Position = {static_cast<double>(j), 0.0, 0.0};
+        p.Closest_Node = 0;
+        p.Values = {j * j / 8.0};
+        set.Data_Points.push_back(p);
+    }
+    map.Data_Point_Set.push_back(set);
+    const Histogram_Result r = histogram_of(map, 1.0, 100.0);
+    ASSERT_EQ(r.Count_Before, 100);
+    EXPECT_EQ(r.Start, 2.0);
+    // numpy.percentile(range(2, 102), [5, 50, 95]) = 6.95, 51.5, 96.05.
+    EXPECT_NEAR(r.P5, 6.95, r.Width);
+    EXPECT_NEAR(r.P50, 51.5, r.Width);
+    EXPECT_NEAR(r.P95, 96.05, r.Width);
 }
 
 TEST(GradientHistogramCommand, AxisTitleWritesTheRadiusInShortestForm) {

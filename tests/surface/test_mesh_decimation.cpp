@@ -9,6 +9,7 @@
 #include "support/fake_program.h"
 #include "support/file_size_limit.h"
 #include "support/recording_user_interaction.h"
+#include "support/sphere_mesh.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -91,6 +93,10 @@ TEST(MeshDecimation, CopyingProgramGetsTheMeshAndItsResultReplacesTheMap) {
     Fake_Program program;
     program.install(COPYING_PROGRAM);
     Surface_Class map = small_map();
+    map.Triangles_Set[1].Segment_Id = 6;
+    map.Triangles_Set[2].Removed = 1;
+    for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i)
+        map.Surface_Node_Set[i].Values = {{1.5 + static_cast<double>(i)}};
     Recording_User_Interaction ui;
 
     ASSERT_EQ(map.downsample_mesh(program.folder(), 0.5, &ui), 1);
@@ -116,13 +122,20 @@ TEST(MeshDecimation, CopyingProgramGetsTheMeshAndItsResultReplacesTheMap) {
     EXPECT_EQ(program.working_folder_mode(), "700");
     EXPECT_FALSE(fs::exists(fs::path(input).parent_path())) << "the working folder is left behind";
 
-    // The mesh read back: triangle "f 1 2 3" is nodes 0, 1, 2; new triangles carry no segment.
+    // The mesh read back: triangle "f 1 2 3" is nodes 0, 1, 2. Each triangle and node
+    // takes the segment, removed mark and values of the old one where it lies.
     ASSERT_EQ(map.Surface_Node_Set.size(), 5u);
     ASSERT_EQ(map.Triangles_Set.size(), 3u);
     EXPECT_EQ(map.Triangles_Set[0].Nodes, (std::array<std::int32_t, 3>{0, 1, 2}));
     EXPECT_EQ(map.Triangles_Set[1].Nodes, (std::array<std::int32_t, 3>{1, 3, 2}));
     EXPECT_EQ(map.Triangles_Set[2].Nodes, (std::array<std::int32_t, 3>{0, 3, 1}));
-    for (const auto& t : map.Triangles_Set) EXPECT_EQ(t.Segment_Id, -1);
+    const std::int32_t segments[] = {5, 6, 5};
+    const std::int32_t removed[] = {0, 0, 1};
+    for (std::size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(map.Triangles_Set[t].Segment_Id, segments[t]) << t;
+        EXPECT_EQ(map.Triangles_Set[t].Removed, removed[t]) << t;
+        EXPECT_GT(map.Triangles_Set[t].Area, 0.0) << t;
+    }
 
     // Original_Position is the position read; then one in-place pass in node order moves
     // each node to the mean of its neighbours, later nodes seeing the earlier ones moved.
@@ -137,8 +150,8 @@ TEST(MeshDecimation, CopyingProgramGetsTheMeshAndItsResultReplacesTheMap) {
         const Geometry_Vertex& v = map.Surface_Node_Set[i];
         EXPECT_EQ(v.Original_Position, read[i]);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.Position[k], smoothed[i][k], 1e-12);
-        EXPECT_FALSE(v.Removed);
-        EXPECT_TRUE(v.Values.empty());
+        EXPECT_EQ(v.Removed, i == 2);
+        EXPECT_EQ(v.Values, (std::vector<Values_Vector>{{1.5 + static_cast<double>(i)}}));
     }
     EXPECT_EQ(map.Surface_Node_Set[4].Position, read[4]);
     EXPECT_EQ(map.Surface_Node_Set[0].Neighbour_Nodes, (std::vector<std::int32_t>{1, 2, 3}));
@@ -336,6 +349,58 @@ TEST(MeshDecimation, RefusedRatiosAndUnwritableInputStartNothing) {
     }
     EXPECT_EQ(record_of(map), before);
     EXPECT_FALSE(program.ran());
+}
+
+// The project's own program halving a 20,480-triangle sphere far from the origin, with
+// four segments and a removed cap: every new triangle keeps the segment of where it lies,
+// the cap stays removed, and each part keeps its area (the decimation and its smoothing
+// pass move the surface by a fraction of a triangle).
+TEST(MeshDecimation, RealProgramKeepsSegmentsAndRemovedParts) {
+    const std::array<double, 3> centre{60.0, -40.0, 130.0};
+    constexpr double R = 30.0;
+    Surface_Class map;
+    make_sphere(map, R, 5);
+    for (Geometry_Vertex& v : map.Surface_Node_Set)
+        for (std::size_t k = 0; k < 3; ++k) v.Position[k] += centre[k];
+    const auto relative_centre = [&](const Surface_Class& m, const Geometry_Triangle& t) {
+        std::array<double, 3> c{};
+        for (std::int32_t n : t.Nodes)
+            for (std::size_t k = 0; k < 3; ++k)
+                c[k] += (m.Surface_Node_Set[static_cast<std::size_t>(n)].Position[k] - centre[k]) / 3.0;
+        return c;
+    };
+    const auto segment_at = [](const std::array<double, 3>& d) { return d[0] >= 0 ? (d[1] >= 0 ? 41 : 42) : 43; };
+    constexpr double CAP = 0.8 * R;  // triangles above it are removed
+    for (Geometry_Triangle& t : map.Triangles_Set) {
+        const std::array<double, 3> d = relative_centre(map, t);
+        t.Segment_Id = segment_at(d);
+        t.Removed = d[2] > CAP ? 1 : 0;
+    }
+    map.find_neig_nodes_and_neig_triangles();
+    map.calculate_areas_of_triangles();
+    // Area per segment (live triangles) and of the removed cap.
+    const auto areas = [](const Surface_Class& m) {
+        std::map<int, double> a;
+        for (const Geometry_Triangle& t : m.Triangles_Set) a[t.Removed ? -1 : t.Segment_Id] += t.Area;
+        return a;
+    };
+    const std::map<int, double> before = areas(map);
+    ASSERT_EQ(before.size(), 4u);
+
+    Recording_User_Interaction ui;
+    ASSERT_EQ(map.downsample_mesh(fs::path(SIMPLIFY_MESH_PROGRAM).parent_path(), 0.5, &ui), 1);
+    ASSERT_LT(map.Triangles_Set.size(), 11000u);
+    int misplaced = 0;
+    for (const Geometry_Triangle& t : map.Triangles_Set) {
+        const std::array<double, 3> d = relative_centre(map, t);
+        // Away from the borders (a triangle's width), where the triangle lies decides.
+        if (std::fabs(d[0]) > 3.0 && std::fabs(d[1]) > 3.0) misplaced += t.Segment_Id != segment_at(d);
+        if (std::fabs(d[2] - CAP) > 3.0) misplaced += t.Removed != (d[2] > CAP ? 1 : 0);
+    }
+    EXPECT_EQ(misplaced, 0);
+    const std::map<int, double> after = areas(map);
+    ASSERT_EQ(after.size(), 4u);
+    for (const auto& [part, area] : before) EXPECT_NEAR(after.at(part), area, (part == -1 ? 0.1 : 0.02) * area) << part;
 }
 
 // The project's own decimation program, as the application runs it.

@@ -125,6 +125,13 @@ TEST(PatternCutoff, PassesOverTheThreeKinds) {
         finish_acq_map(m);
         EXPECT_EQ(static_threshold_cutoff(m, 0.2, 0)[0], 2);
         EXPECT_EQ(node_values(m, "LIA"), (std::vector<double>{0, 14, 0, 0, NO_VALUE, 0}));
+        // 29 % of a largest count of 100 is 29, though 100 x 0.29 falls just below it.
+        Surface_Class hundred = acq_grid_map(3, 2, 700, 1.0);
+        for (int k = 0; k < 100; ++k) flag_cells(hundred, "LIA", 1, 2 + 6 * k, 3 + 6 * k);
+        for (int k = 0; k < 29; ++k) flag_cells(hundred, "LIA", 4, 2 + 6 * k, 3 + 6 * k);
+        finish_acq_map(hundred);
+        EXPECT_EQ(static_threshold_cutoff(hundred, 29.0 / 100.0, 0)[0], 29);
+        EXPECT_EQ(node_values(hundred, "LIA"), (std::vector<double>{0, 100, 0, 0, NO_VALUE, 0}));
         // A map without the static kinds thresholds with 0.
         Surface_Class bare = acq_grid_map(3, 2, 10, 1.0);
         EXPECT_EQ(static_threshold_cutoff(bare, 0.2, 0), (std::array<int, 3>{0, 0, 0}));
@@ -246,6 +253,30 @@ TEST(OccurrenceReport, SegmentCountsAndTime) {
     EXPECT_EQ(segment_occurrence_lines(m, 999),
               (std::vector<std::string>{"Pattern,Number of occurrences,%of time pattern present", "", "LIA ", " 0",
                                         " 0", "", "LRA ", " 0", " 0", "", "Focal ", " 0", " 0"}));
+}
+
+// Series of different lengths, as a short dynamic LIA file leaves them: each loses its own
+// tail. 1.2 ms at 0.4 ms per sample is 3 samples, though 1.2 / 0.4 falls just below 3.
+TEST(RecordingCut, EverySeriesLosesItsOwnTail) {
+    Surface_Class m = acq_grid_map(2, 2, 6, 0.4);
+    for (Data_Point& p : m.Data_Point_Set[0].Data_Points) p.Roving_Signal.Samples = {0, 1, 2, 3, 4, 5};
+    m.Surface_Node_Set[0].LIA_Flags = {1, 1, 0, 0};  // four flags for six samples
+    m.Surface_Node_Set[1].LIA_Flags.clear();          // no flags at all
+    STUDY_Class study;
+    fill_acq_study(study, {m});
+    ASSERT_TRUE(cut_recordings_end(study, 0.0012));
+    const Surface_Class& cut = study.Surfaces[0];
+    EXPECT_EQ(cut.Surface_Node_Set[0].LIA_Flags, (std::vector<std::uint8_t>{1}));
+    for (std::size_t n = 0; n < cut.Surface_Node_Set.size(); ++n) {
+        SCOPED_TRACE(n);
+        const Geometry_Vertex& v = cut.Surface_Node_Set[n];
+        EXPECT_EQ(v.LRA_Flags.size(), 3u);
+        EXPECT_EQ(v.Focal_Flags.size(), 3u);
+        const Electrogram& e = cut.Data_Point_Set[0].Data_Points[n].Roving_Signal;
+        EXPECT_EQ(e.Samples, (std::vector<double>{0, 1, 2}));
+        EXPECT_EQ(e.Phase_Samples.size(), 3u);
+    }
+    EXPECT_TRUE(cut.Surface_Node_Set[1].LIA_Flags.empty());
 }
 
 TEST(RecordingCut, CutsEveryMapFromTheEnd) {

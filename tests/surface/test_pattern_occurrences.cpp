@@ -240,15 +240,19 @@ TEST(PatternOccurrences, FollowingOccurrenceAndShortening) {
     m.Data_Point_Set[0].Data_Points.resize(1);
     m.shorten_all_signals_acqstudy(0);
     EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags.size(), 4u);
+    // Series of different lengths each lose their own tail; a node without LIA flags too.
+    m.Surface_Node_Set[1].Focal_Flags = {1, 2, 3};
     m.shorten_all_signals_acqstudy(2);
     EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags, (std::vector<std::uint8_t>{1, 2}));
-    EXPECT_EQ(m.Surface_Node_Set[0].LRA_Flags, (std::vector<std::uint8_t>{1, 2}));
-    EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 2, 5}));
-    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{1, 2, 5, 6}));
-    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Phase_Samples, (std::vector<double>{1, 2}));
+    EXPECT_TRUE(m.Surface_Node_Set[0].LRA_Flags.empty());
+    EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Phase_Samples, (std::vector<double>{1}));
     EXPECT_TRUE(m.Surface_Node_Set[1].LIA_Flags.empty());
+    EXPECT_EQ(m.Surface_Node_Set[1].Focal_Flags, (std::vector<std::uint8_t>{1}));
     m.shorten_all_signals_acqstudy(1000000000L);
-    EXPECT_TRUE(m.Surface_Node_Set[0].LIA_Flags.empty());
+    EXPECT_TRUE(m.Surface_Node_Set[0].Focal_Flags.empty());
+    EXPECT_TRUE(m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.empty());
     EXPECT_EQ(m.compute_Phase_Singularities_on_Surface_at_given_time_point(2, 3, 4), 24);
 }
 

@@ -229,6 +229,24 @@ TEST(PatternStatistics, KappaOfTwoWindows) {
     EXPECT_EQ(hi, 1.0);
 }
 
+// A window bound whole on paper keeps its sample: 1 s of a 31,000-sample recording at
+// 1.2 kHz ends at sample 1200 (the quotient falls just below 1200 in binary), so an onset
+// there counts in [0, 1] s as in [0, 30] s and the two maps agree.
+TEST(PatternStatistics, KappaWindowEndOnAWholeSample) {
+    Surface_Class m = acutus_second(2);
+    Electrogram& e = m.Data_Point_Set[0].Data_Points[0].Roving_Signal;
+    e.Samples.assign(31000, 0.0);
+    e.Time_Step = 1000.0 / 1200.0;
+    for (Geometry_Vertex& v : m.Surface_Node_Set) v.LIA_Flags.assign(31000, 0);
+    m.Surface_Node_Set[0].LIA_Flags[1200] = 1;
+    double lo = 0.0, hi = 0.0;
+    EXPECT_EQ(m.get_kappa_overlap("LIA", 0.0, 0.0, 1.0, 0.0, 30.0, lo, hi), 1.0);
+    // One sample later the onset lies outside the first window: A = {}, B = {0}, kappa 0.
+    m.Surface_Node_Set[0].LIA_Flags[1200] = 0;
+    m.Surface_Node_Set[0].LIA_Flags[1201] = 1;
+    EXPECT_EQ(m.get_kappa_overlap("LIA", 0.0, 0.0, 1.0, 0.0, 30.0, lo, hi), 0.0);
+}
+
 // A real drop: the cutoff search, the marking and the thresholding all act, so the kappa
 // differs from that of the unthresholded maps (0.25).
 //

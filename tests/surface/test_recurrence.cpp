@@ -99,13 +99,18 @@ TEST(Recurrence, MomentsRepeatWhenTheDiagramOutgrowsTheSeriesAndConstantMomentsH
         EXPECT_EQ(d.get_value(0, j), d.get_value(1, j));
         EXPECT_EQ(d.get_value(2, j), d.get_value(3, j));
     }
-    // Sample 0 is the same everywhere; sample 1 rises and sample 2 falls with k.
-    const Data_Point_Set_Class samples = series_set(10, 3, [](int k, int t) { return t == 0 ? 4.0 : t == 1 ? k : -k; });
-    ASSERT_FALSE(compute_recurrence_diagram(samples, {}, 3, RECURRENCE_CORRELATION, d).refused());
-    EXPECT_EQ(d.get_value(0, 0), NO_VALUE);
-    EXPECT_EQ(d.get_value(0, 1), NO_VALUE);
-    EXPECT_NEAR(d.get_value(1, 1), 1.0, 1e-12);
-    EXPECT_NEAR(d.get_value(1, 2), -1.0, 1e-12);
+    // Sample 0 is the same everywhere (also a value not exact in binary); sample 1 rises
+    // and sample 2 falls with k.
+    for (const double same : {4.0, 0.3, 98.3}) {
+        SCOPED_TRACE(same);
+        const Data_Point_Set_Class samples =
+            series_set(10, 3, [same](int k, int t) { return t == 0 ? same : t == 1 ? k : -k; });
+        ASSERT_FALSE(compute_recurrence_diagram(samples, {}, 3, RECURRENCE_CORRELATION, d).refused());
+        EXPECT_EQ(d.get_value(0, 0), NO_VALUE);
+        EXPECT_EQ(d.get_value(0, 1), NO_VALUE);
+        EXPECT_NEAR(d.get_value(1, 1), 1.0, 1e-12);
+        EXPECT_NEAR(d.get_value(1, 2), -1.0, 1e-12);
+    }
 }
 
 TEST(Recurrence, SizesAndSeriesAreCheckedBeforeAnythingIsComputed) {

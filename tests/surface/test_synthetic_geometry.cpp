@@ -185,7 +185,8 @@ TEST(SyntheticGeometry, RefinementSplitsOnlyLargeTriangles) {
     EXPECT_EQ(map.Triangles_Set[2].Nodes, (std::array<std::int32_t, 3>{3, 2, 4}));
     EXPECT_EQ(map.Triangles_Set[3].Nodes, (std::array<std::int32_t, 3>{1, 4, 2}));
     for (std::size_t t = 1; t < 4; ++t) {
-        EXPECT_EQ(map.Triangles_Set[t].Segment_Id, -1);  // new triangles start unassigned
+        EXPECT_EQ(map.Triangles_Set[t].Segment_Id, 7);  // the pieces keep their parent's segment
+        EXPECT_EQ(map.Triangles_Set[t].Removed, 0);
         EXPECT_EQ(map.Triangles_Set[t].Normal[2], normal_z);  // same orientation
         EXPECT_NEAR(map.Triangles_Set[t].Area, 1.0, 1e-12);   // a third of 3 cm2 each
     }
@@ -200,6 +201,19 @@ TEST(SyntheticGeometry, RefinementSplitsOnlyLargeTriangles) {
     EXPECT_EQ(map.Triangles_Set.size(), 12u);
     EXPECT_EQ(map.Surface_Node_Set.size(), 9u);
     EXPECT_NEAR(total_area(map), 4.0, 1e-12);
+
+    // A removed triangle stays removed in its pieces, and so out of the map's area.
+    Surface_Class removed = two_triangles();
+    removed.Triangles_Set[1].Removed = 1;
+    removed.Triangles_Set[1].Segment_Id = 7;
+    removed.upsample_mesh();
+    ASSERT_EQ(removed.Triangles_Set.size(), 4u);
+    EXPECT_EQ(removed.Triangles_Set[0].Removed, 0);
+    for (std::size_t t = 1; t < 4; ++t) {
+        EXPECT_EQ(removed.Triangles_Set[t].Removed, 1);
+        EXPECT_EQ(removed.Triangles_Set[t].Segment_Id, 7);
+    }
+    EXPECT_NEAR(removed.get_total_area(), 1.0, 1e-12);
 }
 
 TEST(SyntheticGeometry, RefinedNodesRestoreToTheOriginalTriangle) {

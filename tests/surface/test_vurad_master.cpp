@@ -208,6 +208,11 @@ TEST(LaRaTimeShiftSeries, SummaryLinesGiveMeansCorrelationAndTheCoherenceSum) {
                                                    tail[1]}));
     cl.RA.pop_back();  // unequal lengths
     EXPECT_EQ(lines(cl)[2], "LA vs. RA AFCL corrrelation coeff = -1e+04");
+    // A chamber whose cycle length never changes has no correlation, whatever the rounding.
+    cl.LA.assign(300, 98.3);
+    cl.RA.clear();
+    for (int i = 0; i < 300; ++i) cl.RA.push_back(150.0 + i % 7);
+    EXPECT_EQ(lines(cl)[2], "LA vs. RA AFCL corrrelation coeff = -1e+04");
 
     // The fixture's own cycle lengths: the RA's first activation pair ends past the
     // first window, so the lists differ in length.

@@ -384,11 +384,10 @@ void TNL_Analysis_Form::connect_charts() {
             DWT_Chart_Add_Remove_PopupMenu->popup(Raw_Signals_Chart->mapToGlobal(at + QPoint(10, 10)));
         }
     });
-    connect(raw, &Zentrel_Chart::point_dragged, this, [this](int series, int, double) {
+    connect(raw, &Zentrel_Chart::point_dragged, this, [this](int series, int index, double x) {
         if (series == RAW_PEAKS)
-            command("Move peak", [this] {
-                Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
-                fill_wavelet_CL_plots();
+            command("Move peak", [this, index, x] {
+                if (Model.move_peak(index, x)) fill_wavelet_CL_plots();
             });
     });
     connect(raw, &Zentrel_Chart::mouse_up, this, [this] { chart_view_changed(); });
@@ -687,10 +686,10 @@ void TNL_Analysis_Form::Filter_CheckBoxClick() {
     command("Filter", [this] {
         const Filter_Chain_Settings s = filter_settings();
         if (FilterAllSigs_byDefault_CheckBox->isChecked()) {
-            Model.filter_all_signals(s, *interaction_);
+            if (!Model.filter_all_signals(s, *interaction_)) return;
             repaint_current_tab();
-        } else {
-            Model.filter_current_signal(s, *interaction_);
+        } else if (!Model.filter_current_signal(s, *interaction_)) {
+            return;
         }
         repaint_current_tab();
     });
@@ -698,7 +697,7 @@ void TNL_Analysis_Form::Filter_CheckBoxClick() {
 
 void TNL_Analysis_Form::Filter_All_Signals_ButtonClick() {
     command("Filter all signals", [this] {
-        Model.filter_all_signals(filter_settings(), *interaction_);
+        if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
         repaint_current_tab();
     });
 }
@@ -760,24 +759,23 @@ void TNL_Analysis_Form::ImportcurrentdataserieYvalue1Click() {
 void TNL_Analysis_Form::Exportcurrentdataserie1Click() {
     command("Export current data serie", [this] {
         if (!Model.selected_data_items_in_range()) return;
+        if (const std::string problem = Model.series_export_problem(); !problem.empty()) {
+            interaction_->message(problem);  // before the dialog: no file is asked for
+            return;
+        }
         const std::optional<std::string> file = interaction_->save_file(SaveDialog1);
         if (!file) return;
         Model.export_series(*file, *interaction_);
     });
 }
 
+// The marker edits change the primary's peaks, which the raw chart's two peak series
+// show; a click on another series edits nothing.
 void TNL_Analysis_Form::Add_Marker_Click() {
     command("Add marker", [this] {
-        if (clicked_series_ < 0 || clicked_series_ >= Raw_Signals_Chart->series_count()) return;
-        std::vector<double> xs;
-        for (int i = 0; i < Raw_Signals_Chart->count(clicked_series_); ++i)
-            xs.push_back(Raw_Signals_Chart->x_value(clicked_series_, i));
-        const std::optional<double> x = Model.marker_to_insert(xs, clicked_index_);
-        if (!x) return;
-        xs.insert(xs.begin() + clicked_index_ + 1, *x);
-        std::vector<double> ys(xs.size(), 0.0);
-        Raw_Signals_Chart->set_points(clicked_series_, std::move(xs), std::move(ys));
-        Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+        if (clicked_series_ != RAW_PEAKS && clicked_series_ != RAW_PEAKS_2) return;
+        if (!Model.add_peak_after(clicked_index_)) return;
+        draw_signal_charts();
         fill_wavelet_CL_plots();
         clicked_index_ = -1;
     });
@@ -785,11 +783,9 @@ void TNL_Analysis_Form::Add_Marker_Click() {
 
 void TNL_Analysis_Form::Remove_Marker_Click() {
     command("Remove marker", [this] {
-        if (clicked_series_ < 0 || clicked_series_ >= Raw_Signals_Chart->series_count()) return;
-        const int count = Raw_Signals_Chart->count(clicked_series_);
-        if (!NL_Analysis_Model::marker_removal_allowed(count) || clicked_index_ < 0 || clicked_index_ >= count) return;
-        Raw_Signals_Chart->delete_point(clicked_series_, clicked_index_);
-        Model.update_Peak_Positions_in_Data_Vector(raw_peak_xs());
+        if (clicked_series_ != RAW_PEAKS && clicked_series_ != RAW_PEAKS_2) return;
+        if (!Model.remove_peak(clicked_index_)) return;
+        draw_signal_charts();
         fill_wavelet_CL_plots();
     });
 }

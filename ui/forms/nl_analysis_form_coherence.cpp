@@ -76,6 +76,8 @@ void TNL_Analysis_Form::recalculate_MPC_in_time() {
     const MPC_In_Time_Result r = calculate_MPC_in_time(Model, algorithm);
     if (r.reference < 0) return;
     MPC_C_Chart1->clear(0);
+    // The note says which activation pairs gave no value (none is drawn for them).
+    MPC_C_Chart1->set_title(QString::fromStdString(r.note));
     MPC_In_Time = r.values;
     for (std::size_t i = 0; i < r.points.xs.size(); ++i)
         MPC_C_Chart1->add_xy(0, r.points.xs[i], r.points.ys[i], {}, QColor(Qt::green));
@@ -96,7 +98,8 @@ void TNL_Analysis_Form::PreprocessandreclaclMPC_ButtonClick() {
         Sinsoidal_Wavelet_Period_Edit->setText("180");
         Sinusoidal_Recomposition_CheckBox->setChecked(true);
         Hilb_Phase_CheckBox->setChecked(true);
-        Model.filter_all_signals(filter_settings(), *interaction_);
+        // A refusal of the chain ends the command: nothing below would be phases.
+        if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
         repaint_current_tab();
         Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
         PDT_SignalMode_RadioGroup->set_item_index(static_cast<int>(Peak_Algorithm::Abs_First_Derivative));

@@ -156,8 +156,12 @@ void TNL_Analysis_Form::Self_Conv_ButtonClick() {
         if (!range) return;
         apply_phase_preset();
         Phase_Transition_Counts.clear();
+        // The starts detect on the recomposed phase: the radio shows it, and the dispatchers
+        // that read the radio keep it.
+        Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
         const Convergence_Run run = converge_over_range(Model, filter_settings(), peak_settings(), *range, steps,
                                                         *interaction_);
+        if (!run.ran) return;
         if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
         show_curves(*Self_Convergence_Chart, run.curves);
     });
@@ -173,7 +177,8 @@ void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
         if (!range) return;
         apply_phase_preset();
         Phase_Transition_Counts.clear();
-        SCM_Chart->clear(0);
+        // The sweep counts peaks on the recomposed phase; its repaints read the radio.
+        Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
         const Multiscale_Canvas canvas{MSC_Bitmap.width(), MSC_Bitmap.height(),
                                        [this](int left, int top, int right, int bottom, std::uint32_t rgb) {
                                            fill_pixels(MSC_Bitmap, left, top, right, bottom, rgb);
@@ -183,11 +188,13 @@ void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
             [this](const Multiscale_Run& so_far) {
                 Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(so_far.period_text));
                 repaint_current_tab();
+                if (so_far.counts.size() == 1) SCM_Chart->clear(0);
                 SCM_Chart->add_xy(0, so_far.bars.xs.back(), so_far.bars.ys.back());
                 Phase_Transition_Counts = so_far.counts;
                 MSC_PaintBox->update();
             },
             *interaction_);
+        if (run.refused) return;  // the chain's message is shown; nothing was swept
         if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
         Phase_Transition_Counts = run.counts;
         Phase_Transition_Slope = run.slope;

@@ -57,7 +57,8 @@ void TNL_Analysis_Form::export_peak_table(bool intervals) {
             User_Interaction::Answer::Yes) {
             Sinusoidal_Recomposition_CheckBox->setChecked(true);
             Hilb_Phase_CheckBox->setChecked(true);
-            Model.filter_all_signals(filter_settings(), *interaction_);
+            // A refusal of the chain ends the command: no stale peaks are written.
+            if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
             repaint_current_tab();
             sync_view();
             Model.detect_peaks_in_all_signals(peak_settings(), *interaction_);

@@ -241,9 +241,12 @@ void TNL_Analysis_Form::Causality_ButtonClick() {
         s.AFCL = checked_double(*AFCL_Caus_Edit);
         s.Filtered = CSource_RadioGroup->item_index() == 1;
         s.Electrogram_Type = std::max(0, ECTC_RadioGroup->item_index());
-        std::optional<NL_XY_Series> points = calculate_causality(Model, s, *interaction_);
+        std::string note;
+        std::optional<NL_XY_Series> points = calculate_causality(Model, s, *interaction_, &note);
         if (!points) return;
         show_series(*Two_point_Causality_Chart, 0, std::move(*points));
+        // The note says which lags gave no value (none is drawn for them).
+        Two_point_Causality_Chart->set_title(QString::fromStdString(note));
         Two_point_Causality_Chart->repaint_chart();
     });
 }

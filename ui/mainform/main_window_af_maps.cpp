@@ -1,6 +1,7 @@
 // Conduction velocity, electrogram duration, AF cycle length and coherence maps of the
 // current study, and the folder batch of the inter-chamber maps.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -120,7 +121,8 @@ void TMain_Application_Window::CalculateAFCLmapfrom180msSinusoidalRecomposition1
 }
 
 // With messages off the base cycle length is its default, unasked; the density is always
-// asked. Points without phase get it from the AFCL command first; when that command is
+// asked. When any point lacks its phase (not only the first: one missing phase leaves its
+// partners short of a term), the AFCL command computes them first; when that command is
 // cancelled nothing is computed.
 void TMain_Application_Window::Calculateintrachambercoherence1Click() {
     Surface_Class* map = current_map();
@@ -133,7 +135,7 @@ void TMain_Application_Window::Calculateintrachambercoherence1Click() {
     const int step = trunc_to_int32(*density);
     auto phase_missing = [&] {
         const auto& points = current_map()->Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
-        return !points.empty() && !has_phase(points.front());
+        return std::any_of(points.begin(), points.end(), [](const Data_Point& p) { return !has_phase(p); });
     };
     if (step >= 1 && phase_missing()) {
         if (Show_Messages_Flag) UI.message("Phase vector not calculated - it will be created now.");

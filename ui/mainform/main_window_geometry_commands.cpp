@@ -72,6 +72,7 @@ void TMain_Application_Window::ranslatecurrentgeometry1Click() {
                  az = checked_double(*form.aZ_Edit);
     const int segment = trunc_to_int32(checked_double(*form.Seg_No_Edit));
     map->make_geometrical_transformation(x, y, z, teta, fi, ax, ay, az, segment);
+    map->calculate_normals();  // a turned or mirrored map is lit and tented by its new normals
     OpenGL_Panel_1->map_display_panels_paint();
 }
 

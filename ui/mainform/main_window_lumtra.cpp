@@ -131,9 +131,12 @@ void clear_node_marks(Surface_Class& map) {
     for (Geometry_Vertex& node : map.Surface_Node_Set) node.Visit_Mark = 0;
 }
 
-// Back to the imported coordinates, then centred.
+// Back to the imported coordinates with their own normals, then centred. The map an
+// earlier run left shows elevated nodes and the normals of that elevated mesh: elevating
+// along those would give each run other files.
 void restore_and_center(Surface_Class& map) {
     map.restore_original_xyz_coordinates_from_import();
+    map.calculate_normals();
     map.center_geometry_and_data_points();
 }
 

@@ -27,6 +27,8 @@ constexpr int REFINE_STEPS_PER_CYCLE = 10;
 constexpr const char* TWO_MAPS_NEEDED = "At least two geometries are required";
 constexpr const char* ABC_MARKERS_NEEDED = "Operation requires 3 registration points (A,B,C) on two separate geometries";
 constexpr const char* PROJECTION_VALUE = "Geometric_Projection";
+constexpr const char* NO_PARTNER_NODES_START =
+    "No distance between surfaces: no node of the base map has a partner on the other map within ";
 
 bool all_markers_set(const Surface_Class& map) {
     const auto& flags = map.ABC_Registration_Markers.Set_Flags;
@@ -60,14 +62,18 @@ bool TMain_Application_Window::map_numbers_in_range(std::initializer_list<Typed_
 // "<steps> steps calculated. ..." with the mean, median and SD of the distances from the
 // base map's nodes to the moving map's triangles around their partners (found within the
 // study's projection distance, which the annotation parameters dialog shows and sets).
+// Without any partner there is no distance to report, and the message says so instead
+// of a mean of 0 mm.
 void TMain_Application_Window::show_registration_distance(int base, int moving, int steps) {
     double mean = 0.0, sd = 0.0, median = 0.0;
-    STUDY->get_mean_distance_between_geometries(base, moving, mean, sd, median,
-                                                STUDY->Computational_Module.Max_Projection_Distance_mm);
-    UI.message(std::to_string(steps) +
-               " steps calculated. If more fitting is required, just repeat. Mean dist between surfaces= " +
-               format_double(mean, 3) + " Median= " + format_double(median, 3) + ". SD= " + format_double(sd, 3) +
-               " mm");
+    const double max_distance = STUDY->Computational_Module.Max_Projection_Distance_mm;
+    const std::string start = std::to_string(steps) + " steps calculated. If more fitting is required, just repeat. ";
+    if (STUDY->get_mean_distance_between_geometries(base, moving, mean, sd, median, max_distance) == 0) {
+        UI.message(start + NO_PARTNER_NODES_START + format_double(max_distance, 15) + " mm.");
+        return;
+    }
+    UI.message(start + "Mean dist between surfaces= " + format_double(mean, 3) + " Median= " + format_double(median, 3) +
+               ". SD= " + format_double(sd, 3) + " mm");
 }
 
 // `steps` marker fitting steps of moving towards base, one frame and a pump after each.

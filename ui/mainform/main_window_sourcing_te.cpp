@@ -92,6 +92,10 @@ void TMain_Application_Window::N2Calculaterings1Click() {
 void TMain_Application_Window::N3Calculatesourcingmap1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
+    if (std::string problem = no_rings_problem(*map, map->Current_Data_Points_Set_Ptr); !problem.empty()) {
+        UI.message(problem);
+        return;
+    }
     progress_add(&UI, "Calculating sourcing map... ");
     const std::string name =
         map->calculate_sourcing_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
@@ -281,6 +285,10 @@ std::string TMain_Application_Window::transfer_entropy_images_case(const fs::pat
     Batch_Study_Needs needs;
     needs.Min_Maps = 2;
     if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+    // The TE maps come from the rings stored in the file: without them there are no arrows.
+    for (std::size_t m : {std::size_t{0}, std::size_t{1}})
+        if (std::string problem = no_rings_problem(STUDY->Surfaces[m], 0); !problem.empty())
+            return "map " + std::to_string(m) + ": " + problem;
     for (std::size_t m : {std::size_t{0}, std::size_t{1}})
         STUDY->Surfaces[m].calculate_TE_map(0, &STUDY->Computational_Module, BATCH_DELAY, &case_ui);
     const Surface_Class& first = STUDY->Surfaces[0];
