@@ -93,6 +93,13 @@ int to_int_or_throw(std::string_view text, std::string_view field) {
     throw Conversion_Error(std::string(field), std::string(text));
 }
 
+std::string shortest_double_text(double x) {
+    char buf[64];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, x);
+    if (ec != std::errc()) return std::string();
+    return std::string(buf, ptr);
+}
+
 std::int32_t trunc_to_int32_near_whole(double x) {
     constexpr double RELATIVE_TOLERANCE = 1e-9;
     const double whole = std::round(x);

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -370,4 +374,33 @@ TEST(Forms, DesignTable) {
         }
     }
     check_design_geometry();
+}
+
+// Every caption of the annotation parameters dialog shows whole in the dialog's own font:
+// each label is as wide as its text needs and ends before its field, each check box and
+// radio item as wide as its text, and every control lies inside its group.
+TEST(Forms, AnnotationParametersCaptionsShowWhole) {
+    Common_Forms forms;
+    QDialog& dialog = forms.Annotation_Parameters_Form();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    int labels = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        if (const QWidget* field = label->buddy()) {
+            EXPECT_LT(label->geometry().right(), field->geometry().left());
+            ++labels;
+        }
+    }
+    EXPECT_GE(labels, 20);
+    for (const QAbstractButton* box : dialog.findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<const QCheckBox*>(box) && !qobject_cast<const QRadioButton*>(box)) continue;
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+    }
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_LE(w->geometry().right(), group->width() - 1) << w->objectName().toStdString();
+    dialog.hide();
 }

@@ -132,7 +132,8 @@ TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     EXPECT_TRUE(contains(progress_log(ui), "Case2:  DDAItems folder not found")) << ui.transcript_text();
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(ui.progress_caption_text(), "Loading STUDY->..");
-    EXPECT_EQ(window.windowTitle().toStdString(), "Processing 3\\4");
+    // The last case's import failed: the caption names no case (not its "Processing 3\4").
+    EXPECT_EQ(window.windowTitle().toStdString(), "Zentrel");
     EXPECT_FALSE(fs::exists(root / "Case2.zentrel"));
     EXPECT_TRUE(fs::is_directory(root / "Case3.zentrel"));
     ASSERT_TRUE(fs::is_regular_file(root / "Case1.zentrel"));

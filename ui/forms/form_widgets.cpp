@@ -189,6 +189,12 @@ void Form_Placer::end_group(QGroupBox* group, const Form_Placer& inner) {
     y_ += height + 6;
 }
 
+int label_width_needed(QWidget* parent, const QString& text) {
+    QLabel probe(text, parent);
+    probe.ensurePolished();
+    return probe.sizeHint().width();
+}
+
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, int x, int y,
                          int w, int h) {
     auto* button = new QPushButton(caption, parent);

@@ -101,6 +101,10 @@ private:
     int x_, y_, label_width_, field_width_, row_height_;
 };
 
+// The width a field label of this text needs to show whole in parent's font (its size
+// hint), for columns laid out before their labels exist.
+int label_width_needed(QWidget* parent, const QString& text);
+
 // A push button with a caption at a given place.
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, int x, int y,
                          int w, int h);

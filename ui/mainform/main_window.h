@@ -252,6 +252,10 @@ public:
     // Runs at the first show only.
     void FormShow();
     void FormResize();
+    // The top rows of the "Main" page fitted again (after the map names change): the
+    // geometry list as wide as its longest name where the page has room, the "Display map"
+    // box beside it, the zoom label and slider clear of both.
+    void fit_left_page_controls();
     void FormAfterMonitorDpiChanged();
     void FormPaint();
     // The closing question of the close box; true when the window may close.
@@ -890,9 +894,12 @@ public:
     void show_notification_lines(const std::string& caption, const std::vector<std::string>& lines);
     // The LIA %time histogram of the current map into the histogram window.
     void show_time_histogram(User_Interaction& ui);
-    // The end of a folder batch: controls refreshed, the counts logged, the progress
-    // window hidden and the closing text shown with the counts below it.
+    // The end of a folder batch: controls refreshed, the caption naming the case whose
+    // study stays open ("Zentrel" when none), the counts logged, the progress window
+    // hidden and the closing text shown with the counts below it.
     void end_batch(const Case_Batch_Summary& summary, const std::string& closing);
+    // The case file a batch step loaded last (its study stays open after the batch).
+    std::string Batch_Open_Case;
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
     // ---- electrogram annotation ----
     void Recalculateannotation1Click();
@@ -911,6 +918,7 @@ public:
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
     // Every point of the current set re-annotated (LAT, then values); callers check the set.
+    // The progress window gets the counts of points re-annotated and values changed and kept.
     void update_LAT_annotation_of_current_map();
     // Range, LAT and voltage interpolation of the current map, colours, controls (the
     // selection read back from them), the progress window hidden and a repaint.
@@ -1146,6 +1154,10 @@ private:
     void build_controls();
     void build_menus();
     void connect_controls();
+    // The layout's design values read from the controls now, and the layout of the
+    // window's present size.
+    struct Main_Window_Design design_now() const;
+    struct Main_Window_Layout layout_now() const;
 
     User_Interaction& UI;
     Modal_Runner& Modal;

@@ -216,6 +216,7 @@ void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
             if (!starts_with_earlier_product_signature(path.string())) return CASE_SKIPPED;
             const int result = STUDY->load_dravo_study(path.string(), case_ui);
             if (result <= 0) return study_load_failure_text(result, true);
+            Batch_Open_Case = path.string();
             // The earlier product's files carry no study name: the histogram's title
             // names the file loaded, not the one before it.
             STUDY->Study_File_Name = path.string();
