@@ -78,10 +78,6 @@ public:
     //---- Operations --------------------------------------------------------------------
     // Fills both grids from the list, keeps the indices inside it and shows them.
     void update_data_list();
-    // The current indices as the grids' current rows.
-    void show_selection();
-    // True when the selection is valid; otherwise says which list to choose from.
-    bool selection_ready();
     // The two dispatchers, with the raw chart's view and the active sheet copied in.
     void recalculate_current_tab();
     void repaint_current_tab();
@@ -93,11 +89,7 @@ public:
     void register_tab(const std::string& sheet, NL_Tab_Hooks hooks) { Model.register_tab(sheet, std::move(hooks)); }
     void set_interval_step(std::function<void(int)> step) { Model.set_interval_step(std::move(step)); }
 
-    // Places the controls for the current size (nl_analysis_layout).
-    void apply_layout();
     int pages_needed_height() const;
-    // The raw chart's series 1 (the primary's peaks) as x values.
-    std::vector<double> raw_peak_xs() const;
 
     //---- Handlers ------------------------------------------------------------------------
     void Data_StringGridClick();
@@ -222,14 +214,11 @@ public:
     //---- Histogram, FFT, wavelets, correlation, causality, time shifts, return map ----------
     // (nl_analysis_form_statistics.cpp and nl_analysis_form_spectra.cpp)
     void recalculate_histogram();
-    void paint_histogram();
     int calculate_FFT_spectrum(const std::vector<double>& data, int first, int last);
     void paint_FFT_spectrum();
     void recalculate_wavelet_spectrum_page(int signal_index);
-    void paint_wavelet_spectrum();
     void calculate_ISIs_from_wavelet_peaks(int signal_index);
     void fill_wavelet_CL_plots();
-    void paint_R_matrix();
     void P_Map_PaintBoxPaint();
 
     void Histo_Recalculate_ButtonClick();
@@ -242,8 +231,6 @@ public:
     void CorrTable_PaintBoxMouseDown(int button, int x, int y);
     void Causality_ButtonClick();
     void CalculateTimeShiftHist_ButtonClick();
-    // A time-shift histogram's bars, shifts and line; the data source on "Peaks positions ".
-    void show_time_shifts(const Time_Shift_Result& result);
     // What the LA-RA time shifts left: the settings they changed, the lists, the
     // self-convergence of the last signal, the global cycle lengths and the time shifts.
     void show_lara_time_shifts(const LARA_Time_Shifts& run);
@@ -324,22 +311,15 @@ public:
     //---- MPC in time, the Synch movie, LAVA, the template and the peak exports ------------
     // (nl_analysis_form_coherence.cpp, nl_analysis_form_lava.cpp, nl_analysis_form_exports.cpp)
     bool Synch_Movie_Running = false;  // while the movie's frames run
-    QTimer* Synch_Movie_Timer = nullptr;
 
     void MPC_Recalc_ButtonClick();
     void PreprocessandreclaclMPC_ButtonClick();
-    // MPC_In_Time and its chart from "Algorithm used" (the body of "Recalculate").
-    void recalculate_MPC_in_time();
     // START is ignored while the movie runs; PAUSE (and hiding the window) stops it.
     void Synch_Movie_Start_ButtonClick();
     void Synch_Movie_Pause_ButtonClick();
-    void stop_synch_movie();
     // The movie's timer: a frame as a command of its own, skipped while a command other
     // than those running at START runs; a failed frame stops the movie.
     void synch_movie_timer_fired();
-    // One frame: the view of both charts moved by w ms, then recalculate and repaint; the
-    // frame whose view reaches the signal's end ends there and is the last.
-    void synch_movie_frame();
     bool synch_movie_timer_armed() const;
     // Controls without action.
     void Calculate_Synch_Table_ButtonClick() {}
@@ -405,6 +385,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The current indices as the grids' current rows.
+    void show_selection();
+    // True when the selection is valid; otherwise says which list to choose from.
+    bool selection_ready();
+    // Places the controls for the current size (nl_analysis_layout).
+    void apply_layout();
+    // The raw chart's series 1 (the primary's peaks) as x values.
+    std::vector<double> raw_peak_xs() const;
+    void paint_histogram();
+    void paint_wavelet_spectrum();
+    void paint_R_matrix();
+    // A time-shift histogram's bars, shifts and line; the data source on "Peaks positions ".
+    void show_time_shifts(const Time_Shift_Result& result);
+    // Model.MPC_In_Time and its chart from "Algorithm used" (the body of "Recalculate").
+    void recalculate_MPC_in_time();
+    void stop_synch_movie();
+    // One frame: the view of both charts moved by w ms, then recalculate and repaint; the
+    // frame whose view reaches the signal's end ends there and is the last.
+    void synch_movie_frame();
+    QTimer* Synch_Movie_Timer = nullptr;
+
     // Runs a handler body as a command; nothing without a user interaction.
     void command(const char* name, const std::function<void()>& body);
     // The same for a body that needs a valid selection: without one, the message only.
