@@ -13,21 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Clears the flag while it lives and restores it on every way out.
-class Messages_Off {
-public:
-    Messages_Off(bool& flag, bool keep) : flag_(flag), saved_(flag) {
-        if (!keep) flag_ = false;
-    }
-    ~Messages_Off() { flag_ = saved_; }
-    Messages_Off(const Messages_Off&) = delete;
-    Messages_Off& operator=(const Messages_Off&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
 void show_not_run(const Workbench& bench, Not_Run_Message wanted, bool folder_chosen) {
     if (wanted == Not_Run_Message::None || (wanted == Not_Run_Message::Done_When_No_Folder && folder_chosen)) return;
     bench.UI.progress_hide();
@@ -97,7 +82,7 @@ Case_Batch_Summary run_batch_cases(const Workbench& bench, const std::vector<fs:
     Case_Batch_Summary summary;
     std::string closing = "Done";
     {
-        Messages_Off quiet(bench.Show_Messages, keep_messages);
+        Quiet_Messages quiet(bench.Show_Messages, keep_messages);
         Case_Batch_Options options;
         options.Show_Caption = [&bench](const std::string& text) { bench.Refresh.caption(text); };
         summary = run_case_batch(cases, step, bench.UI, options);

@@ -47,3 +47,18 @@ struct Workbench {
     // The clock of the batches' start and stop times.
     const std::function<std::chrono::system_clock::time_point()>& Clock;
 };
+
+// Clears a Show_Messages flag while it lives (unless keep) and restores it on every way out.
+class Quiet_Messages {
+public:
+    explicit Quiet_Messages(bool& flag, bool keep = false) : flag_(flag), saved_(flag) {
+        if (!keep) flag_ = false;
+    }
+    ~Quiet_Messages() { flag_ = saved_; }
+    Quiet_Messages(const Quiet_Messages&) = delete;
+    Quiet_Messages& operator=(const Quiet_Messages&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};

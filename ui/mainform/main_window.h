@@ -608,18 +608,6 @@ public:
     void export_geometry(bool vtk);
     // The values CSV of the current map at its nodes or at its data points.
     void export_values(bool at_nodes);
-    // Clears Show_Messages_Flag while it lives and restores it on every way out.
-    class Quiet_Messages {
-    public:
-        explicit Quiet_Messages(bool& flag) : flag_(flag), saved_(flag) { flag_ = false; }
-        ~Quiet_Messages() { flag_ = saved_; }
-        Quiet_Messages(const Quiet_Messages&) = delete;
-        Quiet_Messages& operator=(const Quiet_Messages&) = delete;
-
-    private:
-        bool& flag_;
-        bool saved_;
-    };
     // The proposal of the save dialogs for the study's file (a Windows name as the same
     // names under the home folder).
     std::string proposed_study_file_name() const;
