@@ -3,6 +3,7 @@
 #include "io/case_batch.h"
 #include "numerics/application_settings.h"
 #include "numerics/index_checks.h"
+#include "numerics/program_paths.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "workflows/window_refresh.h"
