@@ -50,6 +50,11 @@ void post_import_initialization(const Workbench& bench, int m, bool downsample);
 // types and utilised flags are the person's own edits).
 void post_load_initialization(const Workbench& bench, int m);
 
+// The current map's current set relinked to the nodes after points went (closest nodes,
+// links, the points' neighbourhoods) with its progress lines, its values interpolated
+// again, the colours following and the progress window hidden. Nothing without a current set.
+void relink_current_point_set(const Workbench& bench);
+
 // After a reader filled the study: the study's own post-load step (first map current,
 // every map initialised, the value range), with its progress lines on bench.UI, then the
 // window follows (study_loaded). The progress window stays shown; callers add their

@@ -528,8 +528,8 @@ public:
     // ---- workspace, study and import commands ----
     // "Close workspace" with its question: true when the study was emptied (after No, or
     // after Yes and a save that wrote the file); Cancel or a save that did not happen
-    // changes nothing and gives false.
-    bool close_workspace_command();
+    // changes nothing and gives false. An empty study is closed without a question.
+    bool close_workspace_command(const std::string& question = "Save current study workspace?");
     // Empties the study (maps, study path, file name) and the controls; caption "Zentrel".
     void close_workspace();
     // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours
@@ -593,13 +593,8 @@ public:
     // ---- end of electrogram panes ----
 
     // ---- map exports, Acutus folders, fusion and ablation lists ----
-    // Loads `file` into Second_Study (emptied first) and appends its recording in time to
-    // map 0 of the study, which becomes current. A load failure or a refusal (maps, sets,
-    // nodes, points or time steps that do not match) shows its message and gives false
-    // with the study unchanged. `more`: the recordings still to be appended after this one (room is made).
-    bool append_second_study_recording(const std::string& file, int more = 0);
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
-    // halved recording saved beside them.
+    // halved recording saved beside them (workflows/case_imports.h).
     void fuse_recordings(int files);
     // Replaces the current map's ablation points by a list file of the first or second
     // layout; a row that does not convert shows its message and changes nothing.
@@ -611,9 +606,6 @@ public:
     // The proposal of the save dialogs for the study's file (a Windows name as the same
     // names under the home folder).
     std::string proposed_study_file_name() const;
-    // One case of the AcQMap batch: its AqTrack and dipole density exports imported into a
-    // one-map study saved beside the case folder; "" or the case's failure.
-    std::string import_acutus_case(const std::filesystem::path& case_folder, User_Interaction& case_ui);
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----
@@ -1074,12 +1066,6 @@ public:
     // "MechID_Dipole" folder, the map named chamber + " " + the subfolder's name).
     void CHI_import_function(const std::string& chamber);
     void CHI_import_function_old_ver(const std::string& chamber);
-    void import_paced_maps(const std::string& chamber, bool mechid);
-    // One subfolder of the paced-map import: "" when its workspace was written, else why not.
-    std::string import_paced_map_case(const std::filesystem::path& subfolder, const std::string& chamber, bool mechid,
-                                      User_Interaction& case_ui);
-    // The study holds one fresh map, current; the old maps' memory is released first.
-    static Surface_Class& start_single_map_study(STUDY_Class& study);
     // The CHI index (numerics/chi_index.h) of a histogram whose bin i begins at
     // start + i x step, the bins kept strictly inside (lo, hi); -1 when p50 is 0, and
     // NO_VALUE percentiles when fewer than 3 bins are kept.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* SAVE_QUESTION = "Save current study workspace?";
 constexpr const char* WORKSPACE_EXTENSION = ".zentrel";
 
 }  // namespace
@@ -95,9 +94,9 @@ void TMain_Application_Window::Closeworkspace1Click() { close_workspace_command(
 
 // An empty study is closed without a question and without a save: proposing its stale
 // file name would let one click overwrite that file with an empty study.
-bool TMain_Application_Window::close_workspace_command() {
+bool TMain_Application_Window::close_workspace_command(const std::string& question) {
     if (!STUDY->Surfaces.empty()) {
-        const auto answer = UI.question(SAVE_QUESTION, User_Interaction::Buttons::Yes_No_Cancel);
+        const auto answer = UI.question(question, User_Interaction::Buttons::Yes_No_Cancel);
         if (answer == User_Interaction::Answer::Cancel) return false;
         if (answer == User_Interaction::Answer::Yes && !save_workspace()) return false;
     }
