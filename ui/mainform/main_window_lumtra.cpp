@@ -55,7 +55,7 @@ constexpr const char* CONVERTER_NOT_FOUND =
     "with Zentrel; see README.";
 
 // The number as the shortest text that reads back as the same value ("15", "0.05").
-QString number_text(double x) { return QString::fromStdString(format_double(x, 15)); }
+QString number_text(double x) { return QString::fromStdString(shortest_double_text(x)); }
 
 // The local date of t as "YYYY-MM-DD".
 std::string date_text(std::chrono::system_clock::time_point t) {
