@@ -532,9 +532,6 @@ public:
     bool close_workspace_command(const std::string& question = "Save current study workspace?");
     // Empties the study (maps, study path, file name) and the controls; caption "Zentrel".
     void close_workspace();
-    // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours
-    // (workflows/study_steps.h).
-    void post_study_load_processing();
     // The end of a failed load: progress window hidden, arrow cursor, then the message
     // (none when text is empty).
     void end_failed_load(std::optional<Wait_Cursor>& wait, const std::string& text);
@@ -557,10 +554,6 @@ public:
     };
     std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
     void put_study_back(std::optional<Set_Aside_Study>& kept);
-    // Makes map m displayable after an import (workflows/study_steps.h: value kind,
-    // linking radius, downsampling above the node limit when allowed, initialisation,
-    // clean-up of the export's points; then caption and panes).
-    void post_import_initialization(int m, double unused, bool downsample);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();

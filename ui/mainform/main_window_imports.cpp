@@ -28,6 +28,7 @@
 #include "ui/forms/progress_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/study_steps.h"
 
 #include <QCheckBox>
 
@@ -172,7 +173,7 @@ void TMain_Application_Window::import_from_folder(Folder_Import kind) {
     {
         Wait_Cursor wait;
         const int first = kind == Folder_Import::CARTO_All ? static_cast<int>(maps_before) : last;
-        for (int m = first; m <= last; ++m) post_import_initialization(m, 0.0, true);
+        for (int m = first; m <= last; ++m) post_import_initialization(workbench(), m, true);
     }
     update_controls_state();
 
@@ -218,7 +219,7 @@ void TMain_Application_Window::Importvtkmeshfile1Click() {
     if (import_failed(UI, status, &wait)) return;
     STUDY->Current_Surface = 0;
     progress_add(&UI, "Initialization...");
-    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, downsample);
+    post_import_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1, downsample);
     update_controls_state();
     if (Surface_Class* map = current_map()) map->calculate_normals();
     setWindowTitle(QString::fromStdString(*file));
@@ -248,7 +249,7 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
     STUDY->Current_Surface = last;
     STUDY->Surfaces[static_cast<std::size_t>(last)].Current_Data_Points_Set_Ptr = 0;
-    post_import_initialization(last, 0.0, downsample);
+    post_import_initialization(workbench(), last, downsample);
     STUDY->Surfaces[static_cast<std::size_t>(last)].interpolate_all_values(0, 0, &UI);
     update_controls_state();
     wait.reset();
@@ -279,7 +280,7 @@ void TMain_Application_Window::Importgeofile2Click() {
     wait.reset();
     if (Surface_Class* map = current_map()) map->center_geometry_and_data_points();
     progress_add(&UI, "Initialization...");
-    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+    post_import_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1, false);
     if (Surface_Class* map = current_map()) {
         map->interpolate_all_values(0, map->Current_Data_Points_Set_Ptr, &UI);
         map->calculate_voltage_amplitude_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);

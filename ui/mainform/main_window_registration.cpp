@@ -16,6 +16,7 @@
 #include "surface/study.h"
 #include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void TMain_Application_Window::import_navx_map_for_fusion() {
     const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
     STUDY->Current_Surface = last;
     progress_add(&UI, "Initialization...");
-    post_import_initialization(last, 0.0, false);
+    post_import_initialization(workbench(), last, false);
     STUDY->Surfaces[static_cast<std::size_t>(last)].Display_Surface_Flag = true;
     Forcedatapointsontosurface1Click();
     update_controls_state();

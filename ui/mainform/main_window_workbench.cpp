@@ -52,7 +52,6 @@ public:
         else if (busy_depth_ <= 0)
             wait_.reset();
     }
-    void show_log_until_closed() override { w_.Showlogwindow1Click(); }
     bool close_study() override { return w_.close_workspace_command(); }
     std::string write_view_picture(const std::filesystem::path& path) override {
         return w_.write_current_view_jpeg(path);
@@ -104,10 +103,3 @@ std::string TMain_Application_Window::load_batch_case(const std::filesystem::pat
     return ::load_batch_case(workbench(), path, case_ui);
 }
 
-void TMain_Application_Window::post_study_load_processing() {
-    ::post_study_load_processing(workbench());
-}
-
-void TMain_Application_Window::post_import_initialization(int m, double, bool downsample) {
-    ::post_import_initialization(workbench(), m, downsample);
-}

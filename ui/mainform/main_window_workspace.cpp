@@ -11,6 +11,7 @@
 #include "display/opengl_panel_base.h"
 #include "numerics/user_interaction.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void TMain_Application_Window::Loadstudy1Click() {
         return;
     }
     progress_add(&UI, "Initialization...");
-    post_study_load_processing();
+    post_study_load_processing(workbench());
     end_load(wait, *file);
 }
 
