@@ -36,13 +36,6 @@ std::string folder_name(const std::string& folder) {
     return (normal.has_filename() ? normal : normal.parent_path()).filename().string();
 }
 
-// Yes centres the current map (when there is one).
-void offer_centering(const Workbench& bench) {
-    if (bench.UI.question("Center map?", User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return;
-    if (Surface_Class* map = checked_at(bench.Study.Surfaces, bench.Study.Current_Surface))
-        map->center_geometry_and_data_points();
-}
-
 // The batch of the case folders below the "Tools" page's root: the reminder, the open
 // study closed when there are cases (false: the person kept it), the progress caption,
 // then the cases with messages off.
@@ -101,7 +94,7 @@ void load_aqtrack_folder(const Workbench& bench) {
         post_import_initialization(bench, static_cast<int>(study.Surfaces.size()) - 1, false);
     }
     bench.Refresh.study_changed();
-    offer_centering(bench);
+    offer_map_centering(bench, "Center map?");
     bench.Refresh.repaint_view(true);
     progress_add(&ui, IMPORT_DONE_LINE);
 }

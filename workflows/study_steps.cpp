@@ -93,6 +93,13 @@ void post_load_initialization(const Workbench& bench, int m) {
     initialize_and_show(bench, m, options);
 }
 
+bool offer_map_centering(const Workbench& bench, const std::string& question) {
+    if (bench.UI.question(question, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return false;
+    if (Surface_Class* map = checked_at(bench.Study.Surfaces, bench.Study.Current_Surface))
+        map->center_geometry_and_data_points();
+    return true;
+}
+
 void relink_current_point_set(const Workbench& bench) {
     STUDY_Class& study = bench.Study;
     if (!study.is_valid_data_point_set_selected()) return;

@@ -46,6 +46,9 @@ int clean_up_imported_points(Surface_Class& map);
 // limit and Fresh_Import), then the window follows it (map_added, and values_changed when
 // points were removed).
 void post_import_initialization(const Workbench& bench, int m, bool downsample);
+// Yes at the question centres the current map (when there is one); true for Yes.
+bool offer_map_centering(const Workbench& bench, const std::string& question);
+
 // The same for a map read from a saved file: no decimation and no clean-up (its point
 // types and utilised flags are the person's own edits).
 void post_load_initialization(const Workbench& bench, int m);

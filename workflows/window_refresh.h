@@ -36,6 +36,8 @@ public:
     // The hourglass over the window while on (a reader or an initialisation runs); off
     // again before any question.
     virtual void busy(bool on) = 0;
+    // The progress window shown modally: the workflow goes on once the person closed it.
+    virtual void show_log_until_closed() = 0;
     // The open study emptied after the save question ("Save current study workspace?"):
     // false, with the study unchanged, when the person keeps it (Cancel, or a save that
     // did not happen).

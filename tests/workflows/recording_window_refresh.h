@@ -28,6 +28,7 @@ public:
     void repaint_view(bool initial_zoom) override { calls.push_back(initial_zoom ? "repaint_view zoom" : "repaint_view"); }
     // Not a line of its own: only whether the hourglass is left on matters.
     void busy(bool on) override { busy_depth += on ? 1 : -1; }
+    void show_log_until_closed() override { calls.push_back("show_log_until_closed"); }
     bool close_study() override {
         calls.push_back("close_study");
         if (close_answer) {

@@ -33,6 +33,8 @@
 #include "surface/recurrence.h"
 #include "workflows/batch_captions.h"
 #include "workflows/workbench.h"
+
+enum class Export_Folder_Kind;
 class QDialog;
 
 class QAction;
@@ -560,9 +562,8 @@ public:
     // Appends an empty set `name` with the five standard value kinds to the current map.
     void create_new_dpset(const std::string& name);
 
-    // The three folder imports share one road.
-    enum class Folder_Import { CARTO_Single, CARTO_All, DxL };
-    void import_from_folder(Folder_Import kind);
+    // The three folder imports share one road (workflows/export_imports.h).
+    void import_from_folder(Export_Folder_Kind kind);
     // The shared open dialog with this title and filter index; nothing when cancelled. A
     // chosen file is remembered and starts the progress window ("File selected: ").
     std::optional<std::string> ask_open_file(const std::string& title, int filter_index);

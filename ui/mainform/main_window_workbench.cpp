@@ -52,6 +52,7 @@ public:
         else if (busy_depth_ <= 0)
             wait_.reset();
     }
+    void show_log_until_closed() override { w_.Showlogwindow1Click(); }
     bool close_study() override { return w_.close_workspace_command(); }
     std::string write_view_picture(const std::filesystem::path& path) override {
         return w_.write_current_view_jpeg(path);
