@@ -1,13 +1,16 @@
 #pragma once
 // The few things a workflow needs from the window it runs under: the window follows the
 // study after a workflow changed it, shows a caption, closes the open study through its
-// save question, and draws the 3D view into a picture. The main window implements it;
+// save question, draws the 3D view into a picture, and draws the descriptions of the
+// picture workflows (workflows/picture_descriptions.h). The main window implements it;
 // tests give a recording double (tests/workflows/recording_window_refresh.h). A workflow
 // never reaches a widget any other way.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "workflows/picture_descriptions.h"
 
 class Window_Refresh {
 public:
@@ -34,4 +37,26 @@ public:
     // The 3D view as drawn now, written as a JPEG file: "" when written, else why not
     // ("no 3D view to draw" without a drawing view; the old file then untouched).
     virtual std::string write_view_picture(const std::filesystem::path& path) = 0;
+
+    // The picture drawn into its window (a composite: nothing), which is shown; with
+    // wait, shown modally until the person closes it.
+    virtual void show_picture(const Picture& picture, bool wait) = 0;
+    // The picture drawn and written as a JPEG file (a picture window: its client area):
+    // "" when written, else why not (the old file then untouched).
+    virtual std::string write_picture(const Picture& picture, const std::filesystem::path& path) = 0;
+    // "" when the 3D view is tall enough for the composite pictures (more than 40 rows:
+    // their cells leave its bottom 40 out), else "The 3D panel is too small for pictures."
+    virtual std::string composite_view_problem() = 0;
+    // The 3D view's display settings set (the display options window follows them).
+    virtual void view_settings(const View_Settings& settings) = 0;
+    // The signal analysis window shown or hidden.
+    virtual void analysis_window(bool shown) = 0;
+    // The signal analysis window's start, step, chain, peak and time-shift controls read
+    // into its model's settings (Workbench::Analysis), as its own commands do before they
+    // run; a text that is no number throws naming its field.
+    virtual void read_analysis_settings() = 0;
+    // The regional plots window's Close button shown or hidden (hidden while the picture
+    // batches draw into the window); with fill_parent the window also takes its parent's
+    // client area (the screen's work area without a parent).
+    virtual void plots_close_button(bool shown, bool fill_parent) = 0;
 };
