@@ -38,25 +38,10 @@ public:
     // ("no 3D view to draw" without a drawing view; the old file then untouched).
     virtual std::string write_view_picture(const std::filesystem::path& path) = 0;
 
-    // The picture drawn into its window (a composite: nothing), which is shown; with
-    // wait, shown modally until the person closes it.
+    // The picture drawn into its window, which is shown; with wait, shown modally until
+    // the person closes it.
     virtual void show_picture(const Picture& picture, bool wait) = 0;
     // The picture drawn and written as a JPEG file (a picture window: its client area):
     // "" when written, else why not (the old file then untouched).
     virtual std::string write_picture(const Picture& picture, const std::filesystem::path& path) = 0;
-    // "" when the 3D view is tall enough for the composite pictures (more than 40 rows:
-    // their cells leave its bottom 40 out), else "The 3D panel is too small for pictures."
-    virtual std::string composite_view_problem() = 0;
-    // The 3D view's display settings set (the display options window follows them).
-    virtual void view_settings(const View_Settings& settings) = 0;
-    // The signal analysis window shown or hidden.
-    virtual void analysis_window(bool shown) = 0;
-    // The signal analysis window's start, step, chain, peak and time-shift controls read
-    // into its model's settings (Workbench::Analysis), as its own commands do before they
-    // run; a text that is no number throws naming its field.
-    virtual void read_analysis_settings() = 0;
-    // The regional plots window's Close button shown or hidden (hidden while the picture
-    // batches draw into the window); with fill_parent the window also takes its parent's
-    // client area (the screen's work area without a parent).
-    virtual void plots_close_button(bool shown, bool fill_parent) = 0;
 };

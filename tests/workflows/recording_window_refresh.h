@@ -2,10 +2,8 @@
 // Window_Refresh for tests without a window: every call recorded as one line, in order
 // ("study_loaded", "map_added 0 2600", "caption Zentrel", "write_picture a.jpg", ...); the
 // caption and the pictures kept; the close of the open study answered by a setting
-// (emptying the study when it closes). A composite picture's panels are prepared in
-// order, as the window does before it draws each, and on_panel sees the study then.
+// (emptying the study when it closes).
 
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,36 +45,11 @@ public:
     }
     std::string write_picture(const Picture& picture, const std::filesystem::path& path) override {
         calls.push_back("write_picture " + path.filename().string());
-        if (const auto* composite = std::get_if<Composite_Picture>(&picture))
-            for (const Composite_Panel& panel : composite->Panels) {
-                if (panel.Prepare) panel.Prepare();
-                if (on_panel) on_panel(panel);
-            }
         written.emplace_back(path, picture);
         const auto failure = write_failures.find(path.filename().string());
         return failure == write_failures.end() ? "" : failure->second;
     }
-    std::string composite_view_problem() override {
-        calls.push_back("composite_view_problem");
-        return view_problem;
-    }
-    void view_settings(const View_Settings& settings) override {
-        calls.push_back("view_settings");
-        views.push_back(settings);
-    }
-    void analysis_window(bool shown_now) override { calls.push_back(shown_now ? "analysis_window shown" : "analysis_window hidden"); }
-    void read_analysis_settings() override { calls.push_back("read_analysis_settings"); }
-    void plots_close_button(bool shown_now, bool fill_parent) override {
-        calls.push_back(std::string("plots_close_button ") + (shown_now ? "shown" : "hidden") + (fill_parent ? " fill" : ""));
-    }
 
-    // The calls of one kind, in order (a call line starting with prefix).
-    std::vector<std::string> calls_of(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const std::string& line : calls)
-            if (line.rfind(prefix, 0) == 0) out.push_back(line);
-        return out;
-    }
     // The pictures written, as the descriptions of kind P in order.
     template <class P>
     std::vector<P> written_of() const {
@@ -91,10 +64,7 @@ public:
     bool close_answer = true;  // false: the person keeps the open study
     std::vector<Picture> shown;
     std::vector<std::pair<std::filesystem::path, Picture>> written;
-    std::vector<View_Settings> views;
     std::map<std::string, std::string> write_failures;  // picture file name -> why it cannot be written
-    std::string view_problem;                           // composite_view_problem's answer
-    std::function<void(const Composite_Panel&)> on_panel;
 
 private:
     STUDY_Class& study_;

@@ -78,23 +78,3 @@ QImage compose_lat_map_picture(const Lat_Map_Picture_Parts& p) {
     return compose(4 * W, 2 * H + 30, W, H, p.Views, p.Labels, places, 30, nullptr, {}, p.Title,
                    QPoint(static_cast<int>(1.2 * W), 2), 30);
 }
-
-QImage compose_transfer_entropy_picture(const Transfer_Entropy_Picture_Parts& p) {
-    const QImage* views[] = {&p.Views[0].AP, &p.Views[0].PA, &p.Views[1].AP, &p.Views[1].PA};
-    for (const QImage* view : views)
-        if (view->isNull() || view->width() <= 0 || view->height() <= 0) return {};
-    const int W = views[0]->width();
-    const int H = views[0]->height();
-    QImage picture(2 * W, 2 * H, QImage::Format_RGB888);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (int q = 0; q < 4; ++q) painter.drawImage(QRect((q % 2) * W, (q / 2) * H, W, H), *views[q]);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(30);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(static_cast<int>(0.5 * W), 2, 2 * W, 40), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(p.Title));
-    return picture;
-}

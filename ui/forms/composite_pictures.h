@@ -1,7 +1,7 @@
 #pragma once
 // The composite pictures of the picture batches: renderings of the 3D view (a front and a
-// back view per value or map), their labels, a title and, for the time-shift picture, a
-// band taken from the signal analysis window, laid out on one white picture.
+// back view per value), their labels, a title and, for the time-shift picture, a band
+// taken from the signal analysis window, laid out on one white picture.
 //
 //   Map_View_Pair views[5] = {...};   // one pair per value, in the picture's value order
 //   QImage picture = compose_time_shift_picture({W, H, views, labels, band, title});
@@ -52,12 +52,3 @@ struct Lat_Map_Picture_Parts {
     std::string Title;
 };
 QImage compose_lat_map_picture(const Lat_Map_Picture_Parts& parts);
-
-// 2W x 2H, W x H the renderings' size (that of the first): map 0's front and back views
-// side by side above map 1's, each whole; the title bold, 30 pixels high, at
-// (trunc(0.5 W), 2). Empty when a rendering is.
-struct Transfer_Entropy_Picture_Parts {
-    std::array<Map_View_Pair, 2> Views;
-    std::string Title;
-};
-QImage compose_transfer_entropy_picture(const Transfer_Entropy_Picture_Parts& parts);

@@ -1,16 +1,12 @@
 // The window's side of the workflows (workflows/): the Workbench over what the window
 // owns, and the window's answers to what a workflow asks of it (Window_Refresh).
 
-#include <QPushButton>
-#include <QScreen>
-
 #include "analysis/nl_analysis_model.h"
 #include "display/opengl_panel_base.h"
 #include "io/jpeg_writer.h"
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
-#include "ui/forms/jpeg_picture.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/mainform/main_window.h"
@@ -55,7 +51,7 @@ public:
 
     void show_picture(const Picture& picture, bool wait) override {
         Program_Windows* windows = picture_windows();
-        if (!windows || std::holds_alternative<Composite_Picture>(picture)) return;
+        if (!windows) return;
         Result_Window& form = draw_picture_window(w_, *windows, picture);
         if (!wait) return;
         form.hide();
@@ -66,12 +62,6 @@ public:
     std::string write_picture(const Picture& picture, const std::filesystem::path& path) override {
         Program_Windows* windows = picture_windows();
         if (!windows) return NO_PICTURE_WINDOWS;
-        if (const auto* composite = std::get_if<Composite_Picture>(&picture)) {
-            QImage image;
-            if (std::string problem = compose_view_picture(w_, *windows, *composite, image); !problem.empty())
-                return problem;
-            return write_jpeg_picture(path, image);
-        }
         Result_Window& form = draw_picture_window(w_, *windows, picture);
         form.show();
         std::string problem;
@@ -82,30 +72,6 @@ public:
         }
         form.hide();
         return problem;
-    }
-    std::string composite_view_problem() override { return ::composite_view_problem(w_); }
-    void view_settings(const View_Settings& settings) override {
-        if (Program_Windows* windows = picture_windows()) set_view_settings(w_, *windows, settings);
-    }
-    void analysis_window(bool shown) override {
-        if (Program_Windows* windows = picture_windows()) windows->NL_Analysis_Form().setVisible(shown);
-    }
-    void read_analysis_settings() override {
-        if (Program_Windows* windows = picture_windows())
-            windows->NL_Analysis_Form().read_settings(
-                {NL_Fields::Start, NL_Fields::Steps, NL_Fields::Chain, NL_Fields::Peaks, NL_Fields::Time_Shifts});
-    }
-    void plots_close_button(bool shown, bool fill_parent) override {
-        Program_Windows* windows = picture_windows();
-        if (!windows) return;
-        TTwoPlot_Form& plots = windows->TwoPlot_Form();
-        plots.Close_Button->setVisible(shown);
-        if (!fill_parent) return;
-        // The window's parent is a window too (or the screen): its client area in screen places.
-        if (const QWidget* parent = plots.parentWidget())
-            plots.setGeometry(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
-        else if (const QScreen* screen = plots.screen())
-            plots.setGeometry(screen->availableGeometry());
     }
 
 private:
