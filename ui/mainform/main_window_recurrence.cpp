@@ -10,6 +10,7 @@
 #include "numerics/user_interaction.h"
 #include "surface/recurrence.h"
 #include "surface/study.h"
+#include "ui/forms/chart_windows.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
