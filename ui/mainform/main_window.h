@@ -830,8 +830,8 @@ public:
 
     // ---- recurrence diagrams and symbolic dynamics ----
     // The fills return "" or the refusal (size above 1000, no map at that index or no
-    // set 0, series too short or phases missing), which the commands show and the batches
-    // take as the case's failure; a refused fill computes and paints nothing.
+    // set 0, series too short or phases missing), which the commands show; a refused fill
+    // paints nothing. The pictures come from workflows/recurrence_pictures.h.
     // The LA (0) or RA (1) diagram into Recurrence_Diagram, painted into the picture window.
     std::string fill_recurrence_plot_Acutus_study_case(int N, int geometry, int type);
     // Recurrence_Diagram over the points of set 0 of the map whose Segment_Id is segment.
@@ -856,14 +856,9 @@ public:
     void Createrecurrencediagrampics1Click();
     void CreateREGIONALrecurrencediagrampics1Click();
     void Createsymbolicdynamicspics1Click();
-    // The map at that index when its set 0 holds points; else null.
-    Surface_Class* recurrence_map(int geometry);
     std::optional<std::pair<int, int>> ask_recurrence_size_and_measure();
-    void show_LA_then_RA(const std::function<std::string(int)>& fill, QDialog& form);
-    std::string fill_symbolic_dynamics_plot(int word_length, double max_distance_mm, double max_interval_samples,
-                                            int geometry, std::optional<int> segment);
+    void show_LA_then_RA(const std::function<std::string(int)>& show);
     std::optional<int> ask_diagram_density();
-    Case_Step two_map_picture_step(const std::function<std::string(const std::filesystem::path&)>& work);
     // ---- end of recurrence diagrams and symbolic dynamics ----
     // ---- regional AFCL and pattern plots and batch regional pictures ----
     void CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click();
