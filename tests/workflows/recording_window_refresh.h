@@ -32,6 +32,9 @@ public:
         }
         return close_answer;
     }
+    void recurrence_diagram_filled(int geometry) override {
+        calls.push_back("recurrence_diagram_filled " + std::to_string(geometry));
+    }
     std::string write_view_picture(const std::filesystem::path& path) override {
         calls.push_back("write_view_picture " + path.filename().string());
         return "no 3D view to draw";

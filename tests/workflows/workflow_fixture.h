@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "numerics/matrix_2d.h"
 #include "numerics/program_paths.h"
 #include "numerics/symbolic_dynamics.h"
+#include "support/progress_log.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 #include "surface/study.h"
@@ -63,4 +65,9 @@ inline bool logged(const Scripted_User_Interaction& ui, const std::string& text)
     for (const std::string& line : ui.transcript())
         if (line.rfind("progress: ", 0) == 0 && line.find(text) != std::string::npos) return true;
     return false;
+}
+
+// The number of times the window was told `call` (Recording_Window_Refresh's lines).
+inline long refresh_calls(const Recording_Window_Refresh& refresh, const std::string& call) {
+    return std::count(refresh.calls.begin(), refresh.calls.end(), call);
 }

@@ -69,17 +69,20 @@ std::string TMain_Application_Window::fill_recurrence_plot_Acutus_study_case(int
         UI.progress_hide();
         return status.Refusal;
     }
-    if (Windows) {
-        TPaintBoxForm& form = Windows->PaintBoxForm();
-        form.show();
-        form.Bitmap.fill(Qt::black);
-        form.setWindowTitle(map_caption(geometry));
-        progress_add(&UI, "Calculating recurrence diagram...");
-        paint_recurrence_diagram(form.Bitmap, Recurrence_Diagram.Diagram, OpenGL_Panel_1->Display_Parameters.Palette);
-        form.PaintBox1Paint();
-    }
+    show_recurrence_picture(geometry);
     UI.progress_hide();
     return "";
+}
+
+void TMain_Application_Window::show_recurrence_picture(int geometry) {
+    if (!Windows) return;
+    TPaintBoxForm& form = Windows->PaintBoxForm();
+    form.show();
+    form.Bitmap.fill(Qt::black);
+    form.setWindowTitle(map_caption(geometry));
+    progress_add(&UI, "Calculating recurrence diagram...");
+    paint_recurrence_diagram(form.Bitmap, Recurrence_Diagram.Diagram, OpenGL_Panel_1->Display_Parameters.Palette);
+    form.PaintBox1Paint();
 }
 
 Recurrence_Status TMain_Application_Window::calculate_regional_recurrence_data(int segment, int N, int geometry,

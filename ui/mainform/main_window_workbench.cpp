@@ -38,6 +38,7 @@ public:
     void study_changed() override { w_.update_controls_state(); }
     void caption(const std::string& text) override { w_.setWindowTitle(QString::fromStdString(text)); }
     bool close_study() override { return w_.close_workspace_command(); }
+    void recurrence_diagram_filled(int geometry) override { w_.show_recurrence_picture(geometry); }
     std::string write_view_picture(const std::filesystem::path& path) override {
         return w_.write_current_view_jpeg(path);
     }
