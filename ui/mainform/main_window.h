@@ -919,6 +919,9 @@ public:
     // The rings command without its refresh: the ring check, the two prompts, then the
     // rings of every point of the current set; false when nothing was computed.
     bool calculate_rings_of_current_set();
+    // Whether a point of the current set holds a ring; otherwise the refusal of the maps
+    // read from rings is shown (without rings they would be all zero or empty).
+    bool current_set_has_rings();
     // The distance matrix of map m through ui after the memory check: "" when computed,
     // else the memory message (the old matrix then kept).
     std::string compute_distance_matrix(Surface_Class& map, User_Interaction& ui);

@@ -5,11 +5,11 @@
 //
 // An import that is aborted at the new-study question or at its dialog changes nothing.
 // An importer that fails leaves the map it had started (named, current), as the
-// importers document, except a CARTO map whose geometry failed, which the importer
-// removes again; its status text is shown once. An all-maps CARTO import that imported
-// some maps goes on with them and shows its status naming the others. An import that was
-// to replace the open study and ends without maps (a cancelled map choice, a failed read)
-// puts it back.
+// importers document, except a CARTO map whose geometry failed and a DxL map, which
+// their importers remove again; its status text is shown once. An all-maps CARTO import
+// that imported some maps goes on with them and shows its status naming the others. An
+// import that was to replace the open study and ends without maps (a cancelled map
+// choice, a failed read) puts it back.
 
 #include <cmath>
 #include <filesystem>
