@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QLineEdit>
-#include <ctime>
 
 #include "main_window_fixture.h"
+#include "support/today_at.h"
 #include "support/vurad_study_builder.h"
 #include "surface/vurad_master.h"
 #include "ui/forms/nl_analysis_form.h"
@@ -22,18 +22,6 @@ const std::string ASSUMPTIONS =
     "Assumptions: LA is 1st geo, RA is 2nd geo, 'Inter-chamber coherence' map is calculated.";
 const std::string TIME_SHIFTS = "CalculateLARAtimeshiftsandshowNLwindow1";
 const std::string GLOBAL_BATCH = "Bimapfilesanalysisandoutputgeneration1";
-
-// Today at h:m:s, local time.
-std::chrono::system_clock::time_point at(int h, int m, int s) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = h;
-    local.tm_min = m;
-    local.tm_sec = s;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
 
 // The cells of a line and the lines of a file.
 std::vector<std::string> cells(const std::string& line) { return split_text(line, ','); }
@@ -50,7 +38,7 @@ class VuradTest : public Started_Program_Test {
 protected:
     void SetUp() override {
         int calls = 0;
-        window.Clock = [calls]() mutable { return calls++ == 0 ? at(10, 0, 0) : at(10, 0, 5); };
+        window.Clock = [calls]() mutable { return calls++ == 0 ? today_at(10, 0, 0) : today_at(10, 0, 5); };
     }
     TNL_Analysis_Form& form() { return window.Windows->NL_Analysis_Form(); }
     NL_Analysis_Model& model() { return form().Model; }

@@ -4,7 +4,6 @@
 // small fixture folders, read back as bytes. (The window's handlers, which only call
 // these, are tested in tests/mainform/test_vurad_global.cpp and test_vurad_regional.cpp.)
 
-#include <ctime>
 #include <filesystem>
 
 #include "analysis/nl_lara_time_shifts.h"
@@ -13,6 +12,7 @@
 #include "io/csv_table.h"
 #include "numerics/no_value.h"
 #include "support/file_size_limit.h"
+#include "support/today_at.h"
 #include "support/vurad_study_builder.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/recurrence.h"
@@ -29,18 +29,6 @@ namespace {
 
 const std::string STUDIES_FOLDER = "Select folder with Zentrel studies";
 const std::string PHASE_QUESTION = "Calculate phase and save studies?";
-
-// Today at h:m:s, local time.
-std::chrono::system_clock::time_point at(int h, int m, int s) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = h;
-    local.tm_min = m;
-    local.tm_sec = s;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
 
 // The cells of a line and the lines of a file.
 std::vector<std::string> cells(const std::string& line) { return split_text(line, ','); }
@@ -60,7 +48,7 @@ class VuradBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         int calls = 0;
-        w.clock = [calls]() mutable { return calls++ == 0 ? at(10, 0, 0) : at(10, 0, 5); };
+        w.clock = [calls]() mutable { return calls++ == 0 ? today_at(10, 0, 0) : today_at(10, 0, 5); };
     }
     // The batch on the folder with messages allowed; the phase question answered when given.
     void run(Vurad_Command command, const fs::path& folder, std::optional<Answer> answer = std::nullopt) {
