@@ -20,8 +20,10 @@
 #include "surface/vurad_master.h"
 #include "workflows/batch_captions.h"
 #include "workflows/folder_batch.h"
+#include "workflows/recurrence_pictures.h"
 #include "workflows/segment_messages_scope.h"
 #include "workflows/study_steps.h"
+#include "workflows/picture_descriptions.h"
 #include "workflows/window_refresh.h"
 
 namespace fs = std::filesystem;
@@ -72,35 +74,21 @@ void run_master_file_batch(const Workbench& bench, const std::vector<std::string
 }
 
 // A chamber's recurrence diagram (size 100, phase coherence of set 0) into the study's
-// diagram as the recurrence command fills it, with its progress line; the window then
-// paints it. "" or the refusal.
-std::function<std::string(int)> chamber_recurrence(const Workbench& bench, User_Interaction& ui) {
-    return [&bench, &ui](int geometry) {
-        ui.progress_replace_last("Point 0/" + std::to_string(VURAD_RECURRENCE_SIZE) + "...");
-        ui.progress_show();
-        ui.pump();
-        const Recurrence_Status status =
-            compute_recurrence_diagram(bench.Study.Surfaces[static_cast<std::size_t>(geometry)].Data_Point_Set[0], {},
-                                       VURAD_RECURRENCE_SIZE, RECURRENCE_MPC, bench.Recurrence_Diagram.Diagram);
-        if (!status.refused()) bench.Refresh.recurrence_diagram_filled(geometry);
-        ui.progress_hide();
-        return status.Refusal;
-    };
+// diagram as the recurrence command fills it, shown by the window (not waited for); ""
+// or the refusal.
+std::string chamber_recurrence(const Workbench& bench, int geometry) {
+    const Made_Picture<Diagram_Picture> made = recurrence_picture(bench, VURAD_RECURRENCE_SIZE, geometry, RECURRENCE_MPC);
+    if (made.Picture) bench.Refresh.show_picture(*made.Picture, false);
+    return made.Refusal;
 }
 
-// The regional batches' fills: the chamber diagram above, a region's diagram with the
-// regional recurrence command's progress line, the core's region words.
-Vurad_Regional_Fills regional_fills(const Workbench& bench, User_Interaction& ui) {
+// The regional batches' fills: the chamber diagram above, a region's diagram as the
+// regional recurrence command fills it, the core's region words.
+Vurad_Regional_Fills regional_fills(const Workbench& bench) {
     Vurad_Regional_Fills fills;
-    fills.Recurrence = chamber_recurrence(bench, ui);
-    fills.Regional_Recurrence = [&bench, &ui](int segment, int geometry) {
-        ui.progress_replace_last("Seg: " + std::to_string(segment + 1) + "  Point: 0/" +
-                                 std::to_string(VURAD_RECURRENCE_SIZE) + "...");
-        ui.progress_show();
-        ui.pump();
-        return compute_recurrence_diagram(bench.Study.Surfaces[static_cast<std::size_t>(geometry)].Data_Point_Set[0],
-                                          {segment}, VURAD_RECURRENCE_SIZE, RECURRENCE_MPC,
-                                          bench.Recurrence_Diagram.Diagram);
+    fills.Recurrence = [&bench](int geometry) { return chamber_recurrence(bench, geometry); };
+    fills.Regional_Recurrence = [&bench](int segment, int geometry) {
+        return regional_recurrence_data(bench, segment, VURAD_RECURRENCE_SIZE, geometry, RECURRENCE_MPC);
     };
     return fills;
 }
@@ -140,7 +128,7 @@ void run_vurad_global_batch(const Workbench& bench) {
         const Vurad_File file{path.filename().string(),
                               lara_percent_LA_earlier(bench.Study.Surfaces, bench.Analysis.Settings, case_ui)};
         Vurad_Fills fills;
-        fills.Recurrence = chamber_recurrence(bench, case_ui);
+        fills.Recurrence = [&bench](int geometry) { return chamber_recurrence(bench, geometry); };
         Csv_Table rows;
         Csv_Row_Sink sink(rows);
         write_vurad_global_rows(bench.Study, file, bench.Segments, bench.Recurrence_Diagram, bench.Pattern_Words, fills,
@@ -174,7 +162,7 @@ void run_vurad_regional_batch(const Workbench& bench) {
         Csv_Table rows;
         Csv_Row_Sink sink(rows);
         write_vurad_regional_rows(study, path.filename().string(), bench.Segments, bench.Recurrence_Diagram,
-                                  bench.Pattern_Words, regional_fills(bench, case_ui), sink, case_ui);
+                                  bench.Pattern_Words, regional_fills(bench), sink, case_ui);
         master.append_rows(rows);
         return saved;
     };
@@ -209,7 +197,7 @@ void run_single_map_regional_batch(const Workbench& bench) {
         Csv_Table rows;
         Csv_Row_Sink sink(rows);
         write_single_map_regional_rows(study, path.filename().string(), bench.Segments, bench.Recurrence_Diagram,
-                                       regional_fills(bench, case_ui), sink, case_ui);
+                                       regional_fills(bench), sink, case_ui);
         master.append_rows(rows);
         return saved;
     };

@@ -4,7 +4,9 @@
 // small fixture folders, read back as bytes. (The window's handlers, which only call
 // these, are tested in tests/mainform/test_vurad_global.cpp and test_vurad_regional.cpp.)
 
+#include <algorithm>
 #include <filesystem>
+#include <variant>
 
 #include "analysis/nl_lara_time_shifts.h"
 #include "io/case_batch.h"
@@ -18,6 +20,7 @@
 #include "surface/recurrence.h"
 #include "surface/vurad_master.h"
 #include "surface/vurad_regional.h"
+#include "workflows/picture_descriptions.h"
 #include "workflows/study_steps.h"
 #include "workflows/vurad_batches.h"
 #include "workflows/workflow_fixture.h"
@@ -40,6 +43,14 @@ std::string percent_cell(double percent) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", percent);
     return text;
+}
+
+// The diagrams the window was given to show (not waited for) under the caption.
+long shown_diagrams(const Recording_Window_Refresh& refresh, const std::string& caption) {
+    return std::count_if(refresh.shown.begin(), refresh.shown.end(), [&](const Picture& picture) {
+        const Diagram_Picture* diagram = std::get_if<Diagram_Picture>(&picture);
+        return diagram && diagram->Caption == caption;
+    });
 }
 
 enum class Vurad_Command { Global, Regional, Single_Map, Point_By_Point, Export };
@@ -151,10 +162,10 @@ TEST_F(VuradGlobal, TwoRowsPerVuradFileInListingOrderUnderTheGoldenHeader) {
     EXPECT_EQ(ui.messages(), (std::vector<std::string>{closing_start + "2 cases succeeded, 1 skipped, 1 failed\n" +
                                                        (folder / "one.zentrel").string() + ": fewer than 2 maps"}));
     EXPECT_TRUE(w.show_messages);
-    // The window painted both chamber diagrams of both studies; the signal analysis
+    // The window was shown both chamber diagrams of both studies; the signal analysis
     // model was neither filled nor given other settings.
-    EXPECT_EQ(refresh_calls(w.refresh, "recurrence_diagram_filled 0"), 2);
-    EXPECT_EQ(refresh_calls(w.refresh, "recurrence_diagram_filled 1"), 2);
+    EXPECT_EQ(shown_diagrams(w.refresh, "LA "), 2);
+    EXPECT_EQ(shown_diagrams(w.refresh, "RA "), 2);
     EXPECT_TRUE(w.analysis.Signals_List.empty());
     EXPECT_EQ(w.analysis.Settings.Time_Shift_Cutoff, NL_Settings{}.Time_Shift_Cutoff);
 }
@@ -398,8 +409,8 @@ TEST_F(VuradRegional, TenRegionRowsPerFileWithChamberCellsCategoriesAndEmptyRegi
                                                        (folder / "one.zentrel").string() + ": fewer than 2 maps"}));
     EXPECT_TRUE(w.show_messages);
     // The two chamber diagrams were shown, once each.
-    EXPECT_EQ(refresh_calls(w.refresh, "recurrence_diagram_filled 0"), 1);
-    EXPECT_EQ(refresh_calls(w.refresh, "recurrence_diagram_filled 1"), 1);
+    EXPECT_EQ(shown_diagrams(w.refresh, "LA "), 1);
+    EXPECT_EQ(shown_diagrams(w.refresh, "RA "), 1);
 }
 
 TEST_F(VuradRegional, AFailedSaveKeepsTheFileAndTheRowsAndFailsTheCase) {

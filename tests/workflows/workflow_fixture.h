@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -65,9 +64,4 @@ inline bool logged(const Scripted_User_Interaction& ui, const std::string& text)
     for (const std::string& line : ui.transcript())
         if (line.rfind("progress: ", 0) == 0 && line.find(text) != std::string::npos) return true;
     return false;
-}
-
-// The number of times the window was told `call` (Recording_Window_Refresh's lines).
-inline long refresh_calls(const Recording_Window_Refresh& refresh, const std::string& call) {
-    return std::count(refresh.calls.begin(), refresh.calls.end(), call);
 }
