@@ -654,13 +654,9 @@ public:
     void Calculateintrachambercoherence1Click();
     void CalculateAcutussignalprocessingelements1Click();
     void Calculateinterchambermapsandsave1Click();
-    // True for a finite base cycle length above 0; otherwise says so.
-    bool base_cycle_length_accepted(double ms);
     // The kind (when named) made the map's current value, then range, colours, controls
     // and the 3D panes refreshed and the progress window hidden.
     void show_computed_value(Surface_Class& map, const std::string& name);
-    // The duration map with onset/offset method 1, 2 or 3, after Yes to the question.
-    void calculate_egm_duration(int method, const std::string& question);
     // ---- end of conduction velocity, duration, cycle length and coherence maps ----
     // ---- quantitative analysis and interpolation inspection ----
     void Getstatsofcurrentmapvalue1Click();
@@ -766,23 +762,9 @@ public:
     void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click();
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
-    // Every point of the current set re-annotated (LAT, then values); callers check the set.
-    // The progress window gets the counts of points re-annotated and values changed and kept.
-    void update_LAT_annotation_of_current_map();
-    // Range, LAT and voltage interpolation of the current map, colours, controls (the
-    // selection read back from them), the progress window hidden and a repaint.
-    void update_display_of_LAT_Bip_maps();
     // Repaints of the annotation pane by its mouse, and LAT/voltage re-interpolations (tests).
     int Annotation_Pane_Repaints = 0;
     int LAT_Bip_Interpolations = 0;
-    void repaint_annotation_pane();
-    // The set re-annotated with the reference marker flagged as held, then the maps.
-    void re_annotate_current_map();
-    // The reference bars of the current set aligned to the analysis window's template.
-    void align_reference_bars_of_current_set(Template_Similarity similarity);
-    // A copy of the current (or current removed) point's electrogram of channel 0 local,
-    // 1 reference, 2 ECG sent to the signal analysis window, which is then shown.
-    void send_signal_to_analysis(bool removed, int channel);
     // ---- end of electrogram annotation ----
     // ---- distance matrix, rings, sourcing, recurrence and transfer-entropy maps ----
     void N1CalculateDistanceMatrix1Click();
