@@ -475,8 +475,6 @@ public:
     // Replaces the current map's ablation points by a list file of the first or second
     // layout; a row that does not convert shows its message and changes nothing.
     void import_ablation_list(bool second_layout);
-    // The current map's geometry as VTK or binary STL.
-    void export_geometry(bool vtk);
     // The values CSV of the current map at its nodes or at its data points.
     void export_values(bool at_nodes);
     // The proposal of the save dialogs for the study's file (a Windows name as the same
@@ -506,22 +504,6 @@ public:
     Surface_Class* map_with_picked_triangle();
     // Segment centres of the map for every entry of the segment list.
     void update_segment_centres(Surface_Class& map);
-    // The value shown on every map switches to "Segmented areas" (painting on) or back.
-    void show_segmented_areas(bool painting);
-    // Landmark `index` := first node of the picked triangle, paths rebuilt.
-    void set_LV_landmark(int index, bool show_markers);
-    // Fills the region around the picked triangle's first node with the named segment.
-    void mark_LV_region(const std::string& segment_name);
-    // A path marker := first node of the picked triangle, path rebuilt.
-    void mark_path_node(std::int32_t Surface_Class::*marker);
-    // Moves the picked node along its normal by `along` times the answer.
-    void move_picked_node(const std::string& question, double along);
-    // Depression (mode 1) or elevation (mode 2) around the picked triangle's centre.
-    void deflect_around_picked_triangle(const std::string& depth_question, const std::string& radius_question,
-                                        int mode);
-    // Appends a map, makes it current and fills it; a generator refusing the size (-1)
-    // takes the map out again and restores the current map.
-    void add_synthetic_map(const std::string& question, const std::function<int(Surface_Class&, int)>& generate);
     // ---- end of mouse in the 3D panel and segmentation page ----
 
     // ---- data point, set and value kind commands ----
@@ -550,8 +532,6 @@ public:
     // controls (every number read before anything is written; throws Conversion_Error).
     void show_display_options(class TDisplay_Options_Form_1& form);
     void apply_display_options(const TDisplay_Options_Form_1& form);
-    // The annotation window's three trace flags; the shown traces' baselines share the pane.
-    void set_annotation_traces(bool local, bool reference, bool ecg);
     // One frame of the phase movie: each map advances the sample by the speed, gets its
     // phase values at that sample and shows them; then ranges, colours and a repaint.
     // Throws Conversion_Error for a speed that is not an integer.
@@ -564,23 +544,13 @@ public:
     class QTimer* Phase_Movie_Timer = nullptr;
     // The number of segment entries (the segment centre tables are sized by it).
     int segment_entries_count() const;
-    // One step of the volume-kept smoothing: average replacement, rescale to volume, normals.
-    static void smooth_with_volume_kept(Surface_Class& map, double volume);
     // The lines of "Show dataset info", in order.
     std::vector<std::string> dataset_info_lines() const;
     // ---- end of display options, geometry commands, phase movie and reports ----
 
     // ---- histology page ----
-    // Marks registration point type (0 A, 1 B, 2 C) on the current slice at the image point
-    // under the last mouse position over the picture, clearing it on every other slice.
-    void set_registration_point_on_fluoro_image(int type);
-    // Marks registration point type on the map at the centroid of the picked triangle, with
-    // the triangle's normal; without a valid pick says so.
-    void set_registration_point_on_3D_geometry(int type);
     // The current map's current slice, or null.
     Image_2D_Class* current_slice();
-    // The image point of slice under the last mouse position over the slice picture.
-    Point_2D image_point_under_mouse(const Image_2D_Class& slice) const;
     // What a click in the slices table does once the table's selection shows the slice.
     void images_table_selection_changed();
     // The limit level of the 3D panel at the stack position of slice k (unchanged when
@@ -640,13 +610,9 @@ public:
     void Calculateintrachambercoherence1Click();
     void CalculateAcutussignalprocessingelements1Click();
     void Calculateinterchambermapsandsave1Click();
-    // True for a finite base cycle length above 0; otherwise says so.
-    bool base_cycle_length_accepted(double ms);
     // The kind (when named) made the map's current value, then range, colours, controls
     // and the 3D panes refreshed and the progress window hidden.
     void show_computed_value(Surface_Class& map, const std::string& name);
-    // The duration map with onset/offset method 1, 2 or 3, after Yes to the question.
-    void calculate_egm_duration(int method, const std::string& question);
     // ---- end of conduction velocity, duration, cycle length and coherence maps ----
     // ---- quantitative analysis and interpolation inspection ----
     void Getstatsofcurrentmapvalue1Click();
@@ -752,23 +718,9 @@ public:
     void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click();
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
-    // Every point of the current set re-annotated (LAT, then values); callers check the set.
-    // The progress window gets the counts of points re-annotated and values changed and kept.
-    void update_LAT_annotation_of_current_map();
-    // Range, LAT and voltage interpolation of the current map, colours, controls (the
-    // selection read back from them), the progress window hidden and a repaint.
-    void update_display_of_LAT_Bip_maps();
     // Repaints of the annotation pane by its mouse, and LAT/voltage re-interpolations (tests).
     int Annotation_Pane_Repaints = 0;
     int LAT_Bip_Interpolations = 0;
-    void repaint_annotation_pane();
-    // The set re-annotated with the reference marker flagged as held, then the maps.
-    void re_annotate_current_map();
-    // The reference bars of the current set aligned to the analysis window's template.
-    void align_reference_bars_of_current_set(Template_Similarity similarity);
-    // A copy of the current (or current removed) point's electrogram of channel 0 local,
-    // 1 reference, 2 ECG sent to the signal analysis window, which is then shown.
-    void send_signal_to_analysis(bool removed, int channel);
     // ---- end of electrogram annotation ----
     // ---- distance matrix, rings, sourcing, recurrence and transfer-entropy maps ----
     void N1CalculateDistanceMatrix1Click();
@@ -920,13 +872,6 @@ public:
     // The band of the time-shift pictures: the signal analysis window's page control from
     // (0, 20) to (width - 70, height - 50), as drawn now. Empty: that grab (tests give a fake).
     std::function<QImage()> Grab_Analysis_Band;
-    // One file of each picture batch: the composite written beside it as the file's name +
-    // ".jpg"; "" or the case's failure.
-    std::string time_shift_picture_case(const std::filesystem::path& path, User_Interaction& case_ui,
-                                        double drop_percent, double zoom);
-    std::string lat_map_picture_case(const std::filesystem::path& path, User_Interaction& case_ui, double radius);
-    // The current value's AP then PA rendering of the 3D view; "" or "no 3D view to draw".
-    std::string render_view_pair(struct Map_View_Pair& views);
     // ---- end of composite pictures ----
 
 protected:
