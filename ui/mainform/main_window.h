@@ -226,8 +226,6 @@ public:
     class Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
     // The study's current map, or null when it has none.
     Surface_Class* current_map();
-    // The AP (or PA) preset of the current map's mapping system, then a paint.
-    void show_view_preset(bool anterior_posterior);
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
     // number throws Conversion_Error naming the caption.
     std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
@@ -499,10 +497,6 @@ public:
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----
-    // The press (picks, then starts a rotation drag or a brush stroke) and the move
-    // (rotation, zoom, pan or brush, by the left-button mode and the held button).
-    void map_display_panel_mouse_down(int button, int x, int y);
-    void map_dislplay_panel_mouse_move(int x, int y, OpenGL_Panel_Base* unused);
     // Id of the last segment named as Segment_No_ComboBox's selected item; the first
     // entry's when none is; -1 with an empty list or nothing selected.
     int get_current_segment_id();
@@ -510,8 +504,7 @@ public:
     std::string get_current_segment_name();
     // The brush's marking on the current map (surface/brush_stroke.h).
     void mark_segment(int triangle, int id, bool lock);
-    // Item `index` of the left-button mode submenu: checked state, and setting it.
-    bool is_Map_Panel_PopupMenu_item_tag_checked(int index);
+    // Item `index` of the left-button mode submenu: setting its checked state.
     void set_Map_Panel_PopupMenu_item_checked_state(int index, bool checked);
     void repaint_3D_panels();
     // The segment brush's stroke, from a right press in painting mode to the release.
