@@ -532,24 +532,11 @@ public:
     // ---- end of mouse in the 3D panel and segmentation page ----
 
     // ---- data point, set and value kind commands ----
-    // The name of the value kind picked in the selection list ("Select value to use"),
-    // "" when none was picked or there is no current map.
-    std::string get_value_name_from_selection_form();
     // A rule-based removal on the current set: start line, rule (n points taken out of
     // the map's current set), n reported, relink when n > 0, then the set's (and, when
     // value_refresh, the value's) change handlers.
     void run_data_point_removal(const std::string& start_line, const std::function<int(Surface_Class&, int)>& rule,
                                 bool value_refresh, bool hide_progress = false);
-    // The current value below (direction < 0), above (> 0) or equal to (0) the answer to
-    // the question: those points go to the removed points.
-    void remove_data_points_by_value(const std::string& question, const std::string& default_text,
-                                     const std::string& start_line, int direction);
-    // The current set ordered by the kind picked in the selection list, then relinked.
-    void sort_current_set(bool descending);
-    // Moves every point of the current set (onto the surface, or back where it was
-    // imported) with its progress lines, then relinks and repaints.
-    void move_data_points_of_current_set(const std::string& start_line,
-                                         const std::function<void(Surface_Class&, int)>& move);
     // ---- end of data point, set and value kind commands ----
 
     // ---- display options, geometry commands, phase movie and reports ----
