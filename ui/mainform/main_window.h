@@ -660,17 +660,6 @@ public:
     // Copies the table into the result window (row 0 the header, exactly its rows and
     // widest row's columns), sets the window's caption unless empty, and shows it modally.
     void show_result_table(const class Csv_Table& table, const std::string& caption = "");
-    // True, after the message, when the map's current value is "Segmented areas".
-    bool refuse_segmentation_value(const Surface_Class& map);
-    // Shows the text and gives true when it is not empty (a map without the values a
-    // command measures).
-    bool refuse_missing_values(const std::string& missing);
-    // The gradient histogram of the current value over the whole map or the segment
-    // selected on the segmentation page, in the histogram window.
-    void show_gradient_histogram(bool of_current_segment);
-    // `steps` interpolation passes of the current value, then colours and a 3D repaint;
-    // nothing at all without a current value.
-    void interpolate_steps(int steps);
     // ---- end of quantitative analysis and interpolation inspection ----
     // ---- folder batches and pictures of the 3D view ----
     // The study workflows and folder batches live in workflows/ and work on a Workbench:
@@ -855,10 +844,6 @@ public:
     // File_Write_Error), else the window is shown modally per kind. False under the same
     // guard as above (nothing shown or written).
     bool fill_regional_patterns_plot_LARA_Acutus_study_case(const std::string& base, double window_ms, bool save);
-    // The cutoff reminder and the window length; nullopt unless Yes, OK and a length > 0.
-    std::optional<double> ask_regional_window();
-    // The folder batch of the regional pictures: cutoffs on every map, then draw(path, case_ui).
-    void run_regional_pictures_batch(const std::function<void(const std::filesystem::path&, User_Interaction&)>& draw);
     // ---- end of regional AFCL and pattern plots ----
     // ---- kappa overlap batches and pattern map files (main_window_kappa.cpp) ----
     void Kappaanalysis1Click();
