@@ -575,11 +575,6 @@ public:
     Image_2D_Class* current_slice();
     // The image point of slice under the last mouse position over the slice picture.
     Point_2D image_point_under_mouse(const Image_2D_Class& slice) const;
-    // What a click in the slices table does once the table's selection shows the slice.
-    void images_table_selection_changed();
-    // The limit level of the 3D panel at the stack position of slice k (unchanged when
-    // there is no slice k).
-    void set_image_limit_level(int k);
     // ---- end of histology page ----
 
     // ---- LUMTRA module: low-voltage points, elevated geometry, Rhythmia converter ----
@@ -612,18 +607,6 @@ public:
     void ABCtoABCfitting2Click();
     void CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click();
     void N67Click();
-    // A map number as typed (text), as a 0-based index, and the button that closed the dialog.
-    struct Typed_Map_Number {
-        std::string text;
-        int index = -1;
-        Modal_Result result = Modal_Result::None;
-    };
-    Typed_Map_Number ask_map_number(const std::string& caption, const std::string& default_text, bool one_based);
-    // True when every number names a map; otherwise "Map number out of range: " + its text.
-    bool map_numbers_in_range(std::initializer_list<Typed_Map_Number> numbers);
-    void show_registration_distance(int base, int moving, int steps);
-    void run_marker_fitting(int base, int moving, int steps);
-    void import_navx_map_for_fusion();
     // ---- end of map-to-map registration, fusion steps and ray projection ----
     // ---- conduction velocity, duration, cycle length and coherence maps ----
     void CalculateWavefrontPropagationVelocityWPVmap1Click();
