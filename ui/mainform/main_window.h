@@ -481,9 +481,6 @@ public:
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
     // halved recording saved beside them.
     void fuse_recordings(int files);
-    // Replaces the current map's ablation points by a list file of the first or second
-    // layout; a row that does not convert shows its message and changes nothing.
-    void import_ablation_list(bool second_layout);
     // The current map's geometry as VTK or binary STL.
     void export_geometry(bool vtk);
     // The values CSV of the current map at its nodes or at its data points.
@@ -776,8 +773,6 @@ public:
     void AqTrackNavXLARAoverlapanalysis1Click();
     void AqTrackNavXLARAoverlapanalysisLAonlyversion1Click();
     void Projectionofallgeoson1stmap1Click();
-    // Both overlap commands; la_only for studies of three maps.
-    void lara_overlap_command(bool la_only);
     // ---- end of comparison batches ----
 
     // ---- recurrence diagrams and symbolic dynamics ----
