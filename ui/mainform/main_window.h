@@ -228,8 +228,6 @@ public:
     class Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
     // The study's current map, or null when it has none.
     Surface_Class* current_map();
-    // The AP (or PA) preset of the current map's mapping system, then a paint.
-    void show_view_preset(bool anterior_posterior);
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
     // number throws Conversion_Error naming the caption.
     std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
@@ -472,9 +470,6 @@ public:
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
     // halved recording saved beside them (workflows/case_imports.h).
     void fuse_recordings(int files);
-    // Replaces the current map's ablation points by a list file of the first or second
-    // layout; a row that does not convert shows its message and changes nothing.
-    void import_ablation_list(bool second_layout);
     // The values CSV of the current map at its nodes or at its data points.
     void export_values(bool at_nodes);
     // The proposal of the save dialogs for the study's file (a Windows name as the same
@@ -483,10 +478,6 @@ public:
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----
-    // The press (picks, then starts a rotation drag or a brush stroke) and the move
-    // (rotation, zoom, pan or brush, by the left-button mode and the held button).
-    void map_display_panel_mouse_down(int button, int x, int y);
-    void map_dislplay_panel_mouse_move(int x, int y, OpenGL_Panel_Base* unused);
     // Id of the last segment named as Segment_No_ComboBox's selected item; the first
     // entry's when none is; -1 with an empty list or nothing selected.
     int get_current_segment_id();
@@ -494,8 +485,7 @@ public:
     std::string get_current_segment_name();
     // The brush's marking on the current map (surface/brush_stroke.h).
     void mark_segment(int triangle, int id, bool lock);
-    // Item `index` of the left-button mode submenu: checked state, and setting it.
-    bool is_Map_Panel_PopupMenu_item_tag_checked(int index);
+    // Item `index` of the left-button mode submenu: setting its checked state.
     void set_Map_Panel_PopupMenu_item_checked_state(int index, bool checked);
     void repaint_3D_panels();
     // The segment brush's stroke, from a right press in painting mode to the release.
@@ -507,24 +497,11 @@ public:
     // ---- end of mouse in the 3D panel and segmentation page ----
 
     // ---- data point, set and value kind commands ----
-    // The name of the value kind picked in the selection list ("Select value to use"),
-    // "" when none was picked or there is no current map.
-    std::string get_value_name_from_selection_form();
     // A rule-based removal on the current set: start line, rule (n points taken out of
     // the map's current set), n reported, relink when n > 0, then the set's (and, when
     // value_refresh, the value's) change handlers.
     void run_data_point_removal(const std::string& start_line, const std::function<int(Surface_Class&, int)>& rule,
                                 bool value_refresh, bool hide_progress = false);
-    // The current value below (direction < 0), above (> 0) or equal to (0) the answer to
-    // the question: those points go to the removed points.
-    void remove_data_points_by_value(const std::string& question, const std::string& default_text,
-                                     const std::string& start_line, int direction);
-    // The current set ordered by the kind picked in the selection list, then relinked.
-    void sort_current_set(bool descending);
-    // Moves every point of the current set (onto the surface, or back where it was
-    // imported) with its progress lines, then relinks and repaints.
-    void move_data_points_of_current_set(const std::string& start_line,
-                                         const std::function<void(Surface_Class&, int)>& move);
     // ---- end of data point, set and value kind commands ----
 
     // ---- display options, geometry commands, phase movie and reports ----
@@ -551,11 +528,6 @@ public:
     // ---- histology page ----
     // The current map's current slice, or null.
     Image_2D_Class* current_slice();
-    // What a click in the slices table does once the table's selection shows the slice.
-    void images_table_selection_changed();
-    // The limit level of the 3D panel at the stack position of slice k (unchanged when
-    // there is no slice k).
-    void set_image_limit_level(int k);
     // ---- end of histology page ----
 
     // ---- LUMTRA module: low-voltage points, elevated geometry, Rhythmia converter ----
@@ -588,18 +560,6 @@ public:
     void ABCtoABCfitting2Click();
     void CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click();
     void N67Click();
-    // A map number as typed (text), as a 0-based index, and the button that closed the dialog.
-    struct Typed_Map_Number {
-        std::string text;
-        int index = -1;
-        Modal_Result result = Modal_Result::None;
-    };
-    Typed_Map_Number ask_map_number(const std::string& caption, const std::string& default_text, bool one_based);
-    // True when every number names a map; otherwise "Map number out of range: " + its text.
-    bool map_numbers_in_range(std::initializer_list<Typed_Map_Number> numbers);
-    void show_registration_distance(int base, int moving, int steps);
-    void run_marker_fitting(int base, int moving, int steps);
-    void import_navx_map_for_fusion();
     // ---- end of map-to-map registration, fusion steps and ray projection ----
     // ---- conduction velocity, duration, cycle length and coherence maps ----
     void CalculateWavefrontPropagationVelocityWPVmap1Click();
@@ -632,17 +592,6 @@ public:
     // Copies the table into the result window (row 0 the header, exactly its rows and
     // widest row's columns), sets the window's caption unless empty, and shows it modally.
     void show_result_table(const class Csv_Table& table, const std::string& caption = "");
-    // True, after the message, when the map's current value is "Segmented areas".
-    bool refuse_segmentation_value(const Surface_Class& map);
-    // Shows the text and gives true when it is not empty (a map without the values a
-    // command measures).
-    bool refuse_missing_values(const std::string& missing);
-    // The gradient histogram of the current value over the whole map or the segment
-    // selected on the segmentation page, in the histogram window.
-    void show_gradient_histogram(bool of_current_segment);
-    // `steps` interpolation passes of the current value, then colours and a 3D repaint;
-    // nothing at all without a current value.
-    void interpolate_steps(int steps);
     // ---- end of quantitative analysis and interpolation inspection ----
     // ---- folder batches and pictures of the 3D view ----
     // The study workflows and folder batches live in workflows/ and work on a Workbench:
@@ -762,8 +711,6 @@ public:
     void AqTrackNavXLARAoverlapanalysis1Click();
     void AqTrackNavXLARAoverlapanalysisLAonlyversion1Click();
     void Projectionofallgeoson1stmap1Click();
-    // Both overlap commands; la_only for studies of three maps.
-    void lara_overlap_command(bool la_only);
     // ---- end of comparison batches ----
 
     // ---- recurrence diagrams and symbolic dynamics ----
@@ -813,10 +760,6 @@ public:
     // File_Write_Error), else the window is shown modally per kind. False under the same
     // guard as above (nothing shown or written).
     bool fill_regional_patterns_plot_LARA_Acutus_study_case(const std::string& base, double window_ms, bool save);
-    // The cutoff reminder and the window length; nullopt unless Yes, OK and a length > 0.
-    std::optional<double> ask_regional_window();
-    // The folder batch of the regional pictures: cutoffs on every map, then draw(path, case_ui).
-    void run_regional_pictures_batch(const std::function<void(const std::filesystem::path&, User_Interaction&)>& draw);
     // ---- end of regional AFCL and pattern plots ----
     // ---- kappa overlap batches and pattern map files (main_window_kappa.cpp) ----
     void Kappaanalysis1Click();
