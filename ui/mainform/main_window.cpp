@@ -27,7 +27,6 @@ TMain_Application_Window::TMain_Application_Window(User_Interaction& ui, Modal_R
                                                    Panel_Factory panel_factory)
     : QMainWindow(parent),
       OpenGL_Panel_1(make_panel(panel_factory)),
-      STUDY(std::make_unique<STUDY_Class>()),
       Paths(paths),
       Quit_Hook([] { QCoreApplication::quit(); }),
       UI(ui),

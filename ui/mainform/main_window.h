@@ -27,6 +27,7 @@
 #include "surface/study.h"
 #include "ui/mainform/main_window_controls.h"
 #include "ui/mainform/main_window_painters.h"
+#include "ui/mainform/main_window_state.h"
 #include "ui/mainform/pane_widgets.h"
 #include "ui/mainform/signals_display_parameters.h"
 #include "surface/brush_stroke.h"
@@ -55,7 +56,7 @@ inline constexpr int WORKSPACE_FILTER = 4;
 inline constexpr int STL_FILTER = 5;
 
 
-class TMain_Application_Window : public QMainWindow, public Main_Window_Controls {
+class TMain_Application_Window : public QMainWindow, public Main_Window_Controls, public Main_Window_State {
     Q_OBJECT
 public:
     // Makes the 3D panel the window draws in; an empty factory makes the program's
@@ -68,54 +69,15 @@ public:
                              QWidget* parent = nullptr, Panel_Factory panel_factory = {});
     ~TMain_Application_Window() override;
 
-    //==== Members, in declaration order =================================================
-    // Off-screen pictures of the slice picture and the four signal panes; each takes the
-    // size of its box on every layout.
-    QImage Fluoro_Image_Bitmap;
-    QImage All_EGMS_Bitmap;
-    QImage Annotation_Window_Bitmap;
-    QImage ECG_Channels_Bitmap;
-    QImage Extra_Channels_Bitmap;
+    //==== The 3D panel, the program's places and its end =====================================
     // The 3D map panel; it draws *STUDY and colours "Segmented areas" by Segments_List.
     struct Panel_Deleter {
         void operator()(OpenGL_Panel_Base* panel) const;
     };
     std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter> OpenGL_Panel_1;
-    // The current study (never replaced; loads, imports and closes change its contents).
-    std::unique_ptr<STUDY_Class> STUDY;
-    // A second workspace, for appending a recording and comparing two studies.
-    STUDY_Class Second_Study;
-    Data_IO_Class Data_IO;
-    ::Utils_Tools Utils_Tools;
-    // Confirmation boxes at the end of commands are shown only while set.
-    bool Show_Messages_Flag = true;
-    // The program folder with a trailing separator.
-    std::string Application_Path;
-    Signals_Display_Parameters All_EGMS_Display_Parameters;
-    Signals_Display_Parameters Annotation_Window_Display_Parameters;
-    Signals_Display_Parameters ECG_Channels_Display_Parameters;
-    Signals_Display_Parameters Extra_Channels_Display_Parameters;
-    Signals_Display_Parameters Fluoro_Image_Display_Parameters;
-    // The first word of "version.txt" in the program folder ("" when it cannot be read).
-    std::string App_Version;
-    Segments_List_Class Segments_List;
-    int Value_Index_Before_Segment_Painting = 0;
-    // The names offered when placing a label, from "Labels_List.txt".
-    std::vector<std::string> Labels_Names;
-    Tamrel_Numerical_Library Numerical_Library;
-    // Set once the program closes; the layout does nothing from then on.
-    bool Application_Closing = false;
-    Mouse_Drag_State Zoom_Slider_Dragging;
-    Symbolic_Dynamics_Class Symbolic_Dynamics;
-    Recurrence_Diagram_Class Recurrence_Diagram;
-    int Phase_Movie_Sample = 0;
-    bool Phase_Movie_Running = false;
-    std::vector<double> Cutoff_Time_Histogram_Values;
 
     // The places of the program; Application_Path is Paths.Program_Folder + separator.
     Program_Paths Paths;
-    // The other windows of the program (null while the window stands alone).
-    Program_Windows* Windows = nullptr;
     // How the program ends after Exit (quits the application; tests replace it).
     std::function<void()> Quit_Hook;
 
@@ -123,9 +85,6 @@ public:
     // Runs handler as the command called name inside run_command (an exception becomes a
     // message) and records the name. Nothing runs while another command waits in the pump.
     void dispatch(const std::string& name, const std::function<void()>& handler);
-    // While set, the names of the commands that ran, in order (for tests).
-    bool Record_Commands = false;
-    std::vector<std::string> Dispatched_Commands;
     // The menu item or popup item of that objectName (null when there is none).
     QAction* action(const std::string& object_name) const;
 
@@ -198,8 +157,6 @@ public:
     void Panel_1MouseDown(int button, int x, int y);
     void Panel_1MouseMove(int x, int y);
     void Panel_1MouseUp(int button, int x, int y);
-    // Whether a right click in the 3D panel opens its popup (segment painting keeps it shut).
-    bool OpenGL_Panel_PopupMenu_AutoPopup = true;
 
     // ---- shared state: refresh, tables, signal panes, view controls ----
     // Called once the controls exist (models of the tables and the like).
@@ -222,10 +179,6 @@ public:
     void Zoom_Slider_ImageMouseDown(int button, int x, int y);
     void Zoom_Slider_ImageMouseMove(int x, int y);
     void Zoom_Slider_ImageMouseUp(int button, int x, int y);
-    // The models behind the two data point grids (points and removed points of the
-    // current set); they read the study live and hold no copy of the points.
-    class Data_Points_Table_Model* Data_Points_Model = nullptr;
-    class Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
     // The study's current map, or null when it has none.
     Surface_Class* current_map();
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
@@ -462,8 +415,6 @@ public:
     // ---- end of workspace, study and import commands ----
 
     // ---- electrogram panes ----
-    // Scratch points and lines the pane painters reuse between repaints.
-    Pane_Paint_Buffer Pane_Buffer;
     // ---- end of electrogram panes ----
 
     // ---- map exports, Acutus folders, fusion and ablation lists ----
@@ -488,8 +439,6 @@ public:
     // Item `index` of the left-button mode submenu: setting its checked state.
     void set_Map_Panel_PopupMenu_item_checked_state(int index, bool checked);
     void repaint_3D_panels();
-    // The segment brush's stroke, from a right press in painting mode to the release.
-    Brush_Stroke Segment_Brush_Stroke;
     // The current map when it has a picked triangle within its triangles; else null.
     Surface_Class* map_with_picked_triangle();
     // Segment centres of the map for every entry of the segment list.
@@ -518,7 +467,6 @@ public:
     void phase_movie_timer_fired();
     void stop_phase_movie();
     bool phase_movie_timer_armed() const;
-    class QTimer* Phase_Movie_Timer = nullptr;
     // The number of segment entries (the segment centre tables are sized by it).
     int segment_entries_count() const;
     // The lines of "Show dataset info", in order.
@@ -538,10 +486,6 @@ public:
     void Restoredeletedpoints1Click();
     void Restoreoriginalgeometry2Click();
     void N3CalculateMicrofractionationandDispersionmaps1Click();
-    // The clock whose local date names the elevated geometry files; empty: the system clock.
-    std::function<std::chrono::system_clock::time_point()> Lumtra_Clock;
-    // Longest wait for the Rhythmia converter before it is stopped.
-    std::chrono::milliseconds Rhythmia_Converter_Timeout = std::chrono::minutes(15);
     // The folder of the elevated geometry files: the import folder, else the workspace
     // file's folder, else one the person chooses; nothing when the choice is cancelled.
     std::optional<std::filesystem::path> elevated_geometry_folder();
@@ -607,16 +551,12 @@ public:
     Case_Batch_Summary run_batch_cases(const std::vector<std::filesystem::path>& cases, const Case_Step& step,
                                        const std::function<std::string()>& finish = {});
     std::string load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui);
-    // The clock of the batches' start and stop times (clock_text); tests set a fixed one.
-    std::function<std::chrono::system_clock::time_point()> Clock = [] { return std::chrono::system_clock::now(); };
     // A picture of the current 3D view as drawn now; empty without a drawing 3D panel (a
     // run without OpenGL).
     QImage current_view_picture();
     // The current 3D view written as a JPEG file: "" when written, "no 3D view to draw"
     // without a picture, else the write's reason (the old file then untouched).
     std::string write_current_view_jpeg(const std::filesystem::path& path);
-    // Set by bind_panel for a panel that draws; empty otherwise.
-    std::function<QImage()> Grab_View_Picture;
     // ---- end of folder batches and pictures of the 3D view ----
 
     // ---- pattern cutoffs, occurrence reports and recording cuts ----
@@ -648,8 +588,6 @@ public:
     void show_time_histogram(User_Interaction& ui);
     // One earlier-product study of the histogram batch loaded and its histogram shown.
     std::string time_histogram_case(const std::filesystem::path& path, User_Interaction& case_ui);
-    // The case file a batch step loaded last (its study stays open after the batch).
-    std::string Batch_Open_Case;
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
     // ---- electrogram annotation ----
     void Recalculateannotation1Click();
@@ -667,9 +605,6 @@ public:
     void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click();
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
-    // Repaints of the annotation pane by its mouse, and LAT/voltage re-interpolations (tests).
-    int Annotation_Pane_Repaints = 0;
-    int LAT_Bip_Interpolations = 0;
     // ---- end of electrogram annotation ----
     // ---- distance matrix, rings, sourcing, recurrence and transfer-entropy maps ----
     void N1CalculateDistanceMatrix1Click();
@@ -701,10 +636,6 @@ public:
     void show_transfer_entropy_arrows();
     // One case of the TE images batch: the picture of both maps, AP and PA, beside the file.
     std::string transfer_entropy_images_case(const std::filesystem::path& path, User_Interaction& case_ui);
-    // Physical memory available to a distance matrix; empty: the system's (tests set a small one).
-    std::function<std::uint64_t()> Available_Memory_Bytes;
-    // Seed of the synthetic trains; empty: the clock (tests set a fixed one).
-    std::function<std::uint32_t()> Synthetic_Seed;
     // ---- end of distance matrix, rings and transfer-entropy maps ----
     // ---- comparison batches (main_window_comparison_batches.cpp) ----
     void N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
@@ -812,9 +743,6 @@ public:
     // ---- composite pictures of time shifts and CHI maps (main_window_composite_pictures.cpp) ----
     void Createtimeshiftspictures1Click();
     void MassanalysiscreateLATmapspics1Click();
-    // The band of the time-shift pictures: the signal analysis window's page control from
-    // (0, 20) to (width - 70, height - 50), as drawn now. Empty: that grab (tests give a fake).
-    std::function<QImage()> Grab_Analysis_Band;
     // ---- end of composite pictures ----
 
 protected:
