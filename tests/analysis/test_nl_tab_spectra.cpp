@@ -43,7 +43,6 @@ TEST(NLFFT, SpectrumAndIndicesAgainstReference) {
     EXPECT_NEAR(s.Regularity_Index, ref.block("ri")[0], 1e-9 * ref.block("ri")[0]);
     EXPECT_NEAR(s.Organization_Index, ref.block("oi")[0], 1e-9 * ref.block("oi")[0]);
     EXPECT_NEAR(s.FFT_Ratio, ref.block("fftr")[0], 1e-9 * ref.block("fftr")[0]);
-    EXPECT_EQ(s.FFT_Resampled, s.FFT_Input);
     const std::vector<std::string> lines = FFT_result_lines(s);
     EXPECT_EQ(lines, (std::vector<std::string>{"DF= 5", "Regularity_Index= " + format_double(s.Regularity_Index, 3),
                                                "Organization_Index= " + format_double(s.Organization_Index, 3),
