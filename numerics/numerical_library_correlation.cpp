@@ -142,25 +142,40 @@ std::vector<double> sliding_correlations(const std::vector<double>& signal, cons
     for (std::size_t k = 1; k < n; ++k) changes[k] = changes[k - 1] + (signal[k] != signal[k - 1] ? 1u : 0u);
     const double M = static_cast<double>(m);
     const double template_spread = M * stt - st * st;
+    // The window sums are of x - c, c the mean of the window where they were last summed
+    // afresh; they are carried from window to window and summed afresh every 128 windows,
+    // and as soon as the window's mean has moved far from c against its spread (a step
+    // between levels): about a near level, the spread m sxx - sx^2 keeps its digits.
     constexpr std::size_t FRESH_EVERY = 128;
-    double sx = 0.0, sxx = 0.0;
+    constexpr double FAR = 16.0;
+    double sx = 0.0, sxx = 0.0, c = 0.0;
+    std::size_t since = FRESH_EVERY;
+    const auto sum_afresh = [&](std::size_t i) {
+        double s = 0.0;
+        for (std::size_t k = i; k < i + m; ++k) s += x[k];
+        c = s / M;
+        sx = 0.0;
+        sxx = 0.0;
+        for (std::size_t k = i; k < i + m; ++k) {
+            sx += x[k] - c;
+            sxx += (x[k] - c) * (x[k] - c);
+        }
+        since = 0;
+    };
     for (std::size_t i = 0; i < windows; ++i) {
-        if (i % FRESH_EVERY == 0) {
-            sx = 0.0;
-            sxx = 0.0;
-            for (std::size_t k = i; k < i + m; ++k) {
-                sx += x[k];
-                sxx += x[k] * x[k];
-            }
-        } else {
-            const double in = x[i + m - 1], out = x[i - 1];
+        if (since < FRESH_EVERY && i > 0) {
+            const double in = x[i + m - 1] - c, out = x[i - 1] - c;
             sx += in - out;
             sxx += in * in - out * out;
+            ++since;
+        } else {
+            since = FRESH_EVERY;
         }
-        if (changes[i + m - 1] == changes[i]) continue;
+        if (changes[i + m - 1] == changes[i]) continue;  // constant: no correlation
+        if (since >= FRESH_EVERY || sx * sx > FAR * (M * sxx - sx * sx)) sum_afresh(i);
         const double den = std::sqrt((M * sxx - sx * sx) * template_spread);
         if (den == 0.0 || std::isnan(den)) continue;
-        r[i] = (M * sxt[i] - sx * st) / den;
+        r[i] = (M * sxt[i] - (sx + M * c) * st) / den;
     }
     return r;
 }
