@@ -59,7 +59,11 @@ int NL_Analysis_Model::add_signal(const Electrogram& e, Signal_Source source) {
     return static_cast<int>(Signals_List.size()) - 1;
 }
 
-void NL_Analysis_Model::clear_signals() { Signals_List.clear(); }
+void NL_Analysis_Model::clear_signals() {
+    Signals_List.clear();
+    Primary_Signal_Index = 0;
+    Secondary_Signal_Index = 0;
+}
 
 Electrogram* NL_Analysis_Model::signal(int index) {
     return valid_index(index, Signals_List.size()) ? &Signals_List[static_cast<std::size_t>(index)].Signal : nullptr;
@@ -94,6 +98,26 @@ bool NL_Analysis_Model::selected_data_items_in_range() const {
     const Electrogram* p = signal(Primary_Signal_Index);
     const Electrogram* s = signal(Secondary_Signal_Index);
     return p && s && !p->Samples.empty() && !s->Samples.empty();
+}
+
+void NL_Analysis_Model::keep_selection_valid() {
+    if (Signals_List.empty()) return;
+    if (!signal(Primary_Signal_Index)) Primary_Signal_Index = 0;
+    if (!signal(Secondary_Signal_Index)) Secondary_Signal_Index = 0;
+}
+
+std::string NL_Analysis_Model::selection_problem() const {
+    if (Signals_List.empty()) return NO_SIGNALS;
+    const struct {
+        const Electrogram* e;
+        const char* list;
+    } chosen[] = {{signal(Primary_Signal_Index), PRIMARY_LIST}, {signal(Secondary_Signal_Index), SECONDARY_LIST}};
+    for (const auto& c : chosen) {
+        if (!c.e) return std::string("Choose a signal in the \"") + c.list + "\" list.";
+        if (c.e->Samples.empty())
+            return "Signal \"" + c.e->Name + "\" has no samples: choose another in the \"" + c.list + "\" list.";
+    }
+    return {};
 }
 
 void NL_Analysis_Model::set_analysis_window() {

@@ -120,6 +120,10 @@ bool valid_time_step(double dt);
 
 // "Time step not set!"
 inline constexpr const char* TIME_STEP_NOT_SET = "Time step not set!";
+// The two signal lists by their captions, and the refusal of a command on an empty list.
+inline constexpr const char* PRIMARY_LIST = "Primary signal";
+inline constexpr const char* SECONDARY_LIST = "Secondary";
+inline constexpr const char* NO_SIGNALS = "No signal to analyse: the list is empty.";
 // The series export's refusal of an analysis window without a sample.
 inline constexpr const char* SERIES_WINDOW_EMPTY = "The analysis window holds no sample: nothing to export.";
 // The Synch scatter's refusal.
@@ -163,7 +167,8 @@ public:
     //---- Signals ------------------------------------------------------------------------
     // Appends a copy of e with its origin; returns its index.
     int add_signal(const Electrogram& e, Signal_Source source);
-    // Empties the list (the copies go with it).
+    // Empties the list (the copies go with it); the next signals to arrive start with the
+    // first one current as primary and as secondary.
     void clear_signals();
     // The signal at index, or nullptr outside the list.
     Electrogram* signal(int index);
@@ -173,6 +178,12 @@ public:
     std::vector<double> get_data_for_analysis(int index) const;
     // Both indices inside the list and both signals with samples.
     bool selected_data_items_in_range() const;
+    // An index outside a non-empty list becomes 0, the first signal (for a list that
+    // changed under the selection).
+    void keep_selection_valid();
+    // Why a command that needs the selection cannot run: the list it should be chosen
+    // from, or the signal without samples; empty when the selection is valid.
+    std::string selection_problem() const;
     // The primary's Window_First/Last_Sample from View_Min/View_Max, clamped to its
     // samples; the whole signal when its time step is not valid.
     void set_analysis_window();

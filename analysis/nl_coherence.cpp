@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numerics/conversions.h"
+
 namespace {
 
 // The peak of peaks nearest to f (the earlier on ties) when closer than 100000 samples.
@@ -123,12 +125,31 @@ MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Alg
     return out;
 }
 
-Synch_Movie_Frame next_synch_movie_frame(double min, double max, int w, double dt, std::size_t samples) {
-    Synch_Movie_Frame frame;
-    const double shift = w / dt;
-    frame.min = min + shift;
-    frame.max = max + shift;
-    const double last_x = samples > 0 ? static_cast<double>(samples - 1) * dt : 0.0;
-    frame.last = frame.max > last_x;
+namespace {
+
+double last_x(double dt, std::size_t samples) { return samples > 0 ? static_cast<double>(samples - 1) * dt : 0.0; }
+
+}  // namespace
+
+Synch_Movie_Frame next_synch_movie_frame(double min, double max, double w, double dt, std::size_t samples) {
+    Synch_Movie_Frame frame{min + w, max + w, false};
+    const double end = last_x(dt, samples);
+    if (frame.max >= end) {
+        frame.min -= frame.max - end;
+        frame.max = end;
+        frame.last = true;
+    }
     return frame;
+}
+
+std::string window_longer_than_recording(const std::string& field, double window_ms, double recording_ms) {
+    return "\"" + field + "\" (" + format_double(window_ms, 6) + " ms) is longer than the recording (" +
+           format_double(recording_ms, 6) + " ms).";
+}
+
+std::string synch_movie_refusal(double max, double w, double dt, std::size_t samples) {
+    const double recording = static_cast<double>(samples) * dt;
+    if (w > recording) return window_longer_than_recording("Window size [ms]", w, recording);
+    if (max >= last_x(dt, samples)) return VIEW_AT_RECORDING_END;
+    return {};
 }

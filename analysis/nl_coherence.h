@@ -39,13 +39,26 @@ int MPC_reference_signal(const NL_Analysis_Model& model);
 // names a reference of fewer than two peaks.
 MPC_In_Time_Result calculate_MPC_in_time(const NL_Analysis_Model& model, MPC_Algorithm algorithm);
 
-// The movie's next view: both ends of the raw chart's bottom axis (ms) moved by w / dt;
-// last when the new maximum passes the signal's last x, (samples - 1) x dt.
+// The movie's next view: both ends of the raw chart's bottom axis (ms) moved by w ms. The
+// view that reaches the signal's last x, (samples - 1) x dt, is moved back to end there
+// (its width kept) and is the last.
 struct Synch_Movie_Frame {
     double min = 0.0, max = 0.0;
     bool last = false;
 };
-Synch_Movie_Frame next_synch_movie_frame(double min, double max, int w, double dt, std::size_t samples);
+Synch_Movie_Frame next_synch_movie_frame(double min, double max, double w, double dt, std::size_t samples);
+
+// Why the movie cannot start from a view ending at max (ms) with a window of w ms on a
+// signal of `samples` at dt: a window longer than the recording (samples x dt), or a view
+// that already reaches its end; empty when it can.
+std::string synch_movie_refusal(double max, double w, double dt, std::size_t samples);
+
+// "\"<field>\" (<window> ms) is longer than the recording (<recording> ms)."
+std::string window_longer_than_recording(const std::string& field, double window_ms, double recording_ms);
 
 // "Window size must be positive."
 inline constexpr const char* WINDOW_SIZE_NOT_POSITIVE = "Window size must be positive.";
+inline constexpr const char* SINGLE_POINT_MPC_NOT_COMPUTED =
+    "Single point MPC is not computed: the \"Recalculate\" above it gives MPC in time.";
+inline constexpr const char* VIEW_AT_RECORDING_END =
+    "The view already reaches the recording's end: zoom in on a part of the original signal before START.";

@@ -1,12 +1,33 @@
 #include "analysis/nl_convergence.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 
+namespace {
+
+// Why a step finds no cycle length, and what the person can change.
+std::string no_cycle_length_hint(const char* start) {
+    return std::string(" Fewer than two peaks were found on the recomposed signal: change the \"Peak Det.\" settings "
+                       "(threshold, blanking, window) or ") +
+           start + ".";
+}
+
+}  // namespace
+
 std::string no_cycle_length_line(int step) {
-    return "Self-convergence stopped: no cycle length at step " + std::to_string(step) + ".";
+    return "Self-convergence stopped: no cycle length at step " + std::to_string(step) + "." +
+           no_cycle_length_hint("the starting period");
+}
+
+std::string no_cycle_length_summary(int stopped, int starts, int first_step, int last_step) {
+    const std::string steps = first_step == last_step
+                                  ? "at step " + std::to_string(first_step)
+                                  : "at steps " + std::to_string(first_step) + " to " + std::to_string(last_step);
+    return "Self-convergence stopped without a cycle length for " + std::to_string(stopped) + " of " +
+           std::to_string(starts) + " starting periods, " + steps + "." + no_cycle_length_hint("the period range");
 }
 
 void apply_phase_preset(Filter_Chain_Settings& chain) {
@@ -77,7 +98,8 @@ Step_End converge_step(NL_Analysis_Model& m, Filter_Chain_Settings& chain, const
     return Step_End::Cycle_Length;
 }
 
-// Reports a step's end: the stop without a cycle length goes to the progress window.
+// Reports a step's end of the one-start commands: the stop without a cycle length goes to
+// the progress window.
 Step_End reported(Step_End end, int step, User_Interaction& ui) {
     if (end == Step_End::No_Cycle_Length) progress_add(&ui, no_cycle_length_line(step));
     ui.pump();
@@ -135,10 +157,17 @@ Convergence_Run converge_over_range(NL_Analysis_Model& m, Filter_Chain_Settings 
     const double dt = r.dt;
     std::optional<int> s = trunc_to_int32(r.from);
     if (!(*s < r.to)) s.reset();
+    int stopped = 0, first_stop = 0, last_stop = 0;  // starts without a cycle length, and their steps
+    const auto summary = [&] {
+        if (stopped > 0)
+            progress_add(&ui, no_cycle_length_summary(stopped, static_cast<int>(run.curves.size()), first_stop,
+                                                      last_stop));
+    };
     for (; s; s = next_period(*s, r)) {
         if (static_cast<int>(run.curves.size()) == SELF_CONVERGENCE_CURVES) {
+            summary();
             ui.message(ONLY_FIRST_STARTS);
-            break;
+            return run;
         }
         NL_XY_Series& curve = run.curves.emplace_back();
         curve.xs.push_back(0.0);
@@ -147,13 +176,20 @@ Convergence_Run converge_over_range(NL_Analysis_Model& m, Filter_Chain_Settings 
         for (int i = 1; i <= steps; ++i) {
             run.period_text = format_double(std::trunc(h * dt), 15);
             double cl = 0.0;
-            const Step_End end = reported(converge_step(m, chain, peaks, run.period_text, false, &cl, ui), i, ui);
+            const Step_End end = converge_step(m, chain, peaks, run.period_text, false, &cl, ui);
+            ui.pump();
             if (end == Step_End::Failed) return run;  // the chain's message is shown once
-            if (end == Step_End::No_Cycle_Length) break;
+            if (end == Step_End::No_Cycle_Length) {
+                first_stop = stopped == 0 ? i : std::min(first_stop, i);
+                last_stop = std::max(last_stop, i);
+                ++stopped;
+                break;
+            }
             h = cl / dt;
             curve.xs.push_back(i);
             curve.ys.push_back(h * dt);
         }
     }
+    summary();
     return run;
 }

@@ -18,8 +18,11 @@ inline constexpr const char* RANGE_REFUSED =
     "Range must have 'to' above 'from' and a step of at least one sample.";
 inline constexpr const char* ONLY_FIRST_STARTS = "Only the first 36 starting periods are drawn.";
 
-// "Self-convergence stopped: no cycle length at step <step>."
+// "Self-convergence stopped: no cycle length at step <step>." and what to change.
 std::string no_cycle_length_line(int step);
+// The range command's one line for the starting periods that stopped without a cycle
+// length (of `starts`), at steps first_step to last_step, and what to change.
+std::string no_cycle_length_summary(int stopped, int starts, int first_step, int last_step);
 
 // The chain as the "Mscal rcmp" commands set it: the 40-250 Hz band-pass, rectification,
 // the 20 Hz low-pass, normalisation, sliding SD and mean 0 / SD 1 off; sinusoidal
@@ -70,9 +73,11 @@ Convergence_Run converge_from_one_start(NL_Analysis_Model& model, Filter_Chain_S
 
 // Convergence from each starting period s = int(from), int(s + step), ... below `to`,
 // one curve each with the period edit taking the integer part of each cycle length in
-// ms. After SELF_CONVERGENCE_CURVES curves a further starting period shows
-// ONLY_FIRST_STARTS and ends the command. Detects on the filtered signals (Data_Source
-// becomes Filtered_Signals, filtered_source is set).
+// ms; a start whose step finds no cycle length ends its curve there, and the starts that
+// did are told in one progress line at the end (no_cycle_length_summary). After
+// SELF_CONVERGENCE_CURVES curves a further starting period shows ONLY_FIRST_STARTS and
+// ends the command. Detects on the filtered signals (Data_Source becomes
+// Filtered_Signals, filtered_source is set).
 Convergence_Run converge_over_range(NL_Analysis_Model& model, Filter_Chain_Settings chain, const Peak_Settings& peaks,
                                     const Period_Range& range, int steps, User_Interaction& ui);
 

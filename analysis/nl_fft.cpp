@@ -98,6 +98,7 @@ int calculate_FFT_spectrum(NL_FFT_Spectrum& s, const std::vector<double>& data, 
     s.FFT_Output.resize(static_cast<std::size_t>(N));
     const double rate = N * (1000.0 / first_dt) / length;
     s.FFT_Sampling_Rate = rate;
+    s.Recording_Nyquist = 500.0 / first_dt;
     if (!s.transform_ || s.transform_->length() != N) s.transform_ = std::make_unique<Real_FFT>(N);
     s.transform_->do_fft(s.FFT_Output.data(), s.FFT_Resampled.data());
     const double D = N / rate;
@@ -174,11 +175,11 @@ NL_XY_Series power_spectrum_series(const NL_FFT_Spectrum& s) {
     NL_XY_Series out;
     const int N = s.FFT_Length;
     if (N < 2) return out;
-    out.xs.resize(static_cast<std::size_t>(N / 2));
-    out.ys.resize(static_cast<std::size_t>(N / 2));
     for (int k = 0; k < N / 2; ++k) {
-        out.xs[static_cast<std::size_t>(k)] = k * s.FFT_Sampling_Rate / N;
-        out.ys[static_cast<std::size_t>(k)] = s.power(k);
+        const double f = k * s.FFT_Sampling_Rate / N;
+        if (f > s.Recording_Nyquist) break;
+        out.xs.push_back(f);
+        out.ys.push_back(s.power(k));
     }
     return out;
 }

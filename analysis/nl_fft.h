@@ -24,6 +24,7 @@ struct NL_FFT_Spectrum {
     std::vector<double> FFT_Resampled;
     std::vector<double> FFT_Output;      // Re of bin k at k, Im at k + N/2
     double FFT_Sampling_Rate = 0.0;      // Hz of the resampled data
+    double Recording_Nyquist = 0.0;      // Hz: half the recording's own rate, 500 / time step
     double Dominant_Frequency = 0.0;     // Hz; NO_VALUE when no bin lies in the band
     double Regularity_Index = 0.0;
     double Organization_Index = 0.0;
@@ -63,7 +64,8 @@ double get_FFT_longegral(double low_hz, double high_hz, double bins_per_hz, int 
 std::vector<std::string> FFT_result_lines(const NL_FFT_Spectrum& s);
 
 // The three charts: the output against its index, the resampled data against its index,
-// and (k * rate / N, P(k)) for k < N/2.
+// and (k * rate / N, P(k)) for k < N/2 up to the recording's Nyquist frequency (above it
+// the resampling's interpolation makes images, not signal).
 NL_XY_Series full_FFT_series(const NL_FFT_Spectrum& s);
 NL_XY_Series resampled_series(const NL_FFT_Spectrum& s);
 NL_XY_Series power_spectrum_series(const NL_FFT_Spectrum& s);

@@ -137,7 +137,8 @@ void OpenGL_Panel_Base::prepare_colors_for_display() {
         // Nodes of a map whose value has no range hold no value (whatever number their
         // cells keep), and without any range nothing has a palette colour.
         const bool no_range = range_is_no_value_marker(min, max);
-        const bool node_values = !no_range && map_has_node_values(map);
+        // A current kind no longer listed has no value at any node (nor point).
+        const bool node_values = !no_range && value_index >= 0 && map_has_node_values(map);
         for (Geometry_Vertex& node : map.Surface_Node_Set) {
             const double v = node.get_value(set_index, value_index);
             const auto colour = !node_values || v == NO_VALUE

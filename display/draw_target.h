@@ -67,6 +67,14 @@ public:
     virtual void sphere(double x, double y, double z, double radius) = 0;
     // Bitmap text with its raster position at (x, y, z), in the current colour.
     virtual void text(float x, float y, float z, int font_id, const std::string& text) = 0;
+    // The width of a bitmap text and the line height of its font, in pixels. A target
+    // that cannot measure its fonts gives these sizes, at least as large as the fonts'.
+    virtual int text_width(int font_id, const std::string& text) const {
+        return static_cast<int>(text.size()) * (font_id == 5 ? 15 : font_id == 4 ? 7 : font_id == 7 ? 9 : 13);
+    }
+    virtual int text_line_height(int font_id) const {
+        return font_id == 5 ? 29 : font_id == 4 ? 14 : font_id == 7 ? 16 : 23;
+    }
     // Cylinder along +z from the origin (GLU: base radius at z = 0, top at height).
     virtual void cylinder(double base, double top, double height, int slices, int stacks) = 0;
     // Disk in the z = 0 plane.

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -54,6 +55,73 @@ bool segment_id_listed(const Segments_List_Class* list, int id) {
 }  // namespace
 
 //---- Texts ---------------------------------------------------------------------------
+
+namespace {
+
+// A map position under the frame's camera: window coordinates (origin bottom left) and
+// the eye-space depth (negative in front of the camera).
+struct Window_Position {
+    double x = 0.0, y = 0.0, eye_z = 0.0;
+};
+
+std::optional<Window_Position> to_window(const OpenGL_Panel_Base& panel, const std::array<double, 3>& p) {
+    if (panel.Viewport_Width <= 0 || panel.Viewport_Height <= 0) return std::nullopt;
+    const float* mv = panel.Frame_Modelview_Matrix.m;  // column-major
+    const float* pr = panel.Projection_Matrix.m;
+    double eye[4];
+    for (int r = 0; r < 4; ++r) eye[r] = mv[r] * p[0] + mv[4 + r] * p[1] + mv[8 + r] * p[2] + mv[12 + r];
+    double clip[4];
+    for (int r = 0; r < 4; ++r) clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
+    if (!(clip[3] > 0.0) || !(eye[2] < 0.0)) return std::nullopt;
+    Window_Position w;
+    w.x = (clip[0] / clip[3] + 1.0) * 0.5 * panel.Viewport_Width;
+    w.y = (clip[1] / clip[3] + 1.0) * 0.5 * panel.Viewport_Height;
+    w.eye_z = eye[2];
+    if (!std::isfinite(w.x) || !std::isfinite(w.y)) return std::nullopt;
+    return w;
+}
+
+}  // namespace
+
+std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& panel, const Draw_Target& target,
+                                                    int font, const std::vector<std::string>& texts,
+                                                    const std::vector<std::array<double, 3>>& anchors) {
+    std::vector<std::array<double, 3>> placed_at = anchors;
+    // The text boxes already placed: left, right, bottom, top in window pixels.
+    std::vector<std::array<double, 4>> boxes;
+    const double height = target.text_line_height(font);
+    // The view's vertical in map coordinates: the modelview's second row over its squared
+    // length (the modelview is a rotation times a uniform scale, then a translation).
+    const float* mv = panel.Frame_Modelview_Matrix.m;
+    const std::array<double, 3> up{mv[1], mv[5], mv[9]};
+    const double up2 = up[0] * up[0] + up[1] * up[1] + up[2] * up[2];
+    // World height of one pixel at eye depth 1 (45 degree vertical field of view).
+    const double pixel_at_unit_depth = 2.0 * std::tan(22.5 * M_PI / 180.0) / std::max(1, panel.Viewport_Height);
+    for (std::size_t i = 0; i < texts.size() && i < anchors.size(); ++i) {
+        const std::optional<Window_Position> w = to_window(panel, anchors[i]);
+        if (!w || !(up2 > 0.0)) continue;
+        // The raster position is the text's baseline start; descenders reach below it.
+        std::array<double, 4> box{w->x, w->x + target.text_width(font, texts[i]), w->y - 0.25 * height,
+                                  w->y + 0.75 * height};
+        double down = 0.0;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& b : boxes) {
+                const bool overlap = box[0] < b[1] && b[0] < box[1] && box[2] - down < b[3] && b[2] < box[3] - down;
+                if (overlap) {
+                    down = box[3] - b[2] + 1.0;
+                    moved = true;
+                }
+            }
+        }
+        boxes.push_back({box[0], box[1], box[2] - down, box[3] - down});
+        if (down > 0.0) {
+            const double shift = down * pixel_at_unit_depth * -w->eye_z / up2;
+            for (int k = 0; k < 3; ++k) placed_at[i][static_cast<std::size_t>(k)] -= shift * up[static_cast<std::size_t>(k)];
+        }
+    }
+    return placed_at;
+}
 
 std::string path_end_text(double length, double difference) {
     std::string text = "End ";
@@ -296,15 +364,26 @@ void Map_Painter::paint_surface(Draw_Target& target, int map, int, bool no_segme
         static const char* const names[3] = {"Geo Registration Point A", "Geo Registration Point B",
                                              "Geo Registration Point C"};
         const auto& m = s->ABC_Registration_Markers;
-        for (int i = 0; i < 3; ++i) {
-            if (!m.Set_Flags[static_cast<std::size_t>(i)]) continue;
-            const Point_3D& q = m.Points[static_cast<std::size_t>(i)];
-            const Point_3D& n = m.Normals[static_cast<std::size_t>(i)];
+        std::vector<std::string> texts;
+        std::vector<std::array<double, 3>> anchors;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (!m.Set_Flags[i]) continue;
+            const Point_3D& q = m.Points[i];
+            const Point_3D& n = m.Normals[i];
+            const double d = p.Text_Distance;
+            texts.emplace_back(names[i]);
+            anchors.push_back({q.x + n.x * d, q.y + n.y * d, q.z + n.z * d});
+        }
+        // Markers placed close together would write their names over each other.
+        const std::vector<std::array<double, 3>> at = texts_kept_apart(Panel, target, p.Font_ID, texts, anchors);
+        for (std::size_t i = 0, k = 0; i < 3; ++i) {
+            if (!m.Set_Flags[i]) continue;
+            const Point_3D& q = m.Points[i];
             colour(target, i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0);
             target.sphere(q.x, q.y, q.z, p.Data_Point_Size * 3.0);
-            const double d = p.Text_Distance;
-            renderBitmapString(target, static_cast<float>(q.x + n.x * d), static_cast<float>(q.y + n.y * d),
-                               static_cast<float>(q.z + n.z * d), p.Font_ID, names[i]);
+            renderBitmapString(target, static_cast<float>(at[k][0]), static_cast<float>(at[k][1]),
+                               static_cast<float>(at[k][2]), p.Font_ID, names[i]);
+            ++k;
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "display/draw_target.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,14 @@ std::uint64_t slice_pixels_hash(const Image_2D_Class& image);
 // The end-of-path text: "End ", then " (length=<l> mm)" when the length is above 0 and
 // " (1/gradient=<l/d> mm/[])" when the value difference d is not 0 (3 significant digits).
 std::string path_end_text(double length, double difference);
+
+// Raster positions for texts at 3D anchors (map coordinates) so that in the window,
+// under the panel's frame camera and viewport, no text covers one placed before it: a
+// text that would is moved down along the view's vertical until it lies below. Anchors
+// that do not project (no viewport or camera yet, behind the camera) stay as they are.
+std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& panel, const Draw_Target& target,
+                                                    int font, const std::vector<std::string>& texts,
+                                                    const std::vector<std::array<double, 3>>& anchors);
 
 class Map_Painter {
 public:

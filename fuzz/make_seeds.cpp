@@ -4,7 +4,9 @@
 // workspace, a single-surface file and a VTK file of a small map, an earlier-product
 // study from the test builder, NavX CSV files from the test fixtures and two JPEGs.
 
+#include "analysis/nl_analysis_model.h"
 #include "fuzz/fuzz_support.h"
+#include "io/patterns_file.h"
 #include "io/data_io.h"
 #include "model/data_point_set.h"
 #include "support/file_bytes.h"
@@ -132,6 +134,25 @@ int main(int argc, char** argv) {
     write_file_bytes(out / "jpeg" / "baseline.jpg", jpeg_bytes(16, 8, false));
     write_file_bytes(out / "jpeg" / "progressive.jpg", jpeg_bytes(24, 17, true));
 
+    // The readers of the analysis and batch commands, from their own writers.
+    write_file_bytes(out / "nl_series" / "series.txt", series_file_text({0.5, -1.25, 3e-7, 2034.5, 0.0}, 0, 5));
+    const std::vector<Pattern_Node_Values> patterns = {{0, 2, -10000}, {1.5, 0, 3}, {0.25, 7, 0}};
+    for (std::uint8_t nodes : {0, 3, 4})
+        write_file_bytes(out / "patterns" / ("nodes_" + std::to_string(nodes) + ".patterns"),
+                         selected(nodes, patterns_file_text(patterns)));
+    write_file_bytes(out / "te_sequence" / "a_b.csv", selected(0, "6\n0 1 0 0 1 1\n#6\n1 0 1 0 0 1\n"));
+    write_file_bytes(out / "te_sequence" / "a.csv", selected(2, "10 1 1 0 1 0 0 1 0 1 1"));
+    write_file_bytes(out / "paced_map" / "segs.txt", selected(12, "41 42 43 44 41 42 43 44 999 -1 42 42\n"));
+    {   // A map 150 mm from the origin, centred by 100 mm, with values at every node.
+        std::string elevated;
+        auto put = [&elevated](const auto& v) { elevated.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        for (std::int16_t small : {500, 15, 0, 0, 10, 0, 0}) put(small);
+        for (int n = 0; n < 72; ++n) put(static_cast<double>(n % 9));
+        put(6.0);
+        put(4.5);
+        write_file_bytes(out / "elevated_vtk" / "map.bin", elevated);
+    }
+
     // The fixtures.
     for (const fs::path& f : fixtures(data / "io", ".vtk")) fs::copy_file(f, out / "vtk" / f.filename());
     for (const fs::path& f : fixtures(data / "io", ".jpg")) fs::copy_file(f, out / "jpeg" / f.filename());
@@ -144,6 +165,12 @@ int main(int argc, char** argv) {
     fs::create_directories(out / "carto_points");
     for (const fs::path& f : fixtures(data / "carto" / "base", "_car.txt"))
         fs::copy_file(f, out / "carto_points" / f.filename());
+    fs::create_directories(out / "carto_visitag");
+    fs::copy_file(data / "carto" / "base" / "VisiTagExport" / "Sites.txt", out / "carto_visitag" / "Sites.txt");
+    fs::create_directories(out / "carto_point_export");
+    write_file_bytes(out / "carto_point_export" / "point.xml",
+                     "<?xml version=\"1.0\"?>\n<Point_Export ID=\"1\">\n"
+                     "  <Annotations Reference_Annotation=\"2000\" Map_Annotation=\"2012\" />\n</Point_Export>\n");
     std::string ecg = read_file_bytes(data / "carto" / "ecg_header.txt");
     for (int row = 0; row < 40; ++row) {
         for (int column = 0; column < 20; ++column) ecg += (column ? " " : "") + std::to_string(10000 * column + row);

@@ -135,10 +135,18 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
         if (!skip_geometry) {
             const Geometry_File& verts = temp_heart_names ? TEMP_HEART_VERTS : PLAIN_VERTS;
             const Geometry_File& faces = temp_heart_names ? TEMP_HEART_POLYS : PLAIN_FACES;
-            step("Loading verts file", listing.last_name_containing(verts.text), verts.missing,
-                 [&](const std::filesystem::path& path) { map.load_acutus_geometry(path, 1, temp_heart_names, &ui); });
-            step("Loading triangles file", listing.last_name_containing(faces.text), faces.missing,
-                 [&](const std::filesystem::path& path) { map.load_acutus_geometry(path, 2, temp_heart_names, &ui); });
+            // A geometry file the loader refuses fails the import with its reason: the
+            // pattern files that follow are read per node of that geometry.
+            std::string refusal;
+            const auto load = [&](int type) {
+                return [&, type](const std::filesystem::path& path) {
+                    map.load_acutus_geometry(path, type, temp_heart_names, &ui, &refusal);
+                };
+            };
+            step("Loading verts file", listing.last_name_containing(verts.text), verts.missing, load(1));
+            if (!refusal.empty()) return refusal;
+            step("Loading triangles file", listing.last_name_containing(faces.text), faces.missing, load(2));
+            if (!refusal.empty()) return refusal;
         }
 
         make_aqtrack_data_point_set(map);
@@ -208,13 +216,14 @@ bool Data_IO_Class::import_DD_export_folder(STUDY_Class& study, const std::strin
         };
 
         if (load_geometry) {
+            // A refused geometry file shows its reason and ends the import.
             const std::string verts = find(TEMP_HEART_VERTS.text, TEMP_HEART_VERTS.missing);
             if (verts.empty()) return false;
-            map.load_acutus_geometry(listing.path_of(verts), 1, true, &ui);
+            if (map.load_acutus_geometry(listing.path_of(verts), 1, true, &ui) < -1) return false;
             ui.pump();
             const std::string polys = find(TEMP_HEART_POLYS.text, TEMP_HEART_POLYS.missing);
             if (polys.empty()) return false;
-            map.load_acutus_geometry(listing.path_of(polys), 2, true, &ui);
+            if (map.load_acutus_geometry(listing.path_of(polys), 2, true, &ui) < -1) return false;
             map.calculate_areas_of_triangles();
             ui.pump();
         }

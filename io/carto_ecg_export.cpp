@@ -10,6 +10,7 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 
+#include "numerics/conversions.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
@@ -20,7 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
+#include <cmath>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -66,29 +67,16 @@ std::string between(const std::string& line, const std::string& first, const std
     return line.substr(from, b - from);
 }
 
-// The point identifiers written as "_P<id>_" in the file name, searched from the "_"
-// that ends the map prefix.
-std::vector<long long> identifiers_in_name(const std::string& name, std::size_t from) {
-    std::vector<long long> ids;
-    for (std::size_t at = name.find("_P", from); at != std::string::npos; at = name.find("_P", at + 1)) {
-        const char* begin = name.data() + at + 2;
-        const char* end = name.data() + name.size();
-        long long id = 0;
-        const auto [ptr, ec] = std::from_chars(begin, end, id);
-        if (ec == std::errc() && ptr < end && *ptr == '_') ids.push_back(id);
-    }
-    return ids;
-}
-
 bool is_number_end_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // One number at p (before end): the digits of an integer are taken directly (raw
-// values are integers), anything else goes through from_chars. The number must end at
-// a blank or at the end. Null when it is not a number.
+// values are integers), any other word is read by word_to_double. The number must end
+// at a blank or at the end. Null when it is not a (finite) number.
 const char* parse_number(const char* p, const char* end, double& value) {
     const char* start = p;
-    if (p < end && *p == '+') start = ++p;
-    const bool negative = p < end && *p == '-';
+    const bool plus = p < end && *p == '+';
+    if (plus) ++p;
+    const bool negative = !plus && p < end && *p == '-';
     if (negative) ++p;
     const char* digits = p;
     std::int64_t n = 0;
@@ -97,9 +85,26 @@ const char* parse_number(const char* p, const char* end, double& value) {
         value = static_cast<double>(negative ? -n : n);
         return p;
     }
-    const auto [next, ec] = std::from_chars(start, end, value);
-    if (ec != std::errc() || (next < end && !is_number_end_blank(*next))) return nullptr;
-    return next;
+    while (p < end && !is_number_end_blank(*p)) ++p;
+    const std::optional<double> x = word_to_double(std::string_view(start, static_cast<std::size_t>(p - start)));
+    if (!x) return nullptr;
+    value = *x;
+    return p;
+}
+
+// The second electrode of a bipolar pair "<first>-<second>": the second part when it is a
+// channel name of its own ("CS1-CS2" gives CS2), else the first part with its electrode
+// number replaced by the second ("20A_1-2" gives 20A_2, "20A_9-10" gives 20A_10). "" for
+// a name that is not a pair.
+std::string second_electrode(const std::string& pair) {
+    const auto dash = pair.rfind('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == pair.size()) return {};
+    const std::string second = pair.substr(dash + 1);
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!std::all_of(second.begin(), second.end(), is_digit)) return second;
+    std::size_t stem = dash;
+    while (stem > 0 && is_digit(pair[stem - 1])) --stem;
+    return pair.substr(0, stem) + second;
 }
 
 // Reads up to `columns` numbers of a data row into row; the count read, which stops
@@ -172,11 +177,10 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     const std::string r = trim(last_eq == std::string::npos ? channels : channels.substr(last_eq + 1));
     const std::string p_b = b + "(";
     const std::string p_u = cs_reference ? std::string(CS_REFERENCE) : u + "(";
-    std::string p_e2 = p_u.size() >= 2 ? p_u.substr(0, p_u.size() - 2) : std::string();
-    if (!b.empty()) p_e2 += b.back();
-    p_e2 += "(";
+    const std::string e2 = second_electrode(b);
+    const std::string p_e2 = e2 + "(";
     f.names = {without_parentheses(b), without_parentheses(cs_reference ? std::string(CS_REFERENCE) : u),
-               without_parentheses(p_e2), without_parentheses(r), without_parentheses(p_e2), "20B_1-2", "20B_3-4"};
+               without_parentheses(e2), without_parentheses(r), without_parentheses(e2), "20B_1-2", "20B_3-4"};
 
     // Heading line: the column of each signal, the last qualifying word winning.
     std::string heading;
@@ -202,9 +206,9 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     column.fill(-1);
     column[ROVING] = firmly(p_b);
     column[REFERENCE] = firmly(p_u);
-    column[REFERENCE_2] = firmly(p_e2);
+    column[REFERENCE_2] = e2.empty() ? -1 : firmly(p_e2);
     column[ECG] = named(r);
-    column[CHANNEL] = firmly(p_e2);
+    column[CHANNEL] = column[REFERENCE_2];
     column[CHANNEL + 1] = firmly("20B_1-2(");
     column[CHANNEL + 2] = firmly("20B_3-4(");
     if (ecg_leads)
@@ -220,6 +224,7 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     };
     report_missing(ROVING, b, "bipolar");
     report_missing(REFERENCE, cs_reference ? std::string(CS_REFERENCE) : u, "unipolar");
+    report_missing(REFERENCE_2, e2, "second bipolar electrode");
     report_missing(ECG, r, "reference");
     if (ecg_leads)
         for (std::size_t k = 0; k < LEAD_HEADINGS.size(); ++k) report_missing(LEADS + k, LEAD_HEADINGS[k], "lead");
@@ -249,6 +254,15 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
                     f.samples[s].reserve(ECG_ROWS);
                     targets.emplace_back(&f.samples[s], static_cast<std::size_t>(column[s]));
                 }
+        // A raw value times the gain beyond the range of a number is damage too.
+        const auto beyond = std::find_if(targets.begin(), targets.end(),
+                                         [&](const auto& target) { return !std::isfinite(row[target.second] * g); });
+        if (beyond != targets.end()) {
+            f.damage.push_back("row " + std::to_string(r_index + 1) + ", column " + std::to_string(beyond->second + 1) +
+                               ": " + format_double(row[beyond->second]) + " times the gain " + format_double(g) +
+                               " is no number; signals kept up to row " + std::to_string(r_index));
+            break;
+        }
         for (const auto& [samples, c] : targets) samples->push_back(row[c] * g);
     }
     return f;

@@ -11,11 +11,30 @@
 #include "surface/study.h"
 #include "surface/surface.h"
 
+#include <charconv>
 #include <exception>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace carto {
+
+void Damaged_Rows::tell(long row, const std::string& what) {
+    if (++told_ <= LISTED_ITEMS) progress_add(&ui_, file_name_ + ": row " + std::to_string(row) + " " + what);
+}
+
+void Damaged_Rows::finish() const {
+    if (told_ > LISTED_ITEMS)
+        progress_add(&ui_, std::to_string(told_ - LISTED_ITEMS) + " more damaged " + rows_ + " in " + file_name_);
+}
+
+std::string quoted(std::string_view word) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + std::string&&.
+    std::string text = "'";
+    text += word;
+    text += '\'';
+    return text;
+}
 
 std::string map_name_of(const std::string& geometry_file) {
     const auto at = geometry_file.find(".mesh");
@@ -24,6 +43,18 @@ std::string map_name_of(const std::string& geometry_file) {
 
 bool belongs_to_map(const std::string& file_name, const std::string& prefix) {
     return file_name.size() >= prefix.size() && file_name.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<long long> identifiers_in_name(const std::string& name, std::size_t from) {
+    std::vector<long long> ids;
+    for (std::size_t at = name.find("_P", from); at != std::string::npos; at = name.find("_P", at + 1)) {
+        const char* begin = name.data() + at + 2;
+        const char* end = name.data() + name.size();
+        long long id = 0;
+        const auto [ptr, ec] = std::from_chars(begin, end, id);
+        if (ec == std::errc() && ptr < end && *ptr == '_') ids.push_back(id);
+    }
+    return ids;
 }
 
 std::string first_word(const std::string& line) {
@@ -164,6 +195,7 @@ std::string Data_IO_Class::import_single_CARTO_map(const Folder_Listing& folder,
         if (point_list.empty()) return carto::CAR_FILE_NOT_FOUND;
         status = carto::read_point_list(folder.path_of(point_list), map, ui);
         if (!status.empty()) return status;
+        carto::read_reference_times(folder, names, prefix, map, ui);
 
         progress_add(&ui, "Importing files with electrograms...");
         std::vector<std::string> ecg_files;

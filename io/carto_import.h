@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Folder_Listing;
@@ -22,6 +24,32 @@ inline constexpr const char* CAR_FILE_NOT_FOUND = "'*car.txt' file not found. Te
 inline constexpr const char* CAR_VERSION_UNSUPPORTED = "Unsupported '*car.txt' file version. Contact support.";
 inline constexpr const char* VISITAG_UNKNOWN_FORMAT = "Unknown file format or other error occurred. E155";
 inline constexpr const char* BASE_SET_NAME = "Base data points set";
+// The value kind of the point list's local activation times.
+inline constexpr const char* LAT_KIND_NAME = "Local Activation Time";
+
+// The sample of a point's electrograms that CARTO takes as the reference time, when the
+// point's "<map>_P<id>_Point_Export.xml" does not give it: the middle of 2,500 samples.
+inline constexpr int DEFAULT_REFERENCE_SAMPLE = 1250;
+
+// Damaged rows of one file, told in progress lines: the first LISTED_ITEMS in a line each
+// ("<file>: row <n> <what>"), the rest counted in one line at the end ("<k> more damaged
+// <rows> in <file>").
+class Damaged_Rows {
+public:
+    Damaged_Rows(User_Interaction& ui, std::string file_name, std::string rows)
+        : ui_(ui), file_name_(std::move(file_name)), rows_(std::move(rows)) {}
+    void tell(long row, const std::string& what);
+    void finish() const;
+
+private:
+    User_Interaction& ui_;
+    std::string file_name_;
+    std::string rows_;
+    std::size_t told_ = 0;
+};
+
+// The word between single quotes, as the readers name a word they could not read.
+std::string quoted(std::string_view word);
 
 // The map name of a geometry file: its name before the first ".mesh".
 std::string map_name_of(const std::string& geometry_file);
@@ -42,23 +70,54 @@ std::int64_t count_point_lines(const std::filesystem::path& file);
 std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui,
                       std::string* incomplete = nullptr);
 
+// The point identifiers written as "_P<id>_" in a file name, searched from position
+// `from` (the "_" that ends the map prefix).
+std::vector<long long> identifiers_in_name(const std::string& name, std::size_t from);
+
+// The LAT annotation of a point: the sample lat ms after the reference sample, truncated
+// toward zero; NO_VALUE for the LAT CARTO writes for none (-10000), and for a LAT that
+// puts it before the first sample or beyond any recording (a non-finite one included).
+int lat_annotation(double lat, int reference);
+
 // Reads the point list: the map's one data point set "Base data points set", the four
-// value kinds and each point's identifier, position, values, type and annotations. A
-// second row of an identifier is skipped with a progress line ("Point id 1 appears twice
-// in <file>: row <n> skipped", n the line of the file). "" when the import may go on,
-// else the status.
+// value kinds and each point's identifier, position, values, type and annotations (the
+// reference at DEFAULT_REFERENCE_SAMPLE). A second row of an identifier is skipped with a
+// progress line ("Point id 1 appears twice in <file>: row <n> skipped", n the line of the
+// file); so is a row cut short or whose identifier, position or type is not a number
+// ("<file>: row <n> cut short (9 of 15 fields): skipped", "<file>: row <n> 'nan' is not a
+// number: skipped"), and a value that is not a number is left missing (NO_VALUE) with a
+// line. "" when the import may go on, else the status.
 std::string read_point_list(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui);
+
+// The reference time of a point export file: the attribute Reference_Annotation of its
+// first element "Annotations", a sample index (0 or more). Nothing when the file cannot be
+// read as XML, is larger than 16 MiB, or has no such element, attribute or index.
+std::optional<int> read_reference_annotation(const std::filesystem::path& file);
+
+// Gives each point of the map's first set the reference time of its
+// "<map>_P<id>_Point_Export.xml" (names of the folder beginning with `prefix`; the last
+// naming a point wins), and the LAT annotation that follows from it. A point without
+// such a file, or whose file gives none, keeps DEFAULT_REFERENCE_SAMPLE: the files that
+// give none are named in a line each (the first few), and the points without a file in
+// one line.
+void read_reference_times(const Folder_Listing& folder, const std::vector<std::string>& files,
+                          const std::string& prefix, Surface_Class& map, User_Interaction& ui);
 
 // Reads the electrogram files (names of the folder, listing order) into the points of
 // the map's first set. A file that is empty, of another version, cannot be opened or has
-// no readable gain is skipped with a progress line, and the others are read. Progress
-// lines tell, per file, the named channels and requested leads the heading lacks (each
-// once) and the first damaged row, and once the points without a file (the first ids and
-// the count); an annotation beyond the samples kept becomes NO_VALUE.
+// no readable gain (one that is not a finite number) is skipped with a progress line, and
+// the others are read. Progress lines tell, per file, the named channels, the second
+// electrode of the bipolar pair ("20A_9-10" names 20A_10) and the requested leads the
+// heading lacks (each once) and the first damaged row (a word that is no finite number, or
+// a raw value whose product with the gain is none), and once the points without a file
+// (the first ids and the count); an annotation beyond the samples kept becomes NO_VALUE.
 void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& prefix,
                     Surface_Class& map, User_Interaction& ui, bool ecg_leads, bool cs_reference);
 
-// Reads "VisiTagExport/Sites.txt" below the export folder into the map's ablation points.
+// Reads "VisiTagExport/Sites.txt" below the export folder into the map's ablation points:
+// columns found by their names in the heading line (all but "TagIndexStatus" needed; a
+// heading without them is refused with the E155 box naming the columns it lacks), rows
+// cut short or with a word that is no finite number skipped with a line each.
 void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui);
 
 // Reads the "PaSoExport" folder below the export folder into the map's IS and PM sets.

@@ -9,6 +9,8 @@
 #include "surface/surface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -49,18 +51,6 @@ std::int64_t read_count(Text_Input& in, std::string& last, std::string_view keyw
     return n && *n > 0 ? *n : 0;
 }
 
-std::optional<double> next_double(Text_Input& in) {
-    std::string_view w;
-    if (!in.read_word(w)) return std::nullopt;
-    return word_to_double(w);
-}
-
-std::optional<std::int64_t> next_int(Text_Input& in) {
-    std::string_view w;
-    if (!in.read_word(w)) return std::nullopt;
-    return word_to_int(w);
-}
-
 // One row "k = a b c nx ny nz group": three integers or reals, three normals, the group.
 struct Row {
     std::int64_t number = 0;
@@ -69,44 +59,72 @@ struct Row {
     std::int64_t group = 0;
 };
 
+// How reading a row ended: the row, or none when the input ended inside it, the section
+// ended before it (its first word is not a number) or a word of it is not a number.
+struct Row_Read {
+    std::optional<Row> row;
+    std::string bad_word;  // the word of the row that is not a finite number; empty otherwise
+};
+
+// The next word as a number no larger in size than limit.
+bool next_double(Text_Input& in, Row_Read& read, double& value,
+                 double limit = std::numeric_limits<double>::max()) {
+    std::string_view w;
+    if (!in.read_word(w)) return false;
+    const std::optional<double> x = word_to_double(w);
+    const bool ok = x && std::fabs(*x) <= limit;
+    if (ok) value = *x;
+    else read.bad_word = w;
+    return ok;
+}
+
+bool next_int(Text_Input& in, Row_Read& read, std::int64_t& value) {
+    std::string_view w;
+    if (!in.read_word(w)) return false;
+    const std::optional<std::int64_t> n = word_to_int(w);
+    if (n) value = *n;
+    else read.bad_word = w;
+    return n.has_value();
+}
+
 // A row ends the section where its first word is not a number; that word is kept in
-// `stop` for the keyword search that follows.
-std::optional<Row> read_row(Text_Input& in, bool integer_triple, std::string& stop) {
+// `stop` for the keyword search that follows. A normal beyond the range of the 32-bit
+// real it is kept in is no number either.
+Row_Read read_row(Text_Input& in, bool integer_triple, std::string& stop) {
+    Row_Read read;
     Row row;
     std::string_view w;
-    if (!in.read_word(w)) return std::nullopt;
-    if (!integer_triple) {
-        const auto n = word_to_int(w);
-        if (!n) {
-            stop = w;
-            return std::nullopt;
-        }
-        row.number = *n;
-    } else if (!word_to_int(w)) {
+    if (!in.read_word(w)) return read;
+    const std::optional<std::int64_t> number = word_to_int(w);
+    if (!number) {
         stop = w;
-        return std::nullopt;
+        return read;
     }
-    if (!in.read_word(w)) return std::nullopt;  // "="
+    row.number = *number;
+    if (!in.read_word(w)) return read;  // "="
     for (double& v : row.a) {
         if (integer_triple) {
-            const auto n = next_int(in);
-            if (!n) return std::nullopt;
-            v = static_cast<double>(*n);
-        } else {
-            const auto x = next_double(in);
-            if (!x) return std::nullopt;
-            v = *x;
+            std::int64_t n = 0;
+            if (!next_int(in, read, n)) return read;
+            v = static_cast<double>(n);
+        } else if (!next_double(in, read, v)) {
+            return read;
         }
     }
     for (float& v : row.normal) {
-        const auto x = next_double(in);
-        if (!x) return std::nullopt;
-        v = static_cast<float>(*x);
+        double x = 0.0;
+        if (!next_double(in, read, x, static_cast<double>(std::numeric_limits<float>::max()))) return read;
+        v = static_cast<float>(x);
     }
-    const auto g = next_int(in);
-    if (!g) return std::nullopt;
-    row.group = *g;
-    return row;
+    if (!next_int(in, read, row.group)) return read;
+    read.row = row;
+    return read;
+}
+
+// "<file>: vertex row 3: 'nan' is not a number" (rows counted from 1 in their section).
+std::string bad_row(const std::filesystem::path& file, const char* section, std::int64_t row, std::string_view word) {
+    return file.filename().string() + ": " + section + " row " + std::to_string(row + 1) + ": " + carto::quoted(word) +
+           " is not a number";
 }
 
 // A node number of a triangle row as the file wrote it (an integer).
@@ -142,6 +160,9 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
     const std::int64_t node_count = read_count(in, last, "NumVertex");
     const std::int64_t triangle_count = read_count(in, last, "NumTriangle");
 
+    // A row holding a word that is no finite number ends the reading: the geometry is
+    // refused as incomplete, naming the file, the row and the word.
+    std::string bad_word;
     // Node rows: row number in the file -> index in the node list (-1: row dropped).
     std::vector<std::int32_t> row_to_index;
     if (find_keyword(in, last, "[VerticesSection]") && skip_words(in, 8)) {
@@ -150,8 +171,12 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
         map.Surface_Node_Set.reserve(bound);
         Geometry_Vertex node;
         for (std::int64_t r = 0; r < node_count; ++r) {
-            const std::optional<Row> row = read_row(in, false, last);
-            if (!row) break;
+            const Row_Read read = read_row(in, false, last);
+            if (!read.row) {
+                if (!read.bad_word.empty()) bad_word = bad_row(file, "vertex", r, read.bad_word);
+                break;
+            }
+            const std::optional<Row>& row = read.row;
             if (row->group == DROPPED_GROUP) {
                 row_to_index.push_back(-1);
                 continue;
@@ -164,20 +189,27 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             row_to_index.push_back(static_cast<std::int32_t>(map.Surface_Node_Set.size()));
             map.Surface_Node_Set.push_back(node);
         }
-        report_short(ui, incomplete, static_cast<std::int64_t>(row_to_index.size()), node_count, "vertex rows");
+        if (bad_word.empty())
+            report_short(ui, incomplete, static_cast<std::int64_t>(row_to_index.size()), node_count, "vertex rows");
     } else {
         report_incomplete(ui, incomplete, "Mesh file has no [VerticesSection]");
     }
 
     std::string bad_index;  // the first triangle naming a node the file lacks
-    if (find_keyword(in, last, "[TrianglesSection]") && skip_words(in, 8)) {
+    if (!bad_word.empty()) {
+        report_incomplete(ui, incomplete, bad_word);
+    } else if (find_keyword(in, last, "[TrianglesSection]") && skip_words(in, 8)) {
         const auto bound = static_cast<std::size_t>(std::min(triangle_count, in.bytes_left() / MIN_ROW_BYTES + 1));
         map.Triangles_Set.reserve(bound);
         Geometry_Triangle triangle;
         std::int64_t rows = 0;
-        for (; rows < triangle_count && bad_index.empty(); ++rows) {
-            const std::optional<Row> row = read_row(in, true, last);
-            if (!row) break;
+        for (; rows < triangle_count && bad_index.empty() && bad_word.empty(); ++rows) {
+            const Row_Read read = read_row(in, true, last);
+            if (!read.row) {
+                if (!read.bad_word.empty()) bad_word = bad_row(file, "triangle", rows, read.bad_word);
+                break;
+            }
+            const std::optional<Row>& row = read.row;
             if (row->group == DROPPED_GROUP) continue;
             // Triangles name the rows of the file; a dropped node drops its triangles.
             bool uses_dropped = false;
@@ -198,7 +230,10 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             triangle.Group_Id = static_cast<std::int32_t>(row->group);
             map.Triangles_Set.push_back(triangle);
         }
-        if (bad_index.empty()) report_short(ui, incomplete, rows, triangle_count, "triangle rows");
+        if (!bad_word.empty())
+            report_incomplete(ui, incomplete, bad_word);
+        else if (bad_index.empty())
+            report_short(ui, incomplete, rows, triangle_count, "triangle rows");
     } else {
         report_incomplete(ui, incomplete, "Mesh file has no [TrianglesSection]");
     }

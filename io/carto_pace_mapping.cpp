@@ -6,11 +6,12 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 
+#include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
 #include <array>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,14 +20,19 @@ constexpr std::size_t MAX_ROWS = 833334;
 
 // One beat file as one point: word 2 the identifier, word 4 the roving signal's name,
 // the rows of 12 integers after "ECG:" and the 12 lead names the leads' samples.
-// Only whole rows add samples.
-Data_Point read_beat(const std::filesystem::path& file) {
+// Only whole rows add samples. What kept a file from being read whole goes to `damage`
+// ("" when nothing did): an identifier that is no whole number (the point keeps 0), or the
+// first row with a word that is none or cut short by the end of the file.
+Data_Point read_beat(const std::filesystem::path& file, std::string& damage) {
     Data_Point point;
     Text_Input in;
     if (!in.open(file)) return point;
     std::string_view w;
     if (!in.read_word(w) || !in.read_word(w)) return point;
-    point.Identifier = static_cast<int>(std::strtol(std::string(w).c_str(), nullptr, 10));
+    if (const std::optional<int> identifier = parse_int(w))
+        point.Identifier = *identifier;
+    else
+        damage = "identifier " + carto::quoted(w) + " is not a whole number";
     if (!in.read_word(w) || !in.read_word(w)) return point;
     point.Roving_Signal.Name = std::string(w);
     bool found = false;
@@ -40,10 +46,18 @@ Data_Point read_beat(const std::filesystem::path& file) {
         if (!in.read_word(w)) return point;
     std::array<double, 12> row{};
     for (std::size_t rows = 0; rows < MAX_ROWS; ++rows) {
+        const auto stop = [&](const std::string& what) {
+            if (damage.empty())
+                damage = "row " + std::to_string(rows + 1) + " " + what + "; leads kept up to row " + std::to_string(rows);
+            return point;
+        };
         for (std::size_t k = 0; k < row.size(); ++k) {
-            if (!in.read_word(w)) return point;
+            if (!in.read_word(w)) {
+                if (k == 0) return point;  // the end of the file after a whole row
+                return stop("cut short (" + std::to_string(k) + " of 12 numbers)");
+            }
             const std::optional<std::int64_t> n = word_to_int(w);
-            if (!n) return point;
+            if (!n) return stop(carto::quoted(w) + " is not a whole number");
             row[k] = static_cast<double>(*n);
         }
         for (std::size_t k = 0; k < row.size(); ++k) point.ECG_Leads[k].Samples.push_back(row[k]);
@@ -57,7 +71,9 @@ void read_beats(const Folder_Listing& folder, const std::vector<std::string>& fi
     set.Data_Points.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
         progress_counter(&ui, counter, i + 1, files.size());
-        set.Data_Points.push_back(read_beat(folder.path_of(files[i])));
+        std::string damage;
+        set.Data_Points.push_back(read_beat(folder.path_of(files[i]), damage));
+        if (!damage.empty()) progress_add(&ui, files[i] + ": " + damage);
     }
 }
 

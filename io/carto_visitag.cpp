@@ -1,5 +1,7 @@
-// CARTO VisiTag ablation sites ("VisiTagExport/Sites.txt"): a heading of 15 column names
-// (or 14, without "TagIndexStatus"), then one row of numbers per site.
+// CARTO VisiTag ablation sites ("VisiTagExport/Sites.txt"): a heading line of column
+// names, then one row of numbers per site. Columns are found by their names, so that a
+// file with columns added, moved or without "TagIndexStatus" is read right; a heading that
+// lacks one of the other names is refused, naming what it lacks.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -7,18 +9,22 @@
 
 #include "model/ablation_point.h"
 #include "numerics/user_interaction.h"
+#include "numerics/utils_tools.h"
 #include "surface/surface.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <optional>
 
 namespace {
 
 constexpr std::size_t MAX_SITES = 10000;
-constexpr std::array<const char*, 15> COLUMNS = {
+constexpr std::array<const char*, 15> SITE_COLUMNS = {
     "Session",  "ChannelID",     "SiteIndex",     "X",   "Y",       "Z",
     "DurationTime", "AverageForce", "MaxTemperature", "MaxPower", "BaseImpedance", "ImpedanceDrop",
     "FTI",      "RFIndex",       "TagIndexStatus"};
+// The one column a site list may lack: its sites keep the default tag index status 0.
+constexpr std::size_t OPTIONAL_COLUMN = 14;
 
 void fill_site(Ablation_Point_Class& site, const std::array<double, 15>& v) {
     site.Session = v[0];
@@ -52,43 +58,62 @@ void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Clas
     }
     map.Ablation_Points.clear();
 
-    int matches = 0;
-    std::string fifteenth;
-    bool heading_whole = true;
-    for (std::size_t i = 0; i < COLUMNS.size(); ++i) {
-        std::string_view w;
-        if (!in.read_word(w)) {
-            heading_whole = false;
-            break;
-        }
-        if (w == COLUMNS[i]) ++matches;
-        if (i == 14) fifteenth = w;
+    // The column of each name in the heading (its first occurrence); -1 when absent.
+    std::string heading;
+    in.read_line(heading);
+    const std::vector<std::string_view> names = Utils_Tools::blank_separated_words(heading);
+    std::array<long, SITE_COLUMNS.size()> column{};
+    std::vector<std::string> missing;
+    for (std::size_t k = 0; k < SITE_COLUMNS.size(); ++k) {
+        const auto at = std::find(names.begin(), names.end(), SITE_COLUMNS[k]);
+        column[k] = at == names.end() ? -1 : static_cast<long>(at - names.begin());
+        if (at == names.end() && k != OPTIONAL_COLUMN) missing.push_back(SITE_COLUMNS[k]);
     }
-    const std::size_t row_length = matches == 15 ? 15 : matches == 14 ? 14 : 0;
-    if (row_length == 0) {
-        ui.message(VISITAG_UNKNOWN_FORMAT);
-    } else if (heading_whole) {
-        bool first = row_length == 14;  // the 15th heading word is the first number then
-        while (map.Ablation_Points.size() < MAX_SITES) {
-            std::array<double, 15> values{};
-            std::size_t k = 0;
-            if (first) {
-                values[k++] = std::atof(fifteenth.c_str());
-                first = false;
-            }
-            for (; k < row_length; ++k) {
-                std::string_view w;
-                if (!in.read_word(w)) break;
-                const std::optional<double> x = word_to_double(w);
-                if (!x) break;
-                values[k] = *x;
-            }
-            if (k < row_length) break;  // end of the file or a non-number: the whole rows stay
-            Ablation_Point_Class site;
-            fill_site(site, values);
-            map.Ablation_Points.push_back(site);
-        }
+    if (!missing.empty()) {
+        ui.message(std::string(VISITAG_UNKNOWN_FORMAT) + " (" + sites +
+                   (names.empty() ? std::string(" is empty)") : " lacks the columns " + short_list(missing) + ")"));
+        progress_add(&ui, "0 ablation points loaded");
+        return;
     }
+
+    // Rows: one site each. A row cut short or with a word that is no number in a column
+    // read is skipped with a line naming it; the other rows are read.
+    std::string line;
+    std::size_t rows_past_cap = 0;
+    Damaged_Rows damaged(ui, sites, "site rows");
+    for (long line_number = 2; in.read_line(line); ++line_number) {
+        const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(line);
+        if (words.empty()) continue;
+        if (map.Ablation_Points.size() == MAX_SITES) {
+            ++rows_past_cap;
+            continue;
+        }
+        if (words.size() < names.size()) {
+            damaged.tell(line_number, "cut short (" + std::to_string(words.size()) + " of " +
+                                          std::to_string(names.size()) + " fields): skipped");
+            continue;
+        }
+        std::array<double, 15> values{};
+        std::string_view bad;
+        for (std::size_t k = 0; k < SITE_COLUMNS.size() && bad.empty(); ++k) {
+            if (column[k] < 0) continue;
+            const std::string_view word = words[static_cast<std::size_t>(column[k])];
+            const std::optional<double> x = word_to_double(word);
+            if (x) values[k] = *x;
+            else bad = word;
+        }
+        if (!bad.empty()) {
+            damaged.tell(line_number, quoted(bad) + " is not a number: skipped");
+            continue;
+        }
+        Ablation_Point_Class site;
+        fill_site(site, values);
+        map.Ablation_Points.push_back(site);
+    }
+    damaged.finish();
+    if (rows_past_cap > 0)
+        progress_add(&ui, sites + ": " + std::to_string(rows_past_cap) + " rows past the first " +
+                              std::to_string(MAX_SITES) + " sites not read");
     progress_add(&ui, std::to_string(map.Ablation_Points.size()) + " ablation points loaded");
 }
 

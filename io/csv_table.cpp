@@ -5,6 +5,7 @@
 
 #include "io/text_output.h"
 #include "numerics/file_utils.h"
+#include "numerics/no_value.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ Csv_Table& Csv_Table::cell(std::string_view text) {
 }
 
 Csv_Table& Csv_Table::cell(double x) {
-    if (!std::isfinite(x)) return cell(std::string_view());
+    // A value that is not there is never written as a number.
+    if (!std::isfinite(x) || x == NO_VALUE) return cell(std::string_view());
     char buffer[32];
     return cell(std::string_view(buffer, static_cast<std::size_t>(format_real_general6(buffer, x) - buffer)));
 }

@@ -39,7 +39,8 @@ public:
     Csv_Table& cell(std::string_view text);
     Csv_Table& cell(const char* text) { return cell(std::string_view(text)); }
     Csv_Table& cell(const std::string& text) { return cell(std::string_view(text)); }
-    // A real with 6 significant digits and '.' whatever the locale; NaN or infinity an empty cell.
+    // A real with 6 significant digits and '.' whatever the locale; NaN, infinity or
+    // NO_VALUE an empty cell.
     Csv_Table& cell(double x);
     // An integer in decimal.
     Csv_Table& cell(std::int64_t v);

@@ -126,10 +126,11 @@ public:
 
     //==== Slice picture import ==================================================
 
-    // Adds every entry of files whose name ends with ".bmp" (case-sensitive) as a slice
+    // Adds every entry of files whose name ends with ".bmp" (any case) as a slice
     // image of the current map: id = the largest id + 1, the whole picture as its view.
     // A picture that cannot be read shows "Image loading error " with the reader's code
-    // and the import goes on. Status IMPORT_COMPLETED, or GEO_PTR_NOT_IN_RANGE without a
+    // and the import goes on; the entries of other names are named at the end in one
+    // message "Not imported, not a bitmap (*.bmp): <names>". Status IMPORT_COMPLETED, or GEO_PTR_NOT_IN_RANGE without a
     // current map (nothing imported). The bool is not used.
     std::string import_images_files(const std::vector<std::string>& files, STUDY_Class& study,
                                     User_Interaction& ui, bool unused) const;
@@ -186,7 +187,9 @@ public:
     // DIF/DIFBody/Volumes whose "name" is volume_name. Vertex and polygon counts are
     // capped by the numbers present (missing coordinates read 0.0). "Ok", also when no
     // volume has the name (empty mesh); "Invalid triangle node index in geometry file"
-    // when a 1-based index does not name a vertex (the map is then left untouched).
+    // when a 1-based index does not name a vertex, and "Invalid vertex coordinate in
+    // geometry file <path>: volume <name>, vertex <k>: '<word>'" when a coordinate is no
+    // finite number (parse_double); the map is then left untouched.
     // The path is not read; it names the document in messages only.
     std::string load_navx_geo_file(const std::string& path, const std::string& volume_name, Surface_Class& map,
                                    const pugi::xml_document& document) const;
@@ -202,8 +205,11 @@ public:
     // kinds of the study's current map (a scratch table without one). Status "Ok",
     // "Unable to open data file <name>", "Unsupported DxL version. Please contact Customer
     // Support." (nothing changed), or "Unreadable DxL file <name>: <what>" where rows and
-    // columns are counted from 1: a damaged header changes nothing; a bad cell keeps
-    // the points of the columns before it.
+    // columns are counted from 1: a damaged header (a sample rate not above 0 Hz among
+    // it) changes nothing; a bad cell keeps the points of the columns before it. Numbers
+    // are read by parse_double ("nan" and "inf" are no numbers). Every row of the file
+    // is read. LAT_Annotation truncates the LAT's sample position, but a position within
+    // rounding of a whole sample is that sample (trunc_to_int32_near_whole).
     std::string read_navx_velocity_data_file(const std::string& file_name, Data_Point_Set_Class& set,
                                              STUDY_Class& study) const;
 
@@ -219,13 +225,18 @@ public:
                                                   User_Interaction& ui) const;
 
     // Replaces the map's Ablation_Points with the episodes after the last "RF Episode"
-    // heading row (rows 1 on); rows of fewer than 23 cells are skipped.
-    void read_navx_AutoMarkSummaryList_File(const std::string& file_name, Surface_Class& map) const;
+    // heading row (rows 1 on); rows of fewer than 23 cells are skipped. A cell is the
+    // number it begins with (0.0 when none); a row whose number is no finite number
+    // ("nan", "inf", hex, beyond the double range) is skipped with a progress line
+    // naming the file, row and column.
+    void read_navx_AutoMarkSummaryList_File(const std::string& file_name, Surface_Class& map,
+                                            User_Interaction* ui = nullptr) const;
 
     // Catheter position of sample `sample` (1-based) of a NavX locations CSV: 1 with x, y,
     // z from the "cNx" column of the ABL D electrode in sample row label row + 1 + sample;
     // -3 no ABL D electrode (or fewer than 2 rows), -1 sample out of range (or no
-    // sample count), -2 no such column (or the row is missing or too short).
+    // sample count), -2 no such column (or the row is missing or too short), -4 a
+    // coordinate that is no finite number.
     int get_ABL_xyz_from_Locations_file(const std::string& file_name, int sample, double* x, double* y,
                                         double* z) const;
 
@@ -247,12 +258,15 @@ public:
     // Plain-text files of the Matlab/Octave export script, read as whitespace-separated
     // words. A point record is x y z, the identifier, the value words, three signal blocks
     // (roving, reference, third: "label flag", and with flag 1 "name count samples...")
-    // and the reference sample index. Value words are 32-bit reals ("NaN" and "Inf"
-    // exactly give 0; "nan" is a number). Points are appended as their records complete;
-    // a count read from the file never sizes an allocation beyond the bytes left. A data
-    // section that stops inside a record gives "Data point section ended early: k of n
-    // points read", a word that is not the number it must be "Invalid number in data point
-    // section: '<word>'"; the complete points stay in their set in both cases. Both
+    // and the reference sample index. Value words are 32-bit reals, and the script's
+    // words for a missing value, "NaN", "Inf" and "-Inf" exactly, give NO_VALUE (the
+    // point has no such value; a LAT_bipolar_voltage without one leaves LAT_Annotation
+    // at NO_VALUE). Every number is read by parse_double ("nan" is no number). Points are
+    // appended as their records complete; a count read from the file never sizes an
+    // allocation beyond the bytes left. A data section that stops inside a record gives
+    // "Data point section ended early: k of n points read", a word that is not the number
+    // it must be "Invalid number in data point section: '<word>' (<path>, line <l>)";
+    // the complete points stay in their set in both cases. Both
     // imports add the value kinds "bipolar_voltage" mV (voltage), "unipolar_voltage" mV,
     // "LAT_bipolar_voltage" ms (LAT), "LAT_unipolar_voltage" ms, in this order, and set
     // the map's source to MAPPING_SYSTEM_ORIGIN_RHYTHMIA.
@@ -265,7 +279,7 @@ public:
     // 1.0485763478924663 ms, the third 1000/rate; an absent block keeps the previous
     // point's name and time step of that signal ("empty" and 1000/rate for the first).
     // Reference_Annotation = trunc(index), LAT_Annotation = trunc(index + rate/1000 x
-    // LAT_bipolar_voltage). The study's Import_Source_Path (folder) and Study_File_Name
+    // LAT_bipolar_voltage) (NO_VALUE without that value). The study's Import_Source_Path (folder) and Study_File_Name
     // (folder/file_name + ".zentrel") are set first and stay on failure.
     // Status IMPORT_COMPLETED; "Not proper vtk file format or intermediary file not found.
     // E136" (no file or not a vtk section: the map left without nodes, triangles or set);
@@ -304,7 +318,9 @@ public:
     // last the triangle areas. Each step adds its progress line; an absent file skips
     // its step and, with report_missing, shows its "... file not found!" message.
     // Status IMPORT_COMPLETED; GEO_PTR_NOT_IN_RANGE without a current map (nothing
-    // changed); "Acutus folder import failed: ..." when the system fails under it.
+    // changed); the loader's refusal when it refuses a geometry file (a number that is
+    // none, a file ending inside an entry, a triangle naming a missing node: the import
+    // stops there); "Acutus folder import failed: ..." when the system fails under it.
     std::string import_aqtrack_export_folder(STUDY_Class& study, const std::string& folder, bool skip_geometry,
                                              User_Interaction& ui, Folder_Listing& listing,
                                              bool temp_heart_names, bool report_missing) const;
@@ -314,8 +330,9 @@ public:
     // "temp_heartpolys.txt" (comma-separated, 1-based), then the triangle areas. Then
     // "Dipoles.csv": its samples, scaled by 1e8 and every third row kept (0.96 ms), go
     // to a new "Acutus data point set" with new_set, else to the points of the current
-    // set. A missing file shows "<name> file not found!" and ends the import with false;
-    // what was read before stays. False also without a current map (the message
+    // set. A missing file shows "<name> file not found!", and a geometry file the loader
+    // refuses its reason, and either ends the import with false; what was read before
+    // stays. False also without a current map (the message
     // GEO_PTR_NOT_IN_RANGE, nothing changed), when Dipoles.csv cannot be opened, and
     // without new_set when the current set is missing or holds fewer points than the
     // map has nodes (the reader's message; nothing read). True when Dipoles.csv was read.

@@ -1,5 +1,7 @@
 #include "io/import_support.h"
 
+#include "numerics/conversions.h"
+
 #include <algorithm>
 #include <charconv>
 #include <system_error>
@@ -129,6 +131,7 @@ bool Text_Input::open(const fs::path& path) {
     buffer_.assign(INITIAL_BUFFER_BYTES, '\0');
     begin_ = end_ = 0;
     at_end_ = false;
+    line_ = 1;
     return true;
 }
 
@@ -165,7 +168,10 @@ bool Text_Input::read_line(std::string& line) {
         const std::size_t used = static_cast<std::size_t>(lf - start) + (lf != stop ? 1 : 0);
         begin_ += used;
         consumed_ += static_cast<std::int64_t>(used);
-        if (lf != stop) break;
+        if (lf != stop) {
+            ++line_;
+            break;
+        }
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -176,6 +182,7 @@ bool Text_Input::read_word(std::string_view& word) {
     // Skip blanks.
     for (;;) {
         while (begin_ < end_ && is_blank(buffer_[begin_])) {
+            line_ += buffer_[begin_] == '\n';
             ++begin_;
             ++consumed_;
         }
@@ -197,14 +204,7 @@ bool Text_Input::read_word(std::string_view& word) {
 
 //---- Numbers of words -------------------------------------------------------------------
 
-std::optional<double> word_to_double(std::string_view word) {
-    if (!word.empty() && word[0] == '+') word.remove_prefix(1);
-    if (word.empty() || word[0] == '+') return std::nullopt;
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || ptr != word.data() + word.size()) return std::nullopt;
-    return value;
-}
+std::optional<double> word_to_double(std::string_view word) { return parse_double(word); }
 
 std::optional<std::int64_t> word_to_int(std::string_view word) {
     if (!word.empty() && word[0] == '+') word.remove_prefix(1);

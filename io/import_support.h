@@ -72,6 +72,9 @@ public:
     bool read_word(std::string_view& word);
     // Bytes of the file not consumed yet.
     std::int64_t bytes_left() const { return size_ - consumed_; }
+    // The 1-based line of the last word read (of the next line after read_line), for
+    // messages that name where a file went wrong.
+    std::int64_t line() const { return line_; }
 
 private:
     // Moves the unread bytes to the front of the buffer and reads more behind them,
@@ -86,9 +89,11 @@ private:
     std::size_t begin_ = 0;  // first unread byte in buffer_
     std::size_t end_ = 0;    // one past the last valid byte in buffer_
     bool at_end_ = false;    // the file has no more bytes
+    std::int64_t line_ = 1;  // 1 + the line feeds consumed
 };
 
 // Strict number of a whole word in the "C" conventions ('.' decimal separator, a leading
-// '+' allowed); nothing when the word is not entirely one number.
+// '+' allowed); nothing when the word is not entirely one number. Reals are read by
+// parse_double: "nan", "inf", hex and values beyond the double range are no numbers.
 std::optional<double> word_to_double(std::string_view word);
 std::optional<std::int64_t> word_to_int(std::string_view word);

@@ -12,6 +12,7 @@
 #include "numerics/user_interaction.h"
 #include "numerics/utils_tools.h"
 #include "surface/islands.h"
+#include "surface/map_values.h"
 #include "surface/study.h"
 
 namespace {
@@ -47,11 +48,14 @@ Csv_Table titled(std::initializer_list<const char*> titles) {
 }
 
 // Appends the statistics cells of (segment, value) on the current set: min, max,
-// median, mean, SD, CoV.
+// median, mean, SD, CoV; six empty cells when no triangle there holds the value.
 void add_statistics(Csv_Table& table, Map_Context& c, int segment, int value) {
-    double mean = 0.0, median = 0.0, min = 0.0, max = 0.0, SD = 0.0, CoV = 0.0;
-    c.map->calculate_statistics_for_Values(segment, value, &mean, &median, &min, &max, &SD, &CoV, c.set, false);
-    table.cell(n3(min)).cell(n3(max)).cell(n3(median)).cell(n3(mean)).cell(n3(SD)).cell(n3(CoV));
+    const std::optional<Value_Statistics> s = value_statistics(*c.map, segment, value, c.set);
+    if (!s) {
+        for (int k = 0; k < 6; ++k) table.cell("");
+        return;
+    }
+    table.cell(n3(s->Min)).cell(n3(s->Max)).cell(n3(s->Median)).cell(n3(s->Mean)).cell(n3(s->SD)).cell(n3(s->CoV));
 }
 
 // The current value's index and name; index -1 without one.
@@ -60,6 +64,30 @@ std::pair<int, std::string> current_value(const Surface_Class& map) {
 }
 
 }  // namespace
+
+std::string current_value_missing(STUDY_Class& study) {
+    Map_Context c = current_context(study);
+    if (!c.map) return "";
+    const auto [value, name] = current_value(*c.map);
+    return map_has_values(*c.map, value, c.set) ? std::string() : no_values_message(c.map->Surface_Name, name);
+}
+
+std::string map_values_missing(STUDY_Class& study) {
+    Map_Context c = current_context(study);
+    if (!c.map) return "";
+    const Values_List_Class& values = c.map->Values_List;
+    std::vector<std::string> kinds;
+    for (int v = 0; v < values.get_values_number(); ++v) {
+        const std::string name = values.get_value_name_according_to_ptr(v);
+        if (name == SEGMENTED_AREAS_KIND) continue;
+        if (map_has_values(*c.map, v, c.set)) return "";
+        kinds.push_back(name);
+    }
+    if (kinds.empty()) return "";
+    std::string listed;
+    for (std::size_t k = 0; k < kinds.size(); ++k) listed += (k ? ", " : "") + kinds[k];
+    return no_values_message(c.map->Surface_Name, listed);
+}
 
 Csv_Table map_statistics_table(STUDY_Class& study) {
     Map_Context c = current_context(study);
@@ -88,7 +116,8 @@ Csv_Table segment_statistics_table(STUDY_Class& study, const Segments_List_Class
     Values_List_Class& values = c.map->Values_List;
     for (std::size_t s = 1; s < segments.Segments.size(); ++s) {
         const Segment& segment = segments.Segments[s];
-        const double area = c.map->get_area_of_given_segment_cm2(segment.Id);
+        // Removed triangles are no surface, as for the statistics on the same row.
+        const double area = live_segment_area(*c.map, segment.Id);
         if (!(area > 0.0)) continue;
         for (int v = 0; v < values.get_values_number(); ++v) {
             const std::string name = values.get_value_name_according_to_ptr(v);

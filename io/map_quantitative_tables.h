@@ -8,6 +8,7 @@
 // the node marks of the island search.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "io/csv_table.h"
@@ -16,11 +17,21 @@ class STUDY_Class;
 class Segments_List_Class;
 class User_Interaction;
 
+// Checks the commands run before they ask anything: no_values_message for the current
+// map and its current value when no triangle of the map holds that value; "" when one
+// does (or when the study has no current map and set).
+std::string current_value_missing(STUDY_Class& study);
+// The same for the statistics of every value kind but "Segmented areas": the message,
+// naming the kinds, when none of them has a value on the map; "" when one has (or there
+// is no kind to measure).
+std::string map_values_missing(STUDY_Class& study);
+
 // One row per value kind other than "Segmented areas": area-weighted statistics over
-// the whole map (12 columns).
+// the whole map (12 columns); a kind without a value on the map has empty statistics.
 Csv_Table map_statistics_table(STUDY_Class& study);
 // For every segment list entry but the first (by position) and every value kind other
-// than "Segmented areas", one row when the segment has triangle area (13 columns).
+// than "Segmented areas", one row when the segment has live (not removed) triangle area,
+// which is its "Area[cm2]" (13 columns); empty statistics for a kind without a value there.
 Csv_Table segment_statistics_table(STUDY_Class& study, const Segments_List_Class& segments);
 
 // The current value's area below and above the threshold over the whole map (8

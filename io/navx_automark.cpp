@@ -2,7 +2,11 @@
 
 #include "io/data_io.h"
 #include "numerics/conversions.h"
+#include "numerics/user_interaction.h"
 #include "surface/surface.h"
+
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -14,9 +18,21 @@ std::string code_character(double value) {
     return std::string(1, static_cast<char>(code & 0xFFu));
 }
 
+// The number a cell begins with, as the list is read: blanks before it skipped, text
+// after it ignored (cells such as "12.5 mV"), 0.0 when the cell begins with no number.
+// The number itself must be one parse_double accepts: nothing for "nan", "inf", hex or
+// a value beyond the double range, which would otherwise become a position or value.
+std::optional<double> leading_number(const std::string& cell) {
+    const char* end = nullptr;
+    strtod_c(cell.c_str(), &end);
+    if (end == cell.c_str()) return 0.0;
+    return parse_double(std::string_view(cell.c_str(), static_cast<std::size_t>(end - cell.c_str())));
+}
+
 }  // namespace
 
-void Data_IO_Class::read_navx_AutoMarkSummaryList_File(const std::string& file_name, Surface_Class& map) const {
+void Data_IO_Class::read_navx_AutoMarkSummaryList_File(const std::string& file_name, Surface_Class& map,
+                                                       User_Interaction* ui) const {
     std::vector<Ablation_Point_Class> sites;
     const auto grid = Utils.load_rectangular_csv_file_to_grid(file_name);
     std::size_t header = 0;
@@ -26,13 +42,27 @@ void Data_IO_Class::read_navx_AutoMarkSummaryList_File(const std::string& file_n
         for (std::size_t r = header + 1; r < grid.size(); ++r) {
             const auto& row = grid[r];
             if (row.size() < AUTOMARK_CELLS) continue;
-            auto real = [&](std::size_t c) { return Utils.get_number_from_string(row[c]); };
+            std::array<double, AUTOMARK_CELLS> numbers{};
+            std::size_t bad = AUTOMARK_CELLS;
+            for (std::size_t c = 0; c < AUTOMARK_CELLS && bad == AUTOMARK_CELLS; ++c) {
+                if (c == 2) continue;  // not read
+                const std::optional<double> v = leading_number(row[c]);
+                if (v) numbers[c] = *v;
+                else bad = c;
+            }
+            if (bad < AUTOMARK_CELLS) {
+                progress_add(ui, "AutoMark list " + file_name + ": row " + std::to_string(r + 1) + " skipped, column " +
+                                     std::to_string(bad + 1) + " holds no finite number ('" +
+                                     Utils_Tools::trim_text(row[bad]).substr(0, 40) + "')");
+                continue;
+            }
+            auto real = [&](std::size_t c) { return numbers[c]; };
             auto integer = [&](std::size_t c) { return trunc_to_int32(real(c)); };
             Ablation_Point_Class site;
             site.Site_Ints[0] = integer(0);
             site.Site_Ints[1] = integer(1);
-            site.Text_1 = code_character(Utils.get_number_from_string(Utils_Tools::trim_text(row[3])));
-            site.Text_2 = code_character(Utils.get_number_from_string(Utils_Tools::trim_text(row[4])));
+            site.Text_1 = code_character(real(3));
+            site.Text_2 = code_character(real(4));
             site.Site_Values_C[0] = real(5);
             site.Site_Ints[2] = integer(6);
             site.Position = {real(7), real(8), real(9)};
@@ -56,7 +86,7 @@ int Data_IO_Class::get_ABL_xyz_from_Locations_file(const std::string& file_name,
     bool found = false;
     for (std::size_t r = 1; r < grid.size() && !found; ++r)
         if (!grid[r].empty() && trimmed(r, 1) == "ABL" && trimmed(r, 2) == "D") {
-            electrode = std::to_string(trunc_to_int32(Utils.get_number_from_string(trimmed(r, 0))));
+            electrode = std::to_string(trunc_to_int32(leading_number(trimmed(r, 0)).value_or(0.0)));
             found = true;
         }
     if (!found) return -3;
@@ -65,7 +95,7 @@ int Data_IO_Class::get_ABL_xyz_from_Locations_file(const std::string& file_name,
     for (std::size_t r = 1; r < grid.size(); ++r)
         if (!grid[r].empty() && trimmed(r, 0) == "Number of samples (rows):") label = r;
     if (label == 0) return -1;
-    const int count = trunc_to_int32(Utils.get_number_from_string(trimmed(label, 1)));
+    const int count = trunc_to_int32(leading_number(trimmed(label, 1)).value_or(0.0));
     if (sample <= 0 || sample > count) return -1;
 
     const std::size_t heading = label + 1;
@@ -79,8 +109,14 @@ int Data_IO_Class::get_ABL_xyz_from_Locations_file(const std::string& file_name,
     // The coordinates of the sample: its row below the heading row.
     const std::size_t row = heading + static_cast<std::size_t>(sample);
     if (row >= grid.size() || grid[row].size() < column + 3) return -2;
-    if (x) *x = Utils.get_number_from_string(grid[row][column]);
-    if (y) *y = Utils.get_number_from_string(grid[row][column + 1]);
-    if (z) *z = Utils.get_number_from_string(grid[row][column + 2]);
+    std::array<double, 3> xyz{};
+    for (std::size_t a = 0; a < 3; ++a) {
+        const std::optional<double> v = leading_number(grid[row][column + a]);
+        if (!v) return -4;
+        xyz[a] = *v;
+    }
+    if (x) *x = xyz[0];
+    if (y) *y = xyz[1];
+    if (z) *z = xyz[2];
     return 1;
 }

@@ -8,9 +8,12 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "numerics/conversions.h"
 
 class Navx_Comma_Table {
 public:
@@ -116,17 +119,16 @@ inline bool navx_plain_decimal(const char*& p, const char* end, double& value) {
     return true;
 }
 
-// A real from a cell already trimmed: one leading '+' allowed, then what from_chars
-// reads in plain or scientific notation, the whole cell.
+// A real from a cell already trimmed: the whole cell as parse_double reads it (finite
+// decimals only), through the plain-decimal fast path where it applies.
 inline bool navx_real(std::string_view cell, double& value) {
-    if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
     const char* p = cell.data();
     const char* const end = p + cell.size();
     if (navx_plain_decimal(p, end, value) && p == end) return true;
-    p = cell.data();
-    if (p == end) return false;
-    const auto [stop, ec] = std::from_chars(p, end, value);
-    return ec == std::errc() && stop == end;
+    const std::optional<double> v = parse_double(cell);
+    if (!v) return false;
+    value = *v;
+    return true;
 }
 
 // The cell of a row that starts at p (the row ends at end): empty (blanks only), a

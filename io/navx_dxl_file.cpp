@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -19,7 +20,9 @@
 namespace {
 
 constexpr const char* UNSUPPORTED_VERSION = "Unsupported DxL version. Please contact Customer Support.";
-constexpr std::size_t DXL_MAX_ROWS = 100000;
+// No row limit of its own: the table keeps 8 bytes per row, so the file's size bounds it,
+// and an export of five blocks of 10 s at 2034.5 Hz already needs about 101,700 rows.
+constexpr std::size_t DXL_MAX_ROWS = std::numeric_limits<std::size_t>::max();
 
 // The leading decimal integer of text; nothing when it does not begin with a digit.
 std::optional<int> leading_integer(std::string_view text) {
@@ -219,6 +222,11 @@ std::string read_dxl_header(const Navx_Comma_Table& table, const std::string& un
     if (!n_read) return unreadable + where(static_cast<std::size_t>(n_row), 1) + " is not a number";
     if (!rate) return unreadable + where(static_cast<std::size_t>(rate_row), 1) + " is not a number";
     if (!seconds) return unreadable + where(static_cast<std::size_t>(seconds_row), 1) + " is not a number";
+    // The rate divides the time steps and scales the annotations (as the Rhythmia reader
+    // checks its rate).
+    if (!(*rate > 0.0) || !std::isfinite(1000.0 / *rate))
+        return unreadable + where(static_cast<std::size_t>(rate_row), 1) + ": sample rate " +
+               std::string(navx_trim(rate_cell)) + " is not above 0 Hz";
     h.n = *n_read > 0 ? static_cast<std::size_t>(*n_read) : 0;
     h.rate_hz = *rate;
     h.samples = trunc_to_int32(*seconds * h.rate_hz);
@@ -356,8 +364,11 @@ Dxl_Points build_dxl_points(const Dxl_Header& h, std::vector<Value_Description_C
         p.Displayed = int_of(DISPLAYED);
         p.Utilized = int_of(UTILIZED);
         p.Reference_Annotation = trunc_to_int32(0.5 * s);
+        // A whole-sample LAT marks its own sample: the difference of two times in seconds
+        // can fall a few ulps short of it, (1.003 - 1.0) x 1000 = 2.9999999999998 ms.
         const double t = lat * h.rate_hz / 1000.0 + 0.5 * s;
-        p.LAT_Annotation = (t > 0.0 && t < s) ? trunc_to_int32(t) : static_cast<int>(NO_VALUE);
+        const std::int32_t sample = trunc_to_int32_near_whole(t);
+        p.LAT_Annotation = (t > 0.0 && t < s && sample < s) ? sample : static_cast<int>(NO_VALUE);
         out.kept[j] = p.Roving_Signal.Name != ".." && p.Utilized == 1;
         if (out.kept[j] && !failure.any()) {
             p.Roving_Signal.Samples.reserve(h.rov.count);

@@ -85,7 +85,7 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         }
 
         const std::string automark = files.last_name_containing("AutoMarkSummaryList.csv");
-        if (!automark.empty()) read_navx_AutoMarkSummaryList_File(files.path_of(automark).string(), map);
+        if (!automark.empty()) read_navx_AutoMarkSummaryList_File(files.path_of(automark).string(), map, &ui);
 
         progress_add(&ui, "DxL files imported, allocating data structures...");
         return IMPORT_COMPLETED;

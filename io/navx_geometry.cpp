@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -45,7 +46,7 @@ std::size_t capped_count(const pugi::xml_node& element, std::size_t words) {
 
 }  // namespace
 
-std::string Data_IO_Class::load_navx_geo_file(const std::string& /*path*/, const std::string& volume_name,
+std::string Data_IO_Class::load_navx_geo_file(const std::string& path, const std::string& volume_name,
                                               Surface_Class& map, const pugi::xml_document& document) const {
     const pugi::xml_node volumes = document.child("DIF").child("DIFBody").child("Volumes");
     pugi::xml_node volume;
@@ -64,8 +65,17 @@ std::string Data_IO_Class::load_navx_geo_file(const std::string& /*path*/, const
         nodes.resize(nv);
         for (std::size_t k = 0; k < nv; ++k) {
             std::array<double, 3> xyz{0.0, 0.0, 0.0};
-            for (std::size_t a = 0; a < 3; ++a)
-                if (3 * k + a < coords.size()) xyz[a] = strtod_c(std::string(coords[3 * k + a]).c_str());
+            for (std::size_t a = 0; a < 3 && 3 * k + a < coords.size(); ++a) {
+                // A coordinate that is no finite number refuses the geometry: a NaN node
+                // would spread through every computation that touches it.
+                const std::string_view word = coords[3 * k + a];
+                const std::optional<double> v = parse_double(word);
+                if (!v)
+                    return "Invalid vertex coordinate in geometry file " + path + ": volume " + volume_name +
+                           ", vertex " + std::to_string(k + 1) + ": '" +
+                           std::string(word.substr(0, std::min<std::size_t>(word.size(), 40))) + "'";
+                xyz[a] = *v;
+            }
             nodes[k].Position = xyz;
             nodes[k].Original_Position = xyz;
         }

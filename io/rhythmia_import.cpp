@@ -9,6 +9,7 @@
 #include "model/data_point_set.h"
 #include "model/value_description.h"
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -48,19 +50,25 @@ std::string ended_early(std::int64_t read, std::int64_t announced) {
            " points read";
 }
 
-std::string invalid_number(const std::string& word) {
-    if (word.size() <= QUOTED_WORD_LIMIT) return "Invalid number in data point section: '" + word + "'";
-    return "Invalid number in data point section: '" + word.substr(0, QUOTED_WORD_LIMIT) + "...'";
+// The refusal of a word that is not the number it must be, with the file and line.
+std::string invalid_number(const std::string& word, const std::string& path, std::int64_t line) {
+    const std::string quoted = word.size() <= QUOTED_WORD_LIMIT ? word : word.substr(0, QUOTED_WORD_LIMIT) + "...";
+    return "Invalid number in data point section: '" + quoted + "' (" + path + ", line " + std::to_string(line) + ")";
 }
+
+// The export script's words for a value it does not have: Matlab and Octave print a
+// missing or infinite value as these, and none of them is a measurement.
+bool is_missing_value_word(std::string_view word) { return word == "NaN" || word == "Inf" || word == "-Inf"; }
 
 // The words of a data point section, each read as what it must be. A read that fails
 // tells whether the input ended or the word was not that kind of number (kept for the
 // status).
 class Section_Input {
 public:
-    explicit Section_Input(Text_Input& in) : in_(in) {}
+    Section_Input(Text_Input& in, std::string path) : in_(in), path_(std::move(path)) {}
 
-    const std::string& bad_word() const { return bad_word_; }
+    // The status of the last word refused.
+    std::string refusal() const { return invalid_number(bad_word_, path_, bad_line_); }
     std::int64_t bytes_left() const { return in_.bytes_left(); }
 
     Read word(std::string_view& word) { return in_.read_word(word) ? Read::Ok : Read::Ended; }
@@ -85,33 +93,39 @@ public:
         return Read::Ok;
     }
 
-    // A value word: exactly "NaN" or "Inf" give 0; any other word is a 32-bit real
-    // (its value kept with single precision; "nan", "inf" and "-Inf" are numbers).
+    // A value word: "NaN", "Inf" or "-Inf" give NO_VALUE (the point has no such value);
+    // any other word is a number as parse_double reads it, kept with single precision
+    // (a 32-bit real; beyond its range the word is refused).
     Read value_word(double& value) {
         std::string_view w;
         if (!in_.read_word(w)) return Read::Ended;
-        if (w == "NaN" || w == "Inf") {
-            value = 0.0;
+        if (is_missing_value_word(w)) {
+            value = NO_VALUE;
             return Read::Ok;
         }
+        const std::optional<double> v = parse_double(w);
+        if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return invalid(w);
+        // from_chars rounds the text once to float; a cast of the double would round twice.
         std::string_view digits = w;
-        if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+        if (digits[0] == '+') digits.remove_prefix(1);
         float f = 0.0f;
-        if (digits.empty() || digits[0] == '+') return invalid(w);
         const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), f);
-        if (ec != std::errc() || ptr != digits.data() + digits.size()) return invalid(w);
-        value = static_cast<double>(f);
+        value = ec == std::errc() && ptr == digits.data() + digits.size() ? static_cast<double>(f)
+                                                                          : static_cast<double>(static_cast<float>(*v));
         return Read::Ok;
     }
 
 private:
     Read invalid(std::string_view w) {
         bad_word_.assign(w.substr(0, QUOTED_WORD_LIMIT + 1));
+        bad_line_ = in_.line();
         return Read::Invalid;
     }
 
     Text_Input& in_;
+    std::string path_;
     std::string bad_word_;
+    std::int64_t bad_line_ = 0;
 };
 
 constexpr std::int64_t INT32_LOW = std::numeric_limits<std::int32_t>::min();
@@ -210,7 +224,8 @@ Read read_v8_point(Section_Input& s, V8_Section& section, Data_Point& point,
     point.set_value("LAT_unipolar_voltage", lat_uni, table);
     point.set_value("LAT_bipolar_voltage", lat_bip, table);
     point.Reference_Annotation = trunc_to_int32(reference);
-    point.LAT_Annotation = trunc_to_int32(reference + section.rate / 1000.0 * lat_bip);
+    point.LAT_Annotation =
+        lat_bip == NO_VALUE ? static_cast<int>(NO_VALUE) : trunc_to_int32(reference + section.rate / 1000.0 * lat_bip);
     return Read::Ok;
 }
 
@@ -252,7 +267,7 @@ std::string read_points(Section_Input& s, std::int64_t n, std::vector<Data_Point
         case Read::Ended:
             return ended_early(k, n);
         case Read::Invalid:
-            return invalid_number(s.bad_word());
+            return s.refusal();
         }
     }
     return std::string();
@@ -260,7 +275,7 @@ std::string read_points(Section_Input& s, std::int64_t n, std::vector<Data_Point
 
 // The status of a header read that failed: no count announced yet, or a bad word.
 std::string header_refusal(Read result, const Section_Input& s) {
-    return result == Read::Ended ? ended_early(0, 0) : invalid_number(s.bad_word());
+    return result == Read::Ended ? ended_early(0, 0) : s.refusal();
 }
 
 void add_rhythmia_value_kinds(const Data_IO_Class& io, Surface_Class& map) {
@@ -307,7 +322,7 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
 
         // Data point section: "set-name rate unused n", then the records.
         progress_add(&ui, "Reading data points section...");
-        Section_Input s(in);
+        Section_Input s(in, path);
         V8_Section section;
         std::int64_t n = 0;
         if (!in.read_word(word)) return ended_early(0, 0);
@@ -316,7 +331,7 @@ std::string Data_IO_Class::import_rhythmia_file(const std::string& folder, const
         if (!in.read_word(word)) return ended_early(0, 0);
         const auto rate = word_to_double(word);
         if (!rate || !(*rate > 0.0) || !std::isfinite(*rate) || !std::isfinite(1000.0 / *rate))
-            return invalid_number(std::string(word));
+            return invalid_number(std::string(word), path, in.line());
         section.rate = *rate;
         if (!in.read_word(word)) return ended_early(0, 0);
         if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s);
@@ -353,7 +368,7 @@ std::string Data_IO_Class::import_octave_electrode_file(const std::string& path,
         if (!opened || !in.read_word(word) || word != SECTION_WORD_V7) return WRONG_ELECTRODES_VERSION;
 
         // "unused n", then the records.
-        Section_Input s(in);
+        Section_Input s(in, path);
         std::int64_t n = 0;
         if (!in.read_word(word)) return ended_early(0, 0);
         if (const Read r = s.integer(0, INT64_HIGH, n); r != Read::Ok) return header_refusal(r, s);

@@ -54,6 +54,8 @@ public:
         end_token();
         return std::move(ids_);
     }
+    // The token that ended the ids ("" when the text or the count did), cut as read.
+    const std::string& refused() const { return refused_; }
 
 private:
     void end_token() {
@@ -64,18 +66,20 @@ private:
         // from_chars takes no '+'; a leading '+' is still a signed decimal integer.
         if (*first == '+' && token_.size() > 1 && token_[1] != '-') ++first;
         const auto [ptr, ec] = std::from_chars(first, last, id);
-        token_.clear();
         if (ec != std::errc() || ptr != last) {
+            refused_ = token_;
+            token_.clear();
             wanting_ = false;
             return;
         }
+        token_.clear();
         ids_.push_back(id);
         if (ids_.size() >= max_count_) wanting_ = false;
     }
 
     std::size_t max_count_;
     bool wanting_ = true;
-    std::string token_;
+    std::string token_, refused_;
     std::vector<std::int32_t> ids_;
 };
 
@@ -88,7 +92,7 @@ std::vector<std::int32_t> parse_segmentation_ids(const std::string& text, std::s
     return reader.finish();
 }
 
-Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::size_t max_count) {
+Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::size_t triangles) {
     Segmentation_Read result;
     errno = 0;
     const int fd = open_regular_file_for_reading(file);
@@ -97,8 +101,9 @@ Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::
         result.error = error != 0 ? std::strerror(error) : "not a regular file";
         return result;
     }
-    if (max_count > 0) {
-        Id_Reader reader(max_count);
+    std::string refused;
+    if (triangles > 0) {
+        Id_Reader reader(triangles);
         char buffer[65536];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -107,13 +112,19 @@ Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::
             if (!reader.feed(buffer, static_cast<std::size_t>(got))) break;
         }
         result.ids = reader.finish();
+        refused = reader.refused();
     }
     ::close(fd);
+    if (const std::size_t n = result.ids.size(); n < triangles)
+        result.error = "it holds " + std::to_string(n) + (n == 1 ? " segment id" : " segment ids") + " for the map's " +
+                       std::to_string(triangles) + " triangles" +
+                       (refused.empty() ? std::string() : ", then '" + refused + "', which is no segment id") +
+                       "; nothing changed";
     return result;
 }
 
-void apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids) {
-    if (ids.empty()) return;
-    for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i)
-        map.Triangles_Set[i].Segment_Id = i < ids.size() ? ids[i] : ids.back();
+bool apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids) {
+    if (ids.size() < map.Triangles_Set.size()) return false;
+    for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i) map.Triangles_Set[i].Segment_Id = ids[i];
+    return true;
 }

@@ -23,15 +23,18 @@ std::string write_segmentation_csv(const std::filesystem::path& file, const Surf
 // end of the text does.
 std::vector<std::int32_t> parse_segmentation_ids(const std::string& text, std::size_t max_count);
 
-// What a read gave: the ids, or the reason the file could not be opened.
+// What a read gave: the ids, or the reason the file could not be opened or does not fit.
 struct Segmentation_Read {
-    std::string error;  // "" when the file was read
+    std::string error;  // "" when the file was read and holds an id for every triangle
     std::vector<std::int32_t> ids;
 };
 
-// Reads at most max_count ids from the file (only as many bytes as those need).
-Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::size_t max_count);
+// Reads the ids of a map of `triangles` triangles from the file (only as many bytes as
+// those need; ids beyond them are not read). A file that ends, or holds a token that is
+// no id, before every triangle has its id is refused, naming both counts: the file
+// belongs to another map.
+Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::size_t triangles);
 
-// Triangle i takes ids[i]; triangles beyond the ids take the last id. No ids: nothing
-// changes. Extra ids are ignored.
-void apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids);
+// Triangle i takes ids[i]; extra ids are ignored. Fewer ids than triangles: nothing
+// changes, and the result is false.
+bool apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids);

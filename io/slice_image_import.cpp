@@ -4,6 +4,7 @@
 
 #include "model/image_2d.h"
 #include "numerics/user_interaction.h"
+#include "numerics/utils_tools.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
@@ -31,11 +32,15 @@ std::string Data_IO_Class::import_images_files(const std::vector<std::string>& f
     if (!study.is_current_surface_in_range()) return GEO_PTR_NOT_IN_RANGE;
     Images_List_Class& images = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)].Images;
     const std::size_t n = files.size();
+    std::vector<std::string> skipped;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& file = files[i];
         // The picture reader picks its decoder by the ending, so the ending decides here
-        // too: "x.bmp.jpg" is not a bitmap.
-        if (!file.ends_with(".bmp")) continue;
+        // too: "x.bmp.jpg" is not a bitmap. Windows names ignore case: "x.BMP" is one.
+        if (!Utils_Tools::ends_with_ignoring_case(file, ".bmp")) {
+            skipped.push_back(file);
+            continue;
+        }
         progress_counter(&ui, "Importing file ", i + 1, n);
 
         Image_2D_Class image;
@@ -65,5 +70,6 @@ std::string Data_IO_Class::import_images_files(const std::vector<std::string>& f
             ui.message("Image loading error -2");
         }
     }
+    if (!skipped.empty()) ui.message("Not imported, not a bitmap (*.bmp): " + short_list(skipped));
     return IMPORT_COMPLETED;
 }

@@ -11,6 +11,7 @@
 #include "surface/study.h"
 #include "surface/surface.h"
 
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <ostream>
@@ -34,10 +35,11 @@ void write_value(Text_Output& out, std::optional<double> v) {
 }
 
 // A cell of a value table: nothing when the table has no such cell (the value was never
-// stored; the records' own getters read 0.0 there) or when it holds NO_VALUE.
+// stored; the records' own getters read 0.0 there), when it holds NO_VALUE or when it is
+// not a number (a NaN would be written "nan" and could become the earliest site).
 std::optional<double> stored_cell(const std::vector<double>& row, int index) {
     const double* cell = checked_at(row, index);
-    if (!cell || *cell == NO_VALUE) return std::nullopt;
+    if (!cell || *cell == NO_VALUE || !std::isfinite(*cell)) return std::nullopt;
     return *cell;
 }
 

@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -41,15 +42,6 @@ bool read_int(Text_Input& in, std::int64_t low, std::int64_t high, std::int64_t&
     return true;
 }
 
-bool read_real(Text_Input& in, double& value) {
-    std::string_view word;
-    if (!in.read_word(word)) return false;
-    const auto v = word_to_double(word);
-    if (!v) return false;
-    value = *v;
-    return true;
-}
-
 // Reads the points and polygons that follow the header into map. "" on success,
 // otherwise the status of the refusal (the lists are then left partly filled).
 std::string read_polydata(Text_Input& in, Surface_Class& map) {
@@ -61,9 +53,17 @@ std::string read_polydata(Text_Input& in, Surface_Class& map) {
         if (!read_int(in, 0, INT32_LIMIT, n) || !in.read_word(word)) return DATA_INCOMPLETE;  // count, type
         if (n > in.bytes_left() / MIN_POINT_BYTES) return COUNT_TOO_LARGE;
         map.Surface_Node_Set.resize(static_cast<std::size_t>(n));
-        for (auto& node : map.Surface_Node_Set) {
-            for (int k = 0; k < 3; ++k)
-                if (!read_real(in, node.Position[static_cast<std::size_t>(k)])) return DATA_INCOMPLETE;
+        for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i) {
+            Geometry_Vertex& node = map.Surface_Node_Set[i];
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (!in.read_word(word)) return DATA_INCOMPLETE;
+                const std::optional<double> x = word_to_double(word);
+                // A coordinate that is no finite number refuses the geometry, as a cut one.
+                if (!x)
+                    return "Corrupted vtk file: point " + std::to_string(i + 1) + " of " + std::to_string(n) + ": '" +
+                           std::string(word) + "' is not a number.";
+                node.Position[k] = *x;
+            }
             node.Original_Position = node.Position;
         }
     }

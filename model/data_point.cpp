@@ -7,6 +7,7 @@
 #include "numerics/user_interaction.h"
 
 #include <bit>
+#include <optional>
 #include <cmath>
 #include <cstring>
 
@@ -30,9 +31,10 @@ int Data_Point::value_index(const std::string& name, const std::vector<Value_Des
 }
 
 double Data_Point::get_value(const std::string& name, const std::vector<Value_Description_Class>& table) {
-    if (Values.size() < table.size()) Values.resize(table.size(), 0.0);
+    // Kinds added to the table after this point was valued have no value here.
+    if (Values.size() < table.size()) Values.resize(table.size(), NO_VALUE);
     const int index = value_index(name, table);
-    if (index < 0) return 0.0;
+    if (index < 0) return NO_VALUE;
     return Values[static_cast<std::size_t>(index)];
 }
 
@@ -46,7 +48,7 @@ bool Data_Point::set_value(const std::string& name, double value, std::vector<Va
         table.push_back(kind);
         index = static_cast<int>(table.size()) - 1;
     }
-    if (Values.size() <= static_cast<std::size_t>(index)) Values.resize(static_cast<std::size_t>(index) + 1, 0.0);
+    if (Values.size() <= static_cast<std::size_t>(index)) Values.resize(static_cast<std::size_t>(index) + 1, NO_VALUE);
     Values[static_cast<std::size_t>(index)] = value;
     return true;
 }
@@ -107,14 +109,16 @@ void Data_Point::voltage_window(const Computational_Module_Class& parameters, in
     *stop = trunc_to_int32(above);
 }
 
-void Data_Point::calculate_values_in_data_point(std::vector<Value_Description_Class>& table,
-                                                const Computational_Module_Class& parameters, User_Interaction* ui) {
+Values_Update Data_Point::calculate_values_in_data_point(std::vector<Value_Description_Class>& table,
+                                                         const Computational_Module_Class& parameters,
+                                                         User_Interaction* ui) {
     int lat_kind = -1, voltage_kind = -1;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].LAT_Flag) lat_kind = static_cast<int>(i);
         if (table[i].Voltage_Amplitude_Flag) voltage_kind = static_cast<int>(i);
     }
-    if (lat_kind < 0 || voltage_kind < 0) return;
+    Values_Update update;
+    if (lat_kind < 0 || voltage_kind < 0) return update;
     const std::string lat_name = table[static_cast<std::size_t>(lat_kind)].Name;
     const std::string voltage_name = table[static_cast<std::size_t>(voltage_kind)].Name;
 
@@ -122,11 +126,28 @@ void Data_Point::calculate_values_in_data_point(std::vector<Value_Description_Cl
     const double ts = Roving_Signal.Time_Step;
     const bool annotated = LAT_Annotation != static_cast<int>(NO_VALUE);
 
-    const double lat_ms =
-        annotated ? (static_cast<double>(LAT_Annotation) - static_cast<double>(Reference_Annotation)) * ts : NO_VALUE;
-    set_value(lat_name, lat_ms, table, ui);
+    // A recomputed value replaces the stored one; one that cannot be recomputed leaves the
+    // stored value as it was (an imported voltage is not erased because the LAT detector's
+    // voltage gate found nothing to annotate), and a kind never stored gets NO_VALUE.
+    const auto store = [&](const std::string& name, std::optional<double> value) {
+        const int index = value_index(name, table);
+        const double* old = index >= 0 && static_cast<std::size_t>(index) < Values.size()
+                                ? &Values[static_cast<std::size_t>(index)]
+                                : nullptr;
+        if (!value) {
+            ++update.Kept;
+            if (!old) set_value(name, NO_VALUE, table, ui);
+            return;
+        }
+        if (!old || !(*old == *value)) ++update.Changed;
+        set_value(name, *value, table, ui);
+    };
 
-    double voltage = NO_VALUE;
+    std::optional<double> lat_ms;
+    if (annotated) lat_ms = (static_cast<double>(LAT_Annotation) - static_cast<double>(Reference_Annotation)) * ts;
+    store(lat_name, lat_ms);
+
+    std::optional<double> voltage;
     if (annotated) {
         int start = 0, stop = 0;
         voltage_window(parameters, Reference_Annotation, LAT_Annotation, ts, &start, &stop);
@@ -139,7 +160,8 @@ void Data_Point::calculate_values_in_data_point(std::vector<Value_Description_Cl
             voltage = max - min;
         }
     }
-    set_value(voltage_name, voltage, table, ui);
+    store(voltage_name, voltage);
+    return update;
 }
 
 //---------------------------------------------------------------------------------

@@ -59,6 +59,18 @@ private:
     Lazy_Value<Leads, Named_ECG_Leads> leads_;
 };
 
+// What a recomputation of a point's values did: how many values it replaced by another
+// number, and how many it could not recompute and so left as they were.
+struct Values_Update {
+    int Changed = 0;
+    int Kept = 0;
+    Values_Update& operator+=(const Values_Update& o) {
+        Changed += o.Changed;
+        Kept += o.Kept;
+        return *this;
+    }
+};
+
 class Data_Point {
 public:
     Data_Point();
@@ -107,7 +119,7 @@ public:
                                                                 "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 
     // Value of the kind `name` (the last kind of that name in the table). Values is first
-    // padded with 0.0 to the table's length; an unknown name gives 0.0.
+    // padded with NO_VALUE to the table's length; an unknown name gives NO_VALUE.
     double get_value(const std::string& name, const std::vector<Value_Description_Class>& table);
     // Stores the value under the kind `name`. A name the table lacks: the message
     // "adding value to master values list, set_value : Data_Point" goes to ui (when given)
@@ -121,9 +133,12 @@ public:
     void find_roving_catheter_LAT_in_data_point(const Computational_Module_Class& parameters);
     // LAT (ms from the reference) and peak-to-peak voltage around the LAT, stored under the
     // last LAT-flagged and the last voltage-flagged kinds; nothing when either is missing.
-    void calculate_values_in_data_point(std::vector<Value_Description_Class>& table,
-                                        const Computational_Module_Class& parameters,
-                                        User_Interaction* ui = nullptr);
+    // A value that cannot be recomputed (no LAT annotation; no sample in the amplitude
+    // window) keeps the one the point had (NO_VALUE when it had none): a recomputation
+    // replaces a value only with a value. Returns how many values changed and were kept.
+    Values_Update calculate_values_in_data_point(std::vector<Value_Description_Class>& table,
+                                                 const Computational_Module_Class& parameters,
+                                                 User_Interaction* ui = nullptr);
 
     // The value exists (not NO_VALUE) and the point is Normal or Scar.
     bool is_data_point_value_valid(const std::string& name, const std::vector<Value_Description_Class>& table);

@@ -5,6 +5,7 @@
 #include "model/value_description.h"
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 
 #include <algorithm>
 #include <array>
@@ -101,14 +102,22 @@ int Data_Point_Set_Class::delete_data_points_with_specified_value(const std::str
     return move_points_to_removed([&](Data_Point& p) { return p.get_value(name, table) == x; });
 }
 
+// The thresholds compare values: a point without one (NO_VALUE) is neither below nor
+// above any threshold, and stays.
 int Data_Point_Set_Class::delete_data_points_with_value_greater_than(const std::string& name, double x,
                                                                     const Values_Table& table) {
-    return move_points_to_removed([&](Data_Point& p) { return p.get_value(name, table) > x; });
+    return move_points_to_removed([&](Data_Point& p) {
+        const double v = p.get_value(name, table);
+        return v != NO_VALUE && v > x;
+    });
 }
 
 int Data_Point_Set_Class::delete_data_points_with_value_lower_than(const std::string& name, double x,
                                                                   const Values_Table& table) {
-    return move_points_to_removed([&](Data_Point& p) { return p.get_value(name, table) < x; });
+    return move_points_to_removed([&](Data_Point& p) {
+        const double v = p.get_value(name, table);
+        return v != NO_VALUE && v < x;
+    });
 }
 
 int Data_Point_Set_Class::delete_data_points_with_different_id(int id) {

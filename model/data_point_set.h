@@ -52,6 +52,7 @@ public:
     // the others keeping theirs) and return how many moved.
     int delete_not_utlized_and_displayed_points();  // Utilized == 0
     int delete_data_points_with_specified_value(const std::string& name, double x, const Values_Table& table);
+    // value > x and value < x; a point without a value (NO_VALUE) stays with both.
     int delete_data_points_with_value_greater_than(const std::string& name, double x, const Values_Table& table);
     int delete_data_points_with_value_lower_than(const std::string& name, double x, const Values_Table& table);
     // Moves the points whose Identifier EQUALS id (the name says otherwise).

@@ -30,7 +30,8 @@ int Geometry_Vertex::set_value(int set, int kind, double value, User_Interaction
     const auto row = static_cast<std::size_t>(set);
     const auto col = static_cast<std::size_t>(kind);
     if (Values.size() <= row) Values.resize(row + 1);
-    if (Values[row].size() <= col) Values[row].resize(col + 1, 0.0);
+    // Cells grown on the way hold no value: they were never given one.
+    if (Values[row].size() <= col) Values[row].resize(col + 1, NO_VALUE);
     Values[row][col] = value;
     return 1;
 }
@@ -39,7 +40,9 @@ double Geometry_Vertex::get_value(int set, int kind) const {
     if (set < 0 || kind < 0) return 0.0;
     const auto row = static_cast<std::size_t>(set);
     const auto col = static_cast<std::size_t>(kind);
-    if (row >= Values.size() || col >= Values[row].size()) return 0.0;
+    // A kind never computed for this node (its row short or empty) has no value; read
+    // as 0 it would be measured, drawn and written as one.
+    if (row >= Values.size() || col >= Values[row].size()) return NO_VALUE;
     return Values[row][col];
 }
 

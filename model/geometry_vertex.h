@@ -62,15 +62,16 @@ public:
     std::vector<std::uint8_t>* active_pattern_flags();
     const std::vector<std::uint8_t>* active_pattern_flags() const;
 
-    // Stores value at (set, kind), growing the table with empty rows and 0.0 cells.
+    // Stores value at (set, kind), growing the table with empty rows and NO_VALUE cells.
     // A negative index: "dpset or value ptr negative " + Class_Label is shown through ui
     // (when given), nothing is stored and the result is -1; otherwise 1.
     int set_value(int set, int kind, double value, User_Interaction* ui = nullptr);
-    // The stored value; 0.0 for a negative index or one beyond the table (no growth).
+    // The stored value; NO_VALUE for a cell beyond the table (no growth), 0.0 for a
+    // negative index.
     double get_value(int set, int kind) const;
     // The stored value; the caller guarantees valid indices (asserted in debug builds).
     double get_value_no_range_checking(int set, int kind) const;
-    // get_value differs from NO_VALUE: a cell beyond the table reads 0.0, so it counts as valid.
+    // get_value differs from NO_VALUE: a cell beyond the table has no value.
     bool is_value_valid(int set, int kind) const;
     // Every existing cell becomes 0.0; the table keeps its shape.
     void clear_all_values();

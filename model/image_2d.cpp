@@ -4,23 +4,14 @@
 #include "model/record_stream.h"
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
+#include "numerics/utils_tools.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
-
-bool ends_with_lower(const std::string& name, const std::string& ending) {
-    if (name.size() < ending.size()) return false;
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[name.size() - ending.size() + i]);
-        if (std::tolower(c) != ending[i]) return false;
-    }
-    return true;
-}
 
 // Width*Height*3 in 64 bits; -1 for a negative size. Two 32-bit sizes multiply below
 // 2^62, but three times that can pass the 64-bit limit: such a size gives -1 as well.
@@ -38,9 +29,9 @@ std::int64_t rgb_bytes(std::int32_t w, std::int32_t h) {
 int Image_2D_Class::read_fluoro_image() {
     Decoded_Picture picture;
     bool ok = false;
-    if (ends_with_lower(File_Name, ".jpg") || ends_with_lower(File_Name, ".jpeg"))
+    if (Utils_Tools::ends_with_ignoring_case(File_Name, ".jpg") || Utils_Tools::ends_with_ignoring_case(File_Name, ".jpeg"))
         ok = decode_jpeg_file(File_Name, picture);
-    else if (ends_with_lower(File_Name, ".bmp"))
+    else if (Utils_Tools::ends_with_ignoring_case(File_Name, ".bmp"))
         ok = decode_bmp_file(File_Name, picture);
     else
         return -1;

@@ -38,6 +38,14 @@ std::string clone_name(const std::string& name) {
     return name + ".1";
 }
 
+std::string free_clone_name(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+    // Each step makes a name not made before (a higher count or a longer name), so the
+    // walk ends after at most as many steps as there are names taken.
+    std::string candidate = clone_name(name);
+    while (taken(candidate)) candidate = clone_name(candidate);
+    return candidate;
+}
+
 void insert_copy_of_node_row(std::vector<Geometry_Vertex>& nodes, int source) {
     if (source < 0) return;
     const auto s = static_cast<std::size_t>(source);

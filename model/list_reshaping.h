@@ -4,6 +4,7 @@
 // points' value lists. Each operation works in place: no point or row is rebuilt, and a
 // point's signals move with it (their buffers are never copied).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ void insert_copy_of_point_value(std::vector<Data_Point>& points, int kind);
 // '.' is read as a whole decimal integer and counted up; a tail that is not one throws
 // Conversion_Error. A name too short to hold a tail gets ".1" ("" -> ".1").
 std::string clone_name(const std::string& name);
+// clone_name counted on while `taken` says the name is in use, so that a copy never
+// shares the name of another entry ("LAT" with "LAT.1" taken -> "LAT.2"). Throws as
+// clone_name does on the first step.
+std::string free_clone_name(const std::string& name, const std::function<bool(const std::string&)>& taken);
 
 //---- Node value tables -----------------------------------------------------------------
 

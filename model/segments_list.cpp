@@ -96,15 +96,30 @@ int Segments_List_Class::load_object() {
         show("Segments coding file Segments_Codes.txt corrupted. Contact support.");
         return -1;
     }
-    for (int lines = 0; lines < Max_Lines && read_text_line(in, line);) {
+    std::vector<std::string> unread;  // line numbers in the file, the header being line 1
+    int line_number = 1;
+    for (int lines = 0; read_text_line(in, line);) {
+        ++line_number;
         if (is_blank(line)) continue;
-        ++lines;
-        std::istringstream fields(line);
-        fields.imbue(std::locale::classic());
         Segment s;
-        if (!s.load_object_from_stream(fields, version)) break;
-        Segments.push_back(s);
+        if (lines < Max_Lines) {
+            ++lines;
+            std::istringstream fields(line);
+            fields.imbue(std::locale::classic());
+            if (s.load_object_from_stream(fields, version)) {
+                Segments.push_back(s);
+                continue;
+            }
+        }
+        Kept_Lines.push_back({Segments.size(), line});
+        unread.push_back(std::to_string(line_number));
     }
+    if (unread.size() == 1)
+        show("Segments list file " + File_Path + ": line " + unread[0] +
+             " is not a segment line; it stays in the file as it is.");
+    else if (!unread.empty())
+        show("Segments list file " + File_Path + ": lines " + short_list(unread) +
+             " are not segment lines; they stay in the file as they are.");
     return 1;
 }
 
@@ -112,7 +127,14 @@ int Segments_List_Class::save_object() {
     const std::string error = File_Writer(File_Path, [&](std::ostream& out) {
         out.imbue(std::locale::classic());
         out << Header_V2 << '\n';
-        for (const auto& s : Segments) s.save_object_to_stream(out, 2);
+        auto kept = Kept_Lines.begin();
+        for (std::size_t i = 0; i <= Segments.size(); ++i) {
+            // Lines kept after the last segment (or after more segments than the list
+            // holds now) all come at the end.
+            for (; kept != Kept_Lines.end() && (kept->Segments_Before <= i || i == Segments.size()); ++kept)
+                out << kept->Text << '\n';
+            if (i < Segments.size()) Segments[i].save_object_to_stream(out, 2);
+        }
         return bool(out);
     });
     if (!error.empty()) {
@@ -141,6 +163,13 @@ int Segments_List_Class::get_segment_id(const std::string& name) {
     show("Segment not found get_segment_id() ");
     std::int64_t largest = 0;
     for (const auto& s : Segments) largest = std::max<std::int64_t>(largest, s.Id);
+    // A kept line may hold a segment whose name did not parse: its id stays taken.
+    for (const Kept_Line& k : Kept_Lines) {
+        std::istringstream words(k.Text);
+        words.imbue(std::locale::classic());
+        std::int32_t id = 0;
+        if (words >> id) largest = std::max<std::int64_t>(largest, id);
+    }
     if (largest + 1 > INT32_MAX) return -1;
     Segment s;
     s.Name = name;

@@ -30,6 +30,14 @@ class Segments_List_Class {
 public:
     std::string File_Path;          // the segment names file, set by the owner before loading
     std::vector<Segment> Segments;  // in file order
+    // The lines of the file that were not read as segments (a name with a space, a line cut
+    // short, lines past Max_Lines), each with the number of segments read before it, so
+    // that a rewrite puts every one back where it stood, unchanged.
+    struct Kept_Line {
+        std::size_t Segments_Before = 0;
+        std::string Text;
+    };
+    std::vector<Kept_Line> Kept_Lines;
     User_Interaction* UI = nullptr;  // where messages go; none are shown without it
     // How save_object replaces the file (a temporary file renamed over the target);
     // returns "" or the error. Replaceable so tests can make the write fail.
@@ -47,17 +55,20 @@ public:
     int open_user_list(const Program_Paths& paths);
 
     // Appends the segments of File_Path (version 1 or 2; at most 10000 segment lines;
-    // reading stops quietly at a line that does not parse, a CR before LF is dropped).
-    // 1; -1 with a message when the file cannot be opened or its header is wrong (list
-    // unchanged).
+    // a CR before LF is dropped, blank lines are skipped). A line that does not parse, and
+    // every line past the 10000th, goes to Kept_Lines and reading goes on; one message
+    // names those lines. 1; -1 with a message when the file cannot be opened or its header
+    // is wrong (list unchanged).
     int load_object();
-    // Rewrites File_Path in version 2 through File_Writer: 1; -1 with a message when the
-    // file cannot be written (the old file stays as it was).
+    // Rewrites File_Path in version 2 through File_Writer, the kept lines among the
+    // segments where they were read: 1; -1 with a message when the file cannot be written
+    // (the old file stays as it was).
     int save_object();
 
     // Id of the last segment of that name. An unknown name: shows
     // "Segment not found get_segment_id() ", appends the segment with the largest id + 1
-    // (1 for an empty list) and colour 100, 0, 200, rewrites the file and returns the id.
+    // (1 for an empty list; the id a kept line starts with counts as well) and colour
+    // 100, 0, 200, rewrites the file and returns the id.
     // When the file cannot be rewritten the segment is taken out again and the result is -1.
     int get_segment_id(const std::string& name);
     // Name of the last segment with that id; "Not_Recognized" when no segment has it.

@@ -40,8 +40,19 @@ double strtod_c(const char* text, const char** end) {
 }
 
 std::optional<double> parse_double(std::string_view text) {
-    const std::string s(trim_view(text));
-    if (s.empty()) return std::nullopt;
+    const std::string_view trimmed = trim_view(text);
+    if (trimmed.empty()) return std::nullopt;
+    // Fast path for the files' millions of numbers: from_chars reads what strtod reads
+    // and rounds the same way; what it refuses or reads as non-finite (a leading '+',
+    // an underflow, "nan", "inf") takes the full path below.
+    {
+        std::string_view digits = trimmed;
+        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '+' && digits[1] != '-') digits.remove_prefix(1);
+        double v = 0.0;
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (ec == std::errc() && ptr == digits.data() + digits.size() && std::isfinite(v)) return v;
+    }
+    const std::string s(trimmed);
     // strtod also reads hex floats, "nan(...)" and "infinity"; a decimal number has none
     // of the letters they need (only 'e' or 'E' for its exponent).
     for (const char c : s)
@@ -80,6 +91,13 @@ double to_double_in_range_or_throw(std::string_view text, std::string_view field
 int to_int_or_throw(std::string_view text, std::string_view field) {
     if (auto v = parse_int(text)) return *v;
     throw Conversion_Error(std::string(field), std::string(text));
+}
+
+std::string shortest_double_text(double x) {
+    char buf[64];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, x);
+    if (ec != std::errc()) return std::string();
+    return std::string(buf, ptr);
 }
 
 std::int32_t trunc_to_int32_near_whole(double x) {

@@ -41,6 +41,9 @@ double to_double_in_range_or_throw(std::string_view text, std::string_view field
 
 // x with the given number of significant digits, '.' as separator ("%.*g").
 std::string format_double(double x, int digits = 15);
+// The shortest text that parse_double reads back as exactly x ("5" for 5.0, "0.1" for
+// 0.1, "0.30000000000000004" for 0.1 + 0.2), '.' as separator.
+std::string shortest_double_text(double x);
 
 // Truncation toward zero that saturates: NaN gives INT32_MIN, values beyond the
 // int32 range give INT32_MAX or INT32_MIN by sign.

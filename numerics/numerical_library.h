@@ -301,8 +301,9 @@ public:
     // empty when the range is empty or reaches outside x.
     std::vector<double> make_Continious_Wavelet_Transformation(const std::vector<double>& x,
                                                                int from, int to, double scale);
-    // Shannon entropy (nats) of the amplitude histogram; -10000 when no bin can be formed
-    // or more than 10^7 bins would be needed.
+    // Shannon entropy (nats) of the amplitude histogram; 0 for a constant signal (one
+    // amplitude, whatever the bin width); -10000 when no bin can be formed or more than
+    // 10^7 bins would be needed.
     double get_Shannon_Entropy(const std::vector<double>& x, bool use_SD, double bin_width);
     // Shannon entropy (nats) of a histogram; 0 when it is empty or all zero.
     double get_Shannon_Entropy_from_histogram(const std::vector<int>& counts);
@@ -383,8 +384,9 @@ public:
     bool intersectRayTriangle(const Vector3d& origin, const Vector3d& direction,
                               const Vector3d& v0, const Vector3d& v1, const Vector3d& v2,
                               Vector3d work_vector, double* distance);
-    // True when the point lies strictly inside the tetrahedron (single-precision
-    // determinants; a point on a face is outside).
+    // True when the point lies strictly inside the tetrahedron (determinants in double,
+    // relative to vertex 1, so the same wherever the tetrahedron lies; a point on a face
+    // is outside).
     bool is_xyz_in_tetrahedron(double x, double y, double z, double x1, double y1, double z1,
                                double x2, double y2, double z2, double x3, double y3, double z3,
                                double x4, double y4, double z4);

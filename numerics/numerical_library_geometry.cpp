@@ -7,6 +7,7 @@
 #include "numerics/numerical_library.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -258,38 +259,37 @@ bool Tamrel_Numerical_Library::intersectRayTriangle(const Vector3d& origin,
     return true;
 }
 
+// The five determinants are those of the four corners (x, y, z, 1) with one replaced by
+// the point; each equals the triple product of three edges from its first corner. They
+// are taken in double, with every position relative to vertex 1: far from the origin, a
+// small tetrahedron's determinants in single precision (or of the raw coordinates) are
+// lost in the rounding of the large terms that cancel.
 bool Tamrel_Numerical_Library::is_xyz_in_tetrahedron(double x, double y, double z, double x1,
                                                      double y1, double z1, double x2, double y2,
                                                      double z2, double x3, double y3, double z3,
                                                      double x4, double y4, double z4) {
-    const float px = static_cast<float>(x), py = static_cast<float>(y), pz = static_cast<float>(z);
-    float vx[4] = {static_cast<float>(x1), static_cast<float>(x2), static_cast<float>(x3),
-                   static_cast<float>(x4)};
-    float vy[4] = {static_cast<float>(y1), static_cast<float>(y2), static_cast<float>(y3),
-                   static_cast<float>(y4)};
-    float vz[4] = {static_cast<float>(z1), static_cast<float>(z2), static_cast<float>(z3),
-                   static_cast<float>(z4)};
-    // Column k holds (x, y, z, 1) of vertex k, or of the point when k is replaced.
+    using P = std::array<double, 3>;
+    const P point{x - x1, y - y1, z - z1};
+    const P corners[4] = {{0.0, 0.0, 0.0}, {x2 - x1, y2 - y1, z2 - z1}, {x3 - x1, y3 - y1, z3 - z1},
+                          {x4 - x1, y4 - y1, z4 - z1}};
     auto det_with = [&](int replaced) {
-        mat4 m;
-        for (int k = 0; k < 4; ++k) {
-            const bool point = (k == replaced);
-            m.m[4 * k + 0] = point ? px : vx[k];
-            m.m[4 * k + 1] = point ? py : vy[k];
-            m.m[4 * k + 2] = point ? pz : vz[k];
-            m.m[4 * k + 3] = 1.0f;
-        }
-        return determinant(m);
+        P q[4];
+        for (int k = 0; k < 4; ++k) q[k] = k == replaced ? point : corners[k];
+        const P a{q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
+        const P b{q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]};
+        const P c{q[3][0] - q[0][0], q[3][1] - q[0][1], q[3][2] - q[0][2]};
+        return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+               a[2] * (b[0] * c[1] - b[1] * c[0]);
     };
-    const float d0 = det_with(-1);
-    if (d0 == 0.0f) return false;
-    bool all_positive = d0 > 0.0f;
-    bool all_negative = d0 < 0.0f;
+    const double d0 = det_with(-1);
+    if (d0 == 0.0) return false;
+    bool all_positive = d0 > 0.0;
+    bool all_negative = d0 < 0.0;
     for (int k = 0; k < 4; ++k) {
-        const float dk = det_with(k);
-        if (dk == 0.0f) return false;
-        all_positive = all_positive && dk > 0.0f;
-        all_negative = all_negative && dk < 0.0f;
+        const double dk = det_with(k);
+        if (dk == 0.0) return false;
+        all_positive = all_positive && dk > 0.0;
+        all_negative = all_negative && dk < 0.0;
     }
     return all_positive || all_negative;
 }

@@ -194,10 +194,9 @@ double Tamrel_Numerical_Library::get_Shannon_Entropy(const std::vector<double>& 
         if (v < lo) lo = v;
         if (v > hi) hi = v;
     }
-    if (lo == hi) {
-        lo = 0.0;
-        hi = 1.0;
-    }
+    // A constant signal has one amplitude: its entropy is 0. Binned, its rounded SD
+    // (about 1e-17 instead of 0) would ask for billions of bins.
+    if (n > 0 && lo == hi) return 0.0;
     const double range = hi - lo;
     const double bins_real = width != 0.0 ? range / width : range;
     const int bins = trunc_to_int32(bins_real);

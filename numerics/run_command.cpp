@@ -9,7 +9,7 @@ std::string command_failure_message(const std::string& name, std::exception_ptr 
     try {
         std::rethrow_exception(error);
     } catch (const Conversion_Error& e) {
-        return "Not a valid number: '" + e.text() + "' (" + e.field() + ")";
+        return e.what();  // "Not a valid number: '<text>' (<field>)", or what the range check said
     } catch (const std::bad_alloc&) {
         return "Not enough memory for " + name + ".";
     } catch (const std::exception& e) {

@@ -33,6 +33,10 @@ public:
     // The words of a line separated by blanks (space, tab, CR, VT, FF); views into line.
     static std::vector<std::string_view> blank_separated_words(std::string_view line);
 
+    // True when text ends with ending, ASCII letters compared without regard to case
+    // (file name endings: Windows names ignore case, "x.BMP" is a bitmap).
+    static bool ends_with_ignoring_case(std::string_view text, std::string_view ending);
+
     // Typed variables text format. The layout code selects what is written:
     //   1: "\n" name "\t" value "\t" third text (a line of the variables file),
     //   2: the value followed by "," (a value cell of a comma-separated line),

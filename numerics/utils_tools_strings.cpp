@@ -164,6 +164,15 @@ const char* Utils_Tools::ExtractAfterKey(const char* text, const char* key) cons
 
 double Utils_Tools::get_number_from_string(const std::string& text) const { return strtod_c(text.c_str()); }
 
+bool Utils_Tools::ends_with_ignoring_case(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (lower(tail[i]) != lower(ending[i])) return false;
+    return true;
+}
+
 std::vector<std::string_view> Utils_Tools::blank_separated_words(std::string_view line) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
     std::vector<std::string_view> words;

@@ -45,7 +45,7 @@ struct File_Closer {
 class Text_Scanner {
 public:
     // A path that is not a regular file (a folder, a pipe) counts as not opened.
-    explicit Text_Scanner(const std::filesystem::path& path) {
+    explicit Text_Scanner(const std::filesystem::path& path) : path_(path.string()) {
         const int fd = open_regular_file_for_reading(path);
         if (fd < 0) return;
         // Up to 1 MiB, no larger than the file needs, and not filled: the folder imports
@@ -64,29 +64,53 @@ public:
     int get() {
         const int c = peek();
         if (c != EOF) ++pos_;
+        line_ += c == '\n';
         return c;
     }
     bool at_end() { return peek() == EOF; }
     void skip_blanks() {
-        for (int c = peek(); c != EOF && c <= ' '; c = peek()) ++pos_;
+        for (int c = peek(); c != EOF && c <= ' '; c = peek()) {
+            line_ += c == '\n';
+            ++pos_;
+        }
     }
-    // Skips blanks and reads one number; nothing when no number is there.
+    // The 1-based line the reader stands on.
+    long long line() const { return line_; }
+    // After a bad() read: where and what the text is, as "<path>, line <l>: '<word>'"
+    // (the word cut at 40 characters).
+    std::string bad_number_place() {
+        std::string word = bad_word_;
+        if (word.empty()) {
+            skip_blanks();
+            for (int c = peek(); c != EOF && c > ' ' && word.size() < 40; c = peek()) {
+                word.push_back(static_cast<char>(c));
+                ++pos_;
+            }
+        }
+        return path_ + ", line " + std::to_string(line_) + ": '" + word.substr(0, 40) + "'";
+    }
+    // Skips blanks and reads one number; nothing when no number is there (then bad()
+    // tells whether text that is no number stands there rather than the end).
     std::optional<double> read_double() {
         std::string_view token = read_token();
-        if (token.empty()) return std::nullopt;
+        if (token.empty()) return no_number(token);
         double v = 0.0;
         if (whole_token(token, v)) return v;
-        return parse_double(token);
+        const auto parsed = parse_double(token);
+        if (!parsed) return no_number(token);
+        return parsed;
     }
     std::optional<long long> read_integer() {
         std::string_view token = read_token();
-        if (token.empty()) return std::nullopt;
+        if (token.empty()) return no_number(token);
         long long i = 0;
         if (whole_token(token, i)) return i;
         const auto v = parse_double(token);
-        if (!v || *v != std::trunc(*v) || std::fabs(*v) > 9.0e18) return std::nullopt;
+        if (!v || *v != std::trunc(*v) || std::fabs(*v) > 9.0e18) return no_number(token);
         return static_cast<long long>(*v);
     }
+    // The last read found text that is no number of its kind.
+    bool bad() const { return bad_; }
     // One line without its line break (and a CR before it); false at the end.
     bool read_line(std::string& line) {
         line.clear();
@@ -107,6 +131,13 @@ private:
         if (*first == '+' && last - first > 1 && first[1] != '-' && first[1] != '+') ++first;
         const auto [ptr, ec] = std::from_chars(first, last, value);
         return ec == std::errc() && ptr == last;
+    }
+    // A read that gave no number: a token that is no number, or none where the next
+    // character is not the end.
+    std::nullopt_t no_number(std::string_view token) {
+        bad_word_.assign(token.substr(0, 40));
+        bad_ = !token.empty() || peek() != EOF;
+        return std::nullopt;
     }
     static bool number_char(int c) {
         return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -137,6 +168,10 @@ private:
         return len_ > 0;
     }
 
+    std::string path_;
+    long long line_ = 1;
+    bool bad_ = false;
+    std::string bad_word_;
     std::unique_ptr<std::FILE, File_Closer> file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
@@ -169,48 +204,71 @@ std::vector<std::uint8_t>* flags_of(Geometry_Vertex& v, const std::string& kind)
 
 // Writes value (or adds it) on node i for set 0 and on data point i of set 0 when it exists.
 void store_node_and_point(Surface_Class& m, std::size_t i, int kind, double value, bool add) {
+    // A count not yet started (no value) starts from 0.
+    const auto so_far = [add](double stored) { return add && stored != NO_VALUE ? stored : 0.0; };
     Geometry_Vertex& node = m.Surface_Node_Set[i];
-    node.set_value(0, kind, add ? node.get_value(0, kind) + value : value);
+    node.set_value(0, kind, so_far(node.get_value(0, kind)) + value);
     if (m.Data_Point_Set.empty() || i >= m.Data_Point_Set[0].Data_Points.size()) return;
     Data_Point& p = m.Data_Point_Set[0].Data_Points[i];
     const std::string& name = m.Values_List.Values_Table[static_cast<std::size_t>(kind)].Name;
-    const double old = add ? p.get_value(name, m.Values_List.Values_Table) : 0.0;
-    p.set_value(name, old + value, m.Values_List.Values_Table);
+    p.set_value(name, so_far(p.get_value(name, m.Values_List.Values_Table)) + value, m.Values_List.Values_Table);
 }
 
 }  // namespace
 
 int Surface_Class::load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
-                                        User_Interaction* ui) {
+                                        User_Interaction* ui, std::string* refusal) {
     Text_Scanner in(path);
     if (!in.is_open()) return -1;
     if (type != 1 && type != 2) return 1;
-    // Reads one entry of three numbers; false (entry dropped) when a number is missing
-    // or the read reached the end of the file.
+    // A refused file changes nothing; its reason goes to refusal, or to ui without one.
+    const auto refuse = [&](int code, const std::string& reason) {
+        if (refusal) *refusal = reason;
+        else show(ui, reason);
+        return code;
+    };
+    const char* const what = type == 1 ? "nodes" : "triangles";
+    // Reads one entry of three numbers: Entry::Read, Entry::End at the end of the file
+    // before its first number, or Entry::Bad (a word that is no finite number, or the
+    // file ending inside the entry) with the reason in bad. The last line is read
+    // whether or not a line break ends it.
+    enum class Entry { Read, End, Bad };
     std::array<double, 3> entry{};
+    std::string bad;
     const auto read_entry = [&]() {
         for (int k = 0; k < 3; ++k) {
             const auto v = in.read_double();
-            if (!v) return false;
+            if (!v) {
+                if (in.bad()) {
+                    bad = "Not a number in Acutus " + std::string(what) + " file " + in.bad_number_place();
+                    return Entry::Bad;
+                }
+                if (k == 0) return Entry::End;
+                bad = "Acutus " + std::string(what) + " file " + path.string() + " ends inside the entry of line " +
+                      std::to_string(in.line());
+                return Entry::Bad;
+            }
             entry[static_cast<std::size_t>(k)] = *v;
             if (separated && k < 2) in.get();
         }
-        return !in.at_end();
+        return Entry::Read;
     };
+    Entry read = Entry::Read;
     if (type == 1) {
         std::vector<Geometry_Vertex> nodes;
-        while (read_entry()) {
+        while ((read = read_entry()) == Entry::Read) {
             Geometry_Vertex v;
             v.Position = entry;
             nodes.push_back(std::move(v));
         }
+        if (read == Entry::Bad) return refuse(-3, bad);
         Surface_Node_Set = std::move(nodes);
         return 1;
     }
     std::vector<Geometry_Triangle> triangles;
     const double shift = separated ? 1.0 : 0.0;
     bool valid = true;
-    while (read_entry()) {
+    while ((read = read_entry()) == Entry::Read) {
         Geometry_Triangle t;
         for (std::size_t k = 0; k < 3; ++k) {
             const double index = entry[k] - shift;
@@ -220,10 +278,8 @@ int Surface_Class::load_acutus_geometry(const std::filesystem::path& path, int t
         t.Segment_Id = 0;
         triangles.push_back(t);
     }
-    if (!valid) {
-        show(ui, "Critical error in parsing geometry section (find neigs)");
-        return -2;
-    }
+    if (read == Entry::Bad) return refuse(-3, bad);
+    if (!valid) return refuse(-2, "Critical error in parsing geometry section (find neigs)");
     Triangles_Set = std::move(triangles);
     find_neig_nodes_and_neig_triangles(ui);
     calculate_areas_of_triangles();
@@ -241,7 +297,7 @@ namespace {
 // scale and truncate give the stored value; every keep_every-th row is kept. Returns
 // the rows read whole.
 int read_signal_rows(Text_Scanner& in, std::size_t node_count, double scale, bool truncate, int keep_every,
-                     std::vector<std::vector<double>>& series) {
+                     std::vector<std::vector<double>>& series, User_Interaction* ui) {
     series.assign(node_count, {});
     std::vector<double> row(node_count);
     int rows = 0;
@@ -249,7 +305,10 @@ int read_signal_rows(Text_Scanner& in, std::size_t node_count, double scale, boo
         std::size_t j = 0;
         for (; j < node_count; ++j) {
             const auto v = in.read_double();
-            if (!v) break;
+            if (!v) {
+                if (in.bad()) show(ui, "Not a number in " + in.bad_number_place());
+                break;
+            }
             row[j] = *v;
             in.get();
         }
@@ -281,7 +340,7 @@ void Surface_Class::load_acutus_data_file(const std::filesystem::path& path, boo
     int keep_every = downsample ? trunc_to_int32(factor) : 1;
     if (keep_every < 1) keep_every = 1;
     std::vector<std::vector<double>> series;
-    const int rows = read_signal_rows(in, node_count, 1e8, false, keep_every, series);
+    const int rows = read_signal_rows(in, node_count, 1e8, false, keep_every, series, ui);
     if (ui) ui->progress_add("Signal rows read: " + std::to_string(rows));
     if (new_set) {
         Data_Point_Set_Class set;
@@ -309,7 +368,7 @@ int Surface_Class::load_acutus_data_file(const std::string& path, User_Interacti
     if (!in.is_open()) return -1;
     const std::size_t node_count = Surface_Node_Set.size();
     std::vector<std::vector<double>> series;
-    const int rows = read_signal_rows(in, node_count, 3.2e8, true, 1, series);
+    const int rows = read_signal_rows(in, node_count, 3.2e8, true, 1, series, ui);
     if (ui) ui->progress_add("Signal rows read: " + std::to_string(rows));
     Data_Point_Set_Class set;
     set.Name = "Acutus data point set";
@@ -330,12 +389,13 @@ int Surface_Class::load_acutus_data_file(const std::string& path, User_Interacti
 void Surface_Class::load_acutus_counts_file_and_allocate_structures(const std::filesystem::path& path,
                                                                     const std::string& mode, bool divide, double,
                                                                     bool append, double& samples,
-                                                                    User_Interaction*) {
+                                                                    User_Interaction* ui) {
     if (mode != "1") return;
     Text_Scanner in(path);
     if (!in.is_open()) return;
     std::optional<double> s;
     if (in.read_integer() && in.read_integer()) s = in.read_double();
+    if (!s && in.bad()) show(ui, "Not a number in " + in.bad_number_place());
     samples = s ? *s : std::numeric_limits<double>::quiet_NaN();
     if (divide) samples /= 3.0;
     if (append || !s) return;
@@ -366,7 +426,13 @@ void Surface_Class::load_acutus_aqtrack_static_file(const std::filesystem::path&
     values.reserve(Surface_Node_Set.size());
     while (values.size() < Surface_Node_Set.size()) {
         const auto v = in.read_double();
-        if (!v) break;
+        if (!v) {
+            // A short file leaves the later nodes as they are; a word that is no number
+            // refuses the file.
+            if (!in.bad()) break;
+            show(ui, "Not a number in " + in.bad_number_place());
+            return;
+        }
         values.push_back(*v);
     }
     for (std::size_t i = 0; i < values.size(); ++i) store_node_and_point(*this, i, index, values[i], accumulate);
@@ -387,19 +453,32 @@ void Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path
     const std::int32_t count = trunc_to_int32(count_real);
     std::int32_t step = downsample ? trunc_to_int32(factor) : 1;
     if (step < 1) step = 1;
-    if (!append)
-        for (Geometry_Vertex& v : Surface_Node_Set) flags_of(v, kind)->clear();
-    // Flags are streamed into the nodes: a short file leaves later nodes with fewer.
-    for (Geometry_Vertex& v : Surface_Node_Set) {
-        std::vector<std::uint8_t>& flags = *flags_of(v, kind);
+    // The flags are read first and put on the nodes only when the file holds no word
+    // that is not a whole number: a short file leaves the later nodes with fewer flags.
+    std::vector<std::vector<std::uint8_t>> read(Surface_Node_Set.size());
+    bool ended = false;
+    for (std::size_t n = 0; n < read.size() && !ended; ++n) {
+        std::vector<std::uint8_t>& flags = read[n];
         // The count comes from the counts file: room for at most 1 MiB flags ahead.
         const auto ahead = static_cast<std::size_t>(count / step + 1);
-        flags.reserve(flags.size() + std::min(ahead, FLAGS_AHEAD_MAX));
+        flags.reserve(std::min(ahead, FLAGS_AHEAD_MAX));
         for (std::int32_t j = 0; j < count; ++j) {
             const auto f = in.read_integer();
-            if (!f) return;
+            if (!f) {
+                if (in.bad()) {
+                    show(ui, "Not a number in " + in.bad_number_place());
+                    return;
+                }
+                ended = true;
+                break;
+            }
             if (j % step == 0) flags.push_back(static_cast<std::uint8_t>(static_cast<unsigned long long>(*f) & 0xFFu));
         }
+    }
+    for (std::size_t n = 0; n < read.size(); ++n) {
+        std::vector<std::uint8_t>& flags = *flags_of(Surface_Node_Set[n], kind);
+        if (append) flags.insert(flags.end(), read[n].begin(), read[n].end());
+        else flags = std::move(read[n]);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "surface/acutus_recording.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "numerics/conversions.h"
 #include "surface/surface.h"
 
 namespace {
@@ -26,20 +28,21 @@ void keep_every_second(std::vector<T>& series) {
 
 }  // namespace
 
-Recording_Append_Check check_recording_append(const Surface_Class* first, const Surface_Class* second) {
+std::string recording_append_problem(const Surface_Class* first, const Surface_Class* second) {
     if (!first || !second || first->Data_Point_Set.empty() || second->Data_Point_Set.empty() ||
         first->Surface_Node_Set.size() != second->Surface_Node_Set.size())
-        return Recording_Append_Check::Nodes_Differ;
-    if (second->Data_Point_Set[0].Data_Points.size() < first->Data_Point_Set[0].Data_Points.size())
-        return Recording_Append_Check::Points_Differ;
-    return Recording_Append_Check::Ok;
-}
-
-std::string recording_append_refusal_text(Recording_Append_Check check) {
-    switch (check) {
-        case Recording_Append_Check::Nodes_Differ: return "nodes number differs!";
-        case Recording_Append_Check::Points_Differ: return "data points number differs!";
-        case Recording_Append_Check::Ok: break;
+        return "nodes number differs!";
+    const std::vector<Data_Point>& points = first->Data_Point_Set[0].Data_Points;
+    const std::vector<Data_Point>& added = second->Data_Point_Set[0].Data_Points;
+    if (added.size() < points.size()) return "data points number differs!";
+    // Time steps read or computed the same way agree to the last bits; a relative
+    // tolerance only forgives the rounding of a rate written with fewer digits.
+    constexpr double SAME_STEP = 1e-9;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double a = points[k].Roving_Signal.Time_Step, b = added[k].Roving_Signal.Time_Step;
+        if (!(std::fabs(a - b) <= SAME_STEP * std::fmax(std::fabs(a), std::fabs(b))))
+            return "time steps differ: " + format_double(a, 10) + " ms in the current study, " + format_double(b, 10) +
+                   " ms in the appended one (data point " + std::to_string(k + 1) + ")!";
     }
     return "";
 }

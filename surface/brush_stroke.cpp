@@ -291,32 +291,47 @@ void paint_brush_dab(Surface_Class& map, int triangle, int id, bool lock, int si
     if (!valid_index(triangle, triangles.size())) return;
     mark_segment(map, triangle, id, lock);
     if (size_index <= 0) return;
-    Geometry_Triangle& picked = triangles[static_cast<std::size_t>(triangle)];
-    if (id > 0 && lock && picked.Segment_Id > 0) return;
-    picked.Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
-    if (literal) {
-        for (int ring = 0; ring < size_index; ++ring)
-            map.segmentation_expand_segment_one_step(BRUSH_SCRATCH_SEGMENT_ID, lock);
-        for (Geometry_Triangle& t : triangles)
-            if (t.Segment_Id == BRUSH_SCRATCH_SEGMENT_ID) t.Segment_Id = id;
-        return;
-    }
-    // Ring by ring from the last ring only: a triangle next to an older ring was taken
-    // with that ring already (or is not a candidate, which it stays).
+    if (id > 0 && lock && triangles[static_cast<std::size_t>(triangle)].Segment_Id > 0) return;
+    // The growing dab is marked beside the ids, never with an id: any id, imported ones
+    // included, may stand on the map, and a mark that was an id would repaint them.
+    std::vector<char> in_dab(triangles.size(), 0);
     std::vector<std::int32_t> marked{triangle};
+    in_dab[static_cast<std::size_t>(triangle)] = 1;
+    // A triangle joins the next ring when it touches the dab through a node and is a
+    // candidate: any triangle without the lock, one without a segment (id below 1) with it.
+    const auto candidate = [&](std::size_t t) {
+        return !in_dab[t] && !(lock && triangles[t].Segment_Id > 0);
+    };
+    const auto touches_dab = [&](std::size_t t) {
+        for (std::int32_t node : triangles[t].Nodes) {
+            if (!valid_index(node, map.Surface_Node_Set.size())) continue;
+            for (std::int32_t other : map.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles)
+                if (valid_index(other, triangles.size()) && in_dab[static_cast<std::size_t>(other)]) return true;
+        }
+        return false;
+    };
     std::size_t ring_start = 0;
     for (int ring = 0; ring < size_index; ++ring) {
         const std::size_t ring_end = marked.size();
-        for (std::size_t k = ring_start; k < ring_end; ++k) {
-            const auto nodes = triangles[static_cast<std::size_t>(marked[k])].Nodes;
-            for (std::int32_t node : nodes) {
-                if (!valid_index(node, map.Surface_Node_Set.size())) continue;
-                for (std::int32_t other : map.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles) {
-                    if (!valid_index(other, triangles.size())) continue;
-                    Geometry_Triangle& t = triangles[static_cast<std::size_t>(other)];
-                    if (t.Segment_Id == BRUSH_SCRATCH_SEGMENT_ID || (lock && t.Segment_Id > 0)) continue;
-                    t.Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
-                    marked.push_back(other);
+        if (literal) {
+            // Every triangle of the map against the dab as the last ring left it.
+            std::vector<std::int32_t> next;
+            for (std::size_t t = 0; t < triangles.size(); ++t)
+                if (candidate(t) && touches_dab(t)) next.push_back(static_cast<std::int32_t>(t));
+            for (std::int32_t t : next) in_dab[static_cast<std::size_t>(t)] = 1;
+            marked.insert(marked.end(), next.begin(), next.end());
+        } else {
+            // From the last ring only: a triangle next to an older ring was taken with that
+            // ring already (or is not a candidate, which it stays).
+            for (std::size_t k = ring_start; k < ring_end; ++k) {
+                const auto nodes = triangles[static_cast<std::size_t>(marked[k])].Nodes;
+                for (std::int32_t node : nodes) {
+                    if (!valid_index(node, map.Surface_Node_Set.size())) continue;
+                    for (std::int32_t other : map.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles) {
+                        if (!valid_index(other, triangles.size()) || !candidate(static_cast<std::size_t>(other))) continue;
+                        in_dab[static_cast<std::size_t>(other)] = 1;
+                        marked.push_back(other);
+                    }
                 }
             }
         }
@@ -348,13 +363,10 @@ void Brush_Stroke::paint(STUDY_Class& study, int map, int triangle, int id, bool
     if (it == painted_.end()) {
         // The map as the press left it: one undo level for the whole stroke.
         surface.save_segmentation_state();
-        bool literal = id == BRUSH_SCRATCH_SEGMENT_ID || !neighbour_lists_mirror(surface);
-        for (const Geometry_Triangle& t : surface.Triangles_Set)
-            literal = literal || t.Segment_Id == BRUSH_SCRATCH_SEGMENT_ID;
-        painted_.push_back({map, literal});
+        painted_.push_back({map, !neighbour_lists_mirror(surface)});
         it = painted_.end() - 1;
     }
-    paint_brush_dab(surface, triangle, id, lock, size_index, it->literal || id == BRUSH_SCRATCH_SEGMENT_ID);
+    paint_brush_dab(surface, triangle, id, lock, size_index, it->literal);
 }
 
 std::vector<int> Brush_Stroke::end() {

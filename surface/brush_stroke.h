@@ -6,9 +6,8 @@
 // The hierarchy returns exactly the triangle the linear scan returns: the same
 // single-precision test on the same float corners, the nearest t, and on equal t the
 // lower (map, triangle) in study order. The frontier growth gives exactly the ids the
-// literal ring scans give; a map whose node and triangle lists do not mirror each other,
-// a triangle carrying the scratch id at the start, or the scratch id itself as the
-// brush's id fall back to the literal scans.
+// literal ring scans give; a map whose node and triangle lists do not mirror each other
+// falls back to the literal scans.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +17,6 @@
 
 class STUDY_Class;
 class Surface_Class;
-
-// Id that marks the triangles of one dab while it grows.
-constexpr int BRUSH_SCRATCH_SEGMENT_ID = 10000;
 
 // Moller-Trumbore on both faces, no epsilon: t and the barycentric (u, v) of the
 // crossing; a hit only with near_plane <= t <= far_plane. A NaN anywhere is a miss.
@@ -90,11 +86,13 @@ private:
 void mark_segment(Surface_Class& map, int triangle, int id, bool lock);
 
 // One dab of the brush on a triangle: mark_segment, then, for a size index above 0, the
-// growth of that many rings through the scratch id (skipped when id > 0, lock on and
-// the triangle carries an id above 0 after the marking). `literal` runs the ring scans
-// over the whole map; otherwise only the triangles next to the last ring are visited
-// (the caller makes sure the map's lists mirror each other and no triangle carries the
-// scratch id).
+// growth of that many rings from the triangle (skipped when id > 0, lock on and the
+// triangle carries an id above 0 after the marking), every triangle reached taking id.
+// A ring takes the triangles touching the dab through a node, with the lock only those
+// without a segment (id below 1). The dab is marked beside the ids, so no id on the
+// map, whatever its value, is taken for part of it. `literal` runs the ring scans over
+// the whole map; otherwise only the triangles next to the last ring are visited (the
+// caller makes sure the map's lists mirror each other).
 void paint_brush_dab(Surface_Class& map, int triangle, int id, bool lock, int size_index, bool literal);
 
 // Node and triangle lists that mirror each other: every triangle is in the list of

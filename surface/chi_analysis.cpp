@@ -11,6 +11,7 @@
 #include "numerics/no_value.h"
 #include "numerics/utils_tools.h"
 #include "surface/batch_study.h"
+#include "surface/map_values.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/study.h"
 #include "surface/table_row_sink.h"
@@ -99,6 +100,7 @@ void chi_row(Surface_Class& map, const std::string& file_cell, const std::string
     std::vector<int> region_ids;
     for (const std::string& region : chi_regions(chamber)) region_ids.push_back(segments.get_segment_id(region));
 
+    if (!points_have_values(map, SET, CHI_LAT_VALUE)) ui.message(no_values_message(map.Surface_Name, CHI_LAT_VALUE));
     sink.new_row();
     sink.text(file_cell);
     chi_triple(map, 0, false, 0, p, sink, ui);
@@ -129,9 +131,9 @@ void chi_row(Surface_Class& map, const std::string& file_cell, const std::string
             sink.empty();
             continue;
         }
-        double mean = 0.0, median = 0.0, low = 0.0, high = 0.0, sd = 0.0, cov = 0.0;
-        map.calculate_statistics_for_Values(id, lat, &mean, &median, &low, &high, &sd, &cov, SET, false);
-        sink.real(high - low);
+        // A region without LAT values has no range (not a range of 0).
+        const std::optional<Value_Statistics> s = value_statistics(map, id, lat, SET);
+        sink.real(s ? s->Max - s->Min : NAN);
     }
 
     // Missing LAT values are left out: one would widen the range by about 10,000 ms.

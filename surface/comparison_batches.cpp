@@ -10,6 +10,7 @@
 #include "numerics/geometry_types.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "surface/map_values.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/study.h"
 
@@ -44,12 +45,12 @@ bool first_triangle_segment(const Surface_Class& map, int node, int& segment_id)
     return true;
 }
 
-// The node value of set 0; a kind the map lacks reads 0.
-double node_value(const Geometry_Vertex& node, int kind) { return kind < 0 ? 0.0 : node.get_value(0, kind); }
+// The node value of set 0; a kind the map lacks has no value.
+double node_value(const Geometry_Vertex& node, int kind) { return kind < 0 ? NO_VALUE : node.get_value(0, kind); }
 
 constexpr double EMPTY_CELL = std::numeric_limits<double>::quiet_NaN();
 
-// A value of set 0 as a cell: a kind the map lacks 0, NO_VALUE empty.
+// A value of set 0 as a cell: empty without a value (also of a kind the map lacks).
 double value_cell(const Geometry_Vertex& node, int kind) {
     const double value = node_value(node, kind);
     return value == NO_VALUE ? EMPTY_CELL : value;
@@ -126,15 +127,18 @@ void perform_point_by_point_maps_comparison(STUDY_Class& study, Table_Row_Sink& 
         rows.text(group_tag);
         rows.text(map_number);
         rows.real(point_distance(node.Position, partner.Position));
-        for (int k : columns_a) rows.real(node.get_value(0, k));
+        for (int k : columns_a) rows.real(value_cell(node, k));
         rows.integer(pv_region_flag(a, static_cast<int>(n), segments));
-        for (int k : columns_b) rows.real(partner.get_value(0, k));
+        for (int k : columns_b) rows.real(value_cell(partner, k));
         rows.integer(pv_region_flag(b, c, segments));
         if (!high_columns) continue;
         for (std::size_t k = 0; k < HIGH_KINDS.size(); ++k) {
             const double value = node_value(node, pattern_kinds[k]);
-            for (std::size_t p = 0; p < HIGH_PERCENTS.size(); ++p)
-                rows.integer(value > cutoffs[k * HIGH_PERCENTS.size() + p] ? 1 : 0);
+            for (std::size_t p = 0; p < HIGH_PERCENTS.size(); ++p) {
+                // A node without the pattern's count is neither above nor below a cutoff.
+                if (value == NO_VALUE) rows.empty();
+                else rows.integer(value > cutoffs[k * HIGH_PERCENTS.size() + p] ? 1 : 0);
+            }
         }
     }
 }
@@ -173,6 +177,9 @@ namespace {
 void prepare_navx_map(Surface_Class& map, User_Interaction& ui) {
     const int lat = map.Values_List.get_value_ptr("rov LAT");
     if (lat < 0 || map.Data_Point_Set.empty()) return;
+    // Without a time at any point the interpolation leaves the nodes without one and
+    // the map's cells stay empty: the case's log says why.
+    if (!points_have_values(map, 0, "rov LAT")) ui.message(no_values_message(map.Surface_Name, "rov LAT"));
     map.Data_Point_Set[0].apply_average_spatial_filter(10.0, "rov LAT", map.Values_List.get_values_table_ref());
     map.interpolate_specific_value(0, 0, lat, &ui);
     map.calculate_conduction_velocity(lat);
@@ -343,7 +350,7 @@ void projection_ablation_rows(const STUDY_Class& study, Table_Row_Sink& rows, co
         for (double x : {point.Duration_Time, point.Generator_Median_Power, point.Average_Force, point.Base_Impedance,
                          point.Impedance_Minimum, point.Impedance_Drop})
             rows.real(x);
-        for (int k : columns) rows.real(vertex.get_value(0, k));
+        for (int k : columns) rows.real(value_cell(vertex, k));
         flag_cells(rows, triangle, study.Surfaces.size());
     }
 }

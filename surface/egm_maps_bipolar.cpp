@@ -3,24 +3,13 @@
 
 #include "surface/egm_maps_frame.h"
 #include "surface/surface.h"
+#include "numerics/conversions.h"
 #include "numerics/index_checks.h"
 
-#include <charconv>
 #include <set>
 #include <utility>
 
 using namespace egm_maps;
-
-namespace {
-
-// The shortest text that reads back as x ("5" for 5.0).
-std::string shortest_text(double x) {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x);
-    return std::string(buffer, r.ptr);
-}
-
-}  // namespace
 
 void Surface_Class::create_bipolar_map_from_unipoles(int set, double radius_mm) {
     Data_Point_Set_Class* source = set_at(*this, set);
@@ -28,7 +17,7 @@ void Surface_Class::create_bipolar_map_from_unipoles(int set, double radius_mm) 
     source->calculate_neighboring_data_points(radius_mm);
 
     Data_Point_Set_Class bipolar;
-    bipolar.Name = "Bipolar set " + shortest_text(radius_mm) + "mm";
+    bipolar.Name = "Bipolar set " + shortest_double_text(radius_mm) + "mm";
     auto& table = Values_List.get_values_table_ref();
     const std::string current_name = Values_List.Current_Value_Name;
     std::set<std::pair<int, int>> used;

@@ -2,6 +2,7 @@
 // points with one another (phase terms in surface/egm_maps_phase_terms.h).
 
 #include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "surface/egm_maps_frame.h"
 #include "surface/egm_maps_phase_terms.h"
@@ -17,16 +18,17 @@ namespace {
 constexpr const char* NO_NEIGHBOURHOOD_MESSAGE = "No data points within range. Most likely connectivity matrix not computed";
 
 // The points of the neighbourhood of node x: indices k < count whose distance (k, x) in
-// the matrix lies inside the matrix and strictly between 0 and radius.
-std::vector<std::size_t> neighbourhood(const Float_Matrix_2D& distances, std::int32_t x, std::size_t count,
-                                       double radius) {
+// the matrix lies inside the matrix and strictly between 0 and radius, and that have a
+// phase (one without would make the whole pattern empty).
+std::vector<std::size_t> neighbourhood(const std::vector<Data_Point>& points, const Float_Matrix_2D& distances,
+                                       std::int32_t x, double radius) {
     std::vector<std::size_t> result;
     if (x < 0 || x >= distances.Cols) return result;
     const std::size_t rows = distances.Rows < 0 ? 0 : static_cast<std::size_t>(distances.Rows);
-    const std::size_t limit = std::min(count, rows);
+    const std::size_t limit = std::min(points.size(), rows);
     for (std::size_t k = 0; k < limit; ++k) {
         const double d = distances.get_value(static_cast<std::int64_t>(k), x);
-        if (d > 0.0 && d < radius) result.push_back(k);
+        if (d > 0.0 && d < radius && !points[k].Roving_Signal.Phase_Samples.empty()) result.push_back(k);
     }
     return result;
 }
@@ -38,10 +40,9 @@ bool local_recurrence(const std::vector<Data_Point>& points, const Float_Matrix_
                       double* mean, double* sd) {
     if (T < 0) T = 0;
     if (diagram.Diagram.Rows != T || diagram.Diagram.Cols != T) diagram.allocate_diagram(T);
-    const std::vector<std::size_t> near = neighbourhood(distances, node, points.size(), radius);
-    // Instants are spread over the shortest series involved (the first point's and the
-    // neighbourhood's).
-    std::size_t L = points.empty() ? 0 : points[0].Roving_Signal.Phase_Samples.size();
+    const std::vector<std::size_t> near = neighbourhood(points, distances, node, radius);
+    // Instants are spread over the shortest series of the neighbourhood.
+    std::size_t L = near.empty() ? 0 : points[near.front()].Roving_Signal.Phase_Samples.size();
     for (std::size_t k : near) L = std::min(L, points[k].Roving_Signal.Phase_Samples.size());
 
     std::vector<Phase_Terms> terms(static_cast<std::size_t>(T));
@@ -110,9 +111,13 @@ void Surface_Class::calculate_intra_chamber_coherence_map(int set, double, Compu
                 make_terms(points[static_cast<std::size_t>(i)].Roving_Signal.Phase_Samples, library, own);
                 double sum = sums[static_cast<std::size_t>(i)];
                 int count = counts[static_cast<std::size_t>(i)];
+                // A partner without a phase has no synchronisation to add: its -1e6 would
+                // spoil the mean of every point it partners.
                 for (std::size_t b = first; b < last; ++b) {
                     if (partners[b] == i) continue;
-                    sum += synchronization(own, partner_terms[b - first]);
+                    const double g = synchronization(own, partner_terms[b - first]);
+                    if (g == NO_PHASE) continue;
+                    sum += g;
                     ++count;
                 }
                 sums[static_cast<std::size_t>(i)] = sum;
@@ -127,7 +132,8 @@ void Surface_Class::calculate_intra_chamber_coherence_map(int set, double, Compu
     partner_terms.clear();
     partner_terms.shrink_to_fit();
 
-    std::vector<double> values(static_cast<std::size_t>(n), 0.0);
+    // A point without a phase, or without a partner that has one, gets no value.
+    std::vector<double> values(static_cast<std::size_t>(n), NO_VALUE);
     for (int i = 0; i < n; ++i)
         if (counts[static_cast<std::size_t>(i)] > 0)
             values[static_cast<std::size_t>(i)] =
@@ -257,6 +263,13 @@ std::string Surface_Class::calculate_recurrence_map(int set, Computational_Modul
             },
             ui);
         Recurrence_Diagram.Diagram = std::move(last_diagram.Diagram);
+        // Without neighbours (or phases) a diagram holds only the -1e6 of "no
+        // synchronisation": its statistics are no value.
+        for (int i = 0; i < n_current; ++i)
+            if (empty[static_cast<std::size_t>(i)]) {
+                means[static_cast<std::size_t>(i)] = NO_VALUE;
+                sds[static_cast<std::size_t>(i)] = NO_VALUE;
+            }
         store_values(*this, current, mean_name, means);
         store_values(*this, current, sd_name, sds);
     }

@@ -75,7 +75,9 @@ std::string Surface_Class::calculate_conduction_velocity(int value) {
 
     for (std::size_t ti = 0; ti < Triangles_Set.size(); ++ti) {
         Geometry_Triangle& t = Triangles_Set[ti];
-        if (t.Removed == 1 || !triangle_values_valid(static_cast<std::int32_t>(ti))) continue;
+        // The times come from the kind passed in, so it is that kind which must be there:
+        // a NO_VALUE taken as a time would give a plausible but invented speed.
+        if (t.Removed == 1 || !triangle_values_valid_specific_value(static_cast<int>(ti), value)) continue;
         const std::array<std::int32_t, 3> N = t.Nodes;
         const double times[3] = {Surface_Node_Set[static_cast<std::size_t>(N[0])].get_value(set, value),
                                  Surface_Node_Set[static_cast<std::size_t>(N[1])].get_value(set, value),

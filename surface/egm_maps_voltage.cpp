@@ -14,13 +14,14 @@ using namespace egm_maps;
 
 namespace {
 
-// Mean peak-to-peak amplitude of the whole segments of segment_ms; 0.0 when the signal
-// holds no whole segment; NO_VALUE when the segment is not a positive sample count.
+// Mean peak-to-peak amplitude of the whole segments of segment_ms; NO_VALUE when the
+// signal holds no whole segment (0 mV would map as scar) or the segment is not a positive
+// sample count.
 double mean_segment_amplitude(const Electrogram& egm, double segment_ms, Tamrel_Numerical_Library& library) {
     const std::optional<std::int32_t> L = samples_from_ms(segment_ms, egm.Time_Step);
     if (!L || *L <= 0) return NO_VALUE;
     const std::int64_t k = static_cast<std::int64_t>(egm.Samples.size()) / *L;
-    if (k == 0) return 0.0;
+    if (k == 0) return NO_VALUE;
     double sum = 0.0;
     for (std::int64_t s = 0; s < k; ++s) {
         double min = 0.0, max = 0.0, mean = 0.0, sd = 0.0;

@@ -19,13 +19,36 @@ bool time_step_valid(double dt) { return std::isfinite(dt) && dt > 0; }
 
 }  // namespace
 
-void update_LAT_annotation_of_set(Surface_Class& map, const Computational_Module_Class& parameters) {
+Reannotation_Counts update_LAT_annotation_of_point(Data_Point& point, std::vector<Value_Description_Class>& table,
+                                                   const Computational_Module_Class& parameters) {
+    point.find_roving_catheter_LAT_in_data_point(parameters);
+    return {1, point.calculate_values_in_data_point(table, parameters)};
+}
+
+Reannotation_Counts update_LAT_annotation_of_set(Surface_Class& map, const Computational_Module_Class& parameters) {
+    Reannotation_Counts counts;
     Data_Point_Set_Class* set = checked_at(map.Data_Point_Set, map.Current_Data_Points_Set_Ptr);
-    if (!set) return;
+    if (!set) return counts;
     for (Data_Point& point : set->Data_Points) {
-        point.find_roving_catheter_LAT_in_data_point(parameters);
-        point.calculate_values_in_data_point(map.Values_List.Values_Table, parameters);
+        const Reannotation_Counts one = update_LAT_annotation_of_point(point, map.Values_List.Values_Table, parameters);
+        counts.Points += one.Points;
+        counts.Values += one.Values;
     }
+    return counts;
+}
+
+namespace {
+
+std::string counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+std::string reannotation_text(const Reannotation_Counts& counts) {
+    std::string text = "Re-annotated " + counted(counts.Points, "point", "points") + ": " +
+                       counted(counts.Values.Changed, "value", "values") + " changed";
+    if (counts.Values.Kept > 0)
+        text += ", " + std::to_string(counts.Values.Kept) + " kept as they were (could not be recomputed)";
+    return text + ".";
 }
 
 int align_reference_bars(Data_Point_Set_Class& set, const std::vector<double>& templ, int channel,

@@ -9,15 +9,30 @@
 
 #include "numerics/numerical_library.h"
 
+#include "model/data_point.h"
+
 class Computational_Module_Class;
-class Data_Point;
 class Data_Point_Set_Class;
 class Surface_Class;
 class User_Interaction;
+class Value_Description_Class;
 
-// Every point of the map's current set, in index order: LAT detection, then its values
-// (the map's value table). Nothing without a current set.
-void update_LAT_annotation_of_set(Surface_Class& map, const Computational_Module_Class& parameters);
+// What a re-annotation did: the points it re-annotated, and of their LAT and voltage
+// values how many changed and how many could not be recomputed and were kept.
+struct Reannotation_Counts {
+    int Points = 0;
+    Values_Update Values;
+};
+
+// One point: LAT detection, then its values (the map's value table).
+Reannotation_Counts update_LAT_annotation_of_point(Data_Point& point, std::vector<Value_Description_Class>& table,
+                                                   const Computational_Module_Class& parameters);
+// Every point of the map's current set, in index order, as above. Nothing without a
+// current set.
+Reannotation_Counts update_LAT_annotation_of_set(Surface_Class& map, const Computational_Module_Class& parameters);
+// "Re-annotated <n> points: <c> values changed, <k> kept as they were (could not be
+// recomputed)." (the last part only when values were kept).
+std::string reannotation_text(const Reannotation_Counts& counts);
 
 // How the template is compared with a point's electrogram, and where the reference goes:
 // correlation takes the window of largest slopes over the curve's central 80%; cross

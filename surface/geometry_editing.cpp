@@ -42,24 +42,47 @@ void scale(Point_3D& p, double sx, double sy, double sz) {
     p.z *= sz;
 }
 
-// Turns p by angle in the plane through the z axis and p, away from +z for a positive
-// angle, keeping its distance from the origin. A point on the z axis turns in the y-z
-// plane (towards +y for a positive angle from +z).
-void turn_from_z_axis(Position& p, double angle) {
-    const double x = p[0], y = p[1], z = p[2];
-    const double rho = std::sqrt(x * x + y * y);
-    const double theta = std::atan2(rho, z);
-    const double r = std::sqrt(x * x + y * y + z * z);
-    double cos_phi = 0.0;
-    double sin_phi = 1.0;
-    if (rho != 0.0) {
-        cos_phi = x / rho;
-        sin_phi = y / rho;
+// A rigid turn by angle about the axis through centre parallel to y, +z turning towards
+// +x for a positive angle.
+struct Turn_About_Y {
+    std::array<double, 3> centre{};
+    double c = 1.0;
+    double s = 0.0;
+
+    Turn_About_Y(const std::array<double, 3>& about, double angle)
+        : centre(about), c(std::cos(angle)), s(std::sin(angle)) {}
+
+    // A direction (a normal): turned, not moved.
+    void turn_direction(std::array<double, 3>& d) const {
+        const double x = d[0], z = d[2];
+        d[0] = x * c + z * s;
+        d[2] = z * c - x * s;
     }
-    const double s = std::sin(theta + angle);
-    p[0] = r * s * cos_phi;
-    p[1] = r * s * sin_phi;
-    p[2] = r * std::cos(theta + angle);
+    void turn_position(Position& p) const {
+        Position d{p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        turn_direction(d);
+        p = {centre[0] + d[0], centre[1] + d[1], centre[2] + d[2]};
+    }
+    void turn_position(Point_3D& p) const {
+        Position q{p.x, p.y, p.z};
+        turn_position(q);
+        p = {q[0], q[1], q[2]};
+    }
+    void turn_direction(Point_3D& p) const {
+        Position q{p.x, p.y, p.z};
+        turn_direction(q);
+        p = {q[0], q[1], q[2]};
+    }
+};
+
+// Mean position of the nodes (the origin for a map without nodes).
+Position node_centre(const std::vector<Geometry_Vertex>& nodes) {
+    Position sum{0.0, 0.0, 0.0};
+    for (const Geometry_Vertex& v : nodes)
+        for (std::size_t a = 0; a < 3; ++a) sum[a] += v.Position[a];
+    if (!nodes.empty())
+        for (double& c : sum) c /= static_cast<double>(nodes.size());
+    return sum;
 }
 
 // Whether a node takes part in a transformation restricted to `segment` (0: all).
@@ -70,13 +93,6 @@ bool node_in_segment(const Geometry_Vertex& v, const std::vector<Geometry_Triang
         if (triangles[static_cast<std::size_t>(t)].Segment_Id == segment) return true;
     }
     return false;
-}
-
-// Applies f to the position of every data point of every set.
-template <class F>
-void for_each_data_point_position(std::vector<Data_Point_Set_Class>& sets, F f) {
-    for (Data_Point_Set_Class& set : sets)
-        for (Data_Point& p : set.Data_Points) f(p.Position);
 }
 
 // Whether some non-removed node among `candidates` (ascending) lies nearer than r to p.
@@ -102,9 +118,9 @@ void Surface_Class::make_geometrical_transformation(double dx, double dy, double
         translate(Surface_Node_Set[i].Position, dx, dy, dz);
         scale(Surface_Node_Set[i].Position, sx, sy, sz);
     }
-    for_each_data_point_position(Data_Point_Set, [&](Position& p) {
-        translate(p, dx, dy, dz);
-        scale(p, sx, sy, sz);
+    for_each_data_point([&](Data_Point& p) {
+        translate(p.Position, dx, dy, dz);
+        scale(p.Position, sx, sy, sz);
     });
     for (Ablation_Point_Class& a : Ablation_Points) {
         translate(a.Position, dx, dy, dz);
@@ -119,24 +135,39 @@ void Surface_Class::make_geometrical_transformation(double dx, double dy, double
         scale(m, sx, sy, sz);
     }
 
-    // Turn: with angle 0 everything keeps its exact position (the round trip through
-    // spherical coordinates would change the last bits).
+    // Turn: a rigid turn about the map's centre, so that distances, areas and the
+    // placement of everything on the surface are kept wherever the map lies. With angle
+    // 0 everything keeps its exact position.
     if (angle == 0.0) return;
+    const Turn_About_Y turn(node_centre(Surface_Node_Set), angle);
     for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i)
-        if (taking_part[i]) turn_from_z_axis(Surface_Node_Set[i].Position, angle);
-    for_each_data_point_position(Data_Point_Set, [&](Position& p) { turn_from_z_axis(p, angle); });
+        if (taking_part[i]) turn.turn_position(Surface_Node_Set[i].Position);
+    for_each_data_point([&](Data_Point& p) { turn.turn_position(p.Position); });
+    for (Ablation_Point_Class& a : Ablation_Points) turn.turn_position(a.Position);
+    for (Label_Class& l : Labels) {
+        turn.turn_position(l.Position);
+        turn.turn_direction(l.Normal);
+    }
+    for (Point_3D& m : ABC_Registration_Markers.Points) turn.turn_position(m);
+    for (Point_3D& n : ABC_Registration_Markers.Normals) turn.turn_direction(n);
 }
 
 void Surface_Class::rescale_geometry(double factor) {
     for (Geometry_Vertex& v : Surface_Node_Set) scale(v.Position, factor, factor, factor);
 }
 
+// The scaling is about the nodes' centre: about the origin it would also move a map
+// lying away from it, off its data points.
 void Surface_Class::rescale_geometry_to_reach_specified_volume(double target_ml) {
     for (Geometry_Vertex& v : Surface_Node_Set) v.Saved_Position = v.Position;
-    const auto volume_at_scale = [this](double s) {
+    const Position centre = node_centre(Surface_Node_Set);
+    const auto scale_about_centre = [&](Position& p, double s) {
+        for (std::size_t a = 0; a < 3; ++a) p[a] = centre[a] + (p[a] - centre[a]) * s;
+    };
+    const auto volume_at_scale = [&](double s) {
         for (Geometry_Vertex& v : Surface_Node_Set) {
             v.Position = v.Saved_Position;
-            scale(v.Position, s, s, s);
+            scale_about_centre(v.Position, s);
         }
         return get_volume();
     };
@@ -153,7 +184,7 @@ void Surface_Class::rescale_geometry_to_reach_specified_volume(double target_ml)
     }
     for (Geometry_Vertex& v : Surface_Node_Set) {
         v.Position = v.Saved_Position;
-        if (s != 1.0) scale(v.Position, s, s, s);
+        if (s != 1.0) scale_about_centre(v.Position, s);
     }
 }
 
@@ -173,35 +204,36 @@ void Surface_Class::scale_ABC_spatial_registration_markers(double sx, double sy,
 
 //---- Restore and centring -----------------------------------------------------------------
 
+// The ablation points, labels and markers have no imported position: they are moved
+// back by the centring offset, so that they stay on the map as it returns.
 void Surface_Class::restore_original_xyz_coordinates_from_import() {
     if (Surface_Node_Set.empty()) return;
+    shift_by_centre(Centering_Offset.x, Centering_Offset.y, Centering_Offset.z);
     for (Geometry_Vertex& v : Surface_Node_Set) v.Position = v.Original_Position;
-    for (Data_Point_Set_Class& set : Data_Point_Set)
-        for (Data_Point& p : set.Data_Points) p.Position = p.Original_Position;
+    for_each_data_point([](Data_Point& p) { p.Position = p.Original_Position; });
     Centering_Offset = Point_3D{};
 }
 
+// A position that is not finite has no place: it would make the centre, and with it
+// every position of the map, NaN. Such positions are left out of the mean.
 void Surface_Class::center_geometry_and_data_points() {
     if (!Surface_Node_Set.empty()) {
         double sx = 0.0, sy = 0.0, sz = 0.0;
         std::size_t count = 0;
-        for (const Data_Point_Set_Class& set : Data_Point_Set)
-            for (const Data_Point& p : set.Data_Points) {
-                sx += p.Position[0];
-                sy += p.Position[1];
-                sz += p.Position[2];
-                ++count;
-            }
-        for (const Geometry_Vertex& v : Surface_Node_Set) {
-            sx += v.Position[0];
-            sy += v.Position[1];
-            sz += v.Position[2];
+        const auto add = [&](const Position& p) {
+            if (!all_finite(p)) return;
+            sx += p[0];
+            sy += p[1];
+            sz += p[2];
             ++count;
+        };
+        for (const Data_Point_Set_Class& set : Data_Point_Set)
+            for (const Data_Point& p : set.Data_Points) add(p.Position);
+        for (const Geometry_Vertex& v : Surface_Node_Set) add(v.Position);
+        if (count > 0) {
+            const double n = static_cast<double>(count);
+            shift_by_centre(sx / n, sy / n, sz / n);
         }
-        const double n = static_cast<double>(count);
-        const double cx = sx / n, cy = sy / n, cz = sz / n;
-
-        shift_by_centre(cx, cy, cz);
     }
     compute_segments_centers(500);
 }
@@ -209,8 +241,9 @@ void Surface_Class::center_geometry_and_data_points() {
 void Surface_Class::shift_by_centre(double cx, double cy, double cz) {
     translate(Centering_Offset, -cx, -cy, -cz);
     for (Geometry_Vertex& v : Surface_Node_Set) translate(v.Position, -cx, -cy, -cz);
-    for_each_data_point_position(Data_Point_Set, [&](Position& p) { translate(p, -cx, -cy, -cz); });
+    for_each_data_point([&](Data_Point& p) { translate(p.Position, -cx, -cy, -cz); });
     for (Ablation_Point_Class& a : Ablation_Points) translate(a.Position, -cx, -cy, -cz);
+    for (Label_Class& l : Labels) translate(l.Position, -cx, -cy, -cz);
     translate_ABC_spatial_registration_markers(cx, cy, cz);
 }
 

@@ -76,8 +76,7 @@ void Surface_Class::perform_one_step_of_triangles_ABC_fitting(Point_3D target_a,
 
     Tamrel_Numerical_Library& lib = Numerical_Library;
     for (Geometry_Vertex& v : Surface_Node_Set) apply(lib, turn, shift, v.Position);
-    for (Data_Point_Set_Class& set : Data_Point_Set)
-        for (Data_Point& dp : set.Data_Points) apply(lib, turn, shift, dp.Position);
+    for_each_data_point([&](Data_Point& dp) { apply(lib, turn, shift, dp.Position); });
     for (Ablation_Point_Class& a : Ablation_Points) apply(lib, turn, shift, a.Position);
     for (Label_Class& l : Labels) apply(lib, turn, shift, l.Position);
     for (Point_3D& marker : ABC_Registration_Markers.Points) apply(lib, turn, shift, marker.x, marker.y, marker.z);

@@ -5,6 +5,7 @@
 
 #include "surface/surface.h"
 #include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 
 #include <cmath>
 #include <cstddef>
@@ -14,11 +15,13 @@
 namespace {
 
 // A node may join an island of the running search: not taken yet, with data when asked,
-// and its value strictly beyond the threshold in the given direction.
+// with a value, and that value strictly beyond the threshold in the given direction.
 bool qualifies(const Geometry_Vertex& v, int value, int set, double threshold, int direction, bool data_only) {
     if (v.Visit_Mark != 0) return false;
     if (data_only && !v.Has_Data) return false;
     const double x = v.get_value(set, value);
+    // A node without a value lies neither above nor below any threshold.
+    if (x == NO_VALUE) return false;
     if (direction == 1) return x > threshold;
     if (direction == -1) return x < threshold;
     return false;
@@ -98,8 +101,9 @@ std::vector<Island_on_3D_Map> Surface_Class::get_islands(int value, int set, dou
         island.Centre_Node = std::sqrt(best) < 1000.0 ? best_node : -1;
     }
 
-    // Triangles and areas: a triangle belongs to the island holding all three of its
-    // nodes. Triangles are taken in index order, as the areas are summed.
+    // Triangles and areas: a live triangle belongs to the island holding all three of its
+    // nodes. Triangles are taken in index order, as the areas are summed. A removed
+    // triangle is no surface: the share of the map's (live) area would pass 100 %.
     std::vector<std::int32_t> island_of(node_count, -1);
     for (std::size_t k = 0; k < islands.size(); ++k)
         for (std::int32_t n : islands[k].Nodes) island_of[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(k);
@@ -109,6 +113,7 @@ std::vector<Island_on_3D_Map> Surface_Class::get_islands(int value, int set, dou
     }
     for (std::size_t t = 0; t < Triangles_Set.size(); ++t) {
         const Geometry_Triangle& tri = Triangles_Set[t];
+        if (tri.Removed == 1) continue;
         std::int32_t owner = -2;
         for (std::int32_t n : tri.Nodes) {
             const std::int32_t k = !valid_index(n, node_count)

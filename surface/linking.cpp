@@ -550,9 +550,16 @@ int Surface_Class::set_position(double a, double b) const {
 
 //---- Moving points ---------------------------------------------------------------------------
 
+// Original_Position is where the point was imported; the map has since moved by its
+// centring offset, so the point goes back there in the map's current frame (kept and
+// removed points alike).
 int Surface_Class::restore_original_data_points_locations(int set, User_Interaction* ui) {
     if (!valid_index(set, Data_Point_Set.size())) return 1;
-    for (Data_Point& p : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) p.Position = p.Original_Position;
+    Data_Point_Set_Class& points = Data_Point_Set[static_cast<std::size_t>(set)];
+    const Point_3D& o = Centering_Offset;
+    for (auto* list : {&points.Data_Points, &points.Removed_Data_Points})
+        for (Data_Point& p : *list)
+            p.Position = {p.Original_Position[0] + o.x, p.Original_Position[1] + o.y, p.Original_Position[2] + o.z};
     calculate_closest_nodes_and_data_points_ALL(set, ui);
     return 1;
 }

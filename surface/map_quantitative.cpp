@@ -27,7 +27,13 @@ Histogram_Result gradient_histogram(Surface_Class& map, int set, int segment, do
     return r;
 }
 
+bool Histogram_Result::has_index() const { return chi_defined(P5, P50, P95); }
+
 std::vector<std::string> histogram_report_lines(const Histogram_Result& r) {
+    if (!r.has_index())
+        return {"No percentiles and no CHI index: no local range lies inside the cutoff window.",
+                "Number of data points (before cutoff) = " + std::to_string(r.Count_Before),
+                "Number of data points (with cutoff) = " + std::to_string(r.Count_With_Cutoff)};
     return {"5th percentile= " + format_double(r.P5, 3),
             "50th percentile= " + format_double(r.P50, 3),
             "95th percentile= " + format_double(r.P95, 3),
@@ -50,6 +56,8 @@ std::optional<std::vector<double>> island_sweep_thresholds(double start, double 
     for (int k = 0; k <= MAX_ISLAND_THRESHOLDS; ++k) {
         const double t = start + static_cast<double>(k) * step;
         if (!(t <= last)) break;
+        // A step below the rounding of the thresholds' size would repeat one threshold.
+        if (!thresholds.empty() && !(t > thresholds.back())) break;
         thresholds.push_back(t);
     }
     return thresholds;

@@ -94,8 +94,10 @@ int Surface_Class::calculate_statistics_for_Values(int segment, int value, doubl
         for (std::size_t k = 0; k < means.size(); ++k) sum += (means[k] - average) * (means[k] - average) * areas[k];
         if (sum > 0.0) deviation = std::sqrt(sum / total_area);
     }
+    // The median of the means there are (the upper middle for an even count), however
+    // few; 0 only when there is none.
     double middle = 0.0;
-    if (means.size() >= 4) {
+    if (!means.empty()) {
         std::sort(means.begin(), means.end(), ascending_nan_last);
         middle = means[means.size() / 2];
     }
@@ -109,6 +111,7 @@ int Surface_Class::calculate_statistics_for_Values(int segment, int value, doubl
 }
 
 double Surface_Class::get_map_percentile(int value, int set, int percentile) {
+    if (!valid_index(set, Data_Point_Set.size())) return NO_VALUE;
     std::vector<double> means;
     const std::size_t node_count = Surface_Node_Set.size();
     for (const Geometry_Triangle& t : Triangles_Set) {
@@ -119,9 +122,12 @@ double Surface_Class::get_map_percentile(int value, int set, int percentile) {
         if (a == NO_VALUE || b == NO_VALUE || c == NO_VALUE) continue;
         means.push_back((a + b + c) / 3.0);
     }
+    if (means.empty()) return NO_VALUE;
     double low = 0.0, high = 0.0;
     int low_at = 0, high_at = 0;
     Numerical_Library.find_min_max(means, &low, &high, &low_at, &high_at);
+    // A uniform map has no spread to bin: every percentile is its one value.
+    if (low == high) return low;
     double width = 0.0;
     const std::vector<int> counts = Numerical_Library.get_histogram(means, 0.0, true, &width);
     return Numerical_Library.get_percentile_from_histogram(counts, static_cast<double>(percentile), low, width);

@@ -2,6 +2,7 @@
 // as a text file in a private temporary folder, the program runs there, and its result
 // replaces the mesh only once it has been read whole and found usable.
 
+#include "numerics/conversions.h"
 #include "numerics/external_program.h"
 #include "numerics/geometry_types.h"
 #include "numerics/user_interaction.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -29,15 +29,6 @@ constexpr const char* ERROR_FILE = "simplify_mesh_errors.txt";
 
 void show_message(User_Interaction* ui, const std::string& text) {
     if (ui) ui->message(text);
-}
-
-// The ratio as its shortest text that reads back as the same number, '.' as the
-// decimal separator whatever the locale.
-std::string ratio_text(double ratio) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, ratio);
-    if (ec != std::errc()) return std::string();
-    return std::string(buffer, end);
 }
 
 // Writes every node (removed ones too) in node order, then every triangle, one line each.
@@ -229,7 +220,7 @@ int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio,
     } else {
         External_Program_Request request;
         request.program = program_folder / DECIMATION_PROGRAM;
-        request.arguments = {input.string(), output.string(), ratio_text(ratio)};
+        request.arguments = {input.string(), output.string(), shortest_double_text(ratio)};
         request.working_folder = folder.path();
         request.stderr_file = folder.path() / ERROR_FILE;
         request.timeout = timeout;

@@ -46,9 +46,11 @@ std::vector<std::string> segment_occurrence_lines(Surface_Class& map, int segmen
         const std::string& kind = PATTERN_KINDS[k];
         if (k > 0) lines.emplace_back();
         lines.push_back(kind + " ");
-        const double count = map.get_number_of_occurrences_in_segment(segment, kind, ui);
+        const int count = map.get_number_of_occurrences_in_segment(segment, kind, ui);
         const double share = map.get_percentage_time_pattern_present_in_segment(segment, kind, false, 0, 0, ui);
-        for (double number : {count, share}) lines.push_back(std::string(1, ' ').append(format_double(number, 3)));
+        // A count is written in full: 1234 occurrences, not 1.23e+03.
+        lines.push_back(" " + std::to_string(count));
+        lines.push_back(" " + format_double(share, 3));
     }
     return lines;
 }

@@ -23,8 +23,8 @@ std::vector<std::string> occurrence_list_lines(Surface_Class& map, double period
 std::optional<double> occurrence_list_period(const Surface_Class& map);
 
 // Count and %time (whole recording) of each kind in the segment: the header, an empty
-// line, then per kind "<kind> ", " <count>", " <%time>" (3 significant digits), kinds
-// separated by an empty line.
+// line, then per kind "<kind> ", " <count>" (a whole number in full), " <%time>" (3
+// significant digits), kinds separated by an empty line.
 std::vector<std::string> segment_occurrence_lines(Surface_Class& map, int segment, User_Interaction* ui = nullptr);
 
 // Takes `seconds` off the end of every map's recording: n = trunc(seconds x 1000 / p)

@@ -5,9 +5,16 @@
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
+
+// Whether a point's value reaches the nodes: a Normal point holding a value that is a
+// number (NaN or an infinity would spread over every node it touches).
+bool counts_for_nodes(const Data_Point& point, double value, int mapping_system) {
+    return point.valid_for_mapping(mapping_system) && value != NO_VALUE && std::isfinite(value);
+}
 
 // One value kind of one set held contiguously for the interpolation passes: the node
 // values (read with the get_value rule), which nodes a pass may change (not fixed, not
@@ -16,7 +23,10 @@ namespace {
 // nodes a pass changed.
 class Interpolation_Column {
 public:
-    Interpolation_Column(const std::vector<Geometry_Vertex>& nodes, int set, int value) : set_(set), value_(value) {
+    // fixed: one flag per node, the nodes no pass may change.
+    Interpolation_Column(const std::vector<Geometry_Vertex>& nodes, int set, int value,
+                         const std::vector<std::uint8_t>& fixed)
+        : set_(set), value_(value) {
         const std::size_t n = nodes.size();
         values_.resize(n);
         movable_.resize(n);
@@ -28,7 +38,7 @@ public:
             const Geometry_Vertex& v = nodes[i];
             removed[i] = v.Removed;
             values_[i] = v.get_value(set, value);
-            movable_[i] = !(v.Projection_Weight > 0.0) && !v.Removed;
+            movable_[i] = !fixed[i] && !v.Removed;
             edges += v.Neighbour_Nodes.size();
         }
         neighbours_.reserve(edges);
@@ -42,7 +52,9 @@ public:
         first_[n] = static_cast<std::uint32_t>(neighbours_.size());
     }
 
-    // One pass; true when a node changed by more than threshold (signed, relative).
+    // One pass; true when a node changed by more than threshold (signed, relative). A
+    // node without a valued neighbour keeps its value: a mean of nothing is no value,
+    // and 0.0 would read as a measured one.
     bool pass(double threshold) {
         bool changed = false;
         for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -55,7 +67,8 @@ public:
                 sum += v;
                 ++count;
             }
-            const double updated = count > 0 ? sum / count : 0.0;
+            if (count == 0) continue;
+            const double updated = sum / count;
             const double old = values_[i];
             values_[i] = updated;
             touched_[i] = 1;
@@ -102,7 +115,7 @@ void Surface_Class::project_data_points_specific_value(int set, int value) {
     std::vector<std::uint8_t> counts(points.size());
     for (std::size_t j = 0; j < points.size(); ++j) {
         point_value[j] = points[j].get_value(name, table);
-        counts[j] = points[j].valid_for_mapping(Mapping_System_Source) && point_value[j] != NO_VALUE;
+        counts[j] = counts_for_nodes(points[j], point_value[j], Mapping_System_Source);
     }
 
     // Node pass: the plain mean of the counting points in the node's box.
@@ -137,10 +150,29 @@ void Surface_Class::project_data_points_specific_value(int set, int value) {
     }
 }
 
+std::vector<std::uint8_t> Surface_Class::nodes_fixed_for_value(int set, int value) {
+    std::vector<std::uint8_t> fixed(Surface_Node_Set.size(), 0);
+    const bool from_points = valid_index(set, Data_Point_Set.size()) && value >= 0 &&
+                             value < Values_List.get_values_number() &&
+                             Values_List.get_value_type_according_to_ptr(value) == 0;
+    if (!from_points) {
+        for (std::size_t i = 0; i < Surface_Node_Set.size(); ++i) fixed[i] = Surface_Node_Set[i].Projection_Weight > 0.0;
+        return fixed;
+    }
+    const auto& table = Values_List.get_values_table_ref();
+    const std::string name = table[static_cast<std::size_t>(value)].Name;
+    for (Data_Point& point : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
+        if (!valid_index(point.Closest_Node, Surface_Node_Set.size())) continue;
+        if (counts_for_nodes(point, point.get_value(name, table), Mapping_System_Source))
+            fixed[static_cast<std::size_t>(point.Closest_Node)] = 1;
+    }
+    return fixed;
+}
+
 int Surface_Class::interpolate_one_value_one_step(int value, bool* changed, int set) {
     if (!valid_index(set, Data_Point_Set.size())) return 1;
     if (value < 0 || value >= Values_List.get_values_number()) return 1;
-    Interpolation_Column column(Surface_Node_Set, set, value);
+    Interpolation_Column column(Surface_Node_Set, set, value, nodes_fixed_for_value(set, value));
     if (column.pass(Interpolation_Change_Threshold) && changed) *changed = true;
     column.store(Surface_Node_Set);
     return 1;
@@ -170,7 +202,7 @@ void Surface_Class::interpolate_all_values(int flag, int set, User_Interaction* 
     for (int i = 0; i < Values_List.get_values_number(); ++i) {
         if (Values_List.get_value_interpolation_type_according_to_ptr(i) == 0) continue;
         progress_add(ui, "Interpolating value:" + Values_List.get_value_name_according_to_ptr(i) + "...");
-        Interpolation_Column column(Surface_Node_Set, set, i);
+        Interpolation_Column column(Surface_Node_Set, set, i, nodes_fixed_for_value(set, i));
         for (int pass = 0; pass < INTERPOLATION_PASSES_ALL_VALUES; ++pass)
             if (!column.pass(Interpolation_Change_Threshold)) break;
         column.store(Surface_Node_Set);
@@ -183,7 +215,7 @@ void Surface_Class::interpolate_specific_value(int flag, int set, int value, Use
                      value < Values_List.get_values_number();
     if (run) {
         project_data_points_specific_value(set, value);
-        Interpolation_Column column(Surface_Node_Set, set, value);
+        Interpolation_Column column(Surface_Node_Set, set, value, nodes_fixed_for_value(set, value));
         int passes = 0;
         while (column.pass(Interpolation_Change_Threshold)) {
             if (++passes >= INTERPOLATION_PASS_CAP) {

@@ -184,9 +184,25 @@ int STUDY_Class::polar_segment_number(double x, double z) {
     return k;
 }
 
-void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map, Segments_List_Class& segments) {
-    if (!valid_index(map, Surfaces.size())) return;
+std::vector<std::string> STUDY_Class::missing_17_segment_landmarks(const Surface_Class& lv) {
+    static constexpr std::array<const char*, 4> NAMES = {"Apex", "Septal-Anterior junction (base)",
+                                                         "Septal-Lateral junction (base)",
+                                                         "Anterior-Lateral junction (base)"};
+    std::vector<std::string> missing;
+    for (std::size_t k = 0; k < NAMES.size(); ++k)
+        if (!valid_index(lv.LV_Landmark_Node_Ptrs[k], lv.Surface_Node_Set.size())) missing.emplace_back(NAMES[k]);
+    return missing;
+}
+
+bool STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map, Segments_List_Class& segments) {
+    if (!valid_index(map, Surfaces.size())) return false;
     const auto map_index = static_cast<std::size_t>(map);
+    // Without the apex and the three junctions the paths are empty and every wall node
+    // would fall into S17 or a wrong sector: nothing is marked.
+    if (const std::vector<std::string> missing = missing_17_segment_landmarks(Surfaces[map_index]); !missing.empty()) {
+        if (ui) ui->message("17 segments need the LV landmarks; not set: " + short_list(missing) + ". Nothing was marked.");
+        return false;
+    }
     progress_add(ui, "Transforms currently selected value to polar plot using three segments: anterior,lateral and septal");
     progress_add(ui, "Generating supporting structures...");
 
@@ -285,6 +301,7 @@ void STUDY_Class::perform_17_nuclear_segmentation(User_Interaction* ui, int map,
     for (const Segment& s : segments.Segments) table_size = std::max(table_size, s.Id < 0 ? 0 : s.Id + 1);
     smoothed.compute_segments_centers(table_size);
     smoothed.Values_List.set_current_value_according_to_name("Segmented areas");
+    return true;
 }
 
 std::string STUDY_Class::get_segment_name_at_given_node(int /*map*/, int node,

@@ -114,10 +114,10 @@ public:
 
     //==== Centring and 17-segment segmentation ==================================
     // Centres maps first to last (inclusive) together: the mean position of all their
-    // nodes is subtracted from their nodes, data points, ablation points and markers and
-    // from their Centering_Offset (labels stay), then each map's segment centres are
-    // recomputed (500). Nothing unless 0 <= first <= last < number of maps and the maps
-    // hold at least one node.
+    // nodes is subtracted from their nodes, data points (kept and removed), ablation
+    // points, labels and markers and from their Centering_Offset, then each map's segment
+    // centres are recomputed (500). Nodes that are not finite do not count. Nothing unless
+    // 0 <= first <= last < number of maps and the maps hold at least one finite node.
     void center_geometries(int first, int last);
 
     // The 17-segment polar layout of a left-ventricle map. The walls painted with the
@@ -130,10 +130,14 @@ public:
     // none of its nodes has a positive one), the result is smoothed, segment centres are
     // recomputed and "Segmented areas" becomes current. Segment ids come from `segments`
     // (a missing name is added there). The wheel is a local map: the study's maps are
-    // never added to. Nothing happens for an invalid map index. Progress goes to ui, and
-    // "Apex_Dist+dp_to_base == 0 in 17segments marking." is shown for a wall node at the
-    // apex and on the base path.
-    void perform_17_nuclear_segmentation(User_Interaction* ui, int map, class Segments_List_Class& segments);
+    // never added to. Progress goes to ui, and "Apex_Dist+dp_to_base == 0 in 17segments
+    // marking." is shown for a wall node at the apex and on the base path. True when the
+    // map was marked; false, with nothing changed, for an invalid map index or (with a
+    // message naming them) when the apex or a base junction is not set.
+    bool perform_17_nuclear_segmentation(User_Interaction* ui, int map, class Segments_List_Class& segments);
+    // The names of the landmarks the 17 segments need (apex, the three base junctions)
+    // that the map lacks (not a node of the map), in landmark order.
+    static std::vector<std::string> missing_17_segment_landmarks(const Surface_Class& lv);
     // The wheel's segment number (1 to 17) of a triangle centred at (x, 0, z); -1 on a
     // ring or sector boundary.
     static int polar_segment_number(double x, double z);

@@ -67,8 +67,8 @@ struct Moved_Parts {
 void move_map(Surface_Class& map, const Rigid_Motion& motion, Moved_Parts parts) {
     for (Geometry_Vertex& v : map.Surface_Node_Set)
         if (parts.removed_nodes || !v.Removed) motion.apply(v.Position);
-    for (Data_Point_Set_Class& set : map.Data_Point_Set)
-        for (Data_Point& dp : set.Data_Points) motion.apply(dp.Position);
+    map.for_each_data_point([&](Data_Point& dp) { motion.apply(dp.Position); });
+    for (Label_Class& label : map.Labels) motion.apply(label.Position);
     if (parts.ablation_points)
         for (Ablation_Point_Class& a : map.Ablation_Points) motion.apply(a.Position);
     for (Point_3D& marker : map.ABC_Registration_Markers.Points) motion.apply(marker.x, marker.y, marker.z);

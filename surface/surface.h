@@ -156,6 +156,16 @@ public:
     Data_Point_Set_Class& PaSo_PM_Data_Point_Set() { return Reserved_Data_Point_Set_2; }
     const Data_Point_Set_Class& PaSo_PM_Data_Point_Set() const { return Reserved_Data_Point_Set_2; }
 
+    // Calls f(Data_Point&) for every data point of every set, kept and removed: whatever
+    // moves the map moves them all, so that a point put back later lies on the map.
+    template <class F>
+    void for_each_data_point(F&& f) {
+        for (Data_Point_Set_Class& set : Data_Point_Set) {
+            for (Data_Point& p : set.Data_Points) f(p);
+            for (Data_Point& p : set.Removed_Data_Points) f(p);
+        }
+    }
+
     //---- Range checks of the current-object indices (no side effects) ----------------
     // 0 <= Current_Data_Points_Set_Ptr < number of sets.
     bool data_points_set_ptr_in_range() const;
@@ -176,9 +186,11 @@ public:
     // Every triangle's Area in cm2 (removed triangles too); triangles naming a node
     // outside the node range are skipped.
     void calculate_areas_of_triangles();
-    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward,
-    // and node normals as the mean of the normals of their triangles. Triangles naming a
-    // node outside the range are skipped. Returns 1.
+    // Unit triangle normals, turned outward as a whole when the mesh is oriented inward
+    // (the corners relative to the mean corner position, summed against the normals, are
+    // negative: the same wherever the mesh lies), and node normals as the mean of the
+    // normals of their triangles. Triangles naming a node outside the range are skipped.
+    // Returns 1.
     int calculate_normals();
     // Each node normal becomes the mean of the normals of the nodes inside the box of
     // half-size h around it (strict on every axis, itself included); then each triangle
@@ -188,7 +200,8 @@ public:
     void smooth_normals(double h);
     // Negates every node normal and every triangle normal.
     void invert_normals();
-    // Node and data point values whose magnitude exceeds 1e7 become NO_VALUE.
+    // Node and data point values whose magnitude exceeds 1e7, or that are not a number,
+    // become NO_VALUE.
     void check_values_for_abnormal_values();
     // Display range of the current value kind over the current set; a fixed palette
     // keeps its range. Returns 1.
@@ -230,7 +243,9 @@ public:
     // Node whose x, z offset from node 0 is nearest to (a, b), removed nodes included;
     // 0 for a map without nodes.
     int set_position(double a, double b) const;
-    // Every point of the set back at its Original_Position, then the set relinked. Returns 1.
+    // Every point of the set (kept and removed) back at its Original_Position moved by the
+    // map's Centering_Offset (where it was imported, in the map's current frame), then the
+    // set relinked. Returns 1.
     int restore_original_data_points_locations(int set, User_Interaction* ui = nullptr);
     // Every linked point of the set moved to its projection onto the plane of the
     // triangle around its closest node whose barycentric weights are nearest to 0.33
@@ -257,9 +272,10 @@ public:
 
     // Node values of (set, value kind) from the points of a set (projection) and spread
     // between neighbouring nodes (interpolation). The set must have been linked last;
-    // nothing here relinks. A point counts when it is Normal and its value is not
-    // NO_VALUE. Projection_Weight (shared by every kind) fixes the nodes that are some
-    // counting point's closest node. Node values are read with the get_value rule (0.0
+    // nothing here relinks. A point counts when it is Normal and its value is a number
+    // other than NO_VALUE. The nodes an interpolation keeps fixed are those of the kind
+    // itself (nodes_fixed_for_value), so a kind missing at some points never moves the
+    // measured values of another. Node values are read with the get_value rule (0.0
     // beyond the table). A set index outside the sets or a value index outside the
     // values list makes every operation do nothing.
 
@@ -278,14 +294,20 @@ public:
     // (NO_VALUE without one); then each counting point with a closest node makes that
     // node the running mean of its points, fixes it and sets its Data_Point_Type.
     void project_data_points_specific_value(int set, int value);
+    // The nodes interpolation keeps fixed for (set, value), one flag per node: for a kind
+    // projected from the points (value type 0) the closest nodes of its counting points
+    // (the nodes its projection fixes); for another kind those with a Projection_Weight
+    // above 0 (what its own computation left).
+    std::vector<std::uint8_t> nodes_fixed_for_value(int set, int value);
     // One in-place pass in node order: every node that is not fixed, not removed and not
-    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours (0.0 without
-    // one). *changed becomes true (never false) when (new - old) / old exceeds
-    // Interpolation_Change_Threshold for a non-zero old value. Returns 1.
+    // NO_VALUE takes the mean of its non-removed, non-NO_VALUE neighbours; without such a
+    // neighbour it keeps its value. *changed becomes true (never false) when (new - old)
+    // / old exceeds Interpolation_Change_Threshold for a non-zero old value. Returns 1.
     int interpolate_one_value_one_step(int value, bool* changed, int set);
     // flag 0, a set of at least 3 points: "Projecting data points...", projection of all
     // kinds, then for each interpolated kind "Interpolating value:<name>..." and passes
-    // until none changes, at most INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
+    // (with the kind's own fixed nodes) until none changes, at most
+    // INTERPOLATION_PASSES_ALL_VALUES. The window stays shown.
     // With fewer points the node values of every kind of value type 0 are cleared, so
     // that no node keeps a value of points no longer in the set.
     void interpolate_all_values(int flag, int set, User_Interaction* ui = nullptr);
@@ -318,14 +340,15 @@ public:
     // Not removed, the current set exists and no node holds NO_VALUE for the kind in it.
     bool triangle_values_valid_specific_value(int triangle, int value) const;
     // Area-weighted mean and SD of the triangle means m = (a + b + c) / 3, min and max
-    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 for
-    // fewer than 4), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
+    // of the node values, median of the means (index trunc(n / 2) after sorting; 0 when
+    // there is none), CoV = 100 SD / mean (0 for mean 0). exclude_zero leaves out
     // triangles with a node value of exactly 0. All 0 when the total area is 0. Returns 1.
     int calculate_statistics_for_Values(int segment, int value, double* mean, double* median, double* min,
                                         double* max, double* SD, double* CoV, int set, bool exclude_zero);
     // Percentile (0..100) of the means of the non-removed triangles whose node values in
-    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; -10000 for
-    // fewer than 3 bins.
+    // the set are not NO_VALUE, read from a histogram of bin width SD / 8; the one value
+    // when all means are equal; NO_VALUE for a set that does not exist, when no triangle
+    // has a value (or for fewer than 3 bins).
     double get_map_percentile(int value, int set, int percentile);
     // area: selected triangles with all node values >= threshold (direction 1) or at
     // least one below it (direction -1; any other direction: none); total: all selected.
@@ -527,23 +550,27 @@ public:
 
     // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
     // the locale; a line may end with CR LF. Parsing stops at a token that is not a
-    // number ("nan" and "inf" are not numbers). Messages go to ui when given.
+    // number ("nan" and "inf" are not numbers): a message names the file and line.
+    // Messages go to ui when given.
 
     // type 1: nodes ("x y z", or "x,y,z" with separated) replace Surface_Node_Set.
     // type 2: triangles ("a b c" 0-based, or "a,b,c" 1-based with separated) replace
     // Triangles_Set, then neighbours, areas and normals are rebuilt and every node's
-    // Original_Position := Position, Projection_Weight := 0. The entry read at the end
-    // of the file, or cut by a token that is not a number, is dropped. A triangle
-    // naming a missing node: "Critical error in parsing geometry section (find neigs)",
-    // result -2 and nothing changed. -1 when the file cannot be opened, else 1 (any
-    // other type reads nothing).
+    // Original_Position := Position, Projection_Weight := 0. The last line counts with
+    // or without a line break after it. Refusals change nothing and give their reason
+    // to *refusal when given, else to ui: a triangle naming a missing node "Critical
+    // error in parsing geometry section (find neigs)", result -2; a word that is no
+    // finite number ("Not a number in Acutus <nodes|triangles> file <path>, line <l>:
+    // '<word>'") or a file ending inside an entry, result -3. -1 when the file cannot be
+    // opened, else 1 (any other type reads nothing).
     int load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
-                             User_Interaction* ui = nullptr);
+                             User_Interaction* ui = nullptr, std::string* refusal = nullptr);
     // Dipole density signals: row after row, one value per node, each followed by one
     // separator. Values in (-100, 100) are scaled by 1e8 and appended to the roving
     // samples of data point j of the current set (every k-th row with downsample, k =
     // trunc(factor)); others are dropped. At most 1,000,000 rows; a row cut by a bad
-    // token is dropped whole and the rows kept are logged. new_set: the sets are
+    // token is dropped whole, a message names its file and line, and the rows kept
+    // are logged. new_set: the sets are
     // replaced by "Acutus data point set" with one point per node (Time_Step 0.32 ms,
     // times factor with downsample). Without new_set, a current set with fewer points
     // than nodes shows "Data points number and nodes number differs. surface" and
@@ -562,13 +589,16 @@ public:
     // One value per node for the kind ("focal", "LIA", "LRA") stored (or, with
     // accumulate, added) on the node (set 0) and on data point i of set 0 when it
     // exists. Without accumulate the three "AcQmap" kinds are added first; with it a
-    // missing kind shows one message and nothing is read.
+    // missing kind shows one message and nothing is read. A word that is no number
+    // shows a message naming the file and line, and no value is stored.
     void load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind, bool accumulate,
                                          User_Interaction* ui = nullptr);
     // count = trunc(factor x samples) integers per node; every step-th (step =
     // trunc(factor) with downsample) is appended, low 8 bits, to the node's flags of
     // the kind (emptied first unless append). A count that is not finite, negative or
-    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing.
+    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing; a
+    // word that is no whole number shows a message naming the file and line, and no
+    // flag changes.
     void load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
                                           bool downsample, double factor, double samples, bool append,
                                           User_Interaction* ui = nullptr);
@@ -695,8 +725,8 @@ public:
     std::int32_t Egm_Maps_Threads = 0;  // run-time setting, not stored
 
     // "Mean AF voltage" (mV): per point the mean peak-to-peak amplitude of the whole
-    // segments of Voltage_Segment_ms of the roving signal; 0.0 for a signal shorter than
-    // one segment; NO_VALUE when the segment is not a positive sample count.
+    // segments of Voltage_Segment_ms of the roving signal; NO_VALUE for a signal shorter
+    // than one segment or when the segment is not a positive sample count.
     std::string calculate_voltage_amplitude_map(int set, Computational_Module_Class* parameters,
                                                 User_Interaction* ui = nullptr);
     // "EGM duration" (ms): offset minus onset of the roving deflection in the annotation
@@ -727,17 +757,19 @@ public:
                                                   User_Interaction* ui = nullptr);
 
     // "Velocity_based_on_<name of kind value>" (m/s, a node value, not interpolated):
-    // per triangle the planar wave speed from the kind's node values in the current set,
-    // per node the mean over its triangles, copied to the linked points of the current
-    // set. No progress, no projection.
+    // per triangle whose three nodes hold a value of that kind in the current set
+    // (whatever kind is current) the planar wave speed from those values, per node the
+    // mean over its triangles, copied to the linked points of the current set. No
+    // progress, no projection.
     std::string calculate_conduction_velocity(int value);
     // The triangle exists, is not removed, the current set is valid and the current value
     // kind is not NO_VALUE at its three nodes.
     bool triangle_values_valid(std::int32_t triangle) const;
 
     // "Intra-chamber coherence": per point the mean phase synchronisation with the points
-    // 0, step, 2 step, ... of the set (itself left out). Nothing for an invalid set; a
-    // step below 1 shows "Density must be at least 1." and changes nothing.
+    // 0, step, 2 step, ... of the set (itself and partners without a phase left out);
+    // NO_VALUE for a point without a phase or a partner that has one. Nothing for an
+    // invalid set; a step below 1 shows "Density must be at least 1." and changes nothing.
     void calculate_intra_chamber_coherence_map(int set, double base_cycle_length_ms,
                                                Computational_Module_Class* parameters, int step,
                                                User_Interaction* ui = nullptr);
@@ -747,15 +779,16 @@ public:
     std::string calculate_sourcing_map(int set, Computational_Module_Class* parameters,
                                        User_Interaction* ui = nullptr);
     // Fills Recurrence_Diagram (Recurrence_Diagram_Size square) with the phase
-    // synchronisation of the neighbourhood of node (points within radius_mm by the
-    // Connectivity_Matrix) between pairs of instants, and gives its off-diagonal mean and
-    // standard deviation. An empty neighbourhood shows "No data points within range. Most
-    // likely connectivity matrix not computed" and gives a diagram of -1e6.
+    // synchronisation of the neighbourhood of node (points with a phase within radius_mm
+    // by the Connectivity_Matrix) between pairs of instants, and gives its off-diagonal
+    // mean and standard deviation. An empty neighbourhood shows "No data points within
+    // range. Most likely connectivity matrix not computed" and gives a diagram of -1e6.
     void get_local_recurrence(int set, std::int32_t node, Computational_Module_Class* parameters, double radius_mm,
                               double* mean, double* sd, User_Interaction* ui = nullptr);
     // "Recurrence Diagram-Mean" and "Recurrence Diagram-SD" of every point of the current
     // set, with 50 instants; Recurrence_Diagram ends holding the last point's diagram.
-    // An empty neighbourhood is shown once as a message and logged for the others.
+    // An empty neighbourhood is shown once as a message and logged for the others; its
+    // point gets NO_VALUE for both.
     std::string calculate_recurrence_map(int set, Computational_Module_Class* parameters, double radius_mm,
                                          User_Interaction* ui = nullptr);
 
@@ -800,39 +833,42 @@ public:
 
     // Translates by (dx, dy, dz), then scales x, y, z by sx, sy, sz: the nodes taking
     // part (all for segment 0; else those touching a triangle of that segment), every
-    // data point, ablation point, label and marker. Then, when angle (radians) is not 0,
-    // turns the taking-part nodes and every data point by angle in the plane through the
-    // z axis and the point, away from +z for a positive angle, keeping the distance from
-    // the origin (a point on the z axis turns towards +y). Ablation points, labels and
-    // markers are not turned. The fifth argument has no effect.
+    // data point (kept and removed), ablation point, label and marker. Then, when angle
+    // (radians) is not 0, turns them rigidly about the axis through the mean node
+    // position parallel to y, +z towards +x for a positive angle (label and marker
+    // normals turn with them). The fifth argument has no effect.
     void make_geometrical_transformation(double dx, double dy, double dz, double angle, double unused, double sx,
                                          double sy, double sz, int segment);
     // Every node position times factor; nothing else moves.
     void rescale_geometry(double factor);
     // One linear step towards the enclosed volume target_ml: the volumes at scales 0.95
-    // and 1.05 (node Saved_Position keeps the positions meanwhile) give the scale that
-    // reaches the target on their line, and the nodes are scaled by it. Only the nodes
-    // move. When the volume does not change with the scale (no enclosed volume) or the
-    // scale is not finite, the nodes stay as they were.
+    // and 1.05 about the mean node position (node Saved_Position keeps the positions
+    // meanwhile) give the scale that reaches the target on their line, and the nodes are
+    // scaled by it about that centre. Only the nodes move. When the volume does not
+    // change with the scale (no enclosed volume) or the scale is not finite, the nodes
+    // stay as they were.
     void rescale_geometry_to_reach_specified_volume(double target_ml);
     // Subtracts (dx, dy, dz) from markers A, B and C, set or not.
     void translate_ABC_spatial_registration_markers(double dx, double dy, double dz);
     // Multiplies the markers' x, y, z by sx, sy, sz.
     void scale_ABC_spatial_registration_markers(double sx, double sy, double sz);
-    // With at least one node: nodes and data points back at their Original_Position and
-    // Centering_Offset zero. Ablation points, labels and markers stay.
+    // With at least one node: nodes and data points (kept and removed) back at their
+    // Original_Position; ablation points, labels and markers moved back by the
+    // Centering_Offset; the offset zero.
     void restore_original_xyz_coordinates_from_import();
-    // Subtracts the centroid of the nodes and the data points (one count each) from the
-    // nodes, data points, ablation points, markers and Centering_Offset (labels stay);
-    // then recomputes the segment centres (500). Without nodes only the centres.
+    // Subtracts the centroid of the nodes and the kept data points (one count each;
+    // positions that are not finite left out) from the nodes, data points, ablation points,
+    // labels, markers and Centering_Offset; then recomputes the segment centres (500).
+    // Without nodes, or without a finite position, only the centres.
     void center_geometry_and_data_points();
     // The move of a centring: (cx, cy, cz) subtracted from the nodes, the data points of
-    // every set, the ablation points, the markers and Centering_Offset (labels stay).
+    // every set (kept and removed), the ablation points, the labels, the markers and
+    // Centering_Offset.
     void shift_by_centre(double cx, double cy, double cz);
     // One step of fitting markers A, B, C towards the targets: a small turn about an axis
     // through the origin (the mean torque of the pulls) and a translation by 0.025 x the
-    // summed pulls, applied to the nodes, data points, ablation points, labels and
-    // markers. Targets equal to the markers move nothing.
+    // summed pulls, applied to the nodes, data points (kept and removed), ablation points,
+    // labels and markers. Targets equal to the markers move nothing.
     void perform_one_step_of_triangles_ABC_fitting(Point_3D target_a, Point_3D target_b, Point_3D target_c);
     // One in-place pass in node order: a node with neighbours takes the mean position of
     // its neighbours (lower-indexed ones already moved). Returns 1.

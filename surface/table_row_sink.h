@@ -12,7 +12,7 @@ public:
     // Starts a new row; the cells that follow go into it.
     virtual void new_row() = 0;
     virtual void text(std::string_view text) = 0;
-    // A real; NaN or infinity is an empty cell.
+    // A real; NaN, infinity or NO_VALUE is an empty cell.
     virtual void real(double x) = 0;
     virtual void integer(std::int64_t v) = 0;
     void empty() { text(std::string_view()); }

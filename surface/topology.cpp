@@ -10,6 +10,7 @@
 #include "surface/triangle_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,26 @@ constexpr double EXTREMES_START = 1e208;
 
 void append_unique(std::vector<std::int32_t>& list, std::int32_t value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+// A value beyond the limit, or one that is not a number, is no value.
+bool abnormal(double v) { return !(std::fabs(v) <= ABNORMAL_VALUE_LIMIT); }
+
+// Mean of the corner centroids of the triangles naming valid nodes: a centre that moves
+// with the mesh, so that the orientation below does not depend on where the mesh lies.
+std::array<double, 3> corner_centre(const std::vector<Geometry_Vertex>& nodes,
+                                    const std::vector<Geometry_Triangle>& triangles) {
+    std::array<double, 3> sum{0.0, 0.0, 0.0};
+    std::size_t count = 0;
+    for (const Geometry_Triangle& t : triangles) {
+        if (!t.nodes_in_range(nodes.size())) continue;
+        for (std::int32_t k : t.Nodes)
+            for (std::size_t a = 0; a < 3; ++a) sum[a] += nodes[static_cast<std::size_t>(k)].Position[a];
+        count += 3;
+    }
+    if (count > 0)
+        for (double& c : sum) c /= static_cast<double>(count);
+    return sum;
 }
 
 }  // namespace
@@ -68,6 +89,10 @@ void Surface_Class::calculate_areas_of_triangles() {
 
 int Surface_Class::calculate_normals() {
     const std::size_t node_count = Surface_Node_Set.size();
+    // The orientation sums the corners' positions relative to the mesh's own centre
+    // against the unit normals: measured from the origin instead, a closed mesh far from
+    // it could sum negative while facing outward, and every normal would turn inward.
+    const std::array<double, 3> centre = corner_centre(Surface_Node_Set, Triangles_Set);
     double orientation = 0.0;
     for (Geometry_Triangle& t : Triangles_Set) {
         if (!t.nodes_in_range(node_count)) continue;
@@ -88,7 +113,8 @@ int Surface_Class::calculate_normals() {
         if (length == 0.0) length = 1.0;
         t.Normal = {static_cast<float>(nx / length), static_cast<float>(ny / length),
                     static_cast<float>(nz / length)};
-        orientation += A[0] * t.Normal[0] + A[1] * t.Normal[1] + A[2] * t.Normal[2];
+        orientation += (A[0] - centre[0]) * t.Normal[0] + (A[1] - centre[1]) * t.Normal[1] +
+                       (A[2] - centre[2]) * t.Normal[2];
     }
     if (orientation < 0.0) {
         for (Geometry_Triangle& t : Triangles_Set)
@@ -253,11 +279,10 @@ void Surface_Class::check_values_for_abnormal_values() {
         const int set = static_cast<int>(s);
         for (int j = 0; j < kinds; ++j) {
             for (Geometry_Vertex& node : Surface_Node_Set)
-                if (std::fabs(node.get_value(set, j)) > ABNORMAL_VALUE_LIMIT) node.set_value(set, j, NO_VALUE);
+                if (abnormal(node.get_value(set, j))) node.set_value(set, j, NO_VALUE);
             const std::string name = table[static_cast<std::size_t>(j)].Name;
             for (Data_Point& point : Data_Point_Set[s].Data_Points)
-                if (std::fabs(point.get_value(name, table)) > ABNORMAL_VALUE_LIMIT)
-                    point.set_value(name, NO_VALUE, table);
+                if (abnormal(point.get_value(name, table))) point.set_value(name, NO_VALUE, table);
         }
     }
 }

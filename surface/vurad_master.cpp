@@ -11,6 +11,7 @@
 #include "numerics/symbolic_dynamics.h"
 #include "numerics/user_interaction.h"
 #include "numerics/utils_tools.h"
+#include "surface/map_values.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/recurrence.h"
 #include "surface/study.h"
@@ -58,10 +59,21 @@ double first_time_step(const STUDY_Class& study) {
 
 Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::string& kind, int segment) {
     Vurad_Kind_Statistics s;
-    double median = 0.0, min = 0.0;
-    map.calculate_statistics_for_Values(segment, map.Values_List.get_value_ptr(kind), &s.Mean, &median, &min, &s.Max,
-                                        &s.SD, &s.CoV, 0, false);
+    // A segment of no map triangle (a region id the list could not give) measures nothing.
+    if (segment < 0) return s;
+    const std::optional<Value_Statistics> v = value_statistics(map, segment, map.Values_List.get_value_ptr(kind), 0);
+    if (!v) return s;
+    s.Mean = v->Mean;
+    s.Max = v->Max;
+    s.SD = v->SD;
+    s.CoV = v->CoV;
     return s;
+}
+
+void log_missing_kinds(const Surface_Class& map,
+                       std::initializer_list<std::pair<const char*, Vurad_Kind_Statistics>> kinds, User_Interaction& ui) {
+    for (const auto& [kind, statistics] : kinds)
+        if (std::isnan(statistics.Mean)) ui.message(no_values_message(map.Surface_Name, kind));
 }
 
 std::string afcl_category(double x) {
@@ -93,8 +105,15 @@ Vurad_Name_Cells vurad_name_cells(const std::string& entry) {
     return cells;
 }
 
+long long counted_words(const Symbolic_Dynamics_Class& words) {
+    long long counted = 0;
+    for (const Word_class& w : words.Words) counted += w.Count;
+    return counted;
+}
+
 Word_Measures word_measures(Symbolic_Dynamics_Class& words) {
     Word_Measures m;
+    m.Counted = counted_words(words);
     m.Entropy = words.get_shannon_entropy_of_words_occurrences();
     const double counts[] = {static_cast<double>(words.get_number_of_specific_word_occurrences(word_of({"Focal", "LRA"}))),
                              static_cast<double>(words.get_number_of_specific_word_occurrences(word_of({"Focal", "LIA"}))),
@@ -171,6 +190,10 @@ void write_vurad_global_rows(STUDY_Class& study, const Vurad_File& file, const S
                                      vurad_kind_statistics(ra, INTER_CHAMBER_COHERENCE, 0)};
     const Vurad_Kind_Statistics intra[] = {vurad_kind_statistics(la, INTRA_CHAMBER_COHERENCE, 0),
                                      vurad_kind_statistics(ra, INTRA_CHAMBER_COHERENCE, 0)};
+    for (int c = 0; c < 2; ++c)
+        log_missing_kinds(study.Surfaces[static_cast<std::size_t>(c)],
+                          {{MEAN_AFCL, afcl[c]}, {INTER_CHAMBER_COHERENCE, inter[c]}, {INTRA_CHAMBER_COHERENCE, intra[c]}},
+                          ui);
     const double d = afcl[0].Mean - afcl[1].Mean;
     const Vurad_Name_Cells names = vurad_name_cells(file.Entry);
     const double local_interval = LOCAL_WORD_INTERVAL_MS / first_time_step(study);
@@ -203,6 +226,12 @@ void write_vurad_global_rows(STUDY_Class& study, const Vurad_File& file, const S
         for (const char* kind : STATIC_KINDS) {
             int lowest = -1, highest = -1;
             map.get_segment_id_with_minmax_value(0, map.Values_List.get_value_ptr(kind), &lowest, &highest);
+            // No triangle with the kind's values: no segment, not the name of id -1.
+            if (highest < 0) {
+                sink.empty();
+                sink.empty();
+                continue;
+            }
             sink.text(segments.get_segment_name(highest));
             sink.integer(highest);
         }

@@ -11,8 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "surface/batch_study.h"
 
@@ -69,15 +71,23 @@ Vurad_Name_Cells vurad_name_cells(const std::string& entry);
 struct Word_Measures {
     double Entropy = 0.0;
     std::array<double, 3> Shares{};
+    long long Counted = 0;  // words counted in the list, all kinds of word
 };
+// The number of words counted in a word list just filled.
+long long counted_words(const Symbolic_Dynamics_Class& words);
 Word_Measures word_measures(Symbolic_Dynamics_Class& words);
 
 // Mean, maximum, SD and CoV of a kind over the triangles of a segment (0: the whole map),
-// set 0.
+// set 0; all NaN (empty cells, no category) when no triangle there holds the kind's
+// values, or for a negative segment id.
 struct Vurad_Kind_Statistics {
-    double Mean = 0.0, Max = 0.0, SD = 0.0, CoV = 0.0;
+    double Mean = VURAD_EMPTY_CELL, Max = VURAD_EMPTY_CELL, SD = VURAD_EMPTY_CELL, CoV = VURAD_EMPTY_CELL;
 };
 Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::string& kind, int segment);
+// One line through ui (a batch's log) for each (kind, whole-map statistics) whose mean is
+// NaN: "<map> has no <kind> values: nothing to measure." Their cells stay empty.
+void log_missing_kinds(const Surface_Class& map,
+                       std::initializer_list<std::pair<const char*, Vurad_Kind_Statistics>> kinds, User_Interaction& ui);
 
 // What a VuRad file must hold before its rows are measured: two maps, set 0 with one
 // point per node on both, a first point of map 0 with samples and a time step, and the

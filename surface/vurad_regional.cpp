@@ -10,6 +10,7 @@
 #include "numerics/no_value.h"
 #include "numerics/symbolic_dynamics.h"
 #include "numerics/user_interaction.h"
+#include "surface/map_values.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/study.h"
 #include "surface/table_row_sink.h"
@@ -70,11 +71,15 @@ void write_reals(Table_Row_Sink& sink, std::initializer_list<double> values) {
     for (double x : values) sink.real(x);
 }
 
+// A region id the segment list could not give (-1, the id of every unsegmented
+// triangle) or 0 (every triangle) names no region: its cells stay empty.
+bool region_exists(int segment) { return segment > 0; }
+
 void write_pattern_cells(Table_Row_Sink& sink, const std::array<std::vector<Region_Pattern_Cells>, 3>& cells,
-                         std::size_t region) {
+                         std::size_t region, bool exists) {
     for (const auto& pass : cells) {
-        for (int count : pass[region].Counts) sink.integer(count);
-        for (double percent : pass[region].Percent) sink.real(percent);
+        for (int count : pass[region].Counts) exists ? sink.integer(count) : sink.empty();
+        for (double percent : pass[region].Percent) sink.real(exists ? percent : VURAD_EMPTY_CELL);
     }
 }
 
@@ -119,36 +124,42 @@ Vurad_Regional_Fills with_core_fills(const Vurad_Regional_Fills& given, STUDY_Cl
     return fills;
 }
 
-// The region's diagram cells: empty when refused or when the region holds no point.
+// The region's diagram cells: empty when refused, when the region holds no point or is
+// no region.
 Diagram_Cells regional_diagram(const Vurad_Regional_Fills& fills, const Recurrence_Diagram_Class& diagram,
                                int segment, int geometry) {
+    if (!region_exists(segment)) return {};
     const Recurrence_Status status = fills.Regional_Recurrence(segment, geometry);
     return diagram_cells(diagram, !status.refused() && status.Points_Used > 0);
 }
 
-// The region's word cells: H2 and the three shares, or four empty cells when H2 is not
-// above 0; then H3, or an empty cell.
+// The region's word cells: H2 and the three shares, or four empty cells when no
+// two-pattern word was counted; then H3, or an empty cell when no three-pattern word was.
+// Words all of one kind count: their entropy is 0, not missing.
 void write_regional_words(Table_Row_Sink& sink, Symbolic_Dynamics_Class& words, const Vurad_Regional_Fills& fills,
                           double interval, int geometry, int segment) {
+    if (!region_exists(segment)) {
+        for (int k = 0; k < 5; ++k) sink.empty();
+        return;
+    }
     fills.Regional_Words(2, REGIONAL_WORD_DISTANCE_MM, interval, geometry, segment);
     const Word_Measures two = word_measures(words);
-    if (two.Entropy > 0.0) {
+    if (two.Counted > 0) {
         sink.real(two.Entropy);
         for (double share : two.Shares) sink.real(share);
     } else {
         for (int k = 0; k < 4; ++k) sink.empty();
     }
     fills.Regional_Words(3, REGIONAL_WORD_DISTANCE_MM, interval, geometry, segment);
-    const double three = words.get_shannon_entropy_of_words_occurrences();
-    sink.real(three > 0.0 ? three : VURAD_EMPTY_CELL);
+    sink.real(counted_words(words) > 0 ? words.get_shannon_entropy_of_words_occurrences() : VURAD_EMPTY_CELL);
 }
 
-// The point's value of the kind; NaN (an empty cell) for a kind the map lacks or NO_VALUE,
-// unless as_stored, which writes NO_VALUE too.
-double point_value(Surface_Class& map, Data_Point& point, const std::string& kind, bool as_stored) {
+
+// The point's value of the kind; NaN (an empty cell) for a kind the map lacks or NO_VALUE.
+double point_value(Surface_Class& map, Data_Point& point, const std::string& kind) {
     if (map.Values_List.get_value_ptr(kind) < 0) return VURAD_EMPTY_CELL;
     const double v = point.get_value(kind, map.Values_List.Values_Table);
-    return v == NO_VALUE && !as_stored ? VURAD_EMPTY_CELL : v;
+    return v == NO_VALUE ? VURAD_EMPTY_CELL : v;
 }
 
 }  // namespace
@@ -271,6 +282,8 @@ void write_vurad_regional_rows(STUDY_Class& study, const std::string& entry, Seg
         afcl[c] = vurad_kind_statistics(*maps[c], MEAN_AFCL, 0);
         inter[c] = vurad_kind_statistics(*maps[c], INTER_CHAMBER_COHERENCE, 0);
         intra[c] = vurad_kind_statistics(*maps[c], INTRA_CHAMBER_COHERENCE, 0);
+        log_missing_kinds(*maps[c], {{MEAN_AFCL, afcl[c]}, {INTER_CHAMBER_COHERENCE, inter[c]},
+                                     {INTRA_CHAMBER_COHERENCE, intra[c]}}, ui);
     }
     const double d = afcl[0].Mean - afcl[1].Mean;
     const Vurad_Name_Cells names = vurad_name_cells(entry);
@@ -311,7 +324,7 @@ void write_vurad_regional_rows(STUDY_Class& study, const std::string& entry, Seg
         const auto cells = regional_cutoff_cells(map, c, ids, options, ui);
         for (std::size_t r = 0; r < ids.size(); ++r) {
             heads[r].replay(sink);
-            write_pattern_cells(sink, cells, r);
+            write_pattern_cells(sink, cells, r, region_exists(ids[r]));
         }
     }
 }
@@ -325,6 +338,7 @@ void write_single_map_regional_rows(STUDY_Class& study, const std::string& entry
     map.Current_Data_Points_Set_Ptr = 0;
     const Vurad_Kind_Statistics afcl = vurad_kind_statistics(map, MEAN_AFCL, 0);
     const Vurad_Kind_Statistics intra = vurad_kind_statistics(map, INTRA_CHAMBER_COHERENCE, 0);
+    log_missing_kinds(map, {{MEAN_AFCL, afcl}, {INTRA_CHAMBER_COHERENCE, intra}}, ui);
     const Vurad_Name_Cells names = vurad_name_cells(entry);
     const Diagram_Cells whole = diagram_cells(diagram, fills.Recurrence(0).empty());
     const std::vector<std::string>& regions = recurrence_region_names(0);
@@ -347,7 +361,7 @@ void write_single_map_regional_rows(STUDY_Class& study, const std::string& entry
     const auto cells = regional_cutoff_cells(map, 0, ids, options, ui);
     for (std::size_t r = 0; r < ids.size(); ++r) {
         heads[r].replay(sink);
-        write_pattern_cells(sink, cells, r);
+        write_pattern_cells(sink, cells, r, region_exists(ids[r]));
     }
 }
 
@@ -376,9 +390,9 @@ void write_per_data_point_rows(STUDY_Class& study, int geometry, const std::stri
                         segments.get_segment_name(map.get_data_point_segment_id(0, static_cast<int>(j))));
             sink.integer(static_cast<std::int64_t>(j) + 1);
             if (cells == Per_Point_Cells::Point_By_Point) {
-                for (std::size_t v = 0; v < 5; ++v) sink.real(point_value(map, points[j], POINT_BY_POINT_KINDS[v], v >= 2));
+                for (const char* kind : POINT_BY_POINT_KINDS) sink.real(point_value(map, points[j], kind));
             } else {
-                for (const char* kind : EXPORT_KINDS) sink.real(point_value(map, points[j], kind, false));
+                for (const char* kind : EXPORT_KINDS) sink.real(point_value(map, points[j], kind));
             }
         }
     }

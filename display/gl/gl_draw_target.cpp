@@ -226,6 +226,16 @@ void Gl_Draw_Target::text(float x, float y, float z, int font_id, const std::str
     for (char c : text) glutBitmapCharacter(font, static_cast<unsigned char>(c));
 }
 
+int Gl_Draw_Target::text_width(int font_id, const std::string& text) const {
+    if (!Text) return Draw_Target::text_width(font_id, text);
+    return glutBitmapLength(bitmap_font(font_id), reinterpret_cast<const unsigned char*>(text.c_str()));
+}
+
+int Gl_Draw_Target::text_line_height(int font_id) const {
+    if (!Text) return Draw_Target::text_line_height(font_id);
+    return glutBitmapHeight(bitmap_font(font_id));
+}
+
 void Gl_Draw_Target::cylinder(double base, double top, double height, int slices, int stacks) {
     flush_spheres();
     if (Quadric) gluCylinder(Quadric, base, top, height, slices, stacks);

@@ -51,6 +51,8 @@ public:
     void draw(const Vertex_Batch& batch) override;
     void sphere(double x, double y, double z, double radius) override;
     void text(float x, float y, float z, int font_id, const std::string& text) override;
+    int text_width(int font_id, const std::string& text) const override;
+    int text_line_height(int font_id) const override;
     void cylinder(double base, double top, double height, int slices, int stacks) override;
     void disk(double inner, double outer, int slices, int loops) override;
     void slice_picture(const Slice_Picture& picture) override;

@@ -123,28 +123,52 @@ TEST(NLCoherence, ShortFilteredSignalsAreLeftOut) {
     EXPECT_EQ(n.points.xs, std::vector<double>{100.0});
 }
 
-TEST(NLMovie, FramesAdvanceByWindowOverTimeStepAndEndAtTheSignalsEnd) {
-    const Synch_Movie_Frame f = next_synch_movie_frame(100.0, 1100.0, 3000, 0.5, 100000);
-    EXPECT_DOUBLE_EQ(f.min, 6100.0);
-    EXPECT_DOUBLE_EQ(f.max, 7100.0);
-    EXPECT_FALSE(f.last);
-    for (double dt : {0.5, 1.0, 2.0}) {
-        SCOPED_TRACE(dt);
-        const std::size_t n = 5000;
-        const double end = (n - 1) * dt;
+// Each frame moves the view by the window in ms, whatever the time step (steps not exact in
+// binary included); the frame that reaches the last sample ends there with the view's width.
+// Worked by hand: a 1000 ms view from 0, a 300 ms window, 5000 samples.
+TEST(NLMovie, FramesMoveByTheWindowInMsAndEndAtTheSignalsEnd) {
+    struct Case {
+        double dt;
+        int frames;       // including the last
+        double last_min;  // of the last frame, which ends at 4999 dt
+    };
+    const Case cases[] = {
+        {0.5, 5, 1499.5},  // ends 1300, 1600, 1900, 2200, then 2499.5
+        {2.0, 30, 8998.0},  // ends 1300 ... 9700 (29 frames), then 9998
+        {0.4, 4, 999.6},    // ends 1300, 1600, 1900, then 1999.6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        const double end = 4999 * c.dt;
         double min = 0.0, max = 1000.0;
         int frames = 0;
-        for (bool last = false; !last && frames < 1000; ++frames) {
-            const Synch_Movie_Frame next = next_synch_movie_frame(min, max, 300, dt, n);
-            EXPECT_DOUBLE_EQ(next.min - min, 300 / dt);
+        for (bool last = false; !last && frames < 1000;) {
+            const Synch_Movie_Frame next = next_synch_movie_frame(min, max, 300, c.dt, 5000);
+            ++frames;
             last = next.last;
-            EXPECT_EQ(last, next.max > end);
+            if (!last) {
+                EXPECT_DOUBLE_EQ(next.min, 300.0 * frames);
+                EXPECT_DOUBLE_EQ(next.max, 1000.0 + 300.0 * frames);
+            }
             min = next.min;
             max = next.max;
         }
-        EXPECT_GT(max, end);
-        EXPECT_LE(max - 300 / dt, end);  // the frame before had not passed it
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_DOUBLE_EQ(max, end);
+        EXPECT_NEAR(min, c.last_min, 1e-9);
     }
+}
+
+// START refuses a window longer than the recording (samples x dt), naming both lengths,
+// and a view that already reaches the last sample.
+TEST(NLMovie, RefusalsNameTheLengths) {
+    EXPECT_EQ(synch_movie_refusal(1000.0, 3000, 1.0, 2500),
+              "\"Window size [ms]\" (3000 ms) is longer than the recording (2500 ms).");
+    EXPECT_EQ(synch_movie_refusal(1000.0, 2500, 1.0, 2500), "");
+    EXPECT_EQ(synch_movie_refusal(1000.0, 2001, 0.4, 5000),
+              "\"Window size [ms]\" (2001 ms) is longer than the recording (2000 ms).");
+    EXPECT_EQ(synch_movie_refusal(2499.0, 500, 1.0, 2500), VIEW_AT_RECORDING_END);
+    EXPECT_EQ(synch_movie_refusal(2498.0, 500, 1.0, 2500), "");
 }
 
 }  // namespace

@@ -92,16 +92,36 @@ TEST_F(NLConvergence, StopsWithoutACycleLength) {
     EXPECT_EQ(run.curves[0].xs, (std::vector<double>{0, 1}));
     EXPECT_EQ(run.period_text, format_double(run.curves[0].ys[1], 15));  // the last cycle length
     EXPECT_EQ(detections, 2);                                           // no final pass
-    EXPECT_EQ(ui.progress_lines(), std::vector<std::string>{"Self-convergence stopped: no cycle length at step 2."});
+    const std::string hint = " Fewer than two peaks were found on the recomposed signal: change the \"Peak Det.\" "
+                             "settings (threshold, blanking, window) or ";
+    EXPECT_EQ(ui.progress_lines(),
+              std::vector<std::string>{"Self-convergence stopped: no cycle length at step 2." + hint +
+                                       "the starting period."});
     EXPECT_TRUE(ui.messages().empty());
 
-    // The range command ends each start's curve there and goes on with the next start.
+    // The range command ends each start's curve there and goes on with the next start; the
+    // starts that stopped are told once, at the end.
     detections = 0;
+    ui.progress_clear();
     const Period_Range range{150.0, 190.0, 25.0, 1.0};
     const Convergence_Run ranged = converge_over_range(m, {}, {}, range, 3, ui);
     ASSERT_EQ(ranged.curves.size(), 2u);
     EXPECT_EQ(ranged.curves[0].xs, (std::vector<double>{0, 1}));
     EXPECT_EQ(ranged.curves[1].xs, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(ui.progress_lines(),
+              std::vector<std::string>{"Self-convergence stopped without a cycle length for 1 of 2 starting periods, "
+                                       "at step 2." + hint + "the period range."});
+    // Every start stopping: still one line, with the steps' span.
+    ui.progress_clear();
+    m.set_interval_step([&](int k) {
+        calculate_ISIs_from_wavelet_peaks(m, k, &ui);
+        if (++detections % 3 != 1) m.signal(k)->Analysis->Intervals.clear();
+    });
+    detections = 0;
+    converge_over_range(m, {}, {}, Period_Range{150.0, 250.0, 25.0, 1.0}, 3, ui);
+    EXPECT_EQ(ui.progress_lines(),
+              std::vector<std::string>{"Self-convergence stopped without a cycle length for 4 of 4 starting periods, "
+                                       "at steps 1 to 2." + hint + "the period range."});
 }
 
 TEST_F(NLConvergence, RangeStartsAndUnits) {

@@ -141,6 +141,44 @@ TEST(NLModel, EmptyListOrBadIndexDoesNothing) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+// A list that changed under the selection: indices outside it go back to the first
+// signal; a selection that cannot serve a command names the list to choose from.
+TEST(NLModel, SelectionKeptInsideTheListAndItsProblemNamed) {
+    struct Case {
+        std::vector<Electrogram> list;
+        int primary, secondary;          // before keep_selection_valid
+        int kept_primary, kept_secondary;
+        std::string problem;             // of the selection before keep_selection_valid
+    };
+    const Electrogram a = nl_signal("a", nl_sine(50, 10)), b = nl_signal("b", nl_sine(50, 12));
+    const Electrogram empty = nl_signal("ECG", {});
+    const Case cases[] = {
+        {{a, b}, 1, 0, 1, 0, ""},
+        {{a}, 1, 1, 0, 0, "Choose a signal in the \"Primary signal\" list."},
+        {{a, b}, 0, -1, 0, 0, "Choose a signal in the \"Secondary\" list."},
+        {{a, empty}, 0, 1, 0, 1, "Signal \"ECG\" has no samples: choose another in the \"Secondary\" list."},
+        {{}, 3, 4, 3, 4, "No signal to analyse: the list is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        NL_Analysis_Model model;
+        for (const Electrogram& e : c.list) model.add_signal(e, {});
+        model.Primary_Signal_Index = c.primary;
+        model.Secondary_Signal_Index = c.secondary;
+        EXPECT_EQ(model.selection_problem(), c.problem);
+        model.keep_selection_valid();
+        EXPECT_EQ(model.Primary_Signal_Index, c.kept_primary);
+        EXPECT_EQ(model.Secondary_Signal_Index, c.kept_secondary);
+    }
+    // Signals that arrive in an emptied list start on the first one in both lists.
+    NL_Analysis_Model model;
+    nl_fill(model, {a, b});
+    model.Primary_Signal_Index = model.Secondary_Signal_Index = 1;
+    model.clear_signals();
+    model.add_signal(a, {});
+    EXPECT_EQ(model.selection_problem(), "");
+}
+
 TEST(NLModel, ShowSequence) {
     NL_Analysis_Model model;
     nl_fill(model, {nl_signal("a", nl_sine(200, 20, 0.5)), nl_signal("b", nl_sine(200, 25, 0.5))});

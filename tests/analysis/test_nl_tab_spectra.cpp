@@ -47,9 +47,11 @@ TEST(NLFFT, SpectrumAndIndicesAgainstReference) {
     EXPECT_EQ(lines, (std::vector<std::string>{"DF= 5", "Regularity_Index= " + format_double(s.Regularity_Index, 3),
                                                "Organization_Index= " + format_double(s.Organization_Index, 3),
                                                "\nFFTr= " + format_double(s.FFT_Ratio, 3)}));
+    // Drawn up to the recording's 500 Hz (dt 1 ms): bins 0 to 1000 of 0.5 Hz.
     const NL_XY_Series spectrum = power_spectrum_series(s);
-    ASSERT_EQ(spectrum.xs.size(), 4096u);
+    ASSERT_EQ(spectrum.xs.size(), 1001u);
     EXPECT_EQ(spectrum.xs[10], 5.0);
+    EXPECT_EQ(spectrum.xs.back(), 500.0);
     EXPECT_EQ(full_FFT_series(s).xs.size(), 8192u);
 }
 

@@ -329,14 +329,16 @@ TEST(NLPoincare, PointsForDelaysAndEqualValues) {
 
 TEST(NLPairTable, ResetSizesDrawingAndClicks) {
     NL_Pair_Table t;
-    EXPECT_EQ(t.reset(3), "Values spread= 0");
-    EXPECT_EQ(t.reset(150), "Values spread= 0");  // no limit of 100
+    const auto zero = [](int, int) { return 0.0; };
+    EXPECT_EQ(t.reset(3, zero), "Values spread= 0 (0 to 0)");
+    EXPECT_EQ(t.reset(150, zero), "Values spread= 0 (0 to 0)");  // no limit of 100
     const Pair_Table_Drawing big = pair_table_drawing(t, 150, 150, 2, 3);
     ASSERT_TRUE(big.drawn);
     EXPECT_EQ(big.cells.size(), 22500u);
-    EXPECT_EQ(NL_Pair_Table().reset(1), "Values spread= n/a");  // no pair: no spread
+    // One signal has no pair: no spread.
+    EXPECT_EQ(NL_Pair_Table().reset(1, zero), "Values spread= n/a");
 
-    t.reset(3);
+    t.reset(3, zero);
     // The list grew to 4: not drawn, clicks beyond the old size ignored.
     EXPECT_FALSE(pair_table_drawing(t, 4, 120, 0, 0).drawn);
     EXPECT_FALSE(pair_at(t, 4, 120, 100, 10).has_value());  // column 3
@@ -346,15 +348,42 @@ TEST(NLPairTable, ResetSizesDrawingAndClicks) {
     EXPECT_EQ(pair_at(t, 3, 120, 119, 119), std::make_pair(2, 2));
 }
 
+// r by hand: 1 2 3 4 against 1 3 2 4 has deviations -1.5 -.5 .5 1.5 and -1.5 .5 -.5 1.5,
+// products summing to 4 over squares summing to 5 each: r = 0.8; against 4 3 2 1, r = -1.
+// The raw data leave out each signal's first and last sample; the longer is cut.
+TEST(NLPairTable, CorrelationOfTheAnalysedDataAndItsGreys) {
+    NL_Analysis_Model m;
+    nl_fill(m, {nl_signal("a", {9, 1, 2, 3, 4, 9}), nl_signal("b", {9, 1, 3, 2, 4, 7, 7, 9}),
+                nl_signal("c", {0, 4, 3, 2, 1, 0}), nl_signal("flat", {5, 5, 5, 5, 5, 5}),
+                nl_signal("short", {1, 2, 3, 4})});
+    m.Data_Source = NL_Data_Source::Raw_Signals;
+    EXPECT_DOUBLE_EQ(pair_correlation(m, 0, 1), 0.8);
+    EXPECT_DOUBLE_EQ(pair_correlation(m, 0, 2), -1.0);
+    EXPECT_DOUBLE_EQ(pair_correlation(m, 1, 1), 1.0);
+    EXPECT_EQ(pair_correlation(m, 0, 3), NO_VALUE);  // no spread
+    EXPECT_EQ(pair_correlation(m, 0, 4), NO_VALUE);  // two values
+    NL_Pair_Table t;
+    // The spread of the pairs with a value: 0.8 - (-1); the flat and short signals have none.
+    EXPECT_EQ(t.reset(5, [&m](int i, int j) { return pair_correlation(m, i, j); }), "Values spread= 1.8 (-1 to 0.8)");
+    EXPECT_EQ(t.cell(1, 0), t.cell(0, 1));
+    const Pair_Table_Drawing d = pair_table_drawing(t, 5, 100, 0, 1);
+    // Greys from -1 (white) to 1 (black): 0.8 is 255 - 1.8 x 127.5.
+    EXPECT_EQ(d.cells[1].grey, 25);
+    EXPECT_EQ(d.cells[2].grey, 255);
+    EXPECT_EQ(d.cells[0].grey, 0);
+    EXPECT_FALSE(d.cells[3].has_value);
+    EXPECT_EQ(d.cells[3].grey, 255);
+}
+
 TEST(NLPairTable, GreyLevelsOfAHandMadeTable) {
     NL_Pair_Table t;
-    t.reset(2);
-    t.Pair_Table = {0, 2, 2, 4};  // lo 2, hi 4 among the non-zero cells
+    t.reset(2, [](int, int) { return 0.0; });
+    t.Pair_Table = {0, 2, 2, 4};  // lo 0, hi 4
     Pair_Table_Drawing d = pair_table_drawing(t, 2, 100, 1, 0);
     ASSERT_EQ(d.cells.size(), 4u);
     std::vector<int> greys;
     for (const auto& c : d.cells) greys.push_back(c.grey);
-    EXPECT_EQ(greys, (std::vector<int>{255, 255, 255, 0}));
+    EXPECT_EQ(greys, (std::vector<int>{255, 127, 127, 0}));
     EXPECT_EQ(d.cells[1].left, 0);
     EXPECT_EQ(d.cells[1].top, 50);
     EXPECT_EQ(d.cells[1].right, 50);
@@ -362,11 +391,10 @@ TEST(NLPairTable, GreyLevelsOfAHandMadeTable) {
     EXPECT_EQ(d.selected.left, 71);  // (1 + 0.5) * 50 - 4
     EXPECT_EQ(d.selected.top, 21);
     EXPECT_EQ(d.selected.right, 79);
-    // Equal non-zero cells: lo 0 and range 1.
-    t.Pair_Table = {0, 0.5, 0.5, 0};
+    // All cells equal: lo 0 and range 1.
+    t.Pair_Table = {0.5, 0.5, 0.5, 0.5};
     d = pair_table_drawing(t, 2, 100, 0, 0);
     EXPECT_EQ(d.cells[1].grey, 127);
-    EXPECT_EQ(d.cells[0].grey, 255);
 }
 
 }  // namespace

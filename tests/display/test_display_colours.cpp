@@ -181,13 +181,14 @@ TEST(DisplayColours, MapsThatAreSkippedKeepTheirColours) {
     }
 }
 
-TEST(DisplayColours, AValueNameNoLongerListedColoursByZero) {
+TEST(DisplayColours, AValueNameNoLongerListedHasNoValueToColour) {
+    // Not coloured as 0.0 (the minimum of 0..3): grey, as every node and point without a value.
     Colour_Fixture f;
     f.map().Values_List.Current_Value_Name = "Removed kind";
     f.panel.prepare_colors_for_display();
-    const Colour zero = entry_colour(255);  // 0.0 is the minimum of 0..3
-    for (const auto& node : f.map().Surface_Node_Set) expect_colour(node_colour(node), zero);
-    expect_colour(f.set().Data_Points[3].Display_Colour, zero);
+    const Colour grey{MISSING_VALUE_GREY, MISSING_VALUE_GREY, MISSING_VALUE_GREY};
+    for (const auto& node : f.map().Surface_Node_Set) expect_colour(node_colour(node), grey);
+    expect_colour(f.set().Data_Points[3].Display_Colour, grey);
 }
 
 TEST(DisplayColours, Contours) {

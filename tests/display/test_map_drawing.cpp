@@ -475,6 +475,50 @@ TEST_F(MapDrawing, AblationPointsLabelsAndRegistrationMarkers) {
     EXPECT_TRUE(spheres().empty());
 }
 
+// Registration markers placed close together: each name moves down below the names
+// before it on the window, so none is written over another; a name clear of the others
+// stays at its marker. Window positions worked out here from the camera: 45 degree
+// perspective, the map 100 mm in front of the eye, an 800 x 600 view.
+TEST_F(MapDrawing, RegistrationMarkerNamesApart) {
+    Surface_Class& m = add_grid_map();
+    auto& p = panel.Display_Parameters;
+    p.Text_Distance = 1.0;
+    p.Zoom_Z = -100.0;
+    panel.Transform = identity_mat4();
+    panel.set_viewport(800, 600);
+    panel.compute_frame_camera();
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const auto window_xy = [&](const std::vector<double>& a) {
+        const double depth = 100.0 - a[2];
+        return std::array<double, 2>{(f / (800.0 / 600.0) * a[0] / depth + 1.0) * 400.0, (f * a[1] / depth + 1.0) * 300.0};
+    };
+    const int line = target.text_line_height(p.Font_ID);
+    m.ABC_Registration_Markers.Set_Flags = {true, true, true};
+    m.ABC_Registration_Markers.Normals = {Point_3D{0, 0, 1}, Point_3D{0, 0, 1}, Point_3D{0, 0, 1}};
+
+    // A and B 0.5 mm apart, C 10 mm to the right: all three names would overlap.
+    m.ABC_Registration_Markers.Points = {Point_3D{0, 0, 0}, Point_3D{0.5, 0, 0}, Point_3D{10, 0, 0}};
+    painter.paint_surface(target, 0, 0, false);
+    auto t = target.of(Call::Text);
+    ASSERT_EQ(t.size(), 3u);
+    std::array<double, 2> a = window_xy(t[0].Args), b = window_xy(t[1].Args), c = window_xy(t[2].Args);
+    EXPECT_NEAR(t[0].Args[0], 0.0, 1e-6);
+    EXPECT_NEAR(t[0].Args[1], 0.0, 1e-6);
+    EXPECT_NEAR(b[0], window_xy({0.5, 0, 1})[0], 1e-3) << "moved straight down";
+    EXPECT_LE(b[1], a[1] - line + 0.01);
+    EXPECT_LE(c[1], b[1] - line + 0.01);
+    EXPECT_GE(c[1], b[1] - line - 1.01) << "no further than needed";
+
+    // Far apart (C 30 mm above A and B 40 mm below): each name at its marker.
+    target.reset();
+    m.ABC_Registration_Markers.Points = {Point_3D{0, 0, 0}, Point_3D{0, -40, 0}, Point_3D{0, 30, 0}};
+    painter.paint_surface(target, 0, 0, false);
+    t = target.of(Call::Text);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[1].Args, (std::vector<double>{0, -40, 1}));
+    EXPECT_EQ(t[2].Args, (std::vector<double>{0, 30, 1}));
+}
+
 TEST_F(MapDrawing, LVMarkersInTheirOrder) {
     Surface_Class& m = add_grid_map();
     for (int i = 0; i < 10; ++i) m.LV_Landmark_Node_Ptrs[static_cast<std::size_t>(i)] = i % 6;

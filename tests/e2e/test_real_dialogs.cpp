@@ -5,28 +5,38 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
+#include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analysis/nl_coherence.h"
+#include "analysis/nl_convergence.h"
 #include "display/gl/opengl_panel.h"
 #include "mainform/import_fixtures.h"
 #include "mainform/main_window_fixture.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/display_options_form.h"
 #include "ui/forms/modal_runner.h"
+#include "ui/forms/progress_form.h"
 #include "ui/forms/qt_user_interaction.h"
 #include "ui/mainform/program_windows.h"
 // pattern cutoffs
@@ -295,6 +305,7 @@ TEST(RealDialogs, SynchMovieStartedAndPausedWithTheMouse) {
         paused_at = nl.Raw_Signals_Chart->bottom_min();
         QTest::qWait(300);
         EXPECT_EQ(nl.Raw_Signals_Chart->bottom_min(), paused_at);
+        EXPECT_EQ(nl.Filtered_Signal_Chart->bottom_min(), paused_at);  // both charts move together
         QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
     });
     program.window().action("Sh1")->trigger();
@@ -303,4 +314,193 @@ TEST(RealDialogs, SynchMovieStartedAndPausedWithTheMouse) {
     EXPECT_LT(paused_at, 19000.0);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(nl.isVisible());
+}
+
+// A study whose current point holds a 2.5 s electrogram at 1 kHz with a deflection every
+// 180 ms, and the analysis window's list left as an earlier command leaves it (two
+// signals, both indices on the second).
+namespace {
+
+void beating_point_and_stale_list(Real_Program& program) {
+    STUDY_Class& study = *program.window().STUDY;
+    two_map_study(study);
+    Electrogram& egm = study.Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal;
+    egm.Name = "M1-M2";
+    egm.Time_Step = 1.0;
+    egm.Samples.assign(2500, 0.0);
+    for (std::size_t i = 0; i < egm.Samples.size(); ++i)
+        egm.Samples[i] = 0.05 * std::sin(0.2 * static_cast<double>(i)) + (i % 180 == 90 ? 1.0 : 0.0);
+    NL_Analysis_Model& model = program.windows().NL_Analysis_Form().Model;
+    model.clear_signals();
+    for (const char* name : {"imported.txt", "LA CL"}) {
+        Electrogram e;
+        e.Name = name;
+        e.Samples.assign(30, 1.0);
+        model.add_signal(e, {});
+    }
+    model.Primary_Signal_Index = 1;
+    model.Secondary_Signal_Index = 1;
+}
+
+// Answers the next message box with its first button, from the event loop of the box
+// (a driver's act cannot: it is not called again while it runs), noting its text.
+void answer_next_message_box(std::vector<std::string>& messages) {
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, &messages] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && waited->elapsed() < 10'000) return;
+        if (box) answer_message(*box, messages);
+        else ADD_FAILURE() << "no message box came";
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+    });
+    timer->start(50);
+}
+
+// Clicks the cell (row, 0) of a grid of the window with the mouse.
+void click_grid_row(QTableWidget& grid, int row) {
+    const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+    ASSERT_TRUE(cell.isValid()) << row;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Clicks a push button of a window through the window system, where Qt's modality
+// decides whether the click reaches it (QTest's widget clicks skip that check).
+void click_through_window_system(QPushButton& button) {
+    QWindow* window = button.window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = button.mapTo(button.window(), button.rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    QTest::qWait(100);
+}
+
+}  // namespace
+
+// "Display local egm" after an earlier list: the window opens on the point's electrogram,
+// a click on the primary row keeps a valid secondary, and "Filter all signals", "Detect
+// Peaks" and the FFT tab compute at their first press.
+TEST(RealDialogs, AnalysisWindowComputesAtOnceAfterDisplayLocalEgm) {
+    Real_Program program;
+    beating_point_and_stale_list(program);
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    bool done = false;
+    std::vector<std::string> messages;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        ASSERT_EQ(nl.Model.Signals_List.size(), 1u);
+        EXPECT_EQ(nl.Primary_Data_StringGrid->currentRow(), 1);
+        EXPECT_EQ(nl.Secondary_Data_StringGrid->currentRow(), 0);
+        EXPECT_EQ(nl.Raw_Signals_Chart->count(0), 2500);
+        EXPECT_GT(nl.Filtered_Signal_Chart->count(0), 2000);
+        click_grid_row(*nl.Primary_Data_StringGrid, 1);
+        click_grid_row(*nl.Primary_Data_StringGrid, 0);  // the header row takes no click
+        EXPECT_EQ(nl.Model.Primary_Signal_Index, 0);
+        EXPECT_EQ(nl.Model.Secondary_Signal_Index, 0);
+        QTest::mouseClick(nl.Butt_low_20_3th_order_checkbox, Qt::LeftButton);
+        QTest::mouseClick(nl.Filter_All_Signals_Button, Qt::LeftButton);
+        nl.PageControl1->setCurrentWidget(nl.Preak_Detection_TabSheet);
+        QTest::mouseClick(nl.Det_Peaks_Th_Button, Qt::LeftButton);
+        EXPECT_GE(nl.Model.signal(0)->Analysis.get().Peak_Positions.size(), 12u);
+        EXPECT_TRUE(nl.CLs_RichEdit->toPlainText().startsWith("CL mean= 9")) << nl.CLs_RichEdit->toPlainText().toStdString();
+        QTabBar* tabs = nl.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(nl.PageControl1->indexOf(nl.FFT_TabSheet)).center());
+        EXPECT_EQ(nl.PageControl1->currentWidget(), nl.FFT_TabSheet);
+        EXPECT_GT(nl.FFT.FFT_Length, 0);
+        EXPECT_GT(nl.FFT_Spectrum_Chart->count(0), 0);
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_FALSE(nl.isVisible());
+}
+
+// The progress window closes with its CLOSE button while the analysis window is open
+// (modal): the log an earlier command left on screen, and the one a command of the
+// analysis window shows.
+TEST(RealDialogs, ProgressWindowClosesWhileTheAnalysisWindowIsOpen) {
+    Real_Program program;
+    beating_point_and_stale_list(program);
+    program.window().STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.assign(2500, 0.0);
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    TProgress_Form& progress = program.windows().Forms().Progress_Form();
+    progress.add_text("Import completed. Press CLOSE to continue.");
+    progress.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    bool done = false;
+    std::vector<std::string> messages, log;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        QTest::qWait(100);
+        click_through_window_system(*progress.Cancel_Button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !progress.isVisible(); }, 2000)) << "CLOSE of the earlier log";
+        nl.PageControl1->setCurrentWidget(nl.TabSheet2);
+        QTest::mouseClick(nl.Self_Conv_Button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isVisible(); }, 5000));
+        for (int i = 0; i < progress.line_count(); ++i) log.push_back(progress.line(i));
+        click_through_window_system(*progress.Cancel_Button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !progress.isVisible(); }, 2000)) << "CLOSE did not close it";
+        EXPECT_TRUE(nl.isVisible());
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    // The ten starting periods that found no cycle length are told once.
+    const auto stops = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("Self-convergence stopped");
+    });
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(has_line(log, no_cycle_length_summary(10, 10, 1, 1)));
+    if (progress.isVisible()) progress.hide();
+}
+
+// The Synch movie on a 2.5 s recording: the default 3000 ms window is refused with both
+// lengths, the whole recording shown leaves no frame, and from a zoomed view the frames
+// move both charts by 500 ms up to the recording's end.
+TEST(RealDialogs, SynchMovieWindowAgainstTheRecording) {
+    Real_Program program;
+    beating_point_and_stale_list(program);
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    bool done = false;
+    std::vector<std::string> messages;
+    std::vector<double> frame_starts;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        QTabBar* tabs = nl.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(nl.PageControl1->indexOf(nl.Synchronization_TabSheet)).center());
+        EXPECT_EQ(nl.R11Edit->text(), "3000");
+        answer_next_message_box(messages);
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        nl.R11Edit->setText("500");
+        answer_next_message_box(messages);
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        nl.Raw_Signals_Chart->zoom_bottom(0.0, 1000.0);
+        auto* axis = qobject_cast<QValueAxis*>(nl.Raw_Signals_Chart->chart()->axes(Qt::Horizontal).front());
+        ASSERT_NE(axis, nullptr);
+        QObject::connect(axis, &QValueAxis::rangeChanged, [&](qreal min, qreal) {
+            if (frame_starts.empty() || frame_starts.back() != min) frame_starts.push_back(min);
+        });
+        QTest::mouseClick(nl.Synch_Movie_Start_Button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !nl.Synch_Movie_Running; }, 20000));
+        EXPECT_EQ(nl.Raw_Signals_Chart->bottom_max(), 2499.0);
+        EXPECT_EQ(nl.Filtered_Signal_Chart->bottom_max(), 2499.0);
+        EXPECT_EQ(nl.Filtered_Signal_Chart->bottom_min(), 1499.0);
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "\"Window size [ms]\" (3000 ms) is longer than the recording (2500 ms).",
+                            VIEW_AT_RECORDING_END}));
+    EXPECT_EQ(frame_starts, (std::vector<double>{500.0, 1000.0, 1499.0}));
 }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QDialog>
 #include <QFont>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -270,7 +274,13 @@ void check_design_geometry() {
     EXPECT_EQ(progress.Cancel_Button->geometry(), QRect(8, 415, 553, 42));
     EXPECT_TRUE(progress.RichEditMain->isReadOnly());
     EXPECT_EQ(progress.RichEditMain->font().pixelSize(), 16);
-    EXPECT_TRUE(QFontInfo(progress.RichEditMain->font()).fixedPitch());
+    // The log's columns line up: every character advances alike. (QFontInfo::fixedPitch()
+    // reads the font file's own flag, which some monospaced fonts such as Noto Sans Mono
+    // leave unset, so it would tell which fonts are installed, not what the window shows.)
+    const QFontMetricsF log_metrics(progress.RichEditMain->font());
+    EXPECT_GT(log_metrics.horizontalAdvance(QLatin1Char('i')), 0.0);
+    for (const char c : {'W', 'm', '.', '1', ' '})
+        EXPECT_EQ(log_metrics.horizontalAdvance(QLatin1Char(c)), log_metrics.horizontalAdvance(QLatin1Char('i'))) << c;
     EXPECT_FALSE(progress.Stop_Requested);
 
     TStringGrid_Form grid;
@@ -364,4 +374,33 @@ TEST(Forms, DesignTable) {
         }
     }
     check_design_geometry();
+}
+
+// Every caption of the annotation parameters dialog shows whole in the dialog's own font:
+// each label is as wide as its text needs and ends before its field, each check box and
+// radio item as wide as its text, and every control lies inside its group.
+TEST(Forms, AnnotationParametersCaptionsShowWhole) {
+    Common_Forms forms;
+    QDialog& dialog = forms.Annotation_Parameters_Form();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    int labels = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        if (const QWidget* field = label->buddy()) {
+            EXPECT_LT(label->geometry().right(), field->geometry().left());
+            ++labels;
+        }
+    }
+    EXPECT_GE(labels, 20);
+    for (const QAbstractButton* box : dialog.findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<const QCheckBox*>(box) && !qobject_cast<const QRadioButton*>(box)) continue;
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+    }
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_LE(w->geometry().right(), group->width() - 1) << w->objectName().toStdString();
+    dialog.hide();
 }

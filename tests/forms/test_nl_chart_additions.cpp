@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsTextItem>
 #include <QTest>
 #include <QXYSeries>
 
@@ -136,3 +138,65 @@ TEST(NLChartAdditions, DragOfADraggablePointAndZoomElsewhere) {
 }
 
 }  // namespace
+
+// Axis numbers of a small chart are never shortened to "...": the axes keep fewer ticks.
+// Bar values are drawn only where their text runs into no other value and no other bar,
+// judged from the labels' own font (a small histogram shows all its counts).
+TEST(NLChartAdditions, TicksAndBarValuesFitTheirRoom) {
+    Zentrel_Chart signal("Signal", nullptr);
+    signal.set_compact();
+    signal.resize(700, 90);
+    const int line = signal.add_series(Series_Kind::Line, "Line");
+    for (int i = 0; i < 2500; ++i) signal.add_xy(line, i, 0.3 * std::sin(0.04 * i) + (i % 180 == 5 ? 1.2 : 0.0));
+    signal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&signal));
+    QTest::qWait(50);
+    int numbers = 0;
+    for (QGraphicsItem* item : signal.scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible() && !text->toPlainText().isEmpty()) {
+            ++numbers;
+            EXPECT_FALSE(text->toPlainText().endsWith("...")) << text->toPlainText().toStdString();
+        }
+    EXPECT_GE(numbers, 4);  // at least two numbers on each axis
+
+    auto labels_apart = [](Zentrel_Chart& chart, int bars_series, const std::vector<int>& shown) {
+        QFont font;
+        for (QAbstractSeries* s : chart.chart()->series())
+            if (s->objectName() == chart.series_name(bars_series) + "_values")
+                font = qobject_cast<QXYSeries*>(s)->pointLabelsFont();
+        const QFontMetricsF fm(font);
+        std::vector<QRectF> texts;
+        for (int i : shown) {
+            const QPointF at = chart.value_to_screen(chart.x_value(bars_series, i), chart.y_value(bars_series, i));
+            const double w = fm.horizontalAdvance(QString::number(chart.y_value(bars_series, i)));
+            texts.emplace_back(at.x() - w / 2, at.y() - 1.5 - fm.ascent(), w, fm.ascent());  // digits on the baseline
+        }
+        for (std::size_t a = 0; a < texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < texts.size(); ++b)
+                if (texts[a].intersects(texts[b])) return false;
+            for (int k = 0; k < chart.count(bars_series); ++k) {
+                if (k == shown[a]) continue;
+                const Zentrel_Chart::Bar bar = chart.bar(bars_series, k);
+                const QRectF drawn = QRectF(chart.value_to_screen(bar.left, bar.value), chart.value_to_screen(bar.right, 0.0))
+                                         .normalized();
+                if (drawn.intersects(texts[a])) return false;
+            }
+        }
+        return true;
+    };
+    Zentrel_Chart histogram("Histogram", nullptr);
+    histogram.resize(500, 300);
+    const int bars = histogram.add_series(Series_Kind::Bar, "Counts");
+    for (int i = 0; i < 60; ++i) histogram.add_xy(bars, i, std::round(900 * std::exp(-(i - 30) * (i - 30) / 100.0)) + 5);
+    histogram.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
+    const std::vector<int> some = histogram.value_marks_shown(bars);
+    EXPECT_FALSE(some.empty());
+    EXPECT_LT(some.size(), 60u);
+    EXPECT_TRUE(labels_apart(histogram, bars, some));
+    histogram.clear(bars);
+    for (int i = 0; i < 5; ++i) histogram.add_xy(bars, i, 100 + 10 * i);
+    const std::vector<int> all = histogram.value_marks_shown(bars);
+    EXPECT_EQ(all, (std::vector<int>{0, 1, 2, 3}));  // the tallest bar's value would stand above the plot
+    EXPECT_TRUE(labels_apart(histogram, bars, all));
+}

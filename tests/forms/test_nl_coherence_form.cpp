@@ -17,6 +17,7 @@
 #include <numbers>
 #include <random>
 
+#include "analysis/nl_coherence.h"
 #include "numerics/run_command.h"
 #include "nl_window_fixture.h"
 #include "ui/forms/zentrel_chart.h"
@@ -196,16 +197,29 @@ TEST_F(NLCoherence, ControlsAndRecalculate) {
               "together).");
 
     // The controls without action change nothing and show nothing.
-    for (const char* name : {"TPMPC_Button", "Calculate_Synch_Table_Button", "Recurrence_Pair_Button",
-                             "Recurrence_ALL_Button", "PercOcc_Rec_Button"})
+    for (const char* name : {"Calculate_Synch_Table_Button", "Recurrence_Pair_Button", "Recurrence_ALL_Button",
+                             "PercOcc_Rec_Button"})
         form.findChild<QPushButton*>(name)->click();
     EXPECT_EQ(form.MPC_C_Chart1->count(0), 1);
     EXPECT_TRUE(ui.transcript().empty()) << ui.transcript_text();
+    // "Single point MPC" computes nothing either, but says so; its default first window is
+    // longer than the 1000 ms recording (2000 samples at dt 0.5).
+    ui.expect_message("\"Window size 1 [ms]\" (5000 ms) is longer than the recording (1000 ms).");
+    form.TPMPC_Button->click();
+    form.WS1_Edit->setText("400");
+    form.WS2_Edit->setText("1000.5");
+    ui.expect_message("\"Window size 2 [ms]\" (1000.5 ms) is longer than the recording (1000 ms).");
+    form.TPMPC_Button->click();
+    form.WS2_Edit->setText("1000");
+    ui.expect_message(SINGLE_POINT_MPC_NOT_COMPUTED);
+    form.TPMPC_Button->click();
+    EXPECT_EQ(form.MPC_C_Chart1->count(0), 1);
+    ui.verify();
 }
 
-TEST_F(NLMovie, PauseFromTheEventLoopAfterFramesOfWindowOverTimeStep) {
+TEST_F(NLMovie, PauseFromTheEventLoopAfterFramesOfTheWindow) {
     start_view(20000, 0.5, 1000.0);
-    form.R11Edit->setText("300");  // 600 ms a frame at dt 0.5
+    form.R11Edit->setText("300");  // 300 ms a frame, whatever the time step
     form.Synch_Movie_Start_Button->click();
     EXPECT_TRUE(form.Synch_Movie_Running);
     EXPECT_FALSE(form.Synch_Movie_Start_Button->isEnabled());
@@ -214,7 +228,7 @@ TEST_F(NLMovie, PauseFromTheEventLoopAfterFramesOfWindowOverTimeStep) {
     QTimer::singleShot(0, &form, [this] { form.Synch_Movie_Pause_Button->click(); });
     ASSERT_TRUE(process_until([&] { return !form.Synch_Movie_Running; }));
     const double min = form.Raw_Signals_Chart->bottom_min();
-    const double frames = min / 600.0;
+    const double frames = min / 300.0;
     EXPECT_GE(frames, 1.0);
     EXPECT_EQ(frames, std::round(frames));
     EXPECT_LT(form.Raw_Signals_Chart->bottom_max(), 19999 * 0.5);  // stopped by PAUSE, not at the end
@@ -226,18 +240,24 @@ TEST_F(NLMovie, PauseFromTheEventLoopAfterFramesOfWindowOverTimeStep) {
     ui.verify();
 }
 
-TEST_F(NLMovie, EndsAtTheSignalsEnd) {
-    for (double dt : {0.5, 1.0, 2.0}) {
+// Frames of 100 ms over a 150 ms view: the last ends at the signal's last sample, both
+// charts showing it, and the analysis window is its samples.
+TEST_F(NLMovie, EndsAtTheSignalsEndWithBothCharts) {
+    for (double dt : {0.5, 1.0, 2.0, 0.4}) {
         SCOPED_TRACE(dt);
         form.Model.clear_signals();
-        start_view(2000, dt, 100.0);
+        start_view(2000, dt, 150.0);
         form.R11Edit->setText("100");
         form.Synch_Movie_Start_Button->click();
         ASSERT_TRUE(process_until([&] { return !form.Synch_Movie_Running; }));
-        const double end = 1999 * dt, step = 100 / dt;
-        EXPECT_GT(form.Raw_Signals_Chart->bottom_max(), end);
-        EXPECT_LE(form.Raw_Signals_Chart->bottom_max() - step, end);
-        EXPECT_EQ(form.Raw_Signals_Chart->bottom_min() / step, std::round(form.Raw_Signals_Chart->bottom_min() / step));
+        const double end = static_cast<double>(form.Model.signal(0)->Samples.size() - 1) * dt;
+        EXPECT_DOUBLE_EQ(form.Raw_Signals_Chart->bottom_max(), end);
+        EXPECT_DOUBLE_EQ(form.Raw_Signals_Chart->bottom_min(), end - 150.0);
+        EXPECT_EQ(form.Filtered_Signal_Chart->bottom_min(), form.Raw_Signals_Chart->bottom_min());
+        EXPECT_EQ(form.Filtered_Signal_Chart->bottom_max(), end);
+        const Electrogram_Analysis_State& a = form.Model.signal(0)->Analysis.get();
+        EXPECT_NEAR(a.Display_Last_Sample, end / dt, 1.0);
+        EXPECT_NEAR(a.Display_First_Sample, (end - 150.0) / dt, 1.0);
         EXPECT_FALSE(form.synch_movie_timer_armed());
         EXPECT_TRUE(form.Synch_Movie_Start_Button->isEnabled());
     }
@@ -298,6 +318,8 @@ TEST_F(NLMovie, RefusedStarts) {
         {"-300", 1.0, "Window size must be positive."},
         {"3000", 0.0, "Time step not set!"},
         {"fast", 1.0, Regex("Not a valid number: 'fast'.*")},
+        {"3000", 1.0, "\"Window size [ms]\" (3000 ms) is longer than the recording (2000 ms)."},
+        {"1500", 0.5, "\"Window size [ms]\" (1500 ms) is longer than the recording (1000 ms)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -309,6 +331,17 @@ TEST_F(NLMovie, RefusedStarts) {
         EXPECT_FALSE(form.Synch_Movie_Running);
         EXPECT_FALSE(form.synch_movie_timer_armed());
         EXPECT_TRUE(form.Synch_Movie_Start_Button->isEnabled());
+    }
+    // A view that reaches the end leaves no frame to show: zoomed there, or not zoomed at all.
+    form.Model.signal(0)->Time_Step = 1.0;
+    form.R11Edit->setText("100");
+    for (const bool zoomed : {true, false}) {
+        if (zoomed) form.Raw_Signals_Chart->zoom_bottom(1800.0, 1999.0);
+        else form.Raw_Signals_Chart->undo_zoom();
+        ui.expect_message(VIEW_AT_RECORDING_END);
+        form.Synch_Movie_Start_Button->click();
+        ui.verify();
+        EXPECT_FALSE(form.Synch_Movie_Running);
     }
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QChart>
+#include <QGraphicsTextItem>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -56,6 +61,55 @@ struct NLForm : ::testing::Test {
         }
     }
 };
+
+// What a person could not read in the window as it is shown, each a line: a text wider
+// than its control (from the control's own font), a control cut by the edge of its sheet,
+// group or the window, two controls of one parent on top of each other, and a chart
+// number Qt shortened to "...".
+std::vector<std::string> unreadable(QWidget& root) {
+    std::vector<std::string> found;
+    auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
+    };
+    // The controls placed by hand: on the window's client, a sheet or a group box.
+    const auto placed = [&root](const QWidget* w) {
+        const QWidget* p = w->parentWidget();
+        return p && p->window() == &root &&
+               (p->objectName() == "NL_Analysis_Form_Client" || p->objectName().endsWith("TabSheet") ||
+                p->objectName().startsWith("TabSheet") || qobject_cast<const QGroupBox*>(p));
+    };
+    auto clips = [&](const QWidget* w, const QString& text) {
+        found.push_back(name(w) + " clips \"" + text.toStdString() + "\"");
+    };
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !placed(w)) continue;
+        const QFontMetrics fm = w->fontMetrics();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && !label->text().contains('\n')) {
+            if (fm.horizontalAdvance(label->text()) + 2 * label->margin() > label->contentsRect().width())
+                clips(w, label->text());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            if (w->sizeHint().width() > w->width()) clips(w, static_cast<QAbstractButton*>(w)->text());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            if (fm.horizontalAdvance(button->text()) + 6 > button->width()) clips(w, button->text());
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            if (fm.horizontalAdvance(group->title()) + 8 > group->width()) clips(w, group->title());
+        }
+        if (!w->parentWidget()->rect().contains(w->geometry())) found.push_back(name(w) + " is cut by its parent's edge");
+        for (QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != w && other->isVisible() && placed(other) && other->geometry().intersects(w->geometry()) &&
+                name(w) < name(other))
+                found.push_back(name(w) + " overlaps " + name(other));
+    }
+    for (Zentrel_Chart* chart : root.findChildren<Zentrel_Chart*>()) {
+        if (!chart->isVisible()) continue;
+        for (QGraphicsItem* item : chart->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->toPlainText().endsWith("..."))
+                found.push_back(chart->objectName().toStdString() + " shortens \"" + text->toPlainText().toStdString() +
+                                "\"");
+    }
+    return found;
+}
 
 struct Control_Case {
     const char* name;
@@ -170,29 +224,68 @@ TEST_F(NLForm, ChartSeriesInOrder) {
     EXPECT_EQ(form.Filtered_Signal_Chart->series_kind(2), Series_Kind::Point);
 }
 
-TEST_F(NLForm, LayoutAtTwoSizes) {
+// The layout worked by hand for a data source box of 118 and pages that need 460 pixels:
+// the charts share what the pages leave (0.15 to 0.25 of the height each), the lists end
+// with "Close" at the filtered chart's bottom, the pages take the whole width under them.
+TEST_F(NLForm, LayoutAtFourSizes) {
+    struct Case {
+        int width, height;
+        int chart, grid, pages_top;
+    };
+    const Case cases[] = {
+        {1200, 778, 134, 114, 313},   // (778 - 510) / 2
+        {1600, 978, 234, 314, 513},
+        {1600, 1578, 394, 634, 833},  // at most 0.25 of the height
+        {1000, 600, 90, 40, 239},     // at least 0.15; the lists keep 40 and push the pages down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const NL_Layout l = nl_analysis_layout(c.width, c.height, {118, 460});
+        EXPECT_EQ(l.rects.at("Raw_Signals_Chart"), (NL_Rect{320, 30, c.width - 330, c.chart}));
+        EXPECT_EQ(l.rects.at("Filtered_Signal_Chart"), (NL_Rect{320, 35 + c.chart, c.width - 330, c.chart}));
+        EXPECT_EQ(l.rects.at("Primary_Data_StringGrid"), (NL_Rect{5, 30, 200, c.grid}));
+        EXPECT_EQ(l.rects.at("Secondary_Data_StringGrid"), (NL_Rect{215, 30, 100, c.grid}));
+        EXPECT_EQ(l.rects.at("Data_Source_RadioGroup"), (NL_Rect{5, 38 + c.grid, 200, 118}));
+        EXPECT_EQ(l.rects.at("Close_Button"), (NL_Rect{5, 164 + c.grid, 75, 25}));
+        EXPECT_EQ(l.rects.at("PageControl1"), (NL_Rect{5, c.pages_top, c.width - 10, c.height - c.pages_top - 5}));
+        EXPECT_EQ(l.rects.at("Signals_Display_PaintBox"), (NL_Rect{0, 0, c.width - 20, c.height - c.pages_top - 145}));
+    }
+    // The window places its controls so, with its own needs, at every size.
     for (const QSize size : {QSize(1200, 800), QSize(1600, 1000)}) {
         form.resize(size);
         const QSize client = form.Client->size();
-        const NL_Layout l = nl_analysis_layout(client.width(), client.height());
-        const int h = static_cast<int>(0.15 * client.height());
-        EXPECT_EQ(l.rects.at("Raw_Signals_Chart"), (NL_Rect{320, 30, client.width() - 330, h}));
-        EXPECT_EQ(l.rects.at("Filtered_Signal_Chart"), (NL_Rect{320, 35 + h, client.width() - 330, h}));
-        EXPECT_EQ(l.rects.at("PageControl1"), (NL_Rect{320, 45 + 2 * h, client.width() - 300, client.height() - 2 * h - 50}));
-        EXPECT_EQ(l.rects.at("Primary_Data_StringGrid"), (NL_Rect{5, 30, 200, 300}));
-        EXPECT_EQ(l.rects.at("Secondary_Data_StringGrid"), (NL_Rect{215, 30, 100, 300}));
-        EXPECT_EQ(l.rects.at("Data_Source_RadioGroup").top, 340);
-        EXPECT_EQ(l.rects.at("Disp_2nd_Signal_CheckBox").left, 320);
+        const NL_Layout l = nl_analysis_layout(client.width(), client.height(),
+                                               {form.Data_Source_RadioGroup->full_height(), form.pages_needed_height()});
         for (const char* name : {"Raw_Signals_Chart", "Filtered_Signal_Chart", "PageControl1", "Primary_Data_StringGrid",
-                                 "Close_Button"}) {
+                                 "Secondary_Data_StringGrid", "Data_Source_RadioGroup", "Close_Button"}) {
             const NL_Rect r = l.rects.at(name);
             EXPECT_EQ(form.Client->findChild<QWidget*>(name)->geometry(), QRect(r.left, r.top, r.width, r.height)) << name;
         }
         EXPECT_EQ(form.Primary_Data_StringGrid->columnWidth(1), 95);
         EXPECT_EQ(form.Secondary_Data_StringGrid->columnWidth(0), 95);
-        EXPECT_EQ(form.All_Signals_Bitmap.size(), QSize(client.width() - 330, client.height() - 2 * h - 50 - 140));
+        const NL_Rect box = l.rects.at("Signals_Display_PaintBox");
+        EXPECT_EQ(form.All_Signals_Bitmap.size(), QSize(box.width, box.height));
         EXPECT_EQ(form.Signals_Display_PaintBox->size(), form.All_Signals_Bitmap.size());
     }
+}
+
+// At the window's start size every text of every sheet shows whole, nothing is cut or
+// covered, and the signal charts' plots take most of their height.
+TEST_F(NLForm, ReadableAtTheStartSize) {
+    fill_and_show();
+    form.Det_Peaks_Th_ButtonClick();
+    ASSERT_EQ(form.size(), QSize(1200, 800));
+    std::vector<std::string> found;
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        form.PageControl1->setCurrentIndex(i);
+        QTest::qWait(50);
+        for (const std::string& f : unreadable(form)) found.push_back(form.PageControl1->tabText(i).toStdString() + ": " + f);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
+    for (Zentrel_Chart* chart : {form.Raw_Signals_Chart, form.Filtered_Signal_Chart})
+        EXPECT_GT(chart->chart()->plotArea().height(), 0.6 * chart->height()) << chart->objectName().toStdString();
 }
 
 TEST_F(NLForm, ShowDetectPeaksAndEverySheet) {
@@ -235,6 +328,56 @@ TEST_F(NLForm, ShowDetectPeaksAndEverySheet) {
     form.hide();
     EXPECT_EQ(form.Raw_Signals_Chart->count(0), 0);
     EXPECT_EQ(form.Synchrogram_Chart->count(0), 0);
+}
+
+// The grids always show the indices: a list that changed (a new electrogram sent, a
+// series imported) keeps them inside it; a click on one grid keeps the other's index; the
+// primary grid's header row takes no click; a button that needs a selection the list
+// cannot give says so.
+TEST_F(NLForm, GridsShowTheSelectionThroughListChanges) {
+    fill_and_show();
+    auto rows = [&] {
+        return std::make_pair(form.Primary_Data_StringGrid->currentRow(), form.Secondary_Data_StringGrid->currentRow());
+    };
+    auto click = [&](QTableWidget* grid, int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+    form.update_data_list();
+    EXPECT_EQ(rows(), std::make_pair(1, 1));
+    click(form.Primary_Data_StringGrid, 2);
+    EXPECT_EQ(form.Model.Primary_Signal_Index, 1);
+    EXPECT_EQ(form.Model.Secondary_Signal_Index, 1);
+    click(form.Primary_Data_StringGrid, 0);
+    EXPECT_EQ(rows(), std::make_pair(2, 1));
+    EXPECT_EQ(form.Model.Primary_Signal_Index, 1);
+
+    // A new list of one, longer than the signal shown: the first signal in both grids; a
+    // click analyses the whole of it (the unzoomed chart still spans the old signal).
+    form.Model.clear_signals();
+    form.Model.add_signal(beating("sent", 30000, 0.5, 200.0), {});
+    form.update_data_list();
+    EXPECT_EQ(rows(), std::make_pair(1, 0));
+    form.Filter_All_Signals_ButtonClick();
+    click(form.Primary_Data_StringGrid, 1);
+    EXPECT_EQ(form.Raw_Signals_Chart->count(0), 30000);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), 29999);
+
+    // An appended signal without samples chosen as secondary; then an emptied list.
+    Electrogram ecg;
+    ecg.Name = "ECG";
+    form.Model.add_signal(ecg, {});
+    form.update_data_list();
+    click(form.Secondary_Data_StringGrid, 1);
+    EXPECT_EQ(form.Model.Secondary_Signal_Index, 1);
+    ui.expect_message("Signal \"ECG\" has no samples: choose another in the \"Secondary\" list.");
+    form.Det_Peaks_Th_Button->click();
+    form.Model.clear_signals();
+    form.update_data_list();
+    EXPECT_EQ(form.Primary_Data_StringGrid->rowCount(), 1);
+    EXPECT_EQ(form.Secondary_Data_StringGrid->rowCount(), 0);
+    ui.expect_message(NO_SIGNALS);
+    form.Det_Peaks_Th_Button->click();
+    ui.verify();
 }
 
 TEST_F(NLForm, DispSecond) {
@@ -347,6 +490,8 @@ TEST_F(NLForm, HandlersOnTheHiddenForm) {
     ASSERT_EQ(form.Model.Signals_List.size(), 3u);
     EXPECT_EQ(form.Model.signal(2)->Name, "series.txt");
     EXPECT_EQ(form.Secondary_Data_StringGrid->rowCount(), 3);
+    // Filtered with the others: its filtered data are there for a click on its row.
+    EXPECT_EQ(form.Model.signal(2)->Analysis.get().Filtered_Samples.size(), form.Model.signal(2)->Samples.size());
     ui.expect_open_file("Open", std::nullopt);
     form.ImportcurrentdataserieYvalue1Click();
     ui.expect_save_file("Save As", std::nullopt);

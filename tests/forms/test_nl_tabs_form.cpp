@@ -292,7 +292,9 @@ TEST_F(NLTabsForm, FFTTabChartsAndBand) {
     ASSERT_EQ(form.FFT.FFT_Length, 32768);  // 2^(12 + 3) for a window of 5999 samples
     EXPECT_EQ(form.FullFFT_Chart->count(0), 32768);
     EXPECT_EQ(form.Resampled_Chart->count(0), 32768);
-    EXPECT_EQ(form.FFT_Spectrum_Chart->count(0), 16384);
+    // Bins k * 32768 / 5999 kHz / 32768 up to the recording's 500 Hz: k = 0 .. 2999.
+    EXPECT_EQ(form.FFT_Spectrum_Chart->count(0), 3000);
+    EXPECT_LE(form.FFT_Spectrum_Chart->max_x(0), 500.0);
     EXPECT_EQ(form.FFT_Spectrum_Chart->count(1), 0);
     const QStringList lines = form.FFT_Results_RichEdit->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 5);
@@ -329,6 +331,12 @@ TEST_F(NLTabsForm, PoincarePixelsAndTheRecurrenceBox) {
     const std::set<std::pair<int, int>> diagonal = black(form.P_Map_Bitmap);
     ASSERT_GT(diagonal.size(), 100u);
     for (const auto& [x, y] : diagonal) EXPECT_LE(std::abs(y - x * 224.0 / 249.0), 4.0) << x << "," << y;
+    // The axes name the raw data's edges, 1 and 58 (samples 1 to 58 of the ramp).
+    EXPECT_EQ(form.P_Map_X_Min_Label->text(), "1");
+    EXPECT_EQ(form.P_Map_X_Max_Label->text(), "58");
+    EXPECT_EQ(form.P_Map_Y_Min_Label->text(), "1");
+    EXPECT_EQ(form.P_Map_Y_Max_Label->text(), "58");
+    EXPECT_EQ(form.P_Map_X_Title->text(), "x(i+0)");
 
     // A negative delay or one not below the count: the white box only. A bad text is
     // refused before the repaint and the last delay stays.
@@ -336,6 +344,7 @@ TEST_F(NLTabsForm, PoincarePixelsAndTheRecurrenceBox) {
         form.PM_Delay_Edit->setText(delay);
         form.PM_recalculate_Button->click();
         EXPECT_TRUE(black(form.P_Map_Bitmap).empty()) << delay;
+        EXPECT_EQ(form.P_Map_X_Max_Label->text(), "") << delay;
     }
     form.PM_Delay_Edit->setText("one");
     ui.expect_message(Regex("Not a valid number: 'one'.*"));
@@ -351,18 +360,28 @@ TEST_F(NLTabsForm, PoincarePixelsAndTheRecurrenceBox) {
     EXPECT_EQ(form.P_Map_Bitmap.pixelColor(248, 0), QColor(Qt::white));
 }
 
+// Raw data 1 2 3 4, 1 3 2 4 and 4 3 2 1 (first and last samples left out): r = 0.8 and -1
+// (worked in the analysis tests), so the spread is 1.8 and the (a, b) cell is dark grey.
 TEST_F(NLTabsForm, PairTableDrawingAndClick) {
-    fill({train("a", 600, 1.0, 200.0, 10.0), train("b", 600, 1.0, 200.0, 20.0), train("c", 600, 1.0, 200.0, 30.0)});
+    auto signal = [](const char* name, std::vector<double> samples) {
+        Electrogram e;
+        e.Name = name;
+        e.Samples = std::move(samples);
+        return e;
+    };
+    fill({signal("a", {9, 1, 2, 3, 4, 9}), signal("b", {9, 1, 3, 2, 4, 9}), signal("c", {0, 4, 3, 2, 1, 0})});
     form.Data_Source_RadioGroup->set_item_index(0);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     open(form.Correlation_TabSheet);
     form.Calculate_CORR_Table_Button->click();
-    EXPECT_EQ(form.Range_Label->text(), "Values spread= 0");
+    EXPECT_EQ(form.Range_Label->text(), "Values spread= 1.8 (-1 to 0.8)");
     ASSERT_EQ(form.Pair_Table.Pair_Table_Size, 3);
     // The red square on (primary 0, secondary 1): cells are 137 / 3 pixels wide.
     EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(22, 68), QColor(Qt::red));
-    EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(3, 88), QColor(25, 25, 25));  // a-b, r 0.8
+    EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(93, 43), QColor(Qt::white));  // c-a, r -1
+    EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(5, 40), QColor(Qt::black));   // a-a, r 1
     // A click on column 2, row 0 selects primary 2 and secondary 0.
     QTest::mouseClick(form.CorrTable_PaintBox, Qt::RightButton, {}, QPoint(100, 10));
     EXPECT_EQ(form.Model.Primary_Signal_Index, 2);

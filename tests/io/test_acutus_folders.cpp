@@ -203,6 +203,59 @@ TEST(AcutusAqtrack, GeometryFilesFollowTheNamesFlag) {
     }
 }
 
+// The nodes file's last line counts without a line break after it: the faces naming
+// that node are read, and the import completes with every node.
+TEST(AcutusAqtrack, VertsFileWithoutFinalLineBreakKeepsItsLastNode) {
+    Temp_Folder folder;
+    fx::write_files(folder.path(), fx::aqtrack_files());
+    std::string verts = fx::verts_text();
+    verts.pop_back();
+    fx::write_files(folder.path(), {{"verts.txt", verts}});
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    expect_messages(ui, LIA_LRA_MISSING);
+    ASSERT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+    const Surface_Class& map = current_map(study);
+    EXPECT_EQ(positions(map), as_vector(fx::NODES));
+    EXPECT_EQ(triangles(map), as_vector(fx::TRIANGLES));
+    EXPECT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 4u);
+}
+
+// A geometry file the loader refuses fails the import with the loader's reason, before
+// any pattern file is read onto nodes that are not there.
+TEST(AcutusAqtrack, RefusedGeometryFailsTheImportWithItsReason) {
+    const struct {
+        const char* name;
+        fx::File file;
+        std::string reason;  // after the folder
+        std::vector<std::string> progress;
+    } cases[] = {
+        {"nan coordinate", {"verts.txt", "0 0 0\n10 0 0\n0 nan 0\n0 0 10\n"},
+         "Not a number in Acutus nodes file %verts.txt, line 3: 'nan'", {"Loading verts file"}},
+        {"face naming node 4", {"faces.txt", "0 2 1\n0 1 4\n"},
+         "Critical error in parsing geometry section (find neigs)", {"Loading verts file", "Loading triangles file"}},
+        {"faces cut inside a face", {"faces.txt", "0 2 1\n0 1"},
+         "Acutus triangles file %faces.txt ends inside the entry of line 2",
+         {"Loading verts file", "Loading triangles file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::aqtrack_files());
+        fx::write_files(folder.path(), {c.file});
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;  // no message: the reason is the status
+        std::string reason = c.reason;
+        if (const auto at = reason.find('%'); at != std::string::npos)
+            reason.replace(at, 1, (folder.path() / "").string());
+        EXPECT_EQ(import_aqtrack(folder, study, ui), reason);
+        EXPECT_EQ(ui.progress_lines(), c.progress);
+        const Surface_Class& map = current_map(study);
+        EXPECT_TRUE(map.Triangles_Set.empty());
+        for (const Data_Point_Set_Class& set : map.Data_Point_Set) EXPECT_NE(set.Name, "Acutus data point set");
+    }
+}
+
 // Skipping the geometry builds the set on the nodes the map has: none for a new map.
 TEST(AcutusAqtrack, SkipGeometryKeepsTheMapsNodes) {
     Temp_Folder folder;
@@ -319,14 +372,15 @@ TEST(AcutusAqtrack, MissingCountsFileLeavesTheDynamicFilesUnread) {
     EXPECT_DOUBLE_EQ(map.Surface_Node_Set[3].get_value(0, focal), fx::FOCAL_PERCENTS[3]);
 }
 
-// A counts.txt without a readable sample count: the dynamic reader is still called and
-// refuses with its own message.
+// A counts.txt without a readable sample count names the word; the dynamic reader is
+// still called and refuses with its own message.
 TEST(AcutusAqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     fx::write_files(folder.path(), {{"counts.txt", "5 7 many\n"}});
     STUDY_Class study = study_with_new_map();
     Scripted_User_Interaction ui;
+    ui.expect_message("Not a number in " + (folder.path() / "counts.txt").string() + ", line 1: 'many'");
     expect_messages(ui, {LIA_LRA_MISSING[0], LIA_LRA_MISSING[1]});
     ui.expect_message("Invalid sample count in counts file.");
     expect_messages(ui, {LIA_LRA_MISSING[2], LIA_LRA_MISSING[3]});

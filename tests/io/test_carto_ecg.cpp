@@ -142,6 +142,17 @@ TEST(CartoEcg, SkippedFiles) {
     EXPECT_TRUE(point_with_id(r.map(), 12)->Roving_Signal.Samples.empty());
     EXPECT_TRUE(point_with_id(r.map(), 120)->Roving_Signal.Samples.empty());
     EXPECT_EQ(r.map().Ablation_Points.size(), 3u);
+
+    // A gain that is no finite number would make every sample none.
+    for (const char* gain : {"nan", "inf", "1e999"}) {
+        SCOPED_TRACE(gain);
+        Imported g;
+        import_1la(g, [&](const fs::path& f) {
+            replace_line(f / "1-LA_P12_ECG_Export.txt", 1, std::string("Raw ECG to MV (gain) = ") + gain);
+        });
+        EXPECT_TRUE(has_line(*g.ui, "Electrogram file 1-LA_P12_ECG_Export.txt has no readable gain: skipped"));
+        EXPECT_TRUE(point_with_id(g.map(), 12)->Roving_Signal.Samples.empty());
+    }
 }
 
 TEST(CartoEcg, SamplesAreAppendedAndCountersShown) {
@@ -237,6 +248,15 @@ TEST(CartoEcg, ShortRowsKeepWhatCanBeReadAndSaySo) {
         {"every row holds 12 of the 20 columns",
          [&](const fs::path& f) { write_ecg_file(f / file, ecg_header_lines(), false, ECG_ROWS, 12); },
          file + ": rows have 12 of 20 numbers; columns 13 to 20 not read", 2500, 0, true},
+        // A number that is not finite is no number: "inf" in the roving column.
+        {"infinite sample", [&](const fs::path& f) { replace_line(f / file, 4 + 10, "1 1 inf " + twelve_numbers); },
+         file + ": row 11 has 2 of 20 numbers; signals kept up to row 10", 10, 10, false},
+        {"sample times the gain beyond the range of numbers",
+         [&](const fs::path& f) {
+             replace_line(f / file, 1, "Raw ECG to MV (gain) = 1e300");
+             replace_line(f / file, 4 + 7, "1 1 1e20 " + twelve_numbers + "1 1 1 1 1");
+         },
+         file + ": row 8, column 3: 1e+20 times the gain 1e+300 is no number; signals kept up to row 7", 7, 7, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,4 +311,45 @@ TEST(CartoEcg, PointsWithoutAFileAreNamed) {
     EXPECT_TRUE(has_line(*r.ui, "Importing electrogram file 2/2"));
     EXPECT_TRUE(has_line(*r.ui, "Points without an electrogram file: 1 (120)")) << r.ui->transcript_text();
     EXPECT_TRUE(point_with_id(r.map(), 120)->Roving_Signal.Samples.empty());
+}
+
+// The second electrode of a bipolar pair is the pair's second number: for 9-10 and 19-20
+// the channel 20A_10 or 20A_20, not "20A_0" (found nowhere) nor electrode 10 for 19-20. A
+// second electrode the heading lacks is named like the other missing channels.
+TEST(CartoEcg, SecondElectrodeOfTwoDigitPairs) {
+    const std::string heading = "20A_9(1) 20A_10(2) 20A_9-10(3) 20A_19(4) 20A_20(5) 20A_19-20(6) 20A_0(7) V1(8)";
+    const struct {
+        const char* unipolar;
+        const char* bipolar;
+        const char* second;
+        int second_column;  // -1: not in the heading
+        int roving_column;
+    } cases[] = {{"20A_9", "20A_9-10", "20A_10", 1, 2},
+                 {"20A_19", "20A_19-20", "20A_20", 4, 5},
+                 {"20A_1", "20A_1-2", "20A_2", -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bipolar);
+        Imported r;
+        import_1la(r, [&](const fs::path& f) {
+            std::vector<std::string> header = ecg_header_lines();
+            header[2] = std::string("Unipolar Mapping Channel=") + c.unipolar + " Bipolar Mapping Channel=" + c.bipolar +
+                        " Reference Channel=V1";
+            header[3] = heading;
+            write_ecg_file(f / "1-LA_P12_ECG_Export.txt", header, false, 3, 8);
+        }, {.ecg_leads = false});
+        ASSERT_EQ(r.status, "Import completed");
+        const Data_Point* p = point_with_id(r.map(), 12);
+        EXPECT_EQ(p->Reference_Signal_2.Name, c.second);
+        EXPECT_EQ(p->Channel_Signals[0].Name, c.second);
+        if (c.second_column < 0) {
+            EXPECT_TRUE(p->Reference_Signal_2.Samples.empty());
+            EXPECT_TRUE(has_line(*r.ui, "1-LA_P12_ECG_Export.txt: channels not found: 20A_1-2, 20A_1, 20A_2"))
+                << r.ui->transcript_text();
+            continue;
+        }
+        ASSERT_EQ(p->Reference_Signal_2.Samples.size(), 3u);
+        EXPECT_DOUBLE_EQ(p->Reference_Signal_2.Samples[2], sample(c.second_column, 2));
+        EXPECT_DOUBLE_EQ(p->Channel_Signals[0].Samples[1], sample(c.second_column, 1));
+        EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples[1], sample(c.roving_column, 1));
+    }
 }

@@ -1,12 +1,14 @@
 // CARTO export folder: map list, choice of map, all maps, study names and the per-map
 // sequence, on the synthetic base folder and its variants.
 
+#include "io/carto_import.h"
 #include "test_carto_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace carto_fixture;
@@ -150,6 +152,7 @@ TEST(CartoFolder, ProgressLinesOfOneMap) {
         "Importing map: 1-LA",
         "Importing geometry...",
         "Importing '*car.txt' file...",
+        "Points without a point export file (reference time 1250 assumed): 3 (1, 12, 120)",
         "Importing electrogram file 3/3",
         "Searching for ablation sites file 'VisiTagExport/Sites.txt'...",
         "3 ablation points loaded"};
@@ -175,8 +178,9 @@ TEST(CartoFolder, MissingPointListKeepsTheMesh) {
 }
 
 // A damaged export: reference channel "I", a short row (point 12), a heading without aVF
-// (point 1), a point without a file (120) and no VisiTag folder. Every fault is told and
-// the rest is read. (A cut mesh leaves the map out: GeometryFailureLeavesTheMapOut.)
+// (point 1), a point without a file (120), a point list cut inside its last row (point
+// 130: skipped, not kept with zeros) and no VisiTag folder. Every fault is told and the
+// rest is read. (A cut mesh leaves the map out: GeometryFailureLeavesTheMapOut.)
 TEST(CartoFolder, DamagedExportTellsEveryFault) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
@@ -188,6 +192,7 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
     write_ecg_file(tmp / "1-LA_P1_ECG_Export.txt", header);
     fs::remove(tmp / "1-LA_P120_ECG_Export.txt");
     fs::remove_all(tmp / "VisiTagExport");
+    write_file_bytes(tmp / "1-LA_car.txt", read_file_bytes(tmp / "1-LA_car.txt") + "P 0 130 0 40.0 41.0 4");
 
     Scripted_User_Interaction ui;
     STUDY_Class s;
@@ -196,6 +201,8 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
         "Importing map: 1-LA",
         "Importing geometry...",
         "Importing '*car.txt' file...",
+        "1-LA_car.txt: row 7 cut short (7 of 15 fields): skipped",
+        "Points without a point export file (reference time 1250 assumed): 3 (1, 12, 120)",
         "Importing electrogram file 1/2",
         "1-LA_P12_ECG_Export.txt: row 101 has 3 of 20 numbers; signals kept up to row 100",
         "Importing electrogram file 2/2",
@@ -271,6 +278,13 @@ TEST(CartoFolder, GeometryFailureLeavesTheMapOut) {
              write_file_bytes(f / "1-LA.mesh", mesh.substr(0, mesh.find("\n2 =") + 10));  // inside node row 2
          },
          cut},
+        // A coordinate that is not a number is refused like a cut geometry.
+        {"nan coordinate",
+         [](const fs::path& f) { replace_line(f / "1-LA.mesh", 19, "1 = nan 2.0 3.0 0 0 1 0"); },
+         "Geometry incomplete: 1-LA.mesh: vertex row 2: 'nan' is not a number"},
+        {"infinite normal",
+         [](const fs::path& f) { replace_line(f / "1-LA.mesh", 27, "1 = 0 2 3 0 1e39 1 0"); },
+         "Geometry incomplete: 1-LA.mesh: triangle row 2: '1e39' is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,4 +363,49 @@ TEST(CartoFolder, LongIdListsAreShortened) {
     for (int id = 201; id <= 220; ++id) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
     EXPECT_TRUE(has_line(ui, "Points without an electrogram file: 25 (" + ids + " and 5 more)"))
         << ui.transcript_text();
+}
+
+// The reference time of a point comes from its "<map>_P<id>_Point_Export.xml"
+// (Annotations Reference_Annotation), and its LAT annotation with it (point 12: LAT 12.9
+// gives 2012); a point without that file, or whose file gives none, keeps 1250, told.
+TEST(CartoFolder, ReferenceTimeFromThePointExport) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    write_file_bytes(tmp / "1-LA_P12_Point_Export.xml",
+                     "<?xml version=\"1.0\"?>\n<Point_Export ID=\"12\">\n  <Positions X=\"20\" Y=\"21\" Z=\"22\"/>\n"
+                     "  <Annotations Reference_Annotation=\"2000\" Map_Annotation=\"2012\" />\n</Point_Export>\n");
+    write_file_bytes(tmp / "1-LA_P120_Point_Export.xml", "<Point_Export><Annotations Map_Annotation=\"5\"/></Point_Export>");
+    write_file_bytes(tmp / "11-LA_P12_Point_Export.xml", "<P><Annotations Reference_Annotation=\"900\"/></P>");
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    ASSERT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+    const Surface_Class& map = s.Surfaces.at(0);
+    EXPECT_EQ(point_with_id(map, 12)->Reference_Annotation, 2000);
+    EXPECT_EQ(point_with_id(map, 12)->LAT_Annotation, 2012);
+    EXPECT_EQ(point_with_id(map, 1)->Reference_Annotation, 1250);
+    EXPECT_EQ(point_with_id(map, 1)->LAT_Annotation, 1214);  // LAT -35.7
+    EXPECT_EQ(point_with_id(map, 120)->Reference_Annotation, 1250);
+    EXPECT_TRUE(has_line(ui, "1-LA_P120_Point_Export.xml: no reference time (Annotations Reference_Annotation): "
+                             "1250 assumed"))
+        << ui.transcript_text();
+    EXPECT_TRUE(has_line(ui, "Points without a point export file (reference time 1250 assumed): 1 (1)"));
+
+    // The attribute as the files may write it.
+    const struct {
+        std::string xml;
+        std::optional<int> reference;
+    } cases[] = {
+        {"<a><b><Annotations Reference_Annotation='2000.0'/></b></a>", 2000},
+        {"<Annotations Reference_Annotation=\"0\"/>", 0},
+        {"<Annotations Reference_Annotation=\"-5\"/>", std::nullopt},
+        {"<Annotations Reference_Annotation=\"nan\"/>", std::nullopt},
+        {"<Annotations Reference_Annotation=\"12.5\"/>", std::nullopt},
+        {"<Annotations/><Annotations Reference_Annotation=\"7\"/>", std::nullopt},  // the first element counts
+        {"not xml <Annotations Reference_Annotation=\"7\"", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        write_file_bytes(tmp / "p.xml", c.xml);
+        EXPECT_EQ(carto::read_reference_annotation(tmp / "p.xml"), c.reference) << c.xml;
+    }
 }

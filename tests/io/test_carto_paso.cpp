@@ -64,4 +64,15 @@ TEST(CartoPaso, MissingFolderAndFilesWithoutEcg) {
     EXPECT_EQ(is[1].Roving_Signal.Name, "both");
     for (const Electrogram& lead : is[1].ECG_Leads) EXPECT_TRUE(lead.Samples.empty());
     EXPECT_EQ(map.PaSo_PM_Data_Point_Set().Data_Points.size(), 1u);
+    EXPECT_TRUE(has_line(ui, "IS_3.txt: row 2 'x' is not a whole number; leads kept up to row 1")) << ui.transcript_text();
+
+    // An identifier that is no whole number is named, and a row cut by the end of the file.
+    write_file_bytes(tmp / "PaSoExport" / "IS_3.txt",
+                     "Beat nan x short y ECG: I II III aVL aVR aVF V1 V2 V3 V4 V5 V6\n"
+                     "1 2 3 4 5 6 7 8 9 10 11 12\n1 2 3\n");
+    Scripted_User_Interaction ui_2;
+    carto::read_pace_mapping(tmp.path(), map, ui_2);
+    EXPECT_EQ(map.PaSo_IS_Data_Point_Set().Data_Points.at(0).Identifier, 0);
+    EXPECT_EQ(map.PaSo_IS_Data_Point_Set().Data_Points.at(0).ECG_Leads[0].Samples.size(), 1u);
+    EXPECT_TRUE(has_line(ui_2, "IS_3.txt: identifier 'nan' is not a whole number")) << ui_2.transcript_text();
 }

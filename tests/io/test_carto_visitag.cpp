@@ -66,35 +66,70 @@ TEST(CartoVisitag, FixtureFifteenColumns) {
 
 TEST(CartoVisitag, Layouts) {
     const std::string row14 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14";
+    const std::string e155 = "Unknown file format or other error occurred. E155";
     const struct {
         const char* what;
         std::string text;
         std::size_t sites;
-        bool e155;
+        std::string message;
     } cases[] = {
-        {"14 names", NAMES_14 + "\n7 2 3 4 5 6 7 8 9 10 11 12 13 14\n" + row14 + "\n", 2, false},
-        {"13 matches", "Session ChannelID SiteIndex X Y Z Duration AverageForce MaxTemperature MaxPower "
-                       "BaseImpedance ImpedanceDrop FTI RFIdx TagIndexStatus\n" + row14 + " 1\n",
-         0, true},
-        {"empty file", "", 0, true},
-        {"non-number ends the rows", NAMES_14 + " TagIndexStatus\n" + row14 + " 1\n" + row14 + " x\n", 1, false},
-        {"last row without break", NAMES_14 + " TagIndexStatus\n" + row14 + " 1\n" + row14 + " 2", 2, false},
+        {"14 names", NAMES_14 + "\n7 2 3 4 5 6 7 8 9 10 11 12 13 14\n" + row14 + "\n", 2, ""},
+        {"two names missing", "Session ChannelID SiteIndex X Y Z Duration AverageForce MaxTemperature MaxPower "
+                              "BaseImpedance ImpedanceDrop FTI RFIdx TagIndexStatus\n" + row14 + " 1\n",
+         0, e155 + " (VisiTagExport/Sites.txt lacks the columns DurationTime, RFIndex)"},
+        {"empty file", "", 0, e155 + " (VisiTagExport/Sites.txt is empty)"},
+        {"a non-number skips its row", NAMES_14 + " TagIndexStatus\n" + row14 + " 1\n" + row14 + " x\n" + row14 + " 3\n",
+         2, ""},
+        {"last row without break", NAMES_14 + " TagIndexStatus\n" + row14 + " 1\n" + row14 + " 2", 2, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Sites_Result r = read_sites(&c.text);
         EXPECT_EQ(r.map.Ablation_Points.size(), c.sites);
-        EXPECT_EQ(r.messages, c.e155 ? std::vector<std::string>{"Unknown file format or other error occurred. E155"}
-                                     : std::vector<std::string>{});
+        EXPECT_EQ(r.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         EXPECT_EQ(r.progress.back(), std::to_string(c.sites) + " ablation points loaded");
     }
-    // 14 names: the first row begins with the word after the heading, TagIndexStatus stays 0.
+    // 14 names: TagIndexStatus stays 0.
     const std::string text = NAMES_14 + "\n7 2 3 4 5 6 7 8 9 10 11 12 13 14\n";
     const Sites_Result r = read_sites(&text);
     ASSERT_EQ(r.map.Ablation_Points.size(), 1u);
     EXPECT_EQ(r.map.Ablation_Points[0].Session, 7.0);
     EXPECT_EQ(r.map.Ablation_Points[0].RF_Index, 14.0);
     EXPECT_EQ(r.map.Ablation_Points[0].Site_Value_9, 0.0);
+}
+
+// Columns are found by their names: a 15-column file whose last column is named otherwise
+// is not read as the 14-column layout shifted by one (the first site's X was its index),
+// and columns may come in another order or among others.
+TEST(CartoVisitag, ColumnsByName) {
+    const std::string renamed = NAMES_14 + " TagIndex\n1 1 1 22.961 -5.5 30.25 12 10 40 35 110 8 300 450 2\n";
+    const std::string moved = "Z Y X Extra " + NAMES_14.substr(NAMES_14.find("DurationTime")) +
+                              " Session ChannelID SiteIndex TagIndexStatus\n"
+                              "30.25 -5.5 22.961 99 12 10 40 35 110 8 300 450 1 1 1 2\n";
+    for (const std::string* text : {&renamed, &moved}) {
+        const Sites_Result r = read_sites(text);
+        ASSERT_EQ(r.map.Ablation_Points.size(), 1u) << *text;
+        const Ablation_Point_Class& a = r.map.Ablation_Points[0];
+        EXPECT_EQ(a.Position, (std::array<double, 3>{22.961, -5.5, 30.25}));
+        EXPECT_EQ(a.Duration_Time, 12.0);
+        EXPECT_EQ(a.RF_Index, 450.0);
+        EXPECT_EQ(a.Site_Value_9, text == &moved ? 2.0 : 0.0);
+        EXPECT_TRUE(r.messages.empty());
+    }
+}
+
+// Damaged rows are named with the file and the line; the others are read.
+TEST(CartoVisitag, DamagedRowsAreNamed) {
+    const std::string row = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 1\n";
+    const std::string text = NAMES_14 + " TagIndexStatus\n" + row + "1 2 3 nan 5 6 7 8 9 10 11 12 13 14 1\n" +
+                             "1 2 3 4 5\n" + row;
+    const Sites_Result r = read_sites(&text);
+    EXPECT_EQ(r.map.Ablation_Points.size(), 2u);
+    const std::string sites = (fs::path("VisiTagExport") / "Sites.txt").string();
+    EXPECT_EQ(r.progress, (std::vector<std::string>{"Searching for ablation sites file '" + sites + "'...",
+                                                    sites + ": row 3 'nan' is not a number: skipped",
+                                                    sites + ": row 4 cut short (5 of 15 fields): skipped",
+                                                    "2 ablation points loaded"}));
 }
 
 TEST(CartoVisitag, MissingSiteList) {

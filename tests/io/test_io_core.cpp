@@ -3,6 +3,7 @@
 
 #include "io/data_io.h"
 #include "io/import_support.h"
+#include "io/navx_comma_table.h"
 #include "io_test_support.h"
 
 #include "model/value_description.h"
@@ -174,19 +175,59 @@ TEST(IoCore, TextWordsAcrossBuffersAndBytesLeft) {
     ASSERT_TRUE(in.read_word(word));
     EXPECT_EQ(word, "alpha");
     EXPECT_EQ(in.bytes_left(), total - 7);
+    EXPECT_EQ(in.line(), 1);
     ASSERT_TRUE(in.read_word(word));
     EXPECT_EQ(word, "beta");
     ASSERT_TRUE(in.read_word(word));
     EXPECT_EQ(word, long_word);
+    EXPECT_EQ(in.line(), 2);  // the line a message about the word names
     ASSERT_TRUE(in.read_word(word));
     EXPECT_EQ(word, "gamma");
+    EXPECT_EQ(in.line(), 2);  // VT and FF are blanks, not line breaks
     EXPECT_EQ(in.bytes_left(), 1);
     EXPECT_FALSE(in.read_word(word));
     EXPECT_EQ(in.bytes_left(), 0);
 }
 
+// The file readers' fast paths take a number exactly when the one reader does, with the
+// same value: whole words and trimmed cells alike.
+TEST(IoCore, FileNumberReadersFollowTheOneNumberReader) {
+    const char* const texts[] = {"1", "1.5", " 2", "1e3", "nan", "inf", "-inf", "1e999", "0x10", "", "1,5",
+                                 "+2.5", "++1", "-0", ".5", "5.", "1e-400", "-1.25e+02", "NaN", "Infinity",
+                                 "1.5x", "0.1", "123456789012345678", "4.9e-324", "1e308", "-1e309"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::optional<double> one = parse_double(text);
+        const std::string word = Utils_Tools::trim_text(text);
+        EXPECT_EQ(word_to_double(word), one);
+        double cell = 0.0;
+        EXPECT_EQ(navx_real(word, cell), one.has_value());
+        if (one) {
+            EXPECT_EQ(cell, *one);
+        }
+    }
+}
+
 // Numbers read from files keep '.' whatever the user's locale: the lenient conversion
 // takes the leading number, the strict ones the whole text or nothing.
+// The words of the file readers are read by the one number reader's rules, also on the
+// fast path: what parse_double refuses, word_to_double refuses.
+TEST(IoCore, WordNumbersFollowTheOneReader) {
+    const struct {
+        const char* word;
+        std::optional<double> value;
+    } cases[] = {{"1", 1.0},           {"1.5", 1.5},           {"1e3", 1000.0},        {"-0.25", -0.25},
+                 {"+3", 3.0},          {".5", 0.5},            {"5.", 5.0},            {"1e-400", 0.0},
+                 {"nan", std::nullopt}, {"NaN", std::nullopt},  {"inf", std::nullopt},  {"-inf", std::nullopt},
+                 {"infinity", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt},
+                 {"0x10", std::nullopt}, {"1,5", std::nullopt}, {"", std::nullopt},     {"+-1", std::nullopt},
+                 {"1e", std::nullopt}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(word_to_double(c.word), c.value) << c.word;
+        EXPECT_EQ(word_to_double(c.word), parse_double(c.word)) << c.word;
+    }
+}
+
 TEST(IoCore, NumbersIgnoreACommaDecimalLocale) {
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 locale not installed";

@@ -36,6 +36,7 @@ TEST(SliceImages, OnlyBitmapsAreImportedWithACounterInTheLastProgressLine) {
     Scripted_User_Interaction ui;
     ui.progress_add("Select files");
     const std::vector<std::string> files = {fixture("slice_4x3.bmp"), fixture("notes.jpg"), fixture("slice_2x1.bmp")};
+    ui.expect_message("Not imported, not a bitmap (*.bmp): " + files[1]);
     EXPECT_EQ(io.import_images_files(files, s, ui, false), IMPORT_COMPLETED);
     const auto& images = s.Surfaces[0].Images.Images;
     ASSERT_EQ(images.size(), 2u);
@@ -47,6 +48,7 @@ TEST(SliceImages, OnlyBitmapsAreImportedWithACounterInTheLastProgressLine) {
                                    "progress shown",
                                    "progress (replace last): Importing file 3/3",
                                    "progress shown",
+                                   "message: Not imported, not a bitmap (*.bmp): " + files[1],
                                }));
     EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing file 3/3"}));
     EXPECT_EQ(ui.pump_count(), 2);
@@ -136,18 +138,25 @@ TEST(SliceImages, UnreadablePictureIsReportedAndTheImportGoesOn) {
 }
 
 // The picture reader picks its decoder by the name's ending, so only names ending in
-// ".bmp" are taken: "x.bmp.jpg" would go to the JPEG decoder.
-TEST(SliceImages, BitmapsAreRecognisedByTheEnding) {
+// ".bmp", in any case, are taken: "x.bmp.jpg" would go to the JPEG decoder. What is not
+// taken is named.
+TEST(SliceImages, BitmapsAreRecognisedByTheEndingInAnyCase) {
     Temp_Folder dir;
     const std::string bitmap = read_file_bytes(fixture("slice_2x1.bmp"));
-    for (const char* name : {"x.bmp.jpg", "y.bmp"}) write_file_bytes(dir / name, bitmap);
+    for (const char* name : {"x.bmp.jpg", "y.bmp", "Z.BMP", "w.Bmp", "v.bmpx"}) write_file_bytes(dir / name, bitmap);
     STUDY_Class s = one_map_study();
     Data_IO_Class io;
     Scripted_User_Interaction ui;
-    const std::vector<std::string> files = {(dir / "x.bmp.jpg").string(), (dir / "y.bmp").string()};
+    std::vector<std::string> files;
+    for (const char* name : {"x.bmp.jpg", "y.bmp", "Z.BMP", "w.Bmp", "v.bmpx"}) files.push_back((dir / name).string());
+    ui.expect_message("Not imported, not a bitmap (*.bmp): " + files[0] + ", " + files[4]);
     EXPECT_EQ(io.import_images_files(files, s, ui, false), IMPORT_COMPLETED);
-    ASSERT_EQ(s.Surfaces[0].Images.Images.size(), 1u);
-    EXPECT_EQ(s.Surfaces[0].Images.Images[0].File_Name, files[1]);
-    EXPECT_TRUE(ui.messages().empty());
-    EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing file 2/2"}));
+    const auto& images = s.Surfaces[0].Images.Images;
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].File_Name, files[1]);
+    EXPECT_EQ(images[1].File_Name, files[2]);
+    EXPECT_EQ(images[2].File_Name, files[3]);
+    EXPECT_EQ(images[1].Pixels, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255}));
+    ui.verify();
+    EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"Importing file 4/5"}));
 }

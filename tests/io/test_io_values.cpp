@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -154,6 +156,29 @@ TEST(ValuesCsv, ValuesNeverStoredAreEmpty) {
     EXPECT_NE(one.text.find("\r\n0,,,3,\r\n"), std::string::npos) << one.text;
     EXPECT_NE(one.text.find("\r\n3,5,,0,\r\n"), std::string::npos) << one.text;
     EXPECT_NE(one.text.find("\r\n2,,0,1,\r\n"), std::string::npos) << one.text;
+}
+
+// A NaN or infinite value is no value: its cell is empty, and a NaN LAT at node 0 is not
+// the earliest site (node 2, LAT 1, is: distances 2, 1, 0, 1 along the bottom row).
+TEST(ValuesCsv, NotANumberIsWrittenAsNoValue) {
+    STUDY_Class s = strip_study({"LAT", "Voltage"}, 0);
+    Surface_Class& map = s.Surfaces[0];
+    for (std::size_t i = 0; i < 8; ++i) {
+        map.Surface_Node_Set[i].set_value(0, 0, 10.0 + static_cast<double>(i));
+        map.Surface_Node_Set[i].set_value(0, 1, 2.0);
+    }
+    map.Surface_Node_Set[0].set_value(0, 0, std::nan(""));
+    map.Surface_Node_Set[2].set_value(0, 0, 1.0);
+    map.Surface_Node_Set[3].set_value(0, 1, std::numeric_limits<double>::infinity());
+    const Export_Result nodes = export_nodes(s);
+    ASSERT_TRUE(nodes.ok);
+    EXPECT_NE(nodes.text.find("\r\n0,,2,2,\r\n1,11,2,1,\r\n2,1,2,0,\r\n3,13,,1,\r\n"), std::string::npos)
+        << nodes.text;
+    EXPECT_EQ(nodes.text.find("nan"), std::string::npos);
+    EXPECT_EQ(nodes.text.find("inf"), std::string::npos);
+
+    map.Data_Point_Set[0].Data_Points = {point(1, {std::nan(""), 0.5})};
+    EXPECT_EQ(export_points(s).text, "Id,LAT,Voltage,\r\n1,,0.5,\r\n");
 }
 
 TEST(ValuesCsv, DataPointFile) {

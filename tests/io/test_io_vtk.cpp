@@ -158,6 +158,8 @@ TEST(Vtk, RefusedDataLeaveTheMapAsAfterE134) {
     write_file_bytes(dir / "letters.vtk", "# vtk x\nPOINTS 2 float\n0 0 0\n1 y 0\n");
     write_file_bytes(dir / "negative.vtk", "# vtk x\nPOINTS 3 float\n0 0 0 1 0 0 0 1 0\nPOLYGONS 1 4\n3 0 -1 2\n");
     write_file_bytes(dir / "no_count.vtk", "# vtk x\nPOINTS");
+    write_file_bytes(dir / "nan.vtk", "# vtk x\nPOINTS 3 float\n0 0 0 1 0 0 0 nan 0\nPOLYGONS 1 4\n3 0 1 2\n");
+    write_file_bytes(dir / "huge.vtk", "# vtk x\nPOINTS 3 float\n0 0 0 1 0 0 0 1e999 0\nPOLYGONS 1 4\n3 0 1 2\n");
     write_file_bytes(dir / "huge_polygons.vtk", "# vtk x\nPOINTS 3 float\n0 0 0 1 0 0 0 1 0\nPOLYGONS 900 3600\n");
     const struct {
         fs::path file;
@@ -165,7 +167,10 @@ TEST(Vtk, RefusedDataLeaveTheMapAsAfterE134) {
     } cases[] = {
         {test_data("io/quad.vtk"), INCOMPLETE},
         {test_data("io/truncated.vtk"), INCOMPLETE},
-        {dir / "letters.vtk", INCOMPLETE},
+        {dir / "letters.vtk", "Corrupted vtk file: point 2 of 2: 'y' is not a number."},
+        // A node that is not finite is refused like a cut geometry.
+        {dir / "nan.vtk", "Corrupted vtk file: point 3 of 3: 'nan' is not a number."},
+        {dir / "huge.vtk", "Corrupted vtk file: point 3 of 3: '1e999' is not a number."},
         {dir / "no_count.vtk", INCOMPLETE},
         {test_data("io/badindex.vtk"), "Corrupted vtk file: triangle node index out of range."},
         {dir / "negative.vtk", "Corrupted vtk file: triangle node index out of range."},

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -257,6 +258,111 @@ TEST(NavxDxl, DamagedFilesGiveAStatusAndChangeNothing) {
     }
 }
 
+// The rate divides every time step and scales the annotations: a rate that is not a
+// number above 0 refuses the file (as the Rhythmia reader refuses its rate), naming the
+// cell, and the set keeps its name and points.
+TEST(NavxDxl, SampleRateAboveZeroOrTheFileIsRefused) {
+    const struct {
+        const char* rate;
+        std::string what;
+    } cases[] = {
+        {"0", "row 16, column 2: sample rate 0 is not above 0 Hz"},
+        {"-2034.5", "row 16, column 2: sample rate -2034.5 is not above 0 Hz"},
+        {"nan", "row 16, column 2 is not a number"},
+        {"inf", "row 16, column 2 is not a number"},
+        {"1e999", "row 16, column 2 is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Dxl_Run run;
+        std::vector<std::string> lines = dxl_lines();
+        set_cell(lines, 15, 1, c.rate);
+        EXPECT_EQ(run.read(lines), "Unreadable DxL file " + (run.folder / "DxL_1.csv").string() + ": " + c.what);
+        EXPECT_TRUE(run.set().Data_Points.empty());
+        EXPECT_EQ(run.set().Name, "NavX Dataset");
+    }
+}
+
+// Numbers that are not finite are no numbers in any cell: positions, values and samples
+// refuse the file with their row and column, keeping the columns before the bad one.
+TEST(NavxDxl, NonFiniteCellsAreRefusedWithTheirRowAndColumn) {
+    Navx_Dxl_Layout layout;
+    const std::vector<std::string> good = dxl_lines(layout);
+    const struct {
+        std::size_t row;
+        std::size_t cell;
+        const char* text;
+        std::size_t points_kept;
+    } cases[] = {
+        {29, 1, "nan", 0},                  // surfPt x of column 1
+        {31, 3, "-inf", 1},                 // surfPt z of column 3: column 1 kept
+        {25, 1, "1e999", 0},                // peak2peak
+        {24, 1, "0x1p-3", 0},               // rov LAT in hex
+        {layout.rov_block + 7, 1, "NaN", 0},  // a roving sample
+        {layout.s3_block + 2, 3, "inf", 1},   // a spare 3 sample of column 3
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Dxl_Run run;
+        std::vector<std::string> lines = good;
+        set_cell(lines, c.row, c.cell, c.text);
+        EXPECT_EQ(run.read(lines), "Unreadable DxL file " + (run.folder / "DxL_1.csv").string() + ": row " +
+                                       std::to_string(c.row + 1) + ", column " + std::to_string(c.cell + 1) +
+                                       " is not a number");
+        EXPECT_EQ(run.set().Data_Points.size(), c.points_kept);
+        for (const Data_Point& p : run.set().Data_Points)
+            for (double x : p.Position) EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
+// Five blocks of a long export need more than 100,000 rows: all of them are read.
+TEST(NavxDxl, FilesPastAHundredThousandRowsAreReadWhole) {
+    Dxl_Run run;
+    Navx_Dxl_Layout layout;
+    layout.rate = "1000";
+    layout.seconds = 100;  // a roving block of 99,998 rows
+    const std::vector<std::string> lines = dxl_lines(layout);
+    ASSERT_GT(layout.s3_block, 100000u);
+    ASSERT_EQ(run.read(lines), "Ok");
+    ASSERT_EQ(run.set().Data_Points.size(), 2u);
+    const Data_Point& a = run.set().Data_Points[0];
+    EXPECT_EQ(a.Roving_Signal.Samples.size(), 99998u);
+    EXPECT_EQ(a.Reference_Signal.Samples.size(), 100u);
+    EXPECT_EQ(a.Channel_Signals[0].Samples.size(), 100u);
+    EXPECT_EQ(a.Channel_Signals[1].Samples.size(), 100u);
+    ASSERT_EQ(a.Channel_Signals[2].Samples.size(), 101u);
+    EXPECT_EQ(a.Channel_Signals[2].Samples[100], navx_sample_value(4, 1, 100));
+}
+
+// A LAT of a whole number of samples marks its own sample, though the difference of the
+// two times in seconds falls a few ulps short of it: (1.003 - 1.0) s is 2.9999999999999 ms,
+// 5.99999999999978 samples at 2000 Hz. A time between samples still truncates.
+TEST(NavxDxl, WholeSampleLatMarksItsOwnSample) {
+    const struct {
+        const char* rov_lat;
+        int lat_annotation;  // the reference at 0.5 x 2 s x 2000 Hz = 2000, plus the LAT in samples
+    } cases[] = {
+        {"1.003", 2006},     // 3 ms = 6 samples
+        {"1.0015", 2003},    // 1.5 ms = 3 samples
+        {"0.9985", 1997},    // -1.5 ms = -3 samples
+        {"1.00325", 2006},   // 3.25 ms = 6.5 samples, truncated
+        {"1.0029", 2005},    // 2.9 ms = 5.8 samples, truncated
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rov_lat);
+        Dxl_Run run;
+        Navx_Dxl_Layout layout;
+        layout.rate = "2000";
+        std::vector<std::string> lines = dxl_lines(layout);
+        set_cell(lines, 23, 1, "1.0");  // ref LAT
+        set_cell(lines, 24, 1, c.rov_lat);
+        ASSERT_EQ(run.read(lines), "Ok");
+        ASSERT_FALSE(run.set().Data_Points.empty());
+        EXPECT_EQ(run.set().Data_Points[0].Reference_Annotation, 2000);
+        EXPECT_EQ(run.set().Data_Points[0].LAT_Annotation, c.lat_annotation);
+    }
+}
+
 // The comma table on a file larger than its read buffer: rows, labels and long rows that
 // cross buffer ends, a row longer than the buffer, CR LF and LF ends, a last row without LF.
 TEST(NavxDxl, CommaTableAcrossBufferEnds) {
@@ -311,7 +417,8 @@ TEST(NavxDxl, CommaTableAcrossBufferEnds) {
     EXPECT_EQ(text, rows[9]);
 }
 
-// Cell reals: the direct conversion agrees with from_chars, bit for bit.
+// Cell reals: the direct conversion agrees with from_chars, bit for bit, on the finite
+// numbers; a sign after '+', "inf" and "nan" are no numbers.
 TEST(NavxDxl, CellRealsAsFromChars) {
     std::vector<std::string> cells = {"0", "-0", "-0.000", "+1.5", "+-2", "1.", ".5", "-.5", "5.e1", "1e3",
                                       "-", "+", ".", "1.2.3", "12a", "0x10", "inf", "nan", "1,5", "007.250",
@@ -337,7 +444,9 @@ TEST(NavxDxl, CellRealsAsFromChars) {
         if (!plain.empty() && plain.front() == '+') plain.remove_prefix(1);
         double expected = 0.0;
         const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
-        const bool expected_ok = ec == std::errc() && end == plain.data() + plain.size();
+        const bool signed_twice = cell.size() > 1 && cell[0] == '+' && (cell[1] == '-' || cell[1] == '+');
+        const bool expected_ok =
+            ec == std::errc() && end == plain.data() + plain.size() && std::isfinite(expected) && !signed_twice;
         double got = 0.0;
         ASSERT_EQ(navx_real(cell, got), expected_ok) << cell;
         if (expected_ok) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -90,6 +91,24 @@ TEST(NavxEcg, FailuresLeaveTheLeadsAsTheyWere) {
     EXPECT_EQ(import_ecg(missing, study, ui), "Unable to open data file " + missing);
 }
 
+// A sample that is no finite number refuses the file with its row and column; the
+// leads stay as they were.
+TEST(NavxEcg, NonFiniteSampleIsRefusedWithItsRowAndColumn) {
+    for (const char* word : {"nan", "-inf", "1e999", "0x10"}) {
+        SCOPED_TRACE(word);
+        Temp_Folder temp;
+        std::vector<std::string> lines = navx_ecg_filtered_lines(5);
+        lines[7] = row_of(40, 10, word);  // lead 3, sample row 2
+        write_navx_lines(temp / "ecg.csv", lines);
+        STUDY_Class study;
+        for (auto& lead : study.ECG_Signals) lead.Samples = {1, 2, 3};
+        Scripted_User_Interaction ui;
+        EXPECT_EQ(import_ecg(temp / "ecg.csv", study, ui),
+                  "Unreadable ECG_FILTERED file " + (temp / "ecg.csv").string() + ": row 8, column 11 is not a number");
+        for (const auto& lead : study.ECG_Signals) EXPECT_EQ(lead.Samples, (std::vector<double>{1, 2, 3}));
+    }
+}
+
 TEST(NavxAutomark, ReadsTheEpisodesAfterTheLastHeading) {
     Temp_Folder temp;
     write_navx_lines(temp / "am.csv", navx_automark_lines(), false);
@@ -125,6 +144,30 @@ TEST(NavxAutomark, ReadsTheEpisodesAfterTheLastHeading) {
     write_navx_lines(temp / "row0.csv", lines);
     io.read_navx_AutoMarkSummaryList_File((temp / "row0.csv").string(), map);
     EXPECT_TRUE(map.Ablation_Points.empty());
+}
+
+// A cell whose number is no finite number skips its episode with a line naming the
+// file, row and column; the other episodes are read. Text after a number, and a cell
+// without a number (0), stay as the list is read.
+TEST(NavxAutomark, NonFiniteNumberSkipsItsEpisodeWithALine) {
+    for (const char* word : {"nan", "-inf", "1e999", "0x10", "Infinity mm"}) {
+        SCOPED_TRACE(word);
+        Temp_Folder temp;
+        std::vector<std::string> lines = navx_automark_lines();
+        lines[4] = row_of(23, 8, word);  // episode 2's y position
+        write_navx_lines(temp / "am.csv", lines);
+        Surface_Class map;
+        Data_IO_Class io;
+        Scripted_User_Interaction ui;
+        io.read_navx_AutoMarkSummaryList_File((temp / "am.csv").string(), map, &ui);
+        ASSERT_EQ(map.Ablation_Points.size(), 4u);
+        EXPECT_EQ(map.Ablation_Points[1].Site_Ints[0], 300);  // episode 3 follows episode 1
+        for (const Ablation_Point_Class& site : map.Ablation_Points)
+            for (double x : site.Position) EXPECT_TRUE(std::isfinite(x));
+        EXPECT_EQ(ui.progress_lines(), std::vector<std::string>{"AutoMark list " + (temp / "am.csv").string() +
+                                                                ": row 5 skipped, column 9 holds no finite number ('" +
+                                                                word + "')"});
+    }
 }
 
 TEST(NavxAutomark, LocationsFileCodes) {

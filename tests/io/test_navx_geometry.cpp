@@ -43,7 +43,7 @@ TEST(NavxGeometry, ReadsTheFirstVolumeOfTheName) {
 }
 
 TEST(NavxGeometry, CountsAreCappedByTheNumbersPresent) {
-    // 4 declared, 10 numbers: 4 vertices, the last with z = 0.0; a junk token reads 0.0.
+    // 4 declared, 10 numbers: 4 vertices, the last with z = 0.0.
     const Loaded short_text =
         load(navx_geometry_xml("<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10</Vertices>"), "V");
     ASSERT_EQ(short_text.map.Surface_Node_Set.size(), 4u);
@@ -74,5 +74,24 @@ TEST(NavxGeometry, TriangleIndexOutsideTheVerticesIsRefused) {
         Data_IO_Class io;
         EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document), "Invalid triangle node index in geometry file");
         EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
+    }
+}
+
+// A coordinate that is no finite number refuses the geometry like a bad index: the map
+// keeps what it had, and the status names the file, volume, vertex and word.
+TEST(NavxGeometry, NonFiniteOrNonNumericCoordinateIsRefused) {
+    for (const char* word : {"nan", "-inf", "1e999", "0x10", "abc", "1.5x"}) {
+        SCOPED_TRACE(word);
+        Surface_Class map;
+        map.Surface_Node_Set.resize(1);
+        pugi::xml_document document;
+        const std::string xml = navx_geometry_xml("<Vertices number=\"3\">0 0 0 1 0 0 0 " + std::string(word) +
+                                                  " 0</Vertices><Polygons number=\"1\">1 2 3</Polygons>");
+        ASSERT_TRUE(document.load_string(xml.c_str()));
+        Data_IO_Class io;
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document),
+                  "Invalid vertex coordinate in geometry file geo.xml: volume V, vertex 3: '" + std::string(word) + "'");
+        EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
+        EXPECT_TRUE(map.Triangles_Set.empty());
     }
 }

@@ -6,6 +6,7 @@
 
 #include "model/data_point_set.h"
 #include "model/value_description.h"
+#include "numerics/no_value.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 
@@ -145,7 +146,7 @@ TEST(RhythmiaV8, TwoPointFileGivesANewRhythmiaMapWithItsGeometryAndSet) {
     EXPECT_EQ(points[1].Identifier, 102);
 }
 
-TEST(RhythmiaV8, ValueWordsAreSinglePrecisionAndNaNAndInfWordsStoreZero) {
+TEST(RhythmiaV8, ValueWordsAreSinglePrecisionAndMissingValueWordsGiveNoValue) {
     STUDY_Class study;
     ASSERT_EQ(import_v8(test_data("rhythmia/v8_two_points.txt"), study).status, IMPORT_COMPLETED);
     Surface_Class& map = study.Surfaces.at(0);
@@ -156,11 +157,23 @@ TEST(RhythmiaV8, ValueWordsAreSinglePrecisionAndNaNAndInfWordsStoreZero) {
     EXPECT_NE(value_of(points[0], map, "bipolar_voltage"), 0.1);
     EXPECT_EQ(value_of(points[0], map, "LAT_unipolar_voltage"), 10.5);
     EXPECT_EQ(value_of(points[0], map, "LAT_bipolar_voltage"), 12.5);
-    // "NaN" and "Inf" exactly are 0; "nan" is converted as a number.
-    EXPECT_EQ(value_of(points[1], map, "unipolar_voltage"), 0.0);
-    EXPECT_EQ(value_of(points[1], map, "bipolar_voltage"), 0.0);
-    EXPECT_TRUE(std::isnan(value_of(points[1], map, "LAT_unipolar_voltage")));
+    // "NaN", "Inf" and "-Inf": the export had no such value; not 0 mV or 0 ms.
+    EXPECT_EQ(value_of(points[1], map, "unipolar_voltage"), NO_VALUE);
+    EXPECT_EQ(value_of(points[1], map, "bipolar_voltage"), NO_VALUE);
+    EXPECT_EQ(value_of(points[1], map, "LAT_unipolar_voltage"), NO_VALUE);
     EXPECT_EQ(value_of(points[1], map, "LAT_bipolar_voltage"), 3.5);
+    EXPECT_EQ(points[1].LAT_Annotation, -20 + 7);  // trunc(-20.2 + 2 x 3.5)
+
+    // Without a bipolar LAT the LAT marker is not set either (not put on the reference).
+    Temp_Folder dir;
+    write_file_bytes(dir / "r.txt", fixture_with("v8_two_points.txt", "-Inf 3.5", "-Inf NaN"));
+    STUDY_Class other;
+    ASSERT_EQ(import_v8(dir / "r.txt", other).status, IMPORT_COMPLETED);
+    Surface_Class& second = other.Surfaces.at(0);
+    Data_Point& q = second.Data_Point_Set.at(0).Data_Points.at(1);
+    EXPECT_EQ(value_of(q, second, "LAT_bipolar_voltage"), NO_VALUE);
+    EXPECT_EQ(q.LAT_Annotation, static_cast<int>(NO_VALUE));
+    EXPECT_EQ(q.Reference_Annotation, -20);
 }
 
 TEST(RhythmiaV8, SignalsTakeTheirStepsAndAbsentBlocksKeepThePreviousPointsNameAndStep) {
@@ -211,6 +224,12 @@ TEST(RhythmiaV8, RefusedFilesLeaveTheNewMapWithWhatWasCompleteAndSayWhy) {
     const std::string base = "v8_two_points.txt";
     const std::vector<std::string> geometry_line = {"Reading geometry section..."};
     const std::vector<std::string> section_lines = {"Reading geometry section...", "Reading data points section..."};
+    Temp_Folder dir;
+    const fs::path file = dir / "LA.txt";
+    const auto invalid = [&](const std::string& word, int line) {
+        return "Invalid number in data point section: '" + word + "' (" + file.string() + ", line " +
+               std::to_string(line) + ")";
+    };
     const struct {
         const char* name;
         std::string text;  // empty: no file
@@ -226,32 +245,36 @@ TEST(RhythmiaV8, RefusedFilesLeaveTheNewMapWithWhatWasCompleteAndSayWhy) {
         {"no section word", fixture_with(base, "Rhythmia_Electrograms_Matlab_Export_file_v_8\n", ""), E135, 4, -1,
          geometry_line},
         {"v_7 section word", fixture_with(base, "file_v_8", "file_v_7"), E135, 4, -1, geometry_line},
-        {"rate 0", fixture_with(base, "LA_set 2000", "LA_set 0"), "Invalid number in data point section: '0'", 4, -1,
-         section_lines},
+        {"rate 0", fixture_with(base, "LA_set 2000", "LA_set 0"), invalid("0", 16), 4, -1, section_lines},
         {"rate so small its time step overflows", fixture_with(base, "LA_set 2000", "LA_set 1e-310"),
-         "Invalid number in data point section: '1e-310'", 4, -1, section_lines},
-        {"rate not a number", fixture_with(base, "LA_set 2000", "LA_set fast"),
-         "Invalid number in data point section: 'fast'", 4, -1, section_lines},
+         invalid("1e-310", 16), 4, -1, section_lines},
+        {"rate not a number", fixture_with(base, "LA_set 2000", "LA_set fast"), invalid("fast", 16), 4, -1,
+         section_lines},
+        {"rate nan", fixture_with(base, "LA_set 2000", "LA_set nan"), invalid("nan", 16), 4, -1, section_lines},
         {"header cut", fixture_cut_before(base, "2000 x 2"), "Data point section ended early: 0 of 0 points read", 4,
          -1, section_lines},
-        {"cut inside point 2", fixture_cut_before(base, " nan 3.5"),
+        {"cut inside point 2", fixture_cut_before(base, " -Inf 3.5"),
          "Data point section ended early: 1 of 2 points read", 4, 1, section_lines},
-        {"value word abc", fixture_with(base, "nan", "abc"), "Invalid number in data point section: 'abc'", 4, 1,
+        {"value word abc", fixture_with(base, "-Inf", "abc"), invalid("abc", 22), 4, 1, section_lines},
+        {"value word nan (not the script's word)", fixture_with(base, "-Inf", "nan"), invalid("nan", 22), 4, 1,
          section_lines},
-        {"value word with a tail", fixture_with(base, "0.75", "0.75mV"),
-         "Invalid number in data point section: '0.75mV'", 4, 0, section_lines},
+        {"value word beyond the 32-bit range", fixture_with(base, "-Inf", "1e39"), invalid("1e39", 22), 4, 1,
+         section_lines},
+        {"value word with a tail", fixture_with(base, "0.75", "0.75mV"), invalid("0.75mV", 17), 4, 0, section_lines},
+        {"position nan", fixture_with(base, "-4 5.5", "nan 5.5"), invalid("nan", 22), 4, 1, section_lines},
+        {"position 1e999", fixture_with(base, "1.5 2.5 3.5", "1.5 1e999 3.5"), invalid("1e999", 17), 4, 0,
+         section_lines},
+        {"sample inf", fixture_with(base, "0.2 -0.3", "0.2 inf"), invalid("inf", 18), 4, 0, section_lines},
+        {"reference index in hex", fixture_with(base, "100.7", "0x64"), invalid("0x64", 21), 4, 0, section_lines},
         {"sample count beyond the file", fixture_with(base, "CS_1 2 7 8", "CS_1 99999999999 7 8"),
          "Data point section ended early: 1 of 2 points read", 4, 1, section_lines},
         {"point count beyond the file", fixture_with(base, "x 2", "x 2000000000"),
          "Data point section ended early: 2 of 2000000000 points read", 4, 2, section_lines},
-        {"negative sample count", fixture_with(base, "CS_1 2", "CS_1 -2"),
-         "Invalid number in data point section: '-2'", 4, 1, section_lines},
-        {"long word quoted in part", fixture_with(base, "nan", "n" + std::string(200, 'x')),
-         "Invalid number in data point section: 'n" + std::string(79, 'x') + "...'", 4, 1, section_lines},
+        {"negative sample count", fixture_with(base, "CS_1 2", "CS_1 -2"), invalid("-2", 25), 4, 1, section_lines},
+        {"long word quoted in part", fixture_with(base, "-Inf", "n" + std::string(200, 'x')),
+         invalid("n" + std::string(79, 'x') + "...", 22), 4, 1, section_lines},
     };
-    Temp_Folder dir;
     for (const auto& c : cases) {
-        const fs::path file = dir / "LA.txt";
         fs::remove(file);
         if (!c.text.empty()) write_file_bytes(file, c.text);
         STUDY_Class study;
@@ -335,7 +358,7 @@ TEST(RhythmiaV7, ElectrodesFillTheGeoMapsSetAndAddAnEmptyDPset) {
     EXPECT_EQ(points[1].Identifier, 8);
     EXPECT_EQ(value_of(points[0], map, "unipolar_voltage"), 0.5);
     EXPECT_EQ(value_of(points[0], map, "bipolar_voltage"), static_cast<double>(0.1f));
-    EXPECT_EQ(value_of(points[1], map, "unipolar_voltage"), 0.0);  // "NaN"
+    EXPECT_EQ(value_of(points[1], map, "unipolar_voltage"), NO_VALUE);  // "NaN": no value
     EXPECT_EQ(value_of(points[1], map, "bipolar_voltage"), 2.25);
     EXPECT_EQ(points[0].Reference_Annotation, 10);
     EXPECT_EQ(points[1].Reference_Annotation, 3);
@@ -391,6 +414,12 @@ TEST(RhythmiaV7, CurrentMapWithoutSetsFillsDPsetItself) {
 TEST(RhythmiaV7, RefusalsLeaveThePathStringsSetAndTheMapAsFarAsItWasRead) {
     const std::string base = "v7_electrodes.txt";
     const std::vector<std::string> line = {"Reading data points section..."};
+    Temp_Folder dir;
+    const fs::path file = dir / "electrodes.txt";
+    const auto invalid = [&](const std::string& word, int at) {
+        return "Invalid number in data point section: '" + word + "' (" + file.string() + ", line " +
+               std::to_string(at) + ")";
+    };
     const struct {
         const char* name;
         std::string text;  // empty: no file
@@ -399,16 +428,13 @@ TEST(RhythmiaV7, RefusalsLeaveThePathStringsSetAndTheMapAsFarAsItWasRead) {
     } cases[] = {
         {"no file", "", E234, -1},
         {"wrong first word", fixture_with(base, "file_v_7", "file_v_8"), E234, -1},
-        {"count not a count", fixture_with(base, "electrodes 2", "electrodes two"),
-         "Invalid number in data point section: 'two'", -1},
+        {"count not a count", fixture_with(base, "electrodes 2", "electrodes two"), invalid("two", 2), -1},
         {"cut inside point 2", fixture_cut_before(base, "CS 1 3200"), "Data point section ended early: 1 of 2 points read",
          1},
-        {"sample beyond the real range", fixture_with(base, "16000", "1e400"),
-         "Invalid number in data point section: '1e400'", 0},
+        {"sample beyond the real range", fixture_with(base, "16000", "1e400"), invalid("1e400", 4), 0},
+        {"value word nan", fixture_with(base, "NaN 2.25", "nan 2.25"), invalid("nan", 8), 1},
     };
-    Temp_Folder dir;
     for (const auto& c : cases) {
-        const fs::path file = dir / "electrodes.txt";
         fs::remove(file);
         if (!c.text.empty()) write_file_bytes(file, c.text);
         STUDY_Class study;

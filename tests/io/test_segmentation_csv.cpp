@@ -50,28 +50,38 @@ TEST(SegmentationCsv, RoundTripKeepsRemovedTriangles) {
     EXPECT_EQ(ids_of(copy), ids_of(map));
 }
 
-// Seven triangles, all 9 before the import.
+// Seven triangles, all 9 before the import: a file with an id for each is taken, one with
+// fewer (or a token that is no id before the seventh) is another map's and changes nothing.
 TEST(SegmentationCsv, ImportFixtures) {
+    const std::vector<std::int32_t> unchanged(7, 9);
     struct Case {
         const char* file;
         std::vector<std::int32_t> ids;
+        const char* error;
     };
     const Case cases[] = {
-        {"five_ids.csv", {1, 2, 3, 4, 5, 5, 5}},        // the rest take the last id
-        {"nine_ids.csv", {1, 2, 3, 4, 5, 6, 7}},        // extra ids unread
-        {"lf_only.csv", {4, 5, 6, 6, 6, 6, 6}},         // any white space separates
-        {"not_a_number.csv", {2, 2, 2, 2, 2, 2, 2}},    // a word ends the ids
-        {"empty.csv", {9, 9, 9, 9, 9, 9, 9}},           // no id: nothing changes
-        {"beyond_int32.csv", {9, 9, 9, 9, 9, 9, 9}},    // not a whole int32: not an id
+        {"nine_ids.csv", {1, 2, 3, 4, 5, 6, 7}, ""},  // extra ids unread
+        {"five_ids.csv", unchanged, "it holds 5 segment ids for the map's 7 triangles; nothing changed"},
+        {"lf_only.csv", unchanged, "it holds 3 segment ids for the map's 7 triangles; nothing changed"},
+        {"not_a_number.csv", unchanged,
+         "it holds 1 segment id for the map's 7 triangles, then 'x', which is no segment id; nothing changed"},
+        {"empty.csv", unchanged, "it holds 0 segment ids for the map's 7 triangles; nothing changed"},
+        {"beyond_int32.csv", unchanged,
+         "it holds 0 segment ids for the map's 7 triangles, then '2147483648', which is no segment id; nothing changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        Surface_Class map = map_with_ids({9, 9, 9, 9, 9, 9, 9});
+        Surface_Class map = map_with_ids(unchanged);
         const Segmentation_Read read = read_segmentation_csv(test_data(std::string("segmentation/") + c.file), 7);
-        ASSERT_EQ(read.error, "");
-        apply_segmentation_ids(map, read.ids);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(apply_segmentation_ids(map, read.ids), read.error.empty());
         EXPECT_EQ(ids_of(map), c.ids);
     }
+    // Any white space separates ids; a map without triangles needs none.
+    Temp_Folder tmp;
+    write_file_bytes(tmp / "tabs.csv", "4\t5\n\n6  ");
+    EXPECT_EQ(read_segmentation_csv(tmp / "tabs.csv", 3).ids, (std::vector<std::int32_t>{4, 5, 6}));
+    EXPECT_EQ(read_segmentation_csv(tmp / "tabs.csv", 0).error, "");
     EXPECT_EQ(parse_segmentation_ids(" -2147483648 +5 12x", 10), (std::vector<std::int32_t>{INT32_MIN, 5}));
     EXPECT_EQ(parse_segmentation_ids("1 2 3", 2), (std::vector<std::int32_t>{1, 2}));
 }

@@ -132,7 +132,8 @@ TEST_F(AcutusFolder, BatchWritesOneWorkspacePerCase) {
     EXPECT_TRUE(contains(progress_log(ui), "Case2:  DDAItems folder not found")) << ui.transcript_text();
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(ui.progress_caption_text(), "Loading STUDY->..");
-    EXPECT_EQ(window.windowTitle().toStdString(), "Processing 3\\4");
+    // The last case's import failed: the caption names no case (not its "Processing 3\4").
+    EXPECT_EQ(window.windowTitle().toStdString(), "Zentrel");
     EXPECT_FALSE(fs::exists(root / "Case2.zentrel"));
     EXPECT_TRUE(fs::is_directory(root / "Case3.zentrel"));
     ASSERT_TRUE(fs::is_regular_file(root / "Case1.zentrel"));
@@ -207,6 +208,7 @@ TEST_F(AppendRecording, JoinsOrRefusesUnchanged) {
     save_recording(tmp / "nodes.zentrel", more_nodes);
     save_recording(tmp / "noset.zentrel", no_set);
     save_recording(tmp / "fewer.zentrel", fewer_points);
+    save_recording(tmp / "rate.zentrel", recording_map(2000, 10, 0.4));  // 2500 Hz after 2000 Hz
     const struct {
         const char* label;
         const char* file;
@@ -217,6 +219,8 @@ TEST_F(AppendRecording, JoinsOrRefusesUnchanged) {
                     {"node counts differ", "nodes.zentrel", "nodes number differs!", false},
                     {"second without set 0", "noset.zentrel", "nodes number differs!", false},
                     {"second with fewer points", "fewer.zentrel", "data points number differs!", false},
+                    {"another sampling rate", "rate.zentrel",
+                     "time steps differ: 0.5 ms in the current study, 0.4 ms in the appended one (data point 1)!", false},
                     {"no current map", "second.zentrel", "nodes number differs!", true}};
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.label);

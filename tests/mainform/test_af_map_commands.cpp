@@ -204,6 +204,15 @@ TEST_F(CycleLengthCommands, IntraChamber) {
     trigger(intra);
     window.Show_Messages_Flag = true;
     for (double v : point_values(0, "Intra-chamber coherence")) EXPECT_GT(v, 0.9);
+
+    // A later point without its phase (the first has one): the phases are computed first too.
+    map().Data_Point_Set[0].Data_Points.back().Roving_Signal.Phase_Samples.clear();
+    ui.expect_text(BASE_CL, "180").expect_text("Density", "10");
+    ui.expect_message("Phase vector not calculated - it will be created now.");
+    ui.expect_text(BASE_CL, "180");
+    trigger(intra);
+    ui.verify();
+    for (double v : point_values(0, "Intra-chamber coherence")) EXPECT_GT(v, 0.9);
 }
 
 // "Calculate Acutus signal processing elements": AFCL maps on every map, inter-chamber

@@ -172,17 +172,86 @@ TEST_F(AnnotationMouse, ReferenceDragSharedAndIndividual) {
         if (c.algorithm == ANNOTATION_MAXIMUM_DEVIATION) {
             EXPECT_EQ(points()[0].LAT_Annotation, 260);
         }
-        // The release re-annotates the whole set and re-interpolates both maps.
+        // The release re-annotates the whole set when the reference is shared, only the
+        // moved point otherwise (the others keep their LATs); both maps re-interpolate.
         const int interpolations = window.LAT_Bip_Interpolations;
         release(230);
         EXPECT_FALSE(pane().Reference_Marker_Dragged);
         EXPECT_EQ(window.LAT_Bip_Interpolations, interpolations + 1);
         for (std::size_t i = 0; i < points().size(); ++i) {
             Data_Point expected = points()[i];
-            expected.find_roving_catheter_LAT_in_data_point(study.Computational_Module);
+            if (!c.individual || i == 2) expected.find_roving_catheter_LAT_in_data_point(study.Computational_Module);
             EXPECT_EQ(points()[i].LAT_Annotation, expected.LAT_Annotation) << i;
+            if (c.individual && i != 2) {
+                EXPECT_EQ(points()[i].LAT_Annotation, 0) << i;
+            }
+        }
+        const std::string counts = ui.progress_lines().back();
+        EXPECT_EQ(counts.substr(0, counts.find(':')), c.individual ? "Re-annotated 1 point" : "Re-annotated 6 points");
+    }
+}
+
+// A point whose window holds nothing above the detector's voltage gate keeps the LAT and
+// voltage it had (an export's values are not erased); the progress window counts what the
+// re-annotation changed and kept. Shared references re-annotate every point, individual
+// ones only the point whose bar moved.
+TEST_F(AnnotationMouse, ReferenceDragKeepsValuesItCannotRecompute) {
+    const std::vector<Value_Description_Class>& table = map().Values_List.Values_Table;
+    for (const bool individual : {false, true}) {
+        SCOPED_TRACE(individual);
+        for (std::size_t i = 0; i < points().size(); ++i) {
+            Data_Point& p = points()[i];
+            p.Reference_Annotation = 250;
+            p.LAT_Annotation = 262;
+            // Points 0 and 1 are flat within the gate (0.1 mV): 0.05 mV spikes.
+            p.Roving_Signal.Samples[260 + 3 * i] = i < 2 ? 0.05 : 1.0;
+            p.set_value("LAT", 12.0, map().Values_List.Values_Table);
+            p.set_value("Bipolar", 0.024, map().Values_List.Values_Table);
+        }
+        window.STUDY->Computational_Module.Individual_Reference_Annotation = individual;
+        map().Current_Data_Point_Ptr = 1;
+        press(251);
+        move(230);
+        release(230);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(points()[i].get_value("LAT", table), 12.0) << i;
+            EXPECT_EQ(points()[i].get_value("Bipolar", table), 0.024) << i;
+        }
+        if (individual) {
+            EXPECT_EQ(ui.progress_lines().back(),
+                      "Re-annotated 1 point: 0 values changed, 2 kept as they were (could not be recomputed).");
+            EXPECT_EQ(points()[2].get_value("Bipolar", table), 0.024);
+        } else {
+            // Points 2 to 5: the spike 16 to 31 ms after the new reference, 1 mV.
+            EXPECT_EQ(ui.progress_lines().back(),
+                      "Re-annotated 6 points: 8 values changed, 4 kept as they were (could not be recomputed).");
+            EXPECT_EQ(points()[2].get_value("LAT", table), 36.0);
+            EXPECT_EQ(points()[2].get_value("Bipolar", table), 1.0);
         }
     }
+}
+
+// With individual reference bars the LATs set by hand on the other points survive a drag
+// of one point's bar, and so do their values.
+TEST_F(AnnotationMouse, IndividualDragLeavesHandSetLats) {
+    window.STUDY->Computational_Module.Individual_Reference_Annotation = true;
+    const std::vector<Value_Description_Class>& table = map().Values_List.Values_Table;
+    for (const std::size_t i : {0u, 1u}) {
+        points()[i].LAT_Annotation = 300 + static_cast<int>(i);  // not where the detector would put it
+        points()[i].calculate_values_in_data_point(map().Values_List.Values_Table, window.STUDY->Computational_Module);
+    }
+    const std::vector<double> values0 = points()[0].Values, values1 = points()[1].Values;
+    ASSERT_EQ(points()[1].get_value("LAT", table), 51.0);
+    press(251);
+    move(235);
+    release(235);
+    EXPECT_EQ(points()[0].LAT_Annotation, 300);
+    EXPECT_EQ(points()[1].LAT_Annotation, 301);
+    EXPECT_EQ(points()[0].Values, values0);
+    EXPECT_EQ(points()[1].Values, values1);
+    EXPECT_EQ(points()[2].Reference_Annotation, 235);
+    EXPECT_EQ(points()[2].LAT_Annotation, 266);
+    EXPECT_EQ(points()[2].get_value("LAT", table), 31.0);
 }
 
 // Every move is applied: under the local-peak algorithm a window without a peak keeps
@@ -246,7 +315,10 @@ TEST_F(AnnotationMouse, OutOfSignalLatDragAndRecalculate) {
     for (Data_Point& p : points()) p.LAT_Annotation = 0;
     trigger("Recalculateannotation1");
     for (std::size_t i = 0; i < points().size(); ++i) EXPECT_EQ(points()[i].LAT_Annotation, 260 + 3 * static_cast<int>(i));
-    EXPECT_EQ(ui.progress_lines().back(), "Updating map...");
+    const std::vector<std::string>& recalculated = ui.progress_lines();
+    ASSERT_GE(recalculated.size(), 2u);
+    EXPECT_EQ(recalculated[recalculated.size() - 2], "Updating map...");
+    EXPECT_EQ(recalculated.back().substr(0, 22), "Re-annotated 6 points:");
     EXPECT_FALSE(ui.progress_visible());
 }
 
@@ -389,6 +461,44 @@ TEST_F(AnnotationParameters, BadEditCancelAndNoMap) {
     EXPECT_EQ(map().Data_Points_Filling_Threshold_mm, 1.5);
 }
 
+// Closing the dialog without an edit stores nothing: values no short text gives stay
+// exact and the map is not relinked. Texts that are no finite number are refused with the
+// field's name, and nothing is stored (a NaN radius would relink every node to nothing).
+TEST_F(AnnotationParameters, UnchangedCloseAndNonFiniteTexts) {
+    show_map(4);
+    map().Values_List.Current_Value_Name = "Value 1";
+    Computational_Module_Class& cm = window.STUDY->Computational_Module;
+    const double third = 0.1 + 0.2;  // 0.30000000000000004
+    cm.Min_Voltage_For_LAT_mV = third;
+    settings().Scar_Threshold = third;
+    map().Data_Points_Filling_Threshold_mm = third;
+    map().Surface_Node_Set[0].set_value(0, 0, 999.0);  // a relink would recompute it
+
+    expect_dialog([](TAnnotation_Parameters_Form&) {});
+    trigger("Annotationsignalprocessinparameters1");
+    EXPECT_EQ(shown[2], "0.30000000000000004");
+    EXPECT_EQ(cm.Min_Voltage_For_LAT_mV, third);
+    EXPECT_EQ(settings().Scar_Threshold, third);
+    EXPECT_EQ(map().Data_Points_Filling_Threshold_mm, third);
+    EXPECT_EQ(map().Surface_Node_Set[0].get_value(0, 0), 999.0);
+
+    const std::vector<double> point_values = points()[0].Values;
+    for (const char* text : {"nan", "inf", "-inf", "1e999", "0x10"}) {
+        SCOPED_TRACE(text);
+        expect_dialog([text](TAnnotation_Parameters_Form& f) {
+            f.ROV_Left_Edge_Edit->setText("-20");
+            f.DataPoints_space_Filling_Th_Edit->setText(text);
+        });
+        ui.expect_message("Not a valid number: '" + std::string(text) + "' (Data point space filling threshold [mm])");
+        trigger("Annotationsignalprocessinparameters1");
+        ui.verify();
+        EXPECT_EQ(map().Data_Points_Filling_Threshold_mm, third);
+        EXPECT_EQ(cm.Window_Begin_ms, -100);
+        EXPECT_EQ(map().Surface_Node_Set[0].get_value(0, 0), 999.0);
+        EXPECT_EQ(points()[0].Values, point_values);
+    }
+}
+
 //---- Reference bar alignment ---------------------------------------------------------------
 
 class ReferenceAlignment : public Annotation_Test {
@@ -434,7 +544,10 @@ TEST_F(ReferenceAlignment, EveryCommandFindsThePulses) {
                     EXPECT_EQ(points()[i].Reference_Annotation, CORRELATION_POSITIONS[i]) << i;
                 }
             }
-            EXPECT_EQ(ui.progress_lines().back(), "Processing point:20/25");
+            const std::vector<std::string>& lines = ui.progress_lines();
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[lines.size() - 2], "Processing point:20/25");
+            EXPECT_EQ(lines.back().substr(0, 23), "Re-annotated 25 points:");
             // The correlation command tells before the progress window goes and the view
             // repaints; the other two tell after.
             const std::vector<std::string>& said = ui.transcript();
@@ -479,6 +592,18 @@ TEST_F(ReferenceAlignment, RefusalsAndKeptReferences) {
     EXPECT_EQ(points()[5].Reference_Annotation, 250);
     const std::vector<std::string>& lines = ui.progress_lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "2 points kept their reference bar."), lines.end());
+
+    // When every point is skipped nothing is aligned, and the command says so: no
+    // re-annotation, the reference mode as it was.
+    for (Data_Point& p : points()) p.Reference_Signal.Samples.resize(60), p.LAT_Annotation = 0;
+    window.STUDY->Computational_Module.Individual_Reference_Annotation = false;
+    ui.expect_message("No point was aligned to the template: all 25 points kept their reference bar.");
+    trigger(xcorr);
+    ui.verify();
+    EXPECT_FALSE(window.STUDY->Computational_Module.Individual_Reference_Annotation);
+    for (const Data_Point& p : points()) EXPECT_EQ(p.LAT_Annotation, 0);
+    EXPECT_FALSE(ui.progress_visible());
+    window.STUDY->Computational_Module.Individual_Reference_Annotation = true;
 
     // From now on, dragging one point's reference bar moves only that point.
     window.show();

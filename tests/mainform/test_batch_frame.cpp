@@ -72,7 +72,8 @@ TEST_F(BatchFrame, FolderBatchRunsQuietlyAndEndsWithCounts) {
     EXPECT_NE(std::find(log.begin(), log.end(), "a.zentrel: measured"), log.end()) << ui.transcript_text();
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_FALSE(ui.progress_visible());
-    EXPECT_EQ(window.windowTitle().toStdString(), "Processing 3\\4");
+    // The caption no longer shows the last case's progress: it names the study left open.
+    EXPECT_EQ(window.windowTitle().toStdString(), (folder / "a.zentrel").string());
     STUDY_Class saved;
     ASSERT_EQ(saved.load_study((folder / "a.zentrel").string(), ui), 1);
     EXPECT_EQ(saved.Surfaces[0].Surface_Name, "measured");

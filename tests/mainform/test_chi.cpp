@@ -122,8 +122,8 @@ TEST_F(ChiBatch, OneRowPerPacedMapWorkspace) {
     EXPECT_EQ(cells(row, ROOF, 3), window_triple(map, chi_fixture::ROOF_LA_ID, 15.0));
     EXPECT_NE(cells(row, LATERAL, 3), cells(row, ROOF, 3));
     // LAT ranges of the regions: Lateral spans 0..20 mm, Roof 60..100 (the triangles
-    // around the node without LAT left out).
-    EXPECT_EQ(cells(row, REGION_RANGES, 6), (std::vector<std::string>{"0", "20", "0", "40", "0", "0"}));
+    // around the node without LAT left out); a region without LAT has no range (not 0).
+    EXPECT_EQ(cells(row, REGION_RANGES, 6), (std::vector<std::string>{"", "20", "", "40", "", ""}));
 
     // LIA: an island of LAT 0..20; LRA: 4 nodes of which one has no LAT, so fewer than
     // 4 values and -1; Focal: no island, so the flag-1 group is empty (the histogram's
@@ -296,20 +296,23 @@ TEST_F(PacedMapImport, SideFileFaultsAreLoggedAndSaved) {
              {"noseg: seg file not found e478"},
              {"nopat: pattern file not found e4781", "nopat: Pattern import: node size differs (massp)!"},
              {"plusone: Pattern import: node size differs (massp)!"},
+             {"short: Cannot read " + (root / "short" / "RA segs").string() +
+                  ": it holds 2 segment ids for the map's 4 triangles, then 'x', which is no segment id; nothing changed"},
              {"Item: unknown", "1 segment ids not in the segment list set to 0"}})
         EXPECT_TRUE(in_order(log, lines)) << lines[0] << "\n" << ui.transcript_text();
 
-    // A short segment file leaves the rest of the ids as imported (0); an unknown id
-    // becomes the first entry's; no segment file leaves them all.
-    EXPECT_EQ(segment_ids(reload(root / "short.zentrel").Surfaces[0]), (std::vector<std::int32_t>{41, 42, 0, 0}));
+    // A short segment file belongs to another map and leaves every id as imported (0);
+    // an unknown id becomes the first entry's; no segment file leaves them all.
+    EXPECT_EQ(segment_ids(reload(root / "short.zentrel").Surfaces[0]), (std::vector<std::int32_t>{0, 0, 0, 0}));
     EXPECT_EQ(segment_ids(reload(root / "unknown.zentrel").Surfaces[0]), (std::vector<std::int32_t>{41, 0, 43, 44}));
     EXPECT_EQ(segment_ids(reload(root / "noseg.zentrel").Surfaces[0]), (std::vector<std::int32_t>{0, 0, 0, 0}));
     // A refused pattern file sets no value: the values are the export's (its static
-    // Focal file only), the kinds all there.
+    // Focal file only), the kinds all there, the others without a value.
     for (const char* sub : {"nopat", "plusone"}) {
         const Surface_Class map = reload(root / (std::string(sub) + ".zentrel")).Surfaces[0];
         for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_EQ(node_patterns(map, k), (std::array<double, 3>{0, 0, acutus_fixture::FOCAL_PERCENTS[k]})) << sub;
+            EXPECT_EQ(node_patterns(map, k), (std::array<double, 3>{NO_VALUE, NO_VALUE, acutus_fixture::FOCAL_PERCENTS[k]}))
+                << sub;
         for (const std::string& kind : PATTERN_FILE_KINDS) EXPECT_TRUE(map.Values_List.is_value_present(kind));
     }
 }

@@ -96,10 +96,11 @@ using ProjectionBatch = ComparisonBatchTest;
 
 namespace {
 
-// Map 0 "LA, pre" (V = 1.5 n, "Segmented areas" 7; triangle 0 in LSPV, 1 in Roof_LA),
+// Map 0 "LA, pre" (V = 1.5 n but no value at node 4, "Segmented areas" 7; triangle 0 in
+// LSPV, 1 in Roof_LA),
 // map 1 a stand-in, map 2 the same grid 1 mm above (LAT = 10 + n).
 void point_by_point_study(STUDY_Class& study) {
-    Surface_Class first = flat_map("LA, pre", 0.0, {{"V", [](int n) { return 1.5 * n; }},
+    Surface_Class first = flat_map("LA, pre", 0.0, {{"V", [](int n) { return n == 4 ? NO_VALUE : 1.5 * n; }},
                                                     {"Segmented areas", [](int) { return 7.0; }}});
     first.Triangles_Set[0].Segment_Id = LSPV_ID;
     first.Triangles_Set[1].Segment_Id = ROOF_LA_ID;
@@ -131,16 +132,18 @@ TEST_F(PointByPointBatch, WritesEveryPartneredNodeOfEachStudy) {
     ui.verify();
 
     auto rows_of = [](const std::string& names) {
-        // node: V, PV flag, LAT, flag; every node's partner 1 mm above it.
-        const std::vector<std::string> nodes = {"0,1,10,0,", "1.5,1,11,0,", "3,0,12,0,", "4.5,1,13,0,", "6,0,14,0,"};
+        // node: V, PV flag, LAT, flag; every node's partner 1 mm above it. Node 4 has
+        // no V, and no node a pattern count: empty cells.
+        const std::vector<std::string> nodes = {"0,1,10,0,", "1.5,1,11,0,", "3,0,12,0,", "4.5,1,13,0,", ",0,14,0,"};
         std::string out;
-        for (const std::string& node : nodes) out += "\"LA, pre\"," + names + "1," + node + repeat("0,", 18) + "\n";
+        for (const std::string& node : nodes) out += "\"LA, pre\"," + names + "1," + node + repeat(",", 18) + "\n";
         return out;
     };
     EXPECT_EQ(read_file_bytes(cases / "Point_by_point_comparison Map1=0 Map2=2.csv"),
               std::string("Map_Name,Patient_Id,Group_Tag,Map_Number,Distance_between_points,"
                           "Map1_V,Map1_LA_PVs_region_flag,Map2_LAT,Map2_LA_PVs_region_flag,") +
                   HIGH_HEADER + rows_of("P01,prePVI,S1,") + rows_of("P02,,,"));
+    EXPECT_EQ(read_file_bytes(cases / "Point_by_point_comparison Map1=0 Map2=2.csv").find("-10000"), std::string::npos);
     EXPECT_TRUE(logged(ui, "No map 0 or 2: no rows")) << ui.transcript_text();
     EXPECT_TRUE(window.Show_Messages_Flag);
     expect_closing("Done.", "3 cases succeeded, 1 skipped, 0 failed");
@@ -262,17 +265,19 @@ TEST_F(LaRaOverlapBatch, WritesOneRowPerProjectedAcqmapNode) {
     // interpolation of "rov LAT" blanks it and its velocity is blank too.
     const std::string acq = window.Segments_List.get_segment_name(ACQ_FIRST_SEGMENT_ID);
     const std::string navx = window.Segments_List.get_segment_name(-1);
+    // The AcQMap grids have no cycle length or coherence kinds: those cells are empty.
     auto row = [&](const std::string& chamber, const std::string& distance, const std::string& acq_values) {
-        return "\nP07,postPVI," + chamber + ",S2," + distance + "," + acq + "," + acq_values + navx + ",,0,-1,,";
+        return "\nP07,postPVI," + chamber + ",S2," + distance + "," + acq + "," + acq_values + ",,,," + navx + ",,0,-1,,";
     };
     EXPECT_EQ(read_file_bytes(cases / "MASTER_LARA_OVERLAP_ANALYSIS_FILE LIA_LRA_Cutoff=30.csv"),
-              std::string(LARA_OVERLAP_HEADER) + row("LA", "0", "0,0,0,0,0,0,") + row("LA", "10", "0,0,,0,0,0,") +
-                  row("LA", "10", "0,,0,0,0,0,") + row("LA", "14.1421", "0,0,0,0,0,0,") +
-                  row("RA", "0", "0,0,0,0,0,0,") + row("RA", "10", "0,0,0,0,0,0,") + row("RA", "10", "0,0,0,0,0,0,") +
-                  row("RA", "14.1421", "0,0,,0,0,0,"));
+              std::string(LARA_OVERLAP_HEADER) + row("LA", "0", "0,0,0") + row("LA", "10", "0,0,") +
+                  row("LA", "10", "0,,0") + row("LA", "14.1421", "0,0,0") + row("RA", "0", "0,0,0") +
+                  row("RA", "10", "0,0,0") + row("RA", "10", "0,0,0") + row("RA", "14.1421", "0,0,"));
     expect_closing("Done.", "1 cases succeeded, 1 skipped, 0 failed");
     EXPECT_TRUE(window.Show_Messages_Flag);
     EXPECT_EQ(ui.messages().size(), 2u) << ui.transcript_text();  // the assumption and the closing box
+    // The case's log says why the NavX cells are empty.
+    EXPECT_TRUE(logged(ui, "NavX LA has no rov LAT values: nothing to measure.")) << ui.transcript_text();
 }
 
 TEST_F(LaRaOverlapBatch, ThreeMapStudiesNeedTheLaOnlyVersion) {
@@ -326,7 +331,7 @@ Ablation_Point_Class ablation_at(std::array<double, 3> position, std::array<std:
     return point;
 }
 
-// Map 0 (V = n, NO_VALUE at node 2; triangle 0 in Roof_LA) with five ablation points,
+// Map 0 (V = n, NO_VALUE at node 2; triangle 0 in Roof_LA) with six ablation points,
 // map "M1" on it, map "M2" 100 mm above it.
 void projection_study(STUDY_Class& study, int maps) {
     Surface_Class first = flat_map("Base", 0.0, {{"Segmented areas", [](int) { return 3.0; }},
@@ -334,7 +339,7 @@ void projection_study(STUDY_Class& study, int maps) {
     first.Triangles_Set[0].Segment_Id = ROOF_LA_ID;
     first.Ablation_Points = {ablation_at({0.0, 0.0, 0.0}, {5, 6, 7}), ablation_at({0.0, 0.0, 0.0}, {8, 8, 8}),
                              ablation_at({50.0, 50.0, 50.0}, {9, 9, 9}), ablation_at({10.0, 0.0, 0.5}, {1, 2, 3}),
-                             ablation_at({100.0, 100.0, 1.0}, {4, 4, 4})};
+                             ablation_at({100.0, 100.0, 1.0}, {4, 4, 4}), ablation_at({0.0, 10.0, 0.0}, {2, 2, 2})};
     first.Ablation_Points[1].Hidden = true;
     first.Ablation_Points[3].Site_Triple = {3.0, 4.0, 5.0};
     study.Surfaces = {first, flat_map("M1", 0.0, {}), flat_map("M2", 100.0, {}), flat_map("M3", 0.0, {})};
@@ -364,7 +369,15 @@ TEST_F(ProjectionBatch, WritesTheTrianglesAndAblationPointsOfMapZero) {
               std::string(PROJECTION_ABLATION_HEADER_START) + "V,M1_Flag,M2_Flag," +
                   "\nS1.zentrel,5,6,7,1.5,0,0,0," + roof + ",12,0,8,100,0,9,0,0,-1," +
                   "\nS1.zentrel,1,2,3,1.5,3,4,5," + roof + ",12,0,8,100,0,9,1,0,-1," +
-                  "\nS1.zentrel,4,4,4,1.5,100,100,1," + none + ",12,0,8,100,0,9,4,,,");
+                  "\nS1.zentrel,4,4,4,1.5,100,100,1," + none + ",12,0,8,100,0,9,4,,," +
+                  // Node 2 has no V: an empty cell, never -10000.
+                  "\nS1.zentrel,2,2,2,1.5,0,10,0," + none + ",12,0,8,100,0,9,,1,-1,");
+    for (const char* file : {"S1.zentrel_geos_overlap_pointbypoint_analysis_Threshold_10.csv",
+                             "S1.zentrel_ablation_points_pointbypoint_analysis_Threshold_10.csv"}) {
+        const std::string text = read_file_bytes(cases / file);
+        EXPECT_EQ(text.find("-10000"), std::string::npos) << file;
+        EXPECT_EQ(text.find("-1e+04"), std::string::npos) << file;
+    }
     EXPECT_TRUE(logged(ui, (cases / "R0.zentrel").string())) << ui.transcript_text();
     expect_closing("Done", "1 cases succeeded, 0 skipped, 1 failed\n" + (cases / "R0.zentrel").string() +
                                ": Corrupted or not valid study file.");

@@ -66,8 +66,8 @@ TEST(DataPointRemoval, UndeleteRestoreAndErase) {
     expect_fresh_links(w.map());
 }
 
-// Each rule with its question, default and start line; strict comparisons, no special
-// case for points without a value, and the % rule as a share of the value range.
+// Each rule with its question, default and start line; strict comparisons, points
+// without a value kept by the thresholds, and the % rule as a share of the value range.
 TEST(DataPointRemoval, Rules) {
     struct Case {
         const char* item;
@@ -79,10 +79,14 @@ TEST(DataPointRemoval, Rules) {
     };
     const std::vector<double> around_5 = {4.9, 5.0, 5.1, NO_VALUE};
     const Case cases[] = {
+        // A point without a value is below and above no threshold: only "specific value"
+        // with its default takes it.
         {"Deletedatapointswithcurrentvaluebelowgiventhreshold1", "Threshold: ", "5",
-         "Removing data points with value below given threshold... ", around_5, {0, 3}},
+         "Removing data points with value below given threshold... ", around_5, {0}},
         {"DeletedatapointswithcurrentvalueABOVEgiventhreshold1", "Threshold: ", "5",
          "Removing data points with value above given threshold... ", around_5, {2}},
+        {"DeletedatapointswithcurrentvalueABOVEgiventhreshold1", "Threshold: ", "-20000",
+         "Removing data points with value above given threshold... ", around_5, {0, 1, 2}},
         {"Deletepointswithspecificvalue1", "Value: ", "-10000", "Removing data points with specific value... ",
          around_5, {3}},
         {"Removedatapointsbelowtop1", "% thresohld: (e.g. to leave top 10% put 90)", "90",

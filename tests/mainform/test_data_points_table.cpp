@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "model/segments_list.h"
@@ -40,7 +41,7 @@ TEST(MainWindow, DataPointsTableCells) {
     Data_Point b = state_point(12);
     b.Values = {0.5, 1e-7, 0.0, 5.0};
     Data_Point c = state_point(13);
-    c.Values = {1.0, 2.0, 99.7, 4.0, 5.0, 6.0};
+    c.Values = {100.75, 2.0, 99.7, 4.0, 5.0, 6.0};
     Data_Point removed = state_point(20);
     removed.Values = {4.25};
     STUDY_Class study;
@@ -60,8 +61,10 @@ TEST(MainWindow, DataPointsTableCells) {
         const char* text;
     };
     const Cell cells[] = {
-        {0, 0, "11"},       {0, 1, "Scar"},  {0, 2, "-12.3"},  {0, 3, ""},       {0, 4, "Septal"},
-        {0, 5, "2"},        {0, 6, "1.23e+05"}, {0, 7, "2"},   {0, 8, ""},       {0, 9, ""},
+        // Numbers in full up to 6 significant digits (an impedance of 100.75 is not "101").
+        {0, 0, "11"},       {0, 1, "Scar"},  {0, 2, "-12.3456"}, {0, 3, ""},     {0, 4, "Septal"},
+        {0, 5, "2"},        {0, 6, "123456"}, {0, 7, "2"},    {0, 8, ""},       {0, 9, ""},
+        {2, 2, "100.75"},
         {1, 1, "Normal"},   {1, 2, "0.5"},   {1, 3, "1e-07"},  {1, 4, ""},       {1, 5, "0"},
         {1, 6, "0"},        {2, 4, "Not_Recognized"},          {2, 5, "6"},      {3, 0, ""},
     };
@@ -168,4 +171,37 @@ TEST(MainWindow, GridColumnWidthsKeepTheDraggedOnes) {
     grid.resize(370, 200);  // another grid width: computed widths again
     set_grid_column_widths(grid, 9);
     EXPECT_EQ(grid.columnWidth(2), 370 / 9 - 5);
+}
+
+// Numbers are never cut: a column widens to the widest number of the rows in view, and
+// again when a wider number scrolls into view; it keeps that width until the grid is
+// filled again. The header's text fits as well.
+TEST(MainWindow, GridColumnsFitTheNumbersInView) {
+    std::vector<Data_Point> points;
+    for (int i = 0; i < 200; ++i) {
+        points.push_back(state_point(i));
+        points.back().Values = {i == 150 ? -123456.0 : 1.5};
+    }
+    STUDY_Class study;
+    study.Surfaces.push_back(state_map("m", {"LAT"}, {points}));
+    const Segments_List_Class segments;
+    Data_Points_Table_Model model(study, segments, 1);
+    QTableView grid;
+    attach_grid_model(grid, model, true);
+    grid.resize(280, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    model.show_set(0, 0);
+    const int padding = grid_cell_padding(grid);
+    set_grid_column_widths(grid, 9, [&](int first, int last) {
+        return model.column_widths(grid.fontMetrics(), padding, first, last);
+    });
+    const auto needs = [&](const char* text) { return grid.fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 4; };
+    EXPECT_GE(grid.columnWidth(2), grid.horizontalHeader()->sectionSizeHint(2));
+    const int before = grid.columnWidth(2);
+    EXPECT_LT(before, needs("-123456") + padding) << "row 150 is not in view yet";
+    grid.scrollTo(model.index(150, 2));
+    EXPECT_GE(grid.columnWidth(2), needs("-123456"));
+    grid.scrollToTop();
+    EXPECT_GE(grid.columnWidth(2), needs("-123456")) << "kept";
 }

@@ -262,18 +262,27 @@ TEST_F(AblationCsv, ListsReplaceTheCurrentMapsPoints) {
     EXPECT_EQ(points[1].Site_Values_B, (std::array<double, 4>{410.0, 4.0, 2.0, 6.0}));
     EXPECT_EQ(points[1].Position, (std::array<double, 3>{-1.0, -2.0, -3.0}));
 
-    // Rows that do not convert: the message, the points kept.
+    // Lists that cannot be read or do not convert: the message names the file and why,
+    // and the points are kept.
+    write_file_bytes(tmp / "ablation_nan.csv", read_file_bytes(file("ablation_v1.csv")) + "1,1,c,1,e,f,g,h,i,j,k,l,nan,2,3\n");
+    fs::create_directory(tmp / "folder.csv");
     const struct {
-        const char* file;
-        const char* message;
-    } refused[] = {{"ablation_short.csv", "Ablation list row 2 has too few columns."},
-                   {"ablation_text.csv", "Ablation list row 2, column N: 'abc' is not a number."}};
+        std::string file;
+        std::string message;
+    } refused[] = {
+        {file("ablation_short.csv"), "ablation_short.csv: Ablation list row 2 has too few columns."},
+        {file("ablation_text.csv"), "ablation_text.csv: Ablation list row 2, column N: 'abc' is not a number."},
+        {(tmp / "ablation_nan.csv").string(), "ablation_nan.csv: Ablation list row 12, column M: 'nan' is not a number."},
+        {(tmp / "missing.csv").string(), "missing.csv: the ablation list cannot be read (no such file)."},
+        {(tmp / "folder.csv").string(), "folder.csv: the ablation list cannot be read (not a file)."},
+    };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.file);
-        ui.expect_open_file("Load file", file(r.file)).expect_message(r.message);
+        ui.expect_open_file("Load file", r.file).expect_message(r.message);
         window.Import1Click();
         ui.verify();
         EXPECT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[1].Position, (std::array<double, 3>{-1.0, -2.0, -3.0}));
     }
     // A cancel keeps the points; with the flag clear there is no count box.
     ui.expect_open_file("Load file", std::nullopt);

@@ -2,6 +2,7 @@
 // decimation with stand-in programs, refinement, normals, smoothing and restoring.
 
 #include <QLineEdit>
+#include <optional>
 
 #include "mainform/import_fixtures.h"
 #include "mainform/point_command_fixtures.h"
@@ -133,6 +134,40 @@ TEST(GeometryCommands, Translate) {
         return Modal_Result::Cancel;
     });
     trigger(program, "ranslatecurrentgeometry1");
+}
+
+// The typed fields go through the one number reader: what it refuses moves nothing and
+// names the field and the text; a shift beyond a million millimetres is refused too.
+TEST(GeometryCommands, TranslateFieldsAreReadByTheOneReader) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    STUDY_Class& study = *program.window().STUDY;
+    two_map_study(study);
+    const std::string field = "Translation X Y Z (X)";
+    const struct {
+        std::string text;
+        std::optional<double> shift;
+    } cases[] = {{"1", 1.0},           {"1.5", 1.5},          {" 2", 2.0},            {"1e3", 1000.0},
+                 {"nan", std::nullopt}, {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e999", std::nullopt},
+                 {"0x10", std::nullopt}, {"", std::nullopt},   {"1,5", std::nullopt},  {"2e6", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.text + "'");
+        const std::vector<Position> before = moved_positions(study.Surfaces[0]);
+        program.ui.expect_dialog("Gemetric_Transformation_Form", [&](QDialog& dialog) {
+            static_cast<TGemetric_Transformation_Form&>(dialog).X_Edit->setText(QString::fromStdString(c.text));
+            return Modal_Result::OK;
+        });
+        if (!c.shift)
+            program.ui.expect_message(c.text == "2e6" ? field + " must be between -1000000 and 1000000"
+                                                      : "Not a valid number: '" + c.text + "' (" + field + ")");
+        trigger(program, "ranslatecurrentgeometry1");
+        program.ui.verify();
+        const std::vector<Position> after = moved_positions(study.Surfaces[0]);
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_DOUBLE_EQ(after[i][0], before[i][0] + c.shift.value_or(0.0));
+            EXPECT_EQ(after[i][1], before[i][1]);
+        }
+    }
 }
 
 TEST(GeometryCommands, Downsampling) {

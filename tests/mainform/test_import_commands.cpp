@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "mainform/import_fixtures.h"
+#include "numerics/no_value.h"
 #include "support/carto_folder_builder.h"
 #include "support/fake_program.h"
 #include "support/navx_fixtures.h"
@@ -339,9 +340,20 @@ TEST(ImportCommands, RhythmiaGeoAndElectrodes) {
         window.ImportintermediatefilefromOctave1Click();
         program.ui.verify();
         ASSERT_EQ(window.STUDY->Surfaces.size(), 1u);
-        EXPECT_EQ(window.STUDY->Surfaces[0].Surface_Name, "v8_two_points.txt");
-        EXPECT_TRUE(has_value_kind(window.STUDY->Surfaces[0], "Segmented areas"));
+        Surface_Class& map = window.STUDY->Surfaces[0];
+        EXPECT_EQ(map.Surface_Name, "v8_two_points.txt");
+        EXPECT_TRUE(has_value_kind(map, "Segmented areas"));
         EXPECT_TRUE(cursor_restored());
+        // The export's "NaN", "Inf" and "-Inf" stay without a value through the
+        // initialisation, beside the measured values.
+        auto& points = map.Data_Point_Set.at(0).Data_Points;
+        ASSERT_EQ(points.size(), 2u);
+        const auto& table = map.Values_List.Values_Table;
+        EXPECT_EQ(points[0].get_value("unipolar_voltage", table), 0.75);
+        EXPECT_EQ(points[1].get_value("unipolar_voltage", table), NO_VALUE);
+        EXPECT_EQ(points[1].get_value("bipolar_voltage", table), NO_VALUE);
+        EXPECT_EQ(points[1].get_value("LAT_unipolar_voltage", table), NO_VALUE);
+        EXPECT_EQ(points[1].get_value("LAT_bipolar_voltage", table), 3.5);
     }
     // Geo file: a further map without initialisation; then the electrodes into it.
     Started_Program program(folder);

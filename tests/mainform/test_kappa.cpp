@@ -208,7 +208,7 @@ TEST_F(KappaBatches, OnePairWithTheLastListedPartner) {
         EXPECT_EQ(vertices.rows[first], name + "0,2,2,2,2,0,0,");                      // both
         EXPECT_EQ(vertices.rows[first + 22], name + "22,2,0,0,0,0,0,");                // S1 only
         EXPECT_EQ(vertices.rows[first + 30], name + "30,0,2,0,0,0,0,");                // S2 only
-        EXPECT_EQ(vertices.rows[first + 38], name + "38,-10000,-10000,-10000,-10000,0,0,");  // cut
+        EXPECT_EQ(vertices.rows[first + 38], name + "38,,,,,0,0,");  // cut: no values, empty cells
         EXPECT_EQ(vertices.rows[first + 49], name + "49,0,0,0,0,0,0,");
     }
     EXPECT_FALSE(fs::exists(cases / "P1 prePVI LA Cutoff=30 PER VERTEX OCCURRENCES.csv"));
@@ -251,7 +251,7 @@ TEST_F(KappaBatches, SharedPartnerDifferentNodeCountsAndAPartnerThatFailsToLoad)
     EXPECT_EQ(std::count(log.begin(), log.end(), "vertices numbers differ between S1 and S2"), 2);
     const Master_File p3 = read_master(cases / "P3 prePVI Cutoff=30 PER VERTEX OCCURRENCES.csv");
     ASSERT_EQ(p3.rows.size(), 100u);
-    EXPECT_EQ(p3.rows[39], "P3 prePVI,LA,39,-10000,-10000,-10000,0,0,0,");
+    EXPECT_EQ(p3.rows[39], "P3 prePVI,LA,39,,,,0,0,0,");
     EXPECT_EQ(p3.rows[40], "P3 prePVI,LA,40,0,,0,,0,,");
     EXPECT_EQ(p3.rows[99], "P3 prePVI,RA,49,0,,0,,0,,");
 

@@ -647,6 +647,9 @@ protected:
         ui.expect_text(LOW_VOLTAGE, "0.025").expect_open_file("Select matlab file", export_file.string());
     }
     void add_map() { use_as_study(window, tetrahedron_map()); }
+    std::string no_mean_afcl() const {
+        return intermediate.filename().string() + " has no Mean AFCL values: nothing to measure.";
+    }
 
     fs::path data = tmp / "data dir 'q\" ;$(x)";
     fs::path export_file = data / "case 1 'q\" ;$(x).mat";
@@ -657,14 +660,17 @@ protected:
 TEST_F(RhythmiaConverterImport, ImportsTheConvertersOutput) {
     install_ok();
     expect_threshold_and_file();
-    ui.expect_message(MAPS_DONE);
+    // Two points map no node: the cycle lengths the dispersion map is based on have no
+    // mean, and the command says so instead of using a base of 0 ms.
+    ui.expect_message(no_mean_afcl());
     window.action("N1ImportOctaveintermediatefile1")->trigger();
     ui.verify();
 
     ASSERT_EQ(window.STUDY->Surfaces.size(), 1u);
     const Surface_Class& map = window.STUDY->Surfaces[0];
-    for (const char* name : {"Mean AF voltage", "Microfractionation", "Electric_dispersion"})
+    for (const char* name : {"Mean AF voltage", "Microfractionation"})
         EXPECT_TRUE(map.Values_List.is_value_present(name)) << name;
+    EXPECT_FALSE(map.Values_List.is_value_present("Electric_dispersion"));
     ASSERT_EQ(map.Data_Point_Set.size(), 1u);
     ASSERT_EQ(map.Data_Point_Set[0].Removed_Data_Points.size(), 1u);
     EXPECT_EQ(map.Data_Point_Set[0].Removed_Data_Points[0].Identifier, 101);
@@ -734,12 +740,12 @@ TEST_F(RhythmiaConverterImport, LooksBesideTheProgramThenOnThePath) {
     Path_Variable path(empty.path().string() + ":" + converter.folder().string() + ":" + (old ? old : ""));
     ui.expect_question(SAVE_BEFORE_CLOSING, Answer::No);
     expect_threshold_and_file();
-    ui.expect_message(MAPS_DONE);
+    ui.expect_message(no_mean_afcl());
     window.action("N1ImportOctaveintermediatefile1")->trigger();
     ui.verify();
     EXPECT_TRUE(converter.ran());
     ASSERT_EQ(window.STUDY->Surfaces.size(), 1u);
-    EXPECT_TRUE(window.STUDY->Surfaces[0].Values_List.is_value_present("Electric_dispersion"));
+    EXPECT_TRUE(window.STUDY->Surfaces[0].Values_List.is_value_present("Microfractionation"));
 }
 
 TEST_F(RhythmiaConverterImport, TheStudyIsKeptOrClosedAsAnswered) {

@@ -114,3 +114,21 @@ TEST(LvLandmarks, RegionsAndSeventeenSegments) {
     EXPECT_FALSE(m.program.ui.progress_visible());
     EXPECT_EQ(map.Values_List.Current_Value_Name, "Segmented areas");
 }
+
+// Without its apex the command names it, marks nothing and reports nothing as completed.
+TEST(LvLandmarks, SeventeenSegmentsWithoutTheApex) {
+    Mouse_Program m;
+    m.add_map(ventricle());
+    Surface_Class& map = m.study().Surfaces[0];
+    map.LV_Landmark_Node_Ptrs[0] = -1;
+    map.compute_paths_for_4_point_LV_segmentation();
+    const std::vector<Geometry_Triangle> before = map.Triangles_Set;
+    const std::string shown = map.Values_List.Current_Value_Name;
+    m.program.ui.expect_message("17 segments need the LV landmarks; not set: Apex. Nothing was marked.");
+    m.window().action("Perform17nuclearsegmentation1")->trigger();
+    m.program.ui.verify();
+    for (const std::string& line : m.program.ui.progress_lines()) EXPECT_EQ(line.find("completed"), std::string::npos);
+    EXPECT_FALSE(m.program.ui.progress_visible());
+    for (std::size_t t = 0; t < before.size(); ++t) EXPECT_EQ(map.Triangles_Set[t].Segment_Id, before[t].Segment_Id);
+    EXPECT_EQ(map.Values_List.Current_Value_Name, shown);
+}

@@ -5,6 +5,10 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "mainform/annotation_fixtures.h"
 #include "mainform/main_window_fixture.h"
 #include "ui/forms/about_window_form.h"
 #include "ui/forms/app_settings_form.h"
@@ -380,16 +385,33 @@ TEST(MainWindow, CloseBoxNoCloses) {
     EXPECT_FALSE(window.isVisible());
 }
 
-// At two common screen sizes no two shown controls of the left page overlap, every label
-// and check box is as wide as its text needs and inside the page, and every tab of the
-// right page is shown whole.
+// At common screen sizes no two shown controls of the left page overlap, every label and
+// check box is as wide as its text needs and inside the page, every tab of the right page
+// is shown whole, the geometry list shows its map names whole, no number of the data
+// point table is cut, and no text of the annotation pane covers another. Every width is
+// the widgets' own (their fonts and style), whatever fonts are installed.
 TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
     Program_Folder folder;
     Started_Program program(folder);
     TMain_Application_Window& window = program.window();
+    STUDY_Class& study = *window.STUDY;
+    for (const char* name : {"1-1-ReMap", "2-Map"}) {
+        study.Surfaces.push_back(annotation_map(6));
+        Surface_Class& map = study.Surfaces.back();
+        map.Surface_Name = name;
+        std::vector<Data_Point>& points = map.Data_Point_Set[0].Data_Points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            points[i].Identifier = 10000 + static_cast<int>(i);
+            points[i].set_value("LAT", -12.345678 - static_cast<double>(i), map.Values_List.Values_Table);
+            points[i].set_value("Bipolar", i == 0 ? 100.75 : 0.024, map.Values_List.Values_Table);
+        }
+    }
+    study.Current_Surface = 1;
+    study.Surfaces[1].Current_Data_Point_Ptr = 2;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(1280, 800)}) {
+    window.update_controls_state();
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(1920, 1080), QSize(1280, 800)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         window.resize(size);
         QCoreApplication::processEvents();
@@ -409,5 +431,48 @@ TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
         const QTabBar& tabs = *window.Right_PageControl->tabBar();
         for (int i = 0; i < tabs.count(); ++i)
             EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(i))) << tabs.tabText(i).toStdString();
+
+        // The geometry list's text field holds its longest name.
+        const QComboBox& list = *window.Geometry_Selection_ComboBox;
+        QStyleOptionComboBox option;
+        option.initFrom(&list);
+        const int field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list).width();
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_GE(field, list.fontMetrics().horizontalAdvance(list.itemText(i))) << list.itemText(i).toStdString();
+
+        // Every number of the table fits its column, and so does every header.
+        const QTableView& grid = *window.Data_Points_List_StringGrid;
+        const QAbstractItemModel& model = *grid.model();
+        ASSERT_EQ(model.rowCount(), 6);
+        for (int c = 0; c < model.columnCount(); ++c) {
+            for (int r = 0; r < model.rowCount(); ++r) {
+                const QString text = model.data(model.index(r, c)).toString();
+                EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text) + 4)
+                    << text.toStdString() << " in column " << c;
+            }
+            EXPECT_GE(grid.columnWidth(c), static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(c)) << c;  // the view's own measure
+            EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c)) << c;
+        }
+        EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("100.75"));
+
+        // The annotation pane's texts, at its time window and at a quarter of it.
+        for (int quarter = 0; quarter < 2; ++quarter) {
+            window.Annotation_Window_PaintBoxPaint();
+            const std::vector<QRect> labels = window.Pane_Buffer.Label_Rects;
+            const int h = window.Annotation_Window_Bitmap.height();
+            int time_labels = 0;
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                for (std::size_t j = i + 1; j < labels.size(); ++j)
+                    EXPECT_FALSE(labels[i].intersects(labels[j])) << quarter << ": " << i << " and " << j;
+                if (labels[i].top() == h - 30) ++time_labels;
+            }
+            EXPECT_GE(time_labels, 3) << quarter;
+            window.action("MenuItem2")->trigger();  // "Decrease time scale by factor 2"
+            window.action("MenuItem2")->trigger();
+        }
+        window.action("MenuItem1")->trigger();
+        window.action("MenuItem1")->trigger();
+        window.action("MenuItem1")->trigger();
+        window.action("MenuItem1")->trigger();
     }
 }

@@ -131,7 +131,7 @@ TEST(MapSetValueCommands, CloneValue) {
     const Data_Point& first = w.set().Data_Points[0];
     EXPECT_EQ(first.Values, (std::vector<double>{1, 1, 101}));
     EXPECT_EQ(w.set().Removed_Data_Points[0].Values, first.Values);
-    EXPECT_EQ(w.set().Data_Points[3].Values, (std::vector<double>{7, 7, 0}));
+    EXPECT_EQ(w.set().Data_Points[3].Values, (std::vector<double>{7, 7, NO_VALUE}));  // never given a Value 2
     EXPECT_EQ(w->Displayed_Value_Selection_ComboBox_1->count(), 3);
 }
 

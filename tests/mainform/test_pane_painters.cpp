@@ -110,14 +110,16 @@ TEST(AnnotationPane, AcceptanceBandReferenceMarkerAndNoLat) {
     EXPECT_FALSE(anywhere(image, LAT));
 }
 
+// The baselines lie at their fractions of the height above the time axis's 30 pixels,
+// so that the axis's labels do not fall over the traces.
 TEST(AnnotationPane, DefaultBaselinesAndTimeAxis) {
     const int h = 400;
     const STUDY_Class study = study_of({zero_point(2000)});
     const QImage image = annotation(study, window_of(1000), 1000, h);
-    EXPECT_EQ(at(image, 700, 80), LOCAL);         // 20 %
-    EXPECT_EQ(at(image, 700, 180), REFERENCE);    // 45 %
-    EXPECT_EQ(at(image, 700, 220), REFERENCE);    // 55 %
-    EXPECT_EQ(at(image, 700, 320), REFERENCE);    // 80 %
+    EXPECT_EQ(at(image, 700, 74), LOCAL);         // 20 % of 370
+    EXPECT_EQ(at(image, 700, 166), REFERENCE);    // 45 %
+    EXPECT_EQ(at(image, 700, 203), REFERENCE);    // 55 %
+    EXPECT_EQ(at(image, 700, 296), REFERENCE);    // 80 %
     EXPECT_EQ(at(image, 700, 250), BACKGROUND);
     for (int x = 100; x < 1000; x += 100) {
         SCOPED_TRACE(x);
@@ -142,8 +144,8 @@ TEST(AnnotationPane, DefaultBaselinesAndTimeAxis) {
 
 TEST(AnnotationPane, MarkersSquaresBarsAndHiddenTraces) {
     const int h = 400;
-    const int y0 = 80;   // local baseline
-    const int y3 = 320;  // ECG baseline
+    const int y0 = 74;   // local baseline: 20 % of the 370 pixels above the time axis
+    const int y3 = 296;  // ECG baseline: 80 %
     Data_Point p = zero_point(2000);
     p.LAT_Annotation = 300;
     p.Roving_Signal.Local_Activations.Activations.resize(2);
@@ -170,13 +172,44 @@ TEST(AnnotationPane, MarkersSquaresBarsAndHiddenTraces) {
     EXPECT_NE(at(image, 649, y0 + 10), DURATION);
     EXPECT_FALSE(any_in(image, DURATION, 995, 0, 999, h - 1));
 
-    EXPECT_FALSE(any_in(image, REFERENCE, 0, 170, 999, 250)) << "no reference trace or label";
+    EXPECT_FALSE(any_in(image, REFERENCE, 0, 150, 999, 230)) << "no reference trace or label";
     EXPECT_EQ(at(image, 700, y3), BACKGROUND) << "no ECG trace";
     EXPECT_TRUE(any_in(image, REFERENCE, 5, y3 + 10, 60, y3 + 25)) << "ECG label";
     EXPECT_EQ(at(image, 800, y3), ECG_PEAKS);
 
     p.LAT_Annotation = static_cast<int>(NO_VALUE);
     EXPECT_FALSE(anywhere(annotation(study_of({p}), window_of(1000), 1000, h), LAT));
+}
+
+// No text of the pane covers another, at short time windows (majors every few pixels),
+// time steps not exact in binary and low panes; the time labels keep to the axis's strip.
+TEST(AnnotationPane, LabelsApart) {
+    struct Case {
+        double time_window, time_step;
+        int first_sample, height;
+    };
+    const Case cases[] = {{1000, 1.0, 0, 200},  {999, 1.0, 0, 200},   {500, 0.5, 100, 200},  {2500, 0.4, 0, 210},
+                          {1024, 1000.0 / 2034.5, 5000, 210}, {101, 1.0, 9800, 200}, {1000, 1.0, 0, 100}, {9999, 1.0, 0, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.time_window) + " samples of " + std::to_string(c.time_step) + " ms, " +
+                     std::to_string(c.height) + " px");
+        Data_Point p = zero_point(20000, c.time_step);
+        QImage image(1000, c.height, QImage::Format_RGB32);
+        Pane_Paint_Buffer buffer;
+        paint_annotation_pane(image, study_of({p}), window_of(c.time_window, c.first_sample), buffer);
+        const std::vector<QRect>& labels = buffer.Label_Rects;
+        ASSERT_GE(labels.size(), 4u);  // the four trace labels at least
+        int time_labels = 0;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " and " << j;
+            if (i >= 4) {
+                ++time_labels;
+                EXPECT_EQ(labels[i].top(), c.height - 30) << i;
+            }
+        }
+        EXPECT_GE(time_labels, 2);
+    }
 }
 
 TEST(AnnotationPane, Degenerate) {

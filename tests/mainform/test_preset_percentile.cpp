@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "numerics/conversions.h"
+#include "numerics/no_value.h"
 #include "point_command_fixtures.h"
 
 TEST(PresetPercentile, Preset) {
@@ -27,6 +28,15 @@ TEST(PresetPercentile, Percentile) {
     }
     w.ui.expect_text("Percentile:", "90", Modal_Result::Cancel);
     w.trigger("LCCpartrec1");
+
+    // A uniform map: its one value, not -10000. No value at all: said, not a number.
+    for (Geometry_Vertex& node : w.map().Surface_Node_Set) node.set_value(0, 0, 4.5);
+    w.ui.expect_text("Percentile:", "90").expect_message("4.5");
+    w.trigger("LCCpartrec1");
+    for (Geometry_Vertex& node : w.map().Surface_Node_Set) node.set_value(0, 0, NO_VALUE);
+    w.ui.expect_text("Percentile:", "90").expect_message("Grid has no Value 1 values: nothing to measure.");
+    w.trigger("LCCpartrec1");
+    w.ui.verify();
 
     // Without a map neither command asks or shows anything.
     w->STUDY->Surfaces.clear();

@@ -119,8 +119,8 @@ TEST_F(QuantitativeTables, StatisticsTables) {
     EXPECT_EQ(column(per_segment, "Value"), (std::vector<std::string>{"LAT", "Volt", "LAT", "Volt"}));
     EXPECT_EQ(column(per_segment, "Area[cm2]"), (std::vector<std::string>{"2", "2", "2", "2"}));
     // A's LAT means 5, 7, 14, 16 and B's 8, 10, 17, 19 (thirds): index 2 of each; B's Volt
-    // keeps 2 triangles: median 0.
-    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0"}));
+    // keeps 2 triangles (nodes 1, 2, 5 and 1, 5, 4: means 0.367 and 0.433): the upper one.
+    EXPECT_EQ(column(per_segment, "Median"), (std::vector<std::string>{"4.67", "0.567", "5.67", "0.433"}));
 
     // A study never saved has an empty FileName cell.
     STUDY_Class unsaved = study_of(quantitative_test_map(), "");
@@ -249,12 +249,9 @@ TEST_F(QuantitativeTables, AreaTablesShowOnlyTheirOwnRows) {
     ui.verify();
     ASSERT_EQ(shown().size(), 5u);
 
-    // No usable triangle anywhere: the whole-map command shows nothing, the per-segment
-    // one its header alone, not the earlier rows.
-    for (Geometry_Vertex& v : map().Surface_Node_Set) v.set_value(0, QUANTITATIVE_LAT, NO_VALUE);
-    ui.expect_text("Threshold: ", "1");
-    trigger("Getareaandareaofvalueaboveandbeyondspecifiedthreshold1");
-    ui.verify();
+    // No usable triangle in any listed segment (only in the first entry's, which is
+    // skipped): the per-segment table holds its header alone, not the earlier rows.
+    for (Geometry_Triangle& t : map().Triangles_Set) t.Segment_Id = 0;
     ui.expect_text("Threshold: ", "1");
     expect_table();
     trigger("GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1");
@@ -304,16 +301,34 @@ TEST_F(IslandsCommands, IslandsTable) {
     // Edges only: below 1, {8, 4, 0} holds no whole triangle.
     EXPECT_EQ(islands_table(study, 1.0, -1).row_count(), 1u);
 
-    // NO_VALUE counts as below: node 0 joins 1 and 4 into triangle (0, 1, 4).
-    Surface_Class unmapped = islands_map();
-    unmapped.Surface_Node_Set[0].set_value(0, QUANTITATIVE_LAT, NO_VALUE);
-    unmapped.Surface_Node_Set[1].set_value(0, QUANTITATIVE_LAT, -1.0);
-    unmapped.Surface_Node_Set[4].set_value(0, QUANTITATIVE_LAT, -2.0);
-    unmapped.Surface_Node_Set[8].set_value(0, QUANTITATIVE_LAT, 10.0);
-    STUDY_Class below = study_of(unmapped);
-    const Rows low = islands_table(below, 0.0, -1).rows();
-    ASSERT_EQ(low.size(), 2u);
-    EXPECT_EQ(low[1][5], "0.5");
+    // A node without a value is neither below nor above: with node 0 valued at -3, nodes
+    // 0, 1 and 4 form triangle (0, 1, 4) below 0; without a value (marker or a value
+    // table too short) node 0 stays out and no island is left.
+    for (int variant = 0; variant < 3; ++variant) {
+        Surface_Class unmapped = islands_map();
+        if (variant == 0) unmapped.Surface_Node_Set[0].set_value(0, QUANTITATIVE_LAT, -3.0);
+        if (variant == 1) unmapped.Surface_Node_Set[0].set_value(0, QUANTITATIVE_LAT, NO_VALUE);
+        if (variant == 2) unmapped.Surface_Node_Set[0].Values[0].resize(QUANTITATIVE_LAT);
+        unmapped.Surface_Node_Set[1].set_value(0, QUANTITATIVE_LAT, -1.0);
+        unmapped.Surface_Node_Set[4].set_value(0, QUANTITATIVE_LAT, -2.0);
+        unmapped.Surface_Node_Set[8].set_value(0, QUANTITATIVE_LAT, 10.0);
+        STUDY_Class below = study_of(unmapped);
+        const Rows low = islands_table(below, 0.0, -1).rows();
+        ASSERT_EQ(low.size(), variant == 0 ? 2u : 1u) << variant;
+        if (variant == 0) {
+            EXPECT_EQ(low[1][5], "0.5");
+        }
+    }
+
+    // Removed triangles are no surface on either side of the share: of a map with half
+    // its triangles removed, an island over all live triangles takes 100 %, not 200 %.
+    Surface_Class half = quantitative_test_map();
+    for (std::size_t t = 0; t < half.Triangles_Set.size(); t += 2) half.Triangles_Set[t].Removed = 1;
+    STUDY_Class halved = study_of(half);
+    const Rows everything = islands_table(halved, -1.0, 1).rows();
+    ASSERT_EQ(everything.size(), 2u);
+    EXPECT_EQ(everything[1][4], "100");
+    EXPECT_EQ(everything[1][5], "2");
 }
 
 TEST_F(IslandsCommands, SweepTable) {
@@ -423,7 +438,7 @@ protected:
         ui.expect_text(radius_prompt, radius).expect_text("Min value cutoff: ", cut_min);
         ui.expect_text("Max value cutoff: ", cut_max).expect_message("Histogram will be based on data points! ");
         if (empty) ui.expect_message("Emtpy values vec e3349");
-        ui.expect_dialog("Histogram_Form", [](QDialog&) { return Modal_Result::OK; });
+        else ui.expect_dialog("Histogram_Form", [](QDialog&) { return Modal_Result::OK; });
         trigger(name);
         ui.verify();
     }
@@ -467,13 +482,10 @@ TEST_F(GradientHistogramCommand, BarsTextTitlesAndSegments) {
     EXPECT_EQ(chart.bottom_title().toStdString(), "LAT range within 2.5 mm radius neighbourhood [ms]");
     EXPECT_EQ(chart.left_title().toStdString(), "Count #");
 
-    // Segment A holds no triangle here: too few ranges, an empty chart, CHI "0".
+    // Segment A holds no triangle here: too few ranges, the routine's message and no
+    // window (no chart of percentiles that do not exist).
     select_segment(1);
     run(SEGMENT, "Neighborhood range (radius) [mm]: ", "5", "1", "100", true);
-    EXPECT_EQ(chart.count(form().Series1), 0);
-    EXPECT_EQ(text_lines()[3], "CHI: (p95-p5)/p50 = 0");
-    EXPECT_EQ(chart.title().toStdString(), "Segment: A Radius[mm]=5");
-    EXPECT_EQ(chart.bottom_title().toStdString(), "LAT range within 5 mm radius neighbourhood [ms]");
 
     // No entry selected (-1) and entry id 0 filter nothing; the title names the text.
     for (int index : {-1, 0}) {
@@ -575,4 +587,149 @@ TEST_F(InterpolationInspection, ForceInterpolation) {
     window.action("Forceinterpolation1")->trigger();
     EXPECT_EQ(map().Current_Data_Point_Ptr, 1);
     EXPECT_EQ(selected_grid_rows(*window.Data_Points_List_StringGrid), std::vector<int>{2});
+}
+
+//==== Maps without values =================================================================
+
+namespace {
+
+class MapsWithoutValues : public Quantitative_Window {};
+
+// The small map with node and point values of every kind taken away: set to the
+// no-value marker, or missing altogether (value tables left empty, as an import with
+// fewer than three points leaves the nodes).
+Surface_Class unvalued_map(bool missing_altogether) {
+    Surface_Class map = quantitative_test_map();
+    for (Geometry_Vertex& v : map.Surface_Node_Set) {
+        if (missing_altogether) {
+            v.Values.clear();
+        } else {
+            for (int k : {QUANTITATIVE_SEGMENTED, QUANTITATIVE_LAT, QUANTITATIVE_VOLT}) v.set_value(0, k, NO_VALUE);
+        }
+    }
+    for (Data_Point& p : map.Data_Point_Set[0].Data_Points) {
+        if (missing_altogether) {
+            p.Values.clear();
+        } else {
+            p.Values.assign(p.Values.size(), NO_VALUE);
+        }
+    }
+    return map;
+}
+
+// `extra_rows` rows of nodes added above the small map, with their triangles; the new
+// nodes hold no value (the marker, or no value table at all) and have no data point.
+Surface_Class with_unvalued_rows(bool missing_altogether, int extra_rows) {
+    Surface_Class grown = grid_surface(3, 3 + extra_rows, 10.0);
+    Surface_Class map = quantitative_test_map();
+    for (std::size_t n = 9; n < grown.Surface_Node_Set.size(); ++n) {
+        Geometry_Vertex v = grown.Surface_Node_Set[n];
+        if (!missing_altogether)
+            for (int k : {QUANTITATIVE_SEGMENTED, QUANTITATIVE_LAT, QUANTITATIVE_VOLT}) v.set_value(0, k, NO_VALUE);
+        map.Surface_Node_Set.push_back(v);
+    }
+    for (std::size_t t = map.Triangles_Set.size(); t < grown.Triangles_Set.size(); ++t) {
+        Geometry_Triangle triangle = grown.Triangles_Set[t];
+        triangle.Segment_Id = (t / 2) % 2 == 0 ? 1 : 2;
+        map.Triangles_Set.push_back(triangle);
+    }
+    map.find_neig_nodes_and_neig_triangles();
+    map.calculate_areas_of_triangles();
+    return map;
+}
+
+// The columns of a table's rows from `first` to `last` (the measures, not the areas
+// and counts that describe the whole map).
+Rows columns(const Rows& rows, std::size_t first, std::size_t last) {
+    Rows out;
+    for (const auto& row : rows) out.emplace_back(row.begin() + static_cast<std::ptrdiff_t>(first),
+                                                  row.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MapsWithoutValues, EveryMapAnalysisSaysSoAndMakesNothing) {
+    const std::string LAT = "Grid has no LAT values: nothing to measure.";
+    const std::string ALL = "Grid has no LAT, Volt values: nothing to measure.";
+    struct Case {
+        const char* action;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Getstatsofcurrentmapvalue1", ALL},
+        {"GetstatsofcurrentmapvaluePERSEGMENT1", ALL},
+        {"Getareaandareaofvalueaboveandbeyondspecifiedthreshold1", LAT},
+        {"GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1", LAT},
+        {"GetareaandareaofcurrentvaluewithinrangePERSEGMENT1", LAT},
+        {"Showstatsforonethreshold1", LAT},
+        {"Showstatsforrangeofcutoffthresholds1", LAT},
+        {"Showhistogramofcurrentvaluespatialgradient1", LAT},
+        {"ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1", LAT},
+        {"CalculateWavefrontPropagationVelocityWPVmap1", LAT},
+    };
+    for (bool missing_altogether : {false, true}) {
+        for (const Case& c : cases) {
+            install(unvalued_map(missing_altogether));
+            const int kinds = map().Values_List.get_values_number();
+            // The one message: no prompt, no window, no new kind.
+            ui.expect_message(c.message);
+            trigger(c.action);
+            ui.verify();
+            EXPECT_EQ(map().Values_List.get_values_number(), kinds) << c.action;
+            EXPECT_EQ(map().Values_List.Current_Value_Name, "LAT") << c.action;
+        }
+    }
+
+    // One kind with values is enough for the statistics: the kind without has a row of
+    // empty measures, not zeros.
+    Surface_Class some = quantitative_test_map();
+    for (Geometry_Vertex& v : some.Surface_Node_Set) v.set_value(0, QUANTITATIVE_VOLT, NO_VALUE);
+    STUDY_Class study = study_of(some);
+    const Rows rows = map_statistics_table(study).rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2][4], "Volt");
+    EXPECT_EQ(columns(rows, 5, 10)[2], std::vector<std::string>(6, ""));
+    EXPECT_EQ(rows[2][11], "4");
+}
+
+TEST_F(MapsWithoutValues, NodesWithoutValuesChangeNoMeasure) {
+    STUDY_Class plain = study_of(quantitative_test_map());
+    for (bool missing_altogether : {false, true}) {
+        STUDY_Class grown = study_of(with_unvalued_rows(missing_altogether, 2));
+        SCOPED_TRACE(missing_altogether ? "missing altogether" : "no-value marker");
+        // Statistics (Min .. CovC) of the whole map and per segment.
+        EXPECT_EQ(columns(map_statistics_table(grown).rows(), 5, 10), columns(map_statistics_table(plain).rows(), 5, 10));
+        EXPECT_EQ(columns(segment_statistics_table(grown, quantitative_segments()).rows(), 5, 11),
+                  columns(segment_statistics_table(plain, quantitative_segments()).rows(), 5, 11));
+        // Areas and shares below and above a threshold, whole map and per segment.
+        for (double threshold : {0.0, 3.0, 100.0}) {
+            EXPECT_EQ(area_threshold_table(grown, threshold)->rows(), area_threshold_table(plain, threshold)->rows());
+            EXPECT_EQ(segment_area_threshold_table(grown, quantitative_segments(), threshold).rows(),
+                      segment_area_threshold_table(plain, quantitative_segments(), threshold).rows());
+        }
+        EXPECT_EQ(segment_area_range_table(grown, quantitative_segments(), 1.0, 5.0).rows(),
+                  segment_area_range_table(plain, quantitative_segments(), 1.0, 5.0).rows());
+        // Islands below a threshold above every value: the valued nodes alone, 4 cm2.
+        const Rows below = islands_table(grown, 100.0, -1).rows();
+        ASSERT_EQ(below.size(), 2u);
+        EXPECT_EQ(below[1][5], "4");
+    }
+}
+
+TEST_F(QuantitativeTables, RemovedTrianglesAreNoSegmentArea) {
+    // Segment A holds triangles 0, 1, 4 and 5 (0.5 cm2 each), B 2, 3, 6 and 7. With
+    // triangle 0 removed A's area is 1.5 cm2, as its statistics leave the triangle out;
+    // with all of B's removed B has no rows (not rows of zeros).
+    Surface_Class map = quantitative_test_map();
+    map.Triangles_Set[0].Removed = 1;
+    for (std::size_t t : {2u, 3u, 6u, 7u}) map.Triangles_Set[t].Removed = 1;
+    STUDY_Class study = study_of(map);
+    const Rows rows = segment_statistics_table(study, quantitative_segments()).rows();
+    EXPECT_EQ(column(rows, "SegmentName"), (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(column(rows, "Area[cm2]"), (std::vector<std::string>{"1.5", "1.5"}));
+    // A's LAT without triangle (0, 1, 4): node values 0..7 of triangles (0, 4, 3),
+    // (3, 4, 7), (3, 7, 6): min 0, max 7.
+    EXPECT_EQ(column(rows, "Min")[0], "0");
+    EXPECT_EQ(column(rows, "Max")[0], "7");
 }

@@ -1,8 +1,14 @@
 #include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
+#include "numerics/no_value.h"
 #include "state_fixtures.h"
 #include "state_window.h"
 #include "ui/mainform/signals_display_parameters.h"
@@ -81,7 +87,7 @@ TEST(SignalsDisplay, PhaseMovieSampleOnEveryMap) {
     };
     EXPECT_DOUBLE_EQ(phase_of(0), 0.250);
     EXPECT_DOUBLE_EQ(phase_of(2), 0.400);
-    EXPECT_DOUBLE_EQ(phase_of(4), 0.0);  // untouched
+    EXPECT_EQ(phase_of(4), NO_VALUE);  // untouched: still no phase
 
     STUDY_Class nothing_to_show;
     nothing_to_show.Surfaces.push_back(state_map("empty set", {}, {{}}));
@@ -126,4 +132,35 @@ TEST(SignalsDisplay, ScrollBarMovesTheFourSignalPanes) {
     auto& b = study.Surfaces[1];
     EXPECT_DOUBLE_EQ(b.Data_Point_Set[0].Data_Points[0].get_value("Instantaneous phase", b.Values_List.get_values_table_ref()),
                      0.4);
+}
+
+// Choosing a map whose set has no point empties the four panes: none keeps the
+// electrograms of the map shown before.
+TEST(SignalsDisplay, MapWithoutPointsEmptiesThePanes) {
+    State_Window w;
+    w->resize(1280, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*w));
+    STUDY_Class& study = *w->STUDY;
+    Data_Point p = state_point(1, 1000);
+    for (std::size_t i = 0; i < 1000; ++i) p.Roving_Signal.Samples[i] = std::sin(static_cast<double>(i) / 9.0);
+    p.ECG_Leads[0].Samples = p.Roving_Signal.Samples;
+    p.Channel_Signals.push_back(p.Roving_Signal);
+    study.Surfaces.push_back(state_map("with a point", {}, {{p}}));
+    study.Surfaces.push_back(state_map("without points", {}, {{}}));
+    study.Current_Surface = 0;
+    w->update_controls_state();
+    const auto background_only = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != QColor(230, 230, 230)) return false;
+        return true;
+    };
+    const std::vector<const QImage*> panes = {&w->Annotation_Window_Bitmap, &w->All_EGMS_Bitmap,
+                                              &w->ECG_Channels_Bitmap, &w->Extra_Channels_Bitmap};
+    for (const QImage* pane : panes) EXPECT_FALSE(background_only(*pane));
+    w->Geometry_Selection_ComboBox->setCurrentIndex(1);
+    emit w->Geometry_Selection_ComboBox->activated(1);
+    ASSERT_EQ(study.Current_Surface, 1);
+    for (std::size_t k = 0; k < panes.size(); ++k) EXPECT_TRUE(background_only(*panes[k])) << k;
 }

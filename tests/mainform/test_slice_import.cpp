@@ -21,6 +21,7 @@ public:
         write_file_bytes(folder / "s1.bmp", bmp_24(8, 4, fixture_slice(1)));
         write_file_bytes(folder / "s2.bmp", bmp_24(8, 4, fixture_slice(2)));
         write_file_bytes(folder / "broken.bmp", "BM no picture");
+        write_file_bytes(folder / "S3.BMP", bmp_24(8, 4, fixture_slice(1)));
     }
     std::string operator()(const char* name) const { return (folder / name).string(); }
     Temp_Folder folder;
@@ -73,6 +74,23 @@ TEST(SliceImport, UnreadablePictureIsReported) {
     ASSERT_EQ(w.map().Images.Images.size(), 1u);
     EXPECT_EQ(w.map().Images.Images[0].File_Name, files("s1.bmp"));
     EXPECT_EQ(w.map().Images.Images[0].Thickness, 2.5);
+}
+
+// A bitmap named in capitals, as Windows exports often are, is imported; a file that is no
+// bitmap is named, not passed over without a word.
+TEST(SliceImport, CapitalBmpEndingIsABitmapAndOtherFilesAreNamed) {
+    Slice_Files files;
+    write_file_bytes(files.folder / "notes.txt", "no picture");
+    Slice_Window w(0);
+    w.ui.expect_text(SPACING, "3")
+        .expect_open_files(FILES_TITLE, std::vector{files("S3.BMP"), files("notes.txt")})
+        .expect_message("Not imported, not a bitmap (*.bmp): " + files("notes.txt"));
+    w.trigger("Importimagesofslicedhearttissue1");
+    ASSERT_EQ(w.map().Images.Images.size(), 1u);
+    EXPECT_EQ(w.map().Images.Images[0].File_Name, files("S3.BMP"));
+    EXPECT_EQ(w.map().Images.Images[0].Width, 8);
+    EXPECT_EQ(w.map().Images.Images[0].Thickness, 3.0);
+    EXPECT_EQ(w.ui.progress_lines().back(), IMPORT_DONE_LINE);
 }
 
 // Without a map, with a bad spacing or on Cancel nothing is imported; a bad spacing ends
@@ -172,6 +190,19 @@ TEST(SliceImport, ThicknessRestacksEverySlice) {
     w.trigger("Setslicethickness1");
     EXPECT_EQ(thicknesses(w.map()), (std::vector{2.0, 2.0, 2.0}));
     EXPECT_EQ(w.map().Images.Images[0].Stack_Position, -3.0);
+
+    // A thickness that is no number, negative or beyond a metre changes nothing.
+    const std::pair<const char*, std::string> refused[] = {
+        {"nan", "Not a valid number: 'nan' (Slice thickness [mm])"},
+        {"1e999", "Not a valid number: '1e999' (Slice thickness [mm])"},
+        {"-1", "Slice thickness [mm] must be between 0 and 1000"},
+        {"5000", "Slice thickness [mm] must be between 0 and 1000"}};
+    for (const auto& [text, message] : refused) {
+        w.ui.expect_text("Slice thickness [mm]: ", text).expect_message(message);
+        w.trigger("Setthicknessofallslices1");
+        w.ui.verify();
+        EXPECT_EQ(thicknesses(w.map()), (std::vector{2.0, 2.0, 2.0}));
+    }
 }
 
 //==== Check boxes ============================================================================

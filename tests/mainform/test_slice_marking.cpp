@@ -120,6 +120,9 @@ TEST(SliceMarking, ScaleImage) {
         {"0", Modal_Result::OK, {3, 4}, 0.1, zero},
         {"10", Modal_Result::Cancel, {3, 4}, 0.1, nullptr},
         {"abc", Modal_Result::OK, {3, 4}, 0.1, "Not a valid number: 'abc' (Actual distance between marked points [mm])"},
+        {"inf", Modal_Result::OK, {3, 4}, 0.1, "Not a valid number: 'inf' (Actual distance between marked points [mm])"},
+        {"1e7", Modal_Result::OK, {3, 4}, 0.1,
+         "Actual distance between marked points [mm] must be between -1000000 and 1000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.second[0]));

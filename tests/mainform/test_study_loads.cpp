@@ -5,6 +5,7 @@
 
 #include "mainform/import_fixtures.h"
 #include "support/legacy_builder.h"
+#include "support/point_identifiers.h"
 #include "surface/surface_file.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,46 @@ TEST(StudyLoads, WorkspaceAppend) {
     EXPECT_EQ(window.STUDY->Surfaces[0].Data_Points_Filling_Threshold_mm, 0.1);  // current before the load
     EXPECT_EQ(window.windowTitle().toStdString(), file.string());
     EXPECT_TRUE(program.ui.messages().empty());
+}
+
+// A saved map is appended with its points as the person left them: the clean-up of a
+// fresh CARTO or NavX export (labels at scar points, points of other types erased, points
+// not utilised removed) is not run again on it.
+TEST(StudyLoads, WorkspaceAppendKeepsSavedPoints) {
+    Program_Folder folder;
+    Temp_Folder tmp;
+    // CARTO: types changed to normal, other and scar. NavX: the middle point not utilised
+    // (restored by the person), one point in the removed list.
+    Surface_Class carto = small_map("carto");
+    carto.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_CARTO;
+    const int types[] = {DATA_POINT_NORMAL, DATA_POINT_LOCATION_ONLY, DATA_POINT_SCAR};
+    for (std::size_t i = 0; i < 3; ++i) carto.Data_Point_Set[0].Data_Points[i].Point_Type = types[i];
+    Surface_Class navx = small_map("navx");
+    navx.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_NAVX;
+    navx.Data_Point_Set[0].Data_Points[1].Utilized = 0;
+    navx.Data_Point_Set[0].Removed_Data_Points = {state_point(9, 500)};
+    for (const Surface_Class* saved : {&carto, &navx}) {
+        SCOPED_TRACE(saved->Surface_Name);
+        const fs::path file = tmp / (saved->Surface_Name + ".zentrel");
+        {
+            STUDY_Class other;
+            other.Surfaces = {*saved};
+            Scripted_User_Interaction quiet;
+            ASSERT_EQ(other.save_study(file.string(), quiet), 1);
+        }
+        Started_Program program(folder);
+        TMain_Application_Window& window = program.window();
+        two_map_study(*window.STUDY);
+        program.ui.expect_open_file("Load workspace", file.string()).expect_message("Loading done");
+        window.action("Loadzentrelworkspaceandappendas2ndmap1")->trigger();
+        program.ui.verify();
+        ASSERT_EQ(window.STUDY->Surfaces.size(), 3u);
+        const Surface_Class& appended = window.STUDY->Surfaces[2];
+        EXPECT_EQ(ids_of(appended.Data_Point_Set[0].Data_Points), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(ids_of(appended.Data_Point_Set[0].Removed_Data_Points),
+                  ids_of(saved->Data_Point_Set[0].Removed_Data_Points));
+        EXPECT_TRUE(appended.Labels.empty());
+    }
 }
 
 // A surface file appends one map; a damaged or missing one says why in one message with

@@ -28,8 +28,9 @@ constexpr int LATERAL_LA = 43;
 constexpr std::size_t POINTS = 24;
 
 // The VuRad maps with the LA's Roof_LA triangles given to Lateral_LA (no triangle carries
-// the Roof_LA id), and on the LA's node 3 (Septal_LA) Focal at 20, 40 and 60 and LRA at
-// 30: the region's words Focal>LRA, LRA>Focal and Focal>Focal.
+// the Roof_LA id), on the LA's node 3 (Septal_LA) Focal at 20, 40 and 60 and LRA at
+// 30: the region's words Focal>LRA, LRA>Focal and Focal>Focal; and on node 0
+// (Anterior_LA) Focal at 100 and 120: the one word Focal>Focal.
 std::vector<Surface_Class> regional_maps() {
     std::vector<Surface_Class> maps = vurad_maps();
     Surface_Class& la = maps[0];
@@ -37,6 +38,7 @@ std::vector<Surface_Class> regional_maps() {
         if (t.Segment_Id == ROOF_LA) t.Segment_Id = LATERAL_LA;
     for (int start : {20, 40, 60}) flag_cells(la, "Focal", 3, start, start + 5);
     flag_cells(la, "LRA", 3, 30, 35);
+    for (int start : {100, 120}) flag_cells(la, "Focal", 0, start, start + 5);
     finish_acq_map(la);
     return maps;
 }
@@ -130,16 +132,18 @@ TEST_F(VuradRegional, TenRegionRowsPerFileWithChamberCellsCategoriesAndEmptyRegi
         EXPECT_EQ(rows[r][7], gradient_category(-15.0));
         EXPECT_EQ(rows[r][12], "-15");
         expect_full_recurrence(rows[r], 28);
-        // No Focal but on Septal_LA: 0 occurrences and 0 % after every cutoff.
-        for (std::size_t pass = 0; pass < 3 && r != 1; ++pass) {
+        // No Focal but on Anterior_LA and Septal_LA: 0 occurrences and 0 % after every cutoff.
+        for (std::size_t pass = 0; pass < 3 && r > 1; ++pass) {
             EXPECT_EQ(rows[r][39 + 6 * pass + 2], "0");
             EXPECT_EQ(rows[r][39 + 6 * pass + 5], "0");
         }
     }
-    // Roof_LA has no triangle: zero statistics, empty recurrence cells, no words, no counts.
+    // Roof_LA has no triangle: no statistics and no category (not those of 0 ms), empty
+    // recurrence cells, no words, no counts.
     const std::vector<std::string>& roof = rows[3];
-    EXPECT_EQ(roof[6], afcl_category(0.0));
+    EXPECT_EQ(roof[6], "");
     EXPECT_EQ(roof[8], "");
+    for (std::size_t c : {13u, 14u, 15u, 19u, 20u, 21u, 25u, 26u, 27u, 32u, 33u}) EXPECT_EQ(roof[c], "") << c;
     EXPECT_EQ(slice(roof, 30, 32), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(slice(roof, 34, 39), (std::vector<std::string>(5, "")));
     EXPECT_EQ(slice(roof, 39, 57), (std::vector<std::string>(18, "0")));
@@ -159,21 +163,23 @@ TEST_F(VuradRegional, TenRegionRowsPerFileWithChamberCellsCategoriesAndEmptyRegi
         std::vector<std::string> expected;
         count_pattern_words(fresh.Surfaces[0], 2, 15.0, 200.0, id, words);
         const Word_Measures two = word_measures(words);
-        if (two.Entropy > 0.0) {
+        if (two.Counted > 0) {
             expected.push_back(cell_text(two.Entropy));
             for (double share : two.Shares) expected.push_back(cell_text(share));
         } else {
             expected.assign(4, "");
         }
         count_pattern_words(fresh.Surfaces[0], 3, 15.0, 200.0, id, words);
-        const double three = words.get_shannon_entropy_of_words_occurrences();
-        expected.push_back(three > 0.0 ? cell_text(three) : "");
+        expected.push_back(counted_words(words) > 0 ? cell_text(words.get_shannon_entropy_of_words_occurrences()) : "");
         EXPECT_EQ(slice(rows[r], 34, 39), expected);
     }
-    // Septal_LA's words: both entropies and shares adding to 100; elsewhere no word.
+    // Septal_LA's words: both entropies and shares adding to 100.
     for (std::size_t c = 34; c < 39; ++c) EXPECT_NE(rows[1][c], "") << c;
     EXPECT_NEAR(std::stod(rows[1][35]) + std::stod(rows[1][36]) + std::stod(rows[1][37]), 100.0, 1e-3);
-    EXPECT_EQ(slice(rows[0], 34, 39), (std::vector<std::string>(5, "")));
+    // Anterior_LA's words are all Focal>Focal: entropy 0 and F_F_perc 100 (by hand), not
+    // the empty cells of a region without words; no word of three patterns.
+    EXPECT_EQ(slice(rows[0], 34, 39), (std::vector<std::string>{"0", "0", "0", "100", ""}));
+
 
     // Saved back with both maps completed and the static maps as they were loaded.
     STUDY_Class saved;
@@ -345,8 +351,9 @@ TEST_F(PerDataPoint, PointByPointRowsSaveFirstAndTheExportReplacesTheFiles) {
         }
         EXPECT_EQ(rows[5][4], "Not_Recognized");
         EXPECT_EQ(rows[0][4], "Anterior_LA");
-        // LRA counts one onset per node: kept at 0 %, blanked by the 5 and 30 % cutoffs.
-        EXPECT_EQ(rows[12][9], k == 0 ? "1" : "-10000");
+        // LRA counts one onset per node: kept at 0 %, blanked by the 5 and 30 % cutoffs
+        // (no value: an empty cell, never -10000).
+        EXPECT_EQ(rows[12][9], k == 0 ? "1" : "");
     }
     // Saved before the cutoffs: the coherence recomputed, the static maps untouched.
     STUDY_Class saved;

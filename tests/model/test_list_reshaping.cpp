@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ TEST(ListReshaping, CloneNames) {
     };
     for (const auto& [name, clone] : cases) EXPECT_EQ(clone_name(name), clone) << name;
     for (const char* bad : {"x.ab", "x.a", "LAT.1a"}) EXPECT_THROW(clone_name(bad), Conversion_Error) << bad;
+
+    // Counted on past every name taken, across the step from two digits to a new tail.
+    const std::set<std::string> taken = {"LAT", "LAT.1", "LAT.2", "V.99", "V.100", "V.100.1"};
+    const auto in_use = [&](const std::string& name) { return taken.count(name) > 0; };
+    EXPECT_EQ(free_clone_name("LAT", in_use), "LAT.3");
+    EXPECT_EQ(free_clone_name("V.98", in_use), "V.100.2");
+    EXPECT_EQ(free_clone_name("Q", in_use), "Q.1");
 }
 
 // Rows follow the sets: set f cloned to f + 1, a set removed with no row left beyond the

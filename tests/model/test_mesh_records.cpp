@@ -32,16 +32,18 @@ Geometry_Vertex poisoned_node() {
 
 //---- Value table -------------------------------------------------------------------------
 
-TEST(MapRecordsNodeValues, SetValueGrowsRowsAndColumnsWithZeros) {
+TEST(MapRecordsNodeValues, SetValueGrowsRowsAndColumnsWithoutValues) {
     Geometry_Vertex n;
     EXPECT_EQ(n.set_value(2, 5, 1.5), 1);
     ASSERT_EQ(n.Values.size(), 3u);
     EXPECT_TRUE(n.Values[0].empty());
     EXPECT_TRUE(n.Values[1].empty());
-    EXPECT_EQ(n.Values[2], (Values_Vector{0, 0, 0, 0, 0, 1.5}));
+    // The cells grown on the way were never given a value: NO_VALUE, not 0.
+    constexpr double X = NO_VALUE;
+    EXPECT_EQ(n.Values[2], (Values_Vector{X, X, X, X, X, 1.5}));
     // A later row and a shorter column leave the rest alone.
     EXPECT_EQ(n.set_value(2, 1, -2.0), 1);
-    EXPECT_EQ(n.Values[2], (Values_Vector{0, -2.0, 0, 0, 0, 1.5}));
+    EXPECT_EQ(n.Values[2], (Values_Vector{X, -2.0, X, X, X, 1.5}));
 }
 
 TEST(MapRecordsNodeValues, NegativeIndexShowsMessageAndLeavesTable) {
@@ -57,16 +59,20 @@ TEST(MapRecordsNodeValues, NegativeIndexShowsMessageAndLeavesTable) {
     EXPECT_EQ(n.set_value(-1, 0, 5.0), -1);  // without an interaction: same result, nothing shown
 }
 
-TEST(MapRecordsNodeValues, ReadsBeyondTheTableGiveZeroCountedValid) {
+TEST(MapRecordsNodeValues, ReadsBeyondTheTableHaveNoValue) {
     Geometry_Vertex n;
     n.set_value(1, 0, NO_VALUE);
     n.set_value(0, 2, 4.0);
+    n.set_value(0, 1, 0.0);
+    // A kind never computed for the node (beyond its row, or a row it lacks) has no value,
+    // never 0; a negative index reads 0.
     struct Case {
         int set, kind;
         double value;
         bool valid;
-    } cases[] = {{0, 2, 4.0, true}, {0, 0, 0.0, true},     {1, 0, NO_VALUE, false}, {7, 0, 0.0, true},
-                 {0, 9, 0.0, true}, {-1, 0, 0.0, true},    {0, -1, 0.0, true}};
+    } cases[] = {{0, 2, 4.0, true},        {0, 1, 0.0, true},         {0, 0, NO_VALUE, false},
+                 {1, 0, NO_VALUE, false},  {7, 0, NO_VALUE, false},   {0, 9, NO_VALUE, false},
+                 {-1, 0, 0.0, true},       {0, -1, 0.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.set << "," << c.kind);
         EXPECT_EQ(n.get_value(c.set, c.kind), c.value);

@@ -19,22 +19,22 @@ TEST(PointRecordsDataPoint, ValueAccessByName) {
     Table table = {kind("LAT"), kind("Voltage"), kind("LAT"), kind("CL")};
     Data_Point p;
     p.Values = {1.0};
-    // Padding with 0.0 up to the table's length.
-    EXPECT_EQ(p.get_value("CL", table), 0.0);
+    // Padding with NO_VALUE up to the table's length: kinds the point was never given.
+    EXPECT_EQ(p.get_value("CL", table), NO_VALUE);
     EXPECT_EQ(p.Values.size(), 4u);
     // Two kinds named "LAT": both accessors use the later one.
     EXPECT_TRUE(p.set_value("LAT", 7.0, table));
     EXPECT_EQ(p.Values[2], 7.0);
     EXPECT_EQ(p.Values[0], 1.0);
     EXPECT_EQ(p.get_value("LAT", table), 7.0);
-    EXPECT_EQ(p.get_value("missing", table), 0.0);
+    EXPECT_EQ(p.get_value("missing", table), NO_VALUE);
     EXPECT_EQ(p.get_values_number(), 4);
     // A stored NO_VALUE is returned as stored.
     p.set_value("Voltage", NO_VALUE, table);
     EXPECT_EQ(p.get_value("Voltage", table), NO_VALUE);
     // Empty table.
     Data_Point q;
-    EXPECT_EQ(q.get_value("LAT", Table{}), 0.0);
+    EXPECT_EQ(q.get_value("LAT", Table{}), NO_VALUE);
 }
 
 TEST(PointRecordsDataPoint, UnknownNameAppendedWithOneMessage) {
@@ -44,7 +44,7 @@ TEST(PointRecordsDataPoint, UnknownNameAppendedWithOneMessage) {
     for (int i = 0; i < 3; ++i) p.set_value("New kind", 2.0 + i, table, &ui);
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].Name, "New kind");
-    EXPECT_EQ(p.Values, (std::vector<double>{0.0, 4.0}));
+    EXPECT_EQ(p.Values, (std::vector<double>{NO_VALUE, 4.0}));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0], "adding value to master values list, set_value : Data_Point");
     // Without a user interaction the kind is still added, silently.
@@ -120,40 +120,60 @@ struct Values_Case {
     int reference, lat;
     double ts;
     double expected_lat, expected_voltage;
+    int changed, kept;
 };
 
 TEST(PointRecordsDataPoint, CalculateValues) {
     // Samples i * 0.01 (a ramp), so the amplitude of [start, stop) is (stop - 1 - start) * 0.01.
+    // Every point starts with LAT 12 ms and 0.024 mV (as imported); a value that cannot be
+    // recomputed keeps it.
     std::vector<double> ramp(300);
     for (int i = 0; i < 300; ++i) ramp[static_cast<std::size_t>(i)] = i * 0.01;
     const Values_Case cases[] = {
         // LAT 130, ref 100: window 0..200, LAT +-40 -> [90, 170).
-        {"inside window", 100, 130, 1.0, 30.0, 0.79},
+        {"inside window", 100, 130, 1.0, 30.0, 0.79, 2, 0},
         // LAT 190: window end 200 is nearer than LAT + 40 -> [150, 200).
-        {"cut by window end", 100, 190, 1.0, 90.0, 0.49},
+        {"cut by window end", 100, 190, 1.0, 90.0, 0.49, 2, 0},
         // ts 2: window 50..150, LAT +-20 samples -> [100, 140).
-        {"two ms per sample", 100, 120, 2.0, 40.0, 0.39},
+        {"two ms per sample", 100, 120, 2.0, 40.0, 0.39, 2, 0},
         // LAT 280 near the signal's end: [240, 320) holds samples up to 299.
-        {"cut by signal end", 250, 280, 1.0, 30.0, 0.59},
+        {"cut by signal end", 250, 280, 1.0, 30.0, 0.59, 2, 0},
         // LAT 10, ref 0: window begins at -100, LAT - 40 = -30 -> [-30, 50): samples 0..49.
-        {"cut by signal start", 0, 10, 1.0, 10.0, 0.49},
-        {"not annotated", 100, -10000, 1.0, -10000.0, -10000.0},
-        // Far outside the signal: no sample in range.
-        {"empty range", 5000, 5000, 1.0, 0.0, -10000.0},
+        {"cut by signal start", 0, 10, 1.0, 10.0, 0.49, 2, 0},
+        // Recomputed to the values it has: nothing changes.
+        {"same LAT", 100, 112, 1.0, 12.0, 0.79, 0, 0},
+        // No LAT (the detector's voltage gate found nothing): both values stay.
+        {"not annotated", 100, -10000, 1.0, 12.0, 0.024, 0, 2},
+        // Far outside the signal: a LAT, but no sample for the voltage, which stays.
+        {"empty range", 5000, 5000, 1.0, 0.0, 0.024, 1, 1},
     };
     Computational_Module_Class m;
     for (const Values_Case& c : cases) {
         Table table = {kind("LAT", true), kind("Bipolar voltage", false, true), kind("Other")};
         Data_Point p;
+        p.Values = {12.0, 0.024, 5.0};
         p.Roving_Signal.Samples = ramp;
         p.Roving_Signal.Time_Step = c.ts;
         p.Reference_Annotation = c.reference;
         p.LAT_Annotation = c.lat;
-        p.calculate_values_in_data_point(table, m);
+        if (std::string(c.name) == "same LAT") p.Values[1] = ramp[151] - ramp[72];  // [72, 152) as stored before
+        const Values_Update update = p.calculate_values_in_data_point(table, m);
         EXPECT_DOUBLE_EQ(p.get_value("LAT", table), c.expected_lat) << c.name;
         EXPECT_NEAR(p.get_value("Bipolar voltage", table), c.expected_voltage, 1e-12) << c.name;
+        EXPECT_EQ(p.get_value("Other", table), 5.0) << c.name;
+        EXPECT_EQ(update.Changed, c.changed) << c.name;
+        EXPECT_EQ(update.Kept, c.kept) << c.name;
         EXPECT_EQ(table.size(), 3u);
     }
+    // A point that never had the values gets no value, not the 0.0 of a padded list.
+    Table table = {kind("LAT", true), kind("Bipolar voltage", false, true)};
+    Data_Point fresh;
+    fresh.Roving_Signal.Samples = ramp;
+    fresh.LAT_Annotation = static_cast<int>(NO_VALUE);
+    const Values_Update update = fresh.calculate_values_in_data_point(table, m);
+    EXPECT_EQ(fresh.Values, (std::vector<double>{NO_VALUE, NO_VALUE}));
+    EXPECT_EQ(update.Kept, 2);
+    EXPECT_EQ(update.Changed, 0);
 }
 
 TEST(PointRecordsDataPoint, CalculateValuesKindsAndTimeStep) {
@@ -169,7 +189,7 @@ TEST(PointRecordsDataPoint, CalculateValuesKindsAndTimeStep) {
     EXPECT_EQ(p.Roving_Signal.Time_Step, 1.0);
     EXPECT_EQ(p.get_value("LAT b", table), 2.0);
     EXPECT_EQ(p.get_value("V b", table), 3.0);
-    EXPECT_EQ(p.get_value("LAT a", table), 0.0);
+    EXPECT_EQ(p.get_value("LAT a", table), NO_VALUE);
     // Without a voltage kind nothing happens (not even the time step fix).
     Table lat_only = {kind("LAT", true)};
     Data_Point q;

@@ -62,8 +62,9 @@ TEST(PointRecordsSet, DeletesCountAndOrder) {
          {1, 3, 4, 6}, {2, 5}},
         {"greater than", [&](Data_Point_Set_Class& s) { return s.delete_data_points_with_value_greater_than("V", 2.0, table); },
          {1, 2, 5, 6}, {3, 4}},
+        // Point 6 has no value: it is below no threshold, and stays.
         {"lower than", [&](Data_Point_Set_Class& s) { return s.delete_data_points_with_value_lower_than("V", 2.0, table); },
-         {2, 3, 4, 5}, {1, 6}},
+         {2, 3, 4, 5, 6}, {1}},
         // The name says "different", the operation removes the EQUAL identifiers.
         {"different id", [](Data_Point_Set_Class& s) { return s.delete_data_points_with_different_id(4); }, {1, 2, 3, 5, 6}, {4}},
         {"not utilized", [](Data_Point_Set_Class& s) { return s.delete_not_utlized_and_displayed_points(); }, {1, 2, 4, 5, 6}, {3}},
@@ -179,12 +180,13 @@ TEST(PointRecordsSet, SortWithNaNLast) {
     EXPECT_EQ(desc[0], 3);
     EXPECT_EQ(desc[2], 1);
     EXPECT_TRUE(std::isnan(desc[3]) && std::isnan(desc[4]));
-    // A point without the value sorts as 0.0.
+    // A point without the value sorts as one without a value (never as 0.0).
     Data_Point_Set_Class s;
     s.Data_Points = {point(1, 5.0), point(2, -1.0)};
     s.Data_Points.push_back(Data_Point());
     s.sort_data_points("V", table, true);
-    EXPECT_EQ(s.Data_Points[1].Sort_Key, 0.0);
+    EXPECT_EQ(s.Data_Points[1].Sort_Key, -1.0);
+    EXPECT_EQ(s.Data_Points[2].Sort_Key, NO_VALUE);
 }
 
 TEST(PointRecordsSet, NearestPoint) {
@@ -425,12 +427,11 @@ TEST(PointRecordsSet, ValidCountAndPercentile) {
     EXPECT_EQ(s.get_percentile_of_value("V", table, 50.0), NO_VALUE);
     for (int i = 0; i < 101; ++i) s.Data_Points.push_back(point(i, i));
     for (int i = 0; i < 20; ++i) s.Data_Points.push_back(point(200 + i, NO_VALUE));
-    s.Data_Points.push_back(Data_Point());  // no value: reads 0.0, counted
-    EXPECT_EQ(s.get_valid_data_points_number("V", table), 102);
+    s.Data_Points.push_back(Data_Point());  // no value at all: not counted, not read as 0
+    EXPECT_EQ(s.get_valid_data_points_number("V", table), 101);
     // The percentile of the values that exist, as the histogram routines give it.
     std::vector<double> present;
     for (int i = 0; i < 101; ++i) present.push_back(i);
-    present.push_back(0.0);
     Tamrel_Numerical_Library lib;
     double min = 0, max = 0, mean = 0, sd = 0, width = 0;
     lib.calculate_max_min_mean_SD_vec_double(present, &min, &max, &mean, &sd);

@@ -42,7 +42,13 @@ std::vector<std::string> names(const Segments_List_Class& list) {
 
 }  // namespace
 
+// A line that is not a segment line is named (the file's path stands for <file>) and
+// reading goes on past it.
 TEST(MapRecordsSegments, FixtureFilesLoad) {
+    const auto one_line = [](int line) {
+        return "Segments list file <file>: line " + std::to_string(line) +
+               " is not a segment line; it stays in the file as it is.";
+    };
     struct Case {
         std::string file;
         int result;
@@ -53,17 +59,20 @@ TEST(MapRecordsSegments, FixtureFilesLoad) {
         {"v2.txt", 1, {"Alpha:1", "Beta:2", "Gamma:17"}, {}},
         {"crlf.txt", 1, {"Alpha:1", "Beta:2", "Gamma:17"}, {}},
         {"header_only.txt", 1, {}, {}},
-        {"cut_last_line.txt", 1, {"Alpha:1", "Beta:2"}, {}},
+        {"cut_last_line.txt", 1, {"Alpha:1", "Beta:2"}, {one_line(4)}},
         {"last_line_without_lf.txt", 1, {"Alpha:1", "Beta:2"}, {}},
-        {"non_numeric_id.txt", 1, {"Alpha:1"}, {}},
+        {"non_numeric_id.txt", 1, {"Alpha:1", "Gamma:3"}, {one_line(3)}},
+        {"name_with_space.txt", 1, {"Alpha:1", "Gamma:3"}, {one_line(3)}},
         {"duplicate_names.txt", 1, {"Same:1", "Other:2", "Same:5"}, {}},
         {"bad_header.txt", -1, {}, {"Segments coding file Segments_Codes.txt corrupted. Contact support."}},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
         SCOPED_TRACE(c.file);
         Loaded l(c.file);
         EXPECT_EQ(l.result, c.result);
         EXPECT_EQ(names(l.list), c.segments);
+        for (std::string& m : c.messages)
+            if (const auto at = m.find("<file>"); at != std::string::npos) m.replace(at, 6, l.list.File_Path);
         EXPECT_EQ(l.ui.messages(), c.messages);
     }
     Loaded v2("v2.txt");
@@ -91,15 +100,45 @@ TEST(MapRecordsSegments, MissingFileAndLoadingAppends) {
     EXPECT_EQ(names(list), (std::vector<std::string>{"Kept:9", "Alpha:1", "Beta:2", "Gamma:3"}));
 }
 
+// Lines past the 10000th are not read as segments but named and kept: a rewrite holds
+// them, and their ids stay taken.
 TEST(MapRecordsSegments, AtMostTenThousandSegmentLines) {
     Temp_Folder folder;
-    std::string text = "Segments_Names_File_v_1\n";
-    for (int i = 1; i <= 10005; ++i) text += std::to_string(i) + " N" + std::to_string(i) + "\n";
+    std::string text = "Segments_Names_File_v_2\n";
+    for (int i = 1; i <= 10005; ++i) text += std::to_string(i) + " N" + std::to_string(i) + " 1 2 3 \n";
     write_file_bytes(folder / "many.txt", text);
+    Recording_UI ui;
     Segments_List_Class list;
+    list.UI = &ui;
     list.File_Path = (folder / "many.txt").string();
     EXPECT_EQ(list.load_object(), 1);
     EXPECT_EQ(list.Segments.size(), 10000u);
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Segments list file " + list.File_Path +
+                                                       ": lines 10002, 10003, 10004, 10005, 10006 are not segment "
+                                                       "lines; they stay in the file as they are."}));
+    EXPECT_EQ(list.get_segment_id("New"), 10006);
+    EXPECT_EQ(read_file_bytes(list.File_Path), text + "10006 New 100 0 200 \n");
+}
+
+// A line that does not parse stays where it stood when a new name rewrites the file, and
+// the id it starts with is not given to the new name.
+TEST(MapRecordsSegments, RewriteKeepsLinesNotRead) {
+    Loaded l("name_with_space.txt");
+    EXPECT_EQ(l.list.get_segment_id("Delta"), 6);
+    EXPECT_EQ(l.file(), fixture("name_with_space.txt") + "6 Delta 100 0 200 \n");
+    EXPECT_EQ(l.list.get_segment_name(3), "Gamma");  // read past the line
+
+    // Read again, the kept line is named once more and written back as it was.
+    Loaded again("name_with_space.txt");
+    write_file_bytes(again.list.File_Path, l.file());
+    again.list.Segments.clear();
+    again.list.Kept_Lines.clear();
+    again.ui.clear_messages();
+    ASSERT_EQ(again.list.load_object(), 1);
+    EXPECT_EQ(names(again.list), (std::vector<std::string>{"Alpha:1", "Gamma:3", "Delta:6"}));
+    EXPECT_EQ(again.ui.messages().size(), 1u);
+    ASSERT_EQ(again.list.save_object(), 1);
+    EXPECT_EQ(again.file(), l.file());
 }
 
 TEST(MapRecordsSegments, LookupsByNameAndId) {

@@ -57,7 +57,7 @@ TEST(ChiFunction, PercentilesStartAtTheLowerBound) {
     }
 }
 
-TEST(ChiFunction, FewerThanThreeKeptBinsHaveNoIndex) {
+TEST(ChiFunction, FewerThanThreeOrOnlyEmptyKeptBinsHaveNoIndex) {
     Tamrel_Numerical_Library library;
     for (const H& counts : {H{}, H{5, 5, 5, 5, 5, 5}}) {
         double p5 = 0, p50 = 0, p95 = 0;
@@ -67,7 +67,14 @@ TEST(ChiFunction, FewerThanThreeKeptBinsHaveNoIndex) {
         EXPECT_EQ(p50, NO_VALUE);
         EXPECT_EQ(p95, NO_VALUE);
         EXPECT_FALSE(chi_defined(p5, p50, p95));
-        EXPECT_FALSE(std::signbit(chi));  // never written "-0"
+        EXPECT_EQ(chi, NO_VALUE);  // no index, never a "-0" or 0
     }
     EXPECT_FALSE(chi_defined(1.0, NO_VALUE, 2.0));
+
+    // Three or more kept bins that hold no count: no index either (not percentiles some
+    // thousand bins below lo and an index of 0, "perfectly homogeneous").
+    double p5 = 0, p50 = 0, p95 = 0;
+    const double chi = chi_index(H{7, 0, 0, 0, 0, 9}, 0.0, 1.0, 0.5, 4.5, &p5, &p50, &p95, library);
+    EXPECT_FALSE(chi_defined(p5, p50, p95));
+    EXPECT_EQ(chi, NO_VALUE);
 }

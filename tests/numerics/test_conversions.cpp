@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -72,6 +74,17 @@ TEST(Conversions, ParseWholeTrimmedText) {
     EXPECT_THROW(to_double_in_range_or_throw("inf", "Step", 0.0, 1e308), Conversion_Error);
     EXPECT_EQ(format_double(0.1, 6), "0.1");
     EXPECT_EQ(format_double(1234567.0, 3), "1.23e+06");
+}
+
+// The shortest text reads back as exactly the same double, even where 15 significant
+// digits would not ("0.3" is not 0.1 + 0.2).
+TEST(Conversions, ShortestTextReadsBackExactly) {
+    const std::pair<double, const char*> cases[] = {{5.0, "5"},       {0.1, "0.1"},   {0.1 + 0.2, "0.30000000000000004"},
+                                                    {1e-7, "1e-07"},  {-100.0, "-100"}, {100.75, "100.75"}};
+    for (const auto& [x, text] : cases) EXPECT_EQ(shortest_double_text(x), text);
+    for (double x : {1.0 / 3.0, 2034.5, 0.4 * 3.0, 1e300, -5e-324, 123456789.123456789})
+        EXPECT_EQ(parse_double(shortest_double_text(x)), x) << shortest_double_text(x);
+    EXPECT_NE(parse_double(format_double(0.1 + 0.2, 15)), 0.1 + 0.2);
 }
 
 TEST(AtomicWrite, ReplacesOnSuccessAndKeepsTargetOnFailure) {

@@ -1,7 +1,8 @@
 #pragma once
 // The segment brush written as plainly as it is described: the marking around the hit
-// triangle, then the growth ring by ring through the scratch id with whole-map scans, then
-// every triangle holding the scratch id takes the id. The fast brush must equal it.
+// triangle, then the growth ring by ring with whole-map scans, the dab marked in a list of
+// its own (never with a segment id), then every triangle of the dab takes the id. The
+// fast brush must equal it.
 
 #include "surface/brush_stroke.h"
 #include "surface/surface.h"
@@ -20,20 +21,21 @@ inline void reference_brush_dab(Surface_Class& map, int t, int id, bool lock, in
     }
     if (size_index <= 0) return;
     if (id > 0 && lock && tris[static_cast<std::size_t>(t)].Segment_Id > 0) return;
-    tris[static_cast<std::size_t>(t)].Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
+    std::vector<char> dab(tris.size(), 0);
+    dab[static_cast<std::size_t>(t)] = 1;
     for (int ring = 0; ring < size_index; ++ring) {
         std::vector<char> recorded(tris.size(), 0);
         for (std::size_t c = 0; c < tris.size(); ++c) {
-            if (lock && tris[c].Segment_Id > 0) continue;
+            if (dab[c] || (lock && tris[c].Segment_Id > 0)) continue;
             for (int node : tris[c].Nodes)
                 for (int other : map.Surface_Node_Set[static_cast<std::size_t>(node)].Neighbour_Triangles)
-                    if (tris[static_cast<std::size_t>(other)].Segment_Id == BRUSH_SCRATCH_SEGMENT_ID) recorded[c] = 1;
+                    if (dab[static_cast<std::size_t>(other)]) recorded[c] = 1;
         }
         for (std::size_t c = 0; c < tris.size(); ++c)
-            if (recorded[c]) tris[c].Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
+            if (recorded[c]) dab[c] = 1;
     }
-    for (auto& o : tris)
-        if (o.Segment_Id == BRUSH_SCRATCH_SEGMENT_ID) o.Segment_Id = id;
+    for (std::size_t c = 0; c < tris.size(); ++c)
+        if (dab[c]) tris[c].Segment_Id = id;
 }
 
 // Triangles within k rings of t (sharing nodes), read from the triangles themselves.

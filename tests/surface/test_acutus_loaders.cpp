@@ -45,8 +45,9 @@ TEST(AcutusLoaders, GeometryFilesLfCrlfAndSeparated) {
              {"verts_crlf.txt", "faces_crlf.txt", false, 4, 2},
              {"temp_heartverts.txt", "temp_heartpolys.txt", true, 4, 2},
              {"temp_heartverts_crlf.txt", "temp_heartpolys_crlf.txt", true, 4, 2},
-             {"verts_no_final_lf.txt", "faces_no_final_lf.txt", false, 3, 1},
-             {"temp_heartverts_no_final_lf.txt", "temp_heartpolys_no_final_lf.txt", true, 3, 1},
+             // The last line counts without a line break after it.
+             {"verts_no_final_lf.txt", "faces_no_final_lf.txt", false, 4, 2},
+             {"temp_heartverts_no_final_lf.txt", "temp_heartpolys_no_final_lf.txt", true, 4, 2},
          }) {
         SCOPED_TRACE(c.verts);
         Surface_Class m;
@@ -81,14 +82,41 @@ TEST(AcutusLoaders, BadFaceIndexAndLetterInGeometry) {
     EXPECT_EQ(surface_to_bytes(m), before);
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"Critical error in parsing geometry section (find neigs)"});
 
+    // A word that is no finite number, or a file cut inside an entry, refuses the file
+    // whole, naming the file and line; the map keeps its geometry.
     Temp_Folder dir;
-    write_file_bytes(dir / "v.txt", "0 0 0\n1 0 0\n0 x 0\n0 1 0\n");
-    Surface_Class g;
-    EXPECT_EQ(g.load_acutus_geometry(dir / "v.txt", 1, false), 1);
-    EXPECT_EQ(g.Surface_Node_Set.size(), 2u);
-    write_file_bytes(dir / "n.txt", "0 0 nan\n");
-    EXPECT_EQ(g.load_acutus_geometry(dir / "n.txt", 1, false), 1);
-    EXPECT_TRUE(g.Surface_Node_Set.empty());
+    const struct {
+        const char* text;
+        int type;
+        std::string reason;  // after the path
+    } refused[] = {
+        {"0 0 0\n1 0 0\n0 x 0\n0 1 0\n", 1, ", line 3: 'x'"},
+        {"0 0 0\n1 0 nan\n", 1, ", line 2: 'nan'"},
+        {"0 0 0\n1e999 0 0\n", 1, ", line 2: '1e999'"},
+        {"0 0 0\r\n0 0 inf\r\n", 1, ", line 2: 'inf'"},
+        {"0 1 2\n1 3 2.5x\n", 2, ", line 2: 'x'"},
+        {"0 0 0\n1 0", 1, " ends inside the entry of line 2"},
+        {"0 1 2\n1 3\n", 2, " ends inside the entry of line 3"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        write_file_bytes(dir / "g.txt", c.text);
+        Surface_Class g = acutus_square_geometry();
+        const std::string kept = surface_to_bytes(g);
+        Recording_UI shown;
+        EXPECT_EQ(g.load_acutus_geometry(dir / "g.txt", c.type, false, &shown), -3);
+        const std::string file = (dir / "g.txt").string();
+        const std::string what = c.type == 1 ? "nodes" : "triangles";
+        const std::string reason = c.reason.starts_with(",") ? "Not a number in Acutus " + what + " file " + file + c.reason
+                                                             : "Acutus " + what + " file " + file + c.reason;
+        EXPECT_EQ(shown.messages(), std::vector<std::string>{reason});
+        EXPECT_EQ(surface_to_bytes(g), kept);
+        std::string refusal;
+        Recording_UI silent;
+        EXPECT_EQ(g.load_acutus_geometry(dir / "g.txt", c.type, false, &silent, &refusal), -3);
+        EXPECT_EQ(refusal, reason);
+        EXPECT_TRUE(silent.messages().empty());
+    }
 }
 
 TEST(AcutusLoaders, FileRulesTable) {
@@ -169,22 +197,35 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Invalid sample count in counts file."});
         EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
     }
-    // A cut dynamic file: later nodes get fewer flags.
+    // A cut dynamic file: later nodes get fewer flags. A word that is no whole number
+    // refuses the file with its place: no node's flags change.
     {
         Surface_Class m = acutus_map();
-        write_file_bytes(dir / "d.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0 x");
+        write_file_bytes(dir / "d.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0");
         m.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LIA", true, 3.0, 6.0, false);
         EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags.size(), 6u);
         EXPECT_EQ(m.Surface_Node_Set[1].LIA_Flags, (std::vector<std::uint8_t>{1, 1}));
         EXPECT_TRUE(m.Surface_Node_Set[3].LIA_Flags.empty());
+
+        Surface_Class k = acutus_map();
+        const auto flags = k.Surface_Node_Set[1].LIA_Flags;
+        write_file_bytes(dir / "d.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0 nan");
+        ui.clear_messages();
+        k.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LIA", true, 3.0, 6.0, false, &ui);
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + (dir / "d.txt").string() + ", line 2: 'nan'"});
+        EXPECT_EQ(k.Surface_Node_Set[1].LIA_Flags, flags);
+        EXPECT_EQ(k.Surface_Node_Set[0].LIA_Flags.size(), 6u);
     }
-    // A letter in a signal row: the complete rows stay, the partial one is dropped.
+    // A letter in a signal row: the complete rows stay, the partial one is dropped, and
+    // a message names the place.
     {
         Surface_Class m = acutus_square_geometry();
         write_file_bytes(dir / "s.csv", "1,2,3,4\n5,6,7,8\n9,x,1,1\n");
+        ui.clear_messages();
         m.load_acutus_data_file(dir / "s.csv", false, 1.0, true, &ui);
         for (const Data_Point& p : m.Data_Point_Set[0].Data_Points) EXPECT_EQ(p.Roving_Signal.Samples.size(), 2u);
         EXPECT_EQ(ui.lines.back(), "Signal rows read: 2");
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + (dir / "s.csv").string() + ", line 3: 'x,1,1'"});
     }
     // A set smaller than the nodes without new_set: refused, nothing changed.
     {
@@ -196,14 +237,20 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Data points number and nodes number differs. surface"});
         EXPECT_EQ(surface_to_bytes(m), before);
     }
-    // A letter in a static file: the values before it are stored.
+    // A letter in a static file: no value is stored, a message names the place; a
+    // short file stores the values it has.
     {
         Surface_Class m = acutus_square_geometry();
         write_file_bytes(dir / "st.txt", "1\n2\nx\n4\n");
-        m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false);
+        ui.clear_messages();
+        m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false, &ui);
         const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
+        EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), NO_VALUE);
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + (dir / "st.txt").string() + ", line 3: 'x'"});
+        write_file_bytes(dir / "short.txt", "1\n2\n");
+        m.load_acutus_aqtrack_static_file(dir / "short.txt", "LIA", false, &ui);
         EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 2.0);
-        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 0.0);
+        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), NO_VALUE);  // not read: no value
         // Accumulate with a missing kind: one message, nothing read.
         Surface_Class fresh = acutus_square_geometry();
         ui.clear_messages();

@@ -48,6 +48,24 @@ TEST(BrushStroke, DabSizesPaintRingsAroundTheHitTriangle) {
     }
 }
 
+// Any id may have come with a map, 10000 too: triangles outside the dab keep theirs, on
+// both paths.
+TEST(BrushStroke, IdsOutsideTheDabStay) {
+    for (bool literal : {false, true}) {
+        SCOPED_TRACE(literal ? "literal" : "frontier");
+        Surface_Class map = square_sample();
+        const std::set<int> near = rings(map, HIT, 2);
+        int far = 0;
+        while (near.count(far)) ++far;
+        for (int id : {10000, INT32_MAX}) {
+            map.Triangles_Set[static_cast<std::size_t>(far)].Segment_Id = id;
+            paint_brush_dab(map, HIT, 3, false, 1, literal);
+            EXPECT_EQ(carrying(map, 3), rings(map, HIT, 1));
+            EXPECT_EQ(carrying(map, id), std::set<int>{far});
+        }
+    }
+}
+
 // The lock keeps triangles of other segments; growth is skipped when the hit triangle
 // carries an id above 0 after the marking (also when the marking just gave it the id).
 TEST(BrushStroke, LockTable) {
@@ -121,7 +139,7 @@ TEST(BrushStroke, OneUndoLevelPerPaintedMap) {
     EXPECT_EQ(study.Surfaces[2].Triangles_Set[0].Segment_History.size(), 0u);
 }
 
-// Random meshes, earlier ids (the scratch id among them), ids, locks, sizes and dabs: the
+// Random meshes, earlier ids (10000 among them), ids, locks, sizes and dabs: the
 // stroke's brush gives exactly the plain brush's ids, also on a map whose neighbour lists
 // do not mirror its triangles.
 TEST(BrushStroke, FastBrushEqualsLiteralBrush) {
@@ -139,12 +157,12 @@ TEST(BrushStroke, FastBrushEqualsLiteralBrush) {
         const int n = static_cast<int>(map.Triangles_Set.size());
         const int earlier[] = {-1, -1, -1, 0, 1, 2, 5};
         for (auto& t : map.Triangles_Set) t.Segment_Id = earlier[random() % 7];
-        if (trial % 10 == 3) map.Triangles_Set[static_cast<std::size_t>(random() % n)].Segment_Id = BRUSH_SCRATCH_SEGMENT_ID;
+        if (trial % 10 == 3) map.Triangles_Set[static_cast<std::size_t>(random() % n)].Segment_Id = 10000;
         if (trial % 10 == 7) {
             auto& list = map.Surface_Node_Set[static_cast<std::size_t>(random() % map.Surface_Node_Set.size())].Neighbour_Triangles;
             if (!list.empty()) list.pop_back();
         }
-        const int trial_ids[] = {-1, 0, 1, 3, 5, BRUSH_SCRATCH_SEGMENT_ID};
+        const int trial_ids[] = {-1, 0, 1, 3, 5, 10000};
         const int id = trial_ids[trial % 6];
         const bool lock = (trial / 2) % 2 == 0;
         Surface_Class literal = map;

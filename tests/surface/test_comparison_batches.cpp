@@ -70,7 +70,7 @@ TEST(LaRaOverlapBatch, RowsNeedAProjectionKindAndANodeInATriangle) {
     for (std::size_t n = 0; n < rows.rows.size(); ++n) {
         ASSERT_EQ(rows.rows[n].size(), 17u);
         EXPECT_EQ(rows.rows[n][8], n == 1 ? "" : "2");  // AcQMap_LIA; blank at NO_VALUE
-        EXPECT_EQ(rows.rows[n][6], "0");               // AcQMap_Focal: a kind the map lacks
+        EXPECT_EQ(rows.rows[n][6], "");                // AcQMap_Focal: a kind the map lacks, no value
     }
     EXPECT_EQ(rows.rows[3][4], "14.1421");  // node 3 to node 0 of triangle 0
 

@@ -13,20 +13,25 @@ std::vector<double> random_phase(std::size_t n, std::mt19937& rng) {
 }
 
 // The coherence of point i as defined: mean synchronisation with partners 0, step, ...
+// that have a phase (the library's -1e6 for an empty series is no synchronisation); no
+// value without one.
 double literal_coherence(std::vector<Data_Point>& points, std::size_t i, int step) {
     Tamrel_Numerical_Library library;
     double sum = 0.0;
     int count = 0;
     for (std::size_t j = 0; j < points.size(); j += static_cast<std::size_t>(step)) {
         if (j == i) continue;
-        sum += library.get_phase_synchronization(points[i].Roving_Signal.Phase_Samples,
-                                                 points[j].Roving_Signal.Phase_Samples, 1, 1, false, 0);
+        const double g = library.get_phase_synchronization(points[i].Roving_Signal.Phase_Samples,
+                                                           points[j].Roving_Signal.Phase_Samples, 1, 1, false, 0);
+        if (g == -1e6) continue;
+        sum += g;
         ++count;
     }
-    return count ? sum / count : 0.0;
+    return count ? sum / count : NO_VALUE;
 }
 
-// The local recurrence as defined (instants over the shortest series involved).
+// The local recurrence as defined (the points with a phase within the radius; instants
+// over the shortest of their series).
 std::vector<double> literal_recurrence(const Surface_Class& m, int x, double radius, int T) {
     Tamrel_Numerical_Library library;
     const auto& points = m.Data_Point_Set[0].Data_Points;
@@ -34,9 +39,9 @@ std::vector<double> literal_recurrence(const Surface_Class& m, int x, double rad
     for (std::size_t k = 0; k < points.size(); ++k) {
         if (static_cast<std::int32_t>(k) >= m.Connectivity_Matrix.Rows) break;
         const double d = m.Connectivity_Matrix.get_value(static_cast<std::int64_t>(k), x);
-        if (d > 0 && d < radius) near.push_back(k);
+        if (d > 0 && d < radius && !points[k].Roving_Signal.Phase_Samples.empty()) near.push_back(k);
     }
-    std::size_t L = points[0].Roving_Signal.Phase_Samples.size();
+    std::size_t L = near.empty() ? 0 : points[near[0]].Roving_Signal.Phase_Samples.size();
     for (std::size_t k : near) L = std::min(L, points[k].Roving_Signal.Phase_Samples.size());
     std::vector<double> diagram(static_cast<std::size_t>(T * T));
     for (int s = 0; s < T; ++s)
@@ -97,7 +102,7 @@ TEST(CoherenceMaps, IdenticalPhasesAndPartnerStride) {
     };
     EXPECT_NEAR(v[0], (sync(0, 100) + sync(0, 200)) / 2, 1e-12);
     EXPECT_NEAR(v[100], (sync(100, 0) + sync(100, 200)) / 2, 1e-12);
-    EXPECT_NEAR(v[7], -1e6, 1e-6);  // an empty series averages -1e6 in
+    EXPECT_EQ(v[7], NO_VALUE);  // no phase, no coherence
     for (std::size_t i : {1u, 7u, 99u, 150u, 200u, 249u}) EXPECT_NEAR(v[i], literal_coherence(points, i, 100), 1e-12);
 }
 
@@ -158,7 +163,8 @@ TEST(CoherenceMaps, MoreNodesThanPointsReadsNoMissingPoint) {
     small.expect_message("Data points number and nodes number differs. surface");
     small.expect_message("No data points within range. Most likely connectivity matrix not computed");
     m.calculate_recurrence_map(0, nullptr, 2.5, &small);
-    for (double mean : point_values(m, 0, "Recurrence Diagram-Mean")) EXPECT_EQ(mean, -1e6);
+    for (const char* kind : {"Recurrence Diagram-Mean", "Recurrence Diagram-SD"})
+        for (double v : point_values(m, 0, kind)) EXPECT_EQ(v, NO_VALUE) << kind;  // not the -1e6 of no diagram
     // The other empty neighbourhoods are logged, not shown.
     int logged = 0;
     for (const std::string& line : small.transcript())

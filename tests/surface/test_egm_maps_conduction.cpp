@@ -101,13 +101,18 @@ TEST(ConductionVelocity, NodesPointsAndTheOtherKind) {
               m.Surface_Node_Set[5].get_value(0, kind));
     EXPECT_EQ(points[1].get_value("Velocity_based_on_LAT", m.Values_List.Values_Table), 7.0);
 
-    // The current kind decides which triangles count; the argument's kind gives the speed.
+    // The argument's kind gives the times, so it decides which triangles count, whatever
+    // kind is current: a gap in the current kind does not matter, one in the argument's does.
     m.Surface_Node_Set[8].set_value(0, 0, NO_VALUE);
     m.calculate_conduction_velocity(1);
     const int other_kind = m.Values_List.get_value_ptr("Velocity_based_on_Other");
+    EXPECT_NEAR(m.Surface_Node_Set[8].get_value(0, other_kind), 0.25, 1e-12);
+    EXPECT_EQ(m.Surface_Node_Set[8].Projection_Weight, 1.0);
+    EXPECT_NEAR(m.Surface_Node_Set[0].get_value(0, other_kind), 0.25, 1e-12);
+    m.Surface_Node_Set[8].set_value(0, 1, NO_VALUE);
+    m.calculate_conduction_velocity(1);
     EXPECT_EQ(m.Surface_Node_Set[8].get_value(0, other_kind), NO_VALUE);
     EXPECT_EQ(m.Surface_Node_Set[8].Projection_Weight, 0.0);
-    EXPECT_NEAR(m.Surface_Node_Set[0].get_value(0, other_kind), 0.25, 1e-12);
     m.calculate_conduction_velocity(1);
     EXPECT_EQ(kinds_named(m, "Velocity_based_on_Other"), 1);
 }

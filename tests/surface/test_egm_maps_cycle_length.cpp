@@ -65,7 +65,7 @@ TEST(CycleLengthMaps, UnusableTimeStepStopsWithMessage) {
         const std::vector<double> afcl = point_values(m, 0, "Mean AFCL");
         EXPECT_NEAR(afcl[0], 200.0, 1.0);
         EXPECT_NEAR(afcl[1], 200.0, 1.0);
-        EXPECT_EQ(afcl[3], 0.0);  // never reached
+        EXPECT_EQ(afcl[3], NO_VALUE);  // never reached: no value, not 0
         EXPECT_EQ(points[3].Roving_Signal.Phase_Samples, std::vector<double>{7.0});
         EXPECT_TRUE(ui.progress_visible());
     }

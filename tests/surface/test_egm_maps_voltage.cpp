@@ -81,7 +81,7 @@ TEST(VoltageMaps, VoltageDurationAndFractionationCases) {
     };
     const std::vector<Case> cases = {
         {"five whole segments, the tail ignored", stepped_signal(), 1.0, 500, 3.0},
-        {"shorter than one segment", std::vector<double>(499, 1.0), 1.0, 500, 0.0},
+        {"shorter than one segment: no value, not 0 mV", std::vector<double>(499, 1.0), 1.0, 500, NO_VALUE},
         {"time step 0", stepped_signal(), 0.0, 500, NO_VALUE},
         {"segment shorter than a sample", stepped_signal(), 1.0, 0, NO_VALUE},
         {"negative time step", stepped_signal(), -1.0, 500, NO_VALUE},

@@ -4,11 +4,13 @@
 
 #include "linking_test_support.h"
 #include "surface_test_support.h"
+#include "support/sphere_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -45,7 +47,8 @@ Surface_Class make_octahedron(double r, Position centre = {0.0, 0.0, 0.0}) {
 }
 
 // An off-centre octahedron with everything the editing operations move: two sets of
-// points, an ablation point, a label, markers and a centring offset. Original
+// points (one with a removed point), an ablation point, a label, markers and a centring
+// offset. Original
 // positions differ from the current ones, as after an earlier edit.
 Surface_Class make_scene() {
     Surface_Class map = make_octahedron(10.0, {10.0, -5.0, 3.0});
@@ -54,8 +57,10 @@ Surface_Class make_scene() {
     map.Data_Point_Set.resize(2);
     map.Data_Point_Set[0].Data_Points = {make_point(12.0, -3.0, 4.0), make_point(7.0, 1.0, 8.0)};
     map.Data_Point_Set[1].Data_Points = {make_point(-7.5, 2.25, 6.0)};
+    map.Data_Point_Set[1].Removed_Data_Points = {make_point(4.0, -6.0, 1.5)};
     for (Data_Point_Set_Class& set : map.Data_Point_Set)
-        for (Data_Point& p : set.Data_Points) p.Original_Position = {p.Position[0] - 1.0, p.Position[1], 2.0};
+        for (auto* list : {&set.Data_Points, &set.Removed_Data_Points})
+            for (Data_Point& p : *list) p.Original_Position = {p.Position[0] - 1.0, p.Position[1], 2.0};
     Ablation_Point_Class ablation;
     ablation.Position = {3.0, 8.0, -2.0};
     map.Ablation_Points.push_back(ablation);
@@ -67,7 +72,7 @@ Surface_Class make_scene() {
     return map;
 }
 
-// Every position of a map, by kind.
+// Every position of a map, by kind (points: kept, then removed, set by set).
 struct Positions {
     std::vector<Position> nodes, points, ablations, labels, markers;
     Position offset{};
@@ -79,7 +84,8 @@ Positions positions_of(const Surface_Class& map) {
     Positions out;
     for (const Geometry_Vertex& v : map.Surface_Node_Set) out.nodes.push_back(v.Position);
     for (const Data_Point_Set_Class& set : map.Data_Point_Set)
-        for (const Data_Point& p : set.Data_Points) out.points.push_back(p.Position);
+        for (const auto* list : {&set.Data_Points, &set.Removed_Data_Points})
+            for (const Data_Point& p : *list) out.points.push_back(p.Position);
     for (const Ablation_Point_Class& a : map.Ablation_Points) out.ablations.push_back(a.Position);
     for (const Label_Class& l : map.Labels) out.labels.push_back(l.Position);
     for (const Point_3D& m : map.ABC_Registration_Markers.Points) out.markers.push_back(as_position(m));
@@ -118,8 +124,9 @@ TEST(GeometryEditing, EachOperationMovesWhatItShould) {
         {"translation and scaling",
          [](Surface_Class& m) { m.make_geometrical_transformation(1, 2, 3, 0, 0, 2, 2, 2, 0); },
          "all", "all", "all", "all", "all", "none"},
+        // The two corners on the turning axis (through the centre, along y) stay.
         {"rotation", [](Surface_Class& m) { m.make_geometrical_transformation(0, 0, 0, 0.3, 0, 1, 1, 1, 0); },
-         "all", "all", "none", "none", "none", "none"},
+         "some", "all", "all", "all", "all", "none"},
         {"rescale", [](Surface_Class& m) { m.rescale_geometry(1.5); }, "all", "none", "none", "none", "none",
          "none"},
         {"rescale to volume", [](Surface_Class& m) { m.rescale_geometry_to_reach_specified_volume(3.0); }, "all",
@@ -127,8 +134,8 @@ TEST(GeometryEditing, EachOperationMovesWhatItShould) {
         {"smoothing", [](Surface_Class& m) { EXPECT_EQ(m.smooth_map_geometry(), 1); }, "all", "none", "none",
          "none", "none", "none"},
         {"centring one map", [](Surface_Class& m) { m.center_geometry_and_data_points(); }, "all", "all", "all",
-         "none", "all", "all"},
-        {"centring in the study", in_study, "all", "all", "all", "none", "all", "all"},
+         "all", "all", "all"},
+        {"centring in the study", in_study, "all", "all", "all", "all", "all", "all"},
         {"fitting step",
          [](Surface_Class& m) {
              m.perform_one_step_of_triangles_ABC_fitting(Point_3D{9, 1, 0.5}, Point_3D{-1, 9.5, 1},
@@ -136,7 +143,7 @@ TEST(GeometryEditing, EachOperationMovesWhatItShould) {
          },
          "all", "all", "all", "all", "all", "none"},
         {"restore", [](Surface_Class& m) { m.restore_original_xyz_coordinates_from_import(); }, "all", "all",
-         "none", "none", "none", "all"},
+         "all", "all", "all", "all"},
     };
     for (const Row& row : rows) {
         Surface_Class map = make_scene();
@@ -156,15 +163,20 @@ TEST(GeometryEditing, EachOperationMovesWhatItShould) {
 
 //---- Transformation -----------------------------------------------------------------------
 
-TEST(GeometryEditing, TransformationTranslatesThenScalesThenTurns) {
+// Worked by hand: nodes (1, 0, 0) and (3, 0, 0) and a point (1, 0, 5), moved 1 along x
+// and doubled in x, lie at x 4, 8 and 4 (z 5); the turn by pi / 2 about the nodes'
+// centre (6, 0, 0) takes +x to -z and +z to +x.
+TEST(GeometryEditing, TransformationTranslatesThenScalesThenTurnsAboutTheCentre) {
     Surface_Class map;
-    map.Surface_Node_Set.resize(1);
+    map.Surface_Node_Set.resize(2);
     map.Surface_Node_Set[0].Position = {1.0, 0.0, 0.0};
+    map.Surface_Node_Set[1].Position = {3.0, 0.0, 0.0};
     map.Data_Point_Set.resize(1);
-    map.Data_Point_Set[0].Data_Points = {make_point(1.0, 0.0, 0.0)};
+    map.Data_Point_Set[0].Data_Points = {make_point(1.0, 0.0, 5.0)};
     map.make_geometrical_transformation(1.0, 0.0, 0.0, pi / 2, 123.0, 2.0, 1.0, 1.0, 0);
-    expect_near(map.Surface_Node_Set[0].Position, {0.0, 0.0, -4.0}, 1e-12, "node");
-    expect_near(map.Data_Point_Set[0].Data_Points[0].Position, {0.0, 0.0, -4.0}, 1e-12, "data point");
+    expect_near(map.Surface_Node_Set[0].Position, {6.0, 0.0, 2.0}, 1e-12, "node 0");
+    expect_near(map.Surface_Node_Set[1].Position, {6.0, 0.0, -2.0}, 1e-12, "node 1");
+    expect_near(map.Data_Point_Set[0].Data_Points[0].Position, {11.0, 0.0, 2.0}, 1e-12, "data point");
 }
 
 TEST(GeometryEditing, TransformationOfOneSegmentMovesItsNodesAndEveryPoint) {
@@ -191,7 +203,7 @@ TEST(GeometryEditing, TransformationOfOneSegmentMovesItsNodesAndEveryPoint) {
     EXPECT_EQ(changed(before.points, positions_of(other).points), "all");
 }
 
-TEST(GeometryEditing, TurnByZeroKeepsExactPositionsAndTheZAxisTurnsTowardsY) {
+TEST(GeometryEditing, TurnByZeroKeepsExactPositionsAndATurnCarriesLabelsAndMarkers) {
     Surface_Class map = make_scene();
     const Positions before = positions_of(map);
     map.make_geometrical_transformation(0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0);
@@ -199,28 +211,37 @@ TEST(GeometryEditing, TurnByZeroKeepsExactPositionsAndTheZAxisTurnsTowardsY) {
     EXPECT_EQ(after.nodes, before.nodes);
     EXPECT_EQ(after.points, before.points);
 
-    Surface_Class axis;
-    axis.Surface_Node_Set.resize(2);
-    axis.Surface_Node_Set[0].Position = {0.0, 0.0, 5.0};
-    axis.Surface_Node_Set[1].Position = {0.0, 0.0, 0.0};
-    axis.Data_Point_Set.resize(1);
-    axis.Data_Point_Set[0].Data_Points = {make_point(0.0, 0.0, 3.0), make_point(3.0, 4.0, 0.0)};
-    axis.make_geometrical_transformation(0.0, 0.0, 0.0, pi / 2, 0.0, 1.0, 1.0, 1.0, 0);
-    expect_near(axis.Surface_Node_Set[0].Position, {0.0, 5.0, 0.0}, 1e-12, "node on the axis");
-    EXPECT_EQ(axis.Surface_Node_Set[1].Position, (Position{0.0, 0.0, 0.0}));
-    expect_near(axis.Data_Point_Set[0].Data_Points[0].Position, {0.0, 3.0, 0.0}, 1e-12, "point on the axis");
-    // A point in the x-y plane turns away from +z, down to (0, 0, -5).
-    expect_near(axis.Data_Point_Set[0].Data_Points[1].Position, {0.0, 0.0, -5.0}, 1e-12, "point in the plane");
+    // A marker and a label turn with the map, their normals too; y is the axis.
+    Surface_Class box;
+    box.Surface_Node_Set.resize(2);
+    box.Surface_Node_Set[1].Position = {0.0, 4.0, 0.0};  // centre (0, 2, 0)
+    Label_Class label;
+    label.Position = {0.0, 2.0, 3.0};
+    label.Normal = {0.0, 0.0, 1.0};
+    box.Labels.push_back(label);
+    box.ABC_Registration_Markers.Points[0] = Point_3D{3.0, 7.0, 0.0};
+    box.ABC_Registration_Markers.Normals[0] = Point_3D{1.0, 0.0, 0.0};
+    box.make_geometrical_transformation(0.0, 0.0, 0.0, pi / 2, 0.0, 1.0, 1.0, 1.0, 0);
+    expect_near(box.Surface_Node_Set[1].Position, {0.0, 4.0, 0.0}, 1e-12, "node on the axis");
+    expect_near(box.Labels[0].Position, {3.0, 2.0, 0.0}, 1e-12, "label");
+    expect_near(box.Labels[0].Normal, {1.0, 0.0, 0.0}, 1e-12, "label normal");
+    expect_near(as_position(box.ABC_Registration_Markers.Points[0]), {0.0, 7.0, -3.0}, 1e-12, "marker");
+    expect_near(as_position(box.ABC_Registration_Markers.Normals[0]), {0.0, 0.0, -1.0}, 1e-12, "marker normal");
 }
 
 //---- Rescaling ----------------------------------------------------------------------------
 
+// The scaling is about the octahedron's centre (1, 2, -3), the mean of its corners.
 TEST(GeometryEditing, RescaleToVolumeTakesTheScaleOnTheLineThroughTwoTrialVolumes) {
-    const Surface_Class original = make_octahedron(10.0, {1.0, 2.0, -3.0});
+    const Position centre{1.0, 2.0, -3.0};
+    const Surface_Class original = make_octahedron(10.0, centre);
+    const auto scaled = [&](const Position& p, double s) {
+        return Position{centre[0] + (p[0] - centre[0]) * s, centre[1] + (p[1] - centre[1]) * s,
+                        centre[2] + (p[2] - centre[2]) * s};
+    };
     const auto volume_scaled = [&](double s) {
         Surface_Class copy = original;
-        for (Geometry_Vertex& v : copy.Surface_Node_Set)
-            v.Position = {v.Position[0] * s, v.Position[1] * s, v.Position[2] * s};
+        for (Geometry_Vertex& v : copy.Surface_Node_Set) v.Position = scaled(v.Position, s);
         return copy.get_volume();
     };
     const double v1 = volume_scaled(0.95);
@@ -232,7 +253,8 @@ TEST(GeometryEditing, RescaleToVolumeTakesTheScaleOnTheLineThroughTwoTrialVolume
         map.rescale_geometry_to_reach_specified_volume(target);
         for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i)
             for (std::size_t a = 0; a < 3; ++a)
-                EXPECT_NEAR(map.Surface_Node_Set[i].Position[a], original.Surface_Node_Set[i].Position[a] * s, 1e-12)
+                EXPECT_NEAR(map.Surface_Node_Set[i].Position[a], scaled(original.Surface_Node_Set[i].Position, s)[a],
+                            1e-12)
                     << "target " << target;
         // One linear step comes nearer to the target, without reaching it.
         EXPECT_LT(std::fabs(map.get_volume() - target), std::fabs(Surface_Class(original).get_volume() - target));
@@ -279,7 +301,7 @@ TEST(GeometryEditing, CentringOneMapCountsNodesAndPointsAlike) {
     EXPECT_EQ(map.Surface_Node_Set[1].Position[0], -1.0);
     EXPECT_EQ(map.Data_Point_Set[0].Data_Points[0].Position[0], 4.0);
     EXPECT_EQ(map.Ablation_Points[0].Position[0], -2.0);
-    EXPECT_EQ(map.Labels[0].Position[0], 1.0);
+    EXPECT_EQ(map.Labels[0].Position[0], -2.0);
     EXPECT_EQ(map.ABC_Registration_Markers.Points[1].x, 1.0);
     EXPECT_EQ(map.Centering_Offset.x, -3.0);
     EXPECT_EQ(map.Segment_Present.size(), 500u);
@@ -297,8 +319,7 @@ TEST(GeometryEditing, CentringOneMapCountsNodesAndPointsAlike) {
 TEST(GeometryEditing, RestoreUndoesCentringAndTransformationOfNodesAndPointsOnly) {
     Surface_Class map = make_scene();
     for (Geometry_Vertex& v : map.Surface_Node_Set) v.Original_Position = v.Position;
-    for (Data_Point_Set_Class& set : map.Data_Point_Set)
-        for (Data_Point& p : set.Data_Points) p.Original_Position = p.Position;
+    map.for_each_data_point([](Data_Point& p) { p.Original_Position = p.Position; });
     const Positions imported = positions_of(map);
     map.center_geometry_and_data_points();
     map.make_geometrical_transformation(1.0, 2.0, 3.0, 0.4, 0.0, 1.5, 1.5, 1.5, 0);
@@ -308,9 +329,15 @@ TEST(GeometryEditing, RestoreUndoesCentringAndTransformationOfNodesAndPointsOnly
     EXPECT_EQ(restored.nodes, imported.nodes);
     EXPECT_EQ(restored.points, imported.points);
     EXPECT_EQ(restored.offset, (Position{0.0, 0.0, 0.0}));
-    EXPECT_EQ(restored.ablations, moved.ablations);
-    EXPECT_EQ(restored.labels, moved.labels);
-    EXPECT_EQ(restored.markers, moved.markers);
+    // Without an imported position, the others go back by the centring offset.
+    const auto back = [&](const std::vector<Position>& v) {
+        std::vector<Position> out;
+        for (const Position& p : v) out.push_back({p[0] - moved.offset[0], p[1] - moved.offset[1], p[2] - moved.offset[2]});
+        return out;
+    };
+    EXPECT_EQ(restored.ablations, back(moved.ablations));
+    EXPECT_EQ(restored.labels, back(moved.labels));
+    EXPECT_EQ(restored.markers, back(moved.markers));
 
     // A map without nodes keeps its points and offset.
     Surface_Class empty = make_scene();
@@ -354,7 +381,7 @@ TEST(GeometryEditing, CentringSeveralMapsRemovesTheirCommonNodeCentre) {
     expect_near(b_after.ablations[0], shifted(b_before.ablations[0]), 1e-12);
     expect_near(a_after.offset, shifted(a_before.offset), 1e-12);
     expect_near(b_after.offset, shifted(b_before.offset), 1e-12);
-    EXPECT_EQ(a_after.labels, a_before.labels);
+    expect_all_shifted(a_after.labels, a_before.labels, "labels of map 0");
     // The common centre of the nodes is now the origin.
     Position mean{0.0, 0.0, 0.0};
     for (const Positions* p : {&a_after, &b_after})
@@ -567,4 +594,229 @@ TEST(GeometryEditing, FloatingDeleteDecidesAsTheDirectRuleAndLeavesFreshLinks) {
             EXPECT_EQ(a.closest, b.closest) << "r " << r << " node " << i;
         }
     }
+}
+
+//---- Results that do not depend on where the map lies -------------------------------------
+
+namespace {
+
+// A closed, convex "D": the level-2 sphere of radius 20 around centre (162 nodes, facing
+// outward) with its -x half flattened to a fifth. Its unit normals do not sum to zero
+// (the flat side's all face -x), so a rule that measures the orientation from the origin
+// turns them inward once the D lies some 60 mm away along +x. Neighbours and areas are
+// built; normals are not.
+Surface_Class make_d_shape(const Position& centre) {
+    Surface_Class map;
+    make_sphere(map, 20.0, 2);
+    for (Geometry_Vertex& v : map.Surface_Node_Set) {
+        if (v.Position[0] < 0.0) v.Position[0] *= 0.2;
+        for (std::size_t a = 0; a < 3; ++a) v.Position[a] += centre[a];
+        v.Original_Position = v.Position;
+    }
+    map.find_neig_nodes_and_neig_triangles();
+    map.calculate_areas_of_triangles();
+    return map;
+}
+
+// The D with a kept point on node 1, a removed point on node 2 (each point's Identifier
+// names its node), an ablation point on node 3 and a label on node 5 (its normal along +x).
+Surface_Class make_furnished_d(const Position& centre) {
+    Surface_Class map = make_d_shape(centre);
+    const auto at = [&](int node) { return map.Surface_Node_Set[static_cast<std::size_t>(node)].Position; };
+    map.Data_Point_Set.resize(1);
+    map.Data_Point_Set[0].Data_Points = {make_point(at(1)[0], at(1)[1], at(1)[2])};
+    map.Data_Point_Set[0].Removed_Data_Points = {make_point(at(2)[0], at(2)[1], at(2)[2])};
+    map.Data_Point_Set[0].Data_Points[0].Identifier = 1;  // the node each point sits on
+    map.Data_Point_Set[0].Removed_Data_Points[0].Identifier = 2;
+    Ablation_Point_Class ablation;
+    ablation.Position = at(3);
+    map.Ablation_Points.push_back(ablation);
+    Label_Class label;
+    label.Position = at(5);
+    label.Normal = {1.0, 0.0, 0.0};
+    map.Labels.push_back(label);
+    return map;
+}
+
+Position minus(const Position& a, const Position& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+// Everything placed on the box relative to the node it was put on: zero while it stays on
+// the map.
+std::vector<Position> furnishing_offsets(const Surface_Class& map) {
+    const auto node = [&](int k) { return map.Surface_Node_Set[static_cast<std::size_t>(k)].Position; };
+    std::vector<Position> out;
+    for (const Data_Point_Set_Class& set : map.Data_Point_Set)
+        for (const auto* list : {&set.Data_Points, &set.Removed_Data_Points})
+            for (const Data_Point& p : *list)
+                out.push_back(minus(p.Position, node(p.Identifier)));
+    out.push_back(minus(map.Ablation_Points[0].Position, node(3)));
+    out.push_back(minus(map.Labels[0].Position, node(5)));
+    return out;
+}
+
+}  // namespace
+
+// Each geometry operation on the same D at the origin and shifted by 150 mm and 1,000 mm:
+// with the shift undone, the results agree (the smoothing to the rounding of the volume's
+// single-precision cross products).
+TEST(GeometryEditing, ResultsDoNotDependOnWhereTheMapLies) {
+    struct Row {
+        const char* name;
+        // The result, with the shift undone where it is a position.
+        std::function<std::vector<double>(const Position& shift)> run;
+        double tolerance;
+    };
+    const auto flat = [](const std::vector<Position>& positions, const Position& shift) {
+        std::vector<double> out;
+        for (const Position& p : positions)
+            for (std::size_t a = 0; a < 3; ++a) out.push_back(p[a] - shift[a]);
+        return out;
+    };
+    const auto node_positions = [](const Surface_Class& map) {
+        std::vector<Position> out;
+        for (const Geometry_Vertex& v : map.Surface_Node_Set) out.push_back(v.Position);
+        return out;
+    };
+    const std::vector<Row> rows = {
+        {"normals face outward",
+         [&](const Position& shift) {
+             for (bool reversed : {false, true}) {
+                 Surface_Class map = make_d_shape(shift);
+                 if (reversed)
+                     for (Geometry_Triangle& t : map.Triangles_Set) std::swap(t.Nodes[1], t.Nodes[2]);
+                 map.calculate_normals();
+                 for (const Geometry_Triangle& t : map.Triangles_Set) {
+                     const Position& a = map.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[0])].Position;
+                     const Position out = minus(a, shift);
+                     EXPECT_GT(out[0] * t.Normal[0] + out[1] * t.Normal[1] + out[2] * t.Normal[2], 0.0)
+                         << "reversed " << reversed;
+                 }
+             }
+             Surface_Class map = make_d_shape(shift);
+             map.calculate_normals();
+             std::vector<double> out;
+             for (const Geometry_Vertex& v : map.Surface_Node_Set) out.insert(out.end(), v.Normal.begin(), v.Normal.end());
+             return out;
+         },
+         1e-6},
+        {"smoothing with the volume kept",
+         [&](const Position& shift) {
+             Surface_Class map = make_d_shape(shift);
+             const double volume = map.get_volume();
+             for (int step = 0; step < 3; ++step) {
+                 map.smooth_map_geometry();
+                 map.rescale_geometry_to_reach_specified_volume(volume);
+             }
+             return flat(node_positions(map), shift);
+         },
+         1e-6},
+        {"rotation",
+         [&](const Position& shift) {
+             Surface_Class map = make_furnished_d(shift);
+             const Surface_Class before = map;
+             map.make_geometrical_transformation(0.0, 0.0, 0.0, 0.4, 0.0, 1.0, 1.0, 1.0, 0);
+             // Rigid: every edge keeps its length, and all that sat on a node still does.
+             for (const Geometry_Triangle& t : map.Triangles_Set)
+                 for (int e = 0; e < 3; ++e) {
+                     const auto length = [&](const Surface_Class& m) {
+                         const Position d = minus(m.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[e])].Position,
+                                                  m.Surface_Node_Set[static_cast<std::size_t>(t.Nodes[(e + 1) % 3])].Position);
+                         return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                     };
+                     EXPECT_NEAR(length(map), length(before), 1e-9);
+                 }
+             for (const Position& d : furnishing_offsets(map)) expect_near(d, {0.0, 0.0, 0.0}, 1e-9, "furnishing");
+             // The label's normal turns with it: +x towards -z.
+             expect_near(map.Labels[0].Normal, {std::cos(0.4), 0.0, -std::sin(0.4)}, 1e-15, "label normal");
+             return flat(node_positions(map), shift);
+         },
+         1e-9},
+        {"centring, restoring points and undoing the centring",
+         [&](const Position& shift) {
+             Surface_Class map = make_furnished_d(shift);
+             map.center_geometry_and_data_points();
+             std::vector<Position> results = node_positions(map);  // centred: no shift left
+             // The point removed before the centring comes back on its node.
+             map.Data_Point_Set[0].undelete_data_point(0);
+             for (const Position& d : furnishing_offsets(map)) expect_near(d, {0.0, 0.0, 0.0}, 1e-9, "after centring");
+             // Points moved off the map are restored onto it, in the centred frame.
+             for (Data_Point& p : map.Data_Point_Set[0].Data_Points) p.Position[2] += 3.0;
+             map.restore_original_data_points_locations(0);
+             for (const Position& d : furnishing_offsets(map)) expect_near(d, {0.0, 0.0, 0.0}, 1e-9, "restored points");
+             // Back to the imported frame, everything with the map.
+             map.restore_original_xyz_coordinates_from_import();
+             for (const Position& d : furnishing_offsets(map)) expect_near(d, {0.0, 0.0, 0.0}, 1e-9, "imported frame");
+             const std::vector<double> imported = flat(node_positions(map), shift);
+             std::vector<double> out = flat(results, {0.0, 0.0, 0.0});
+             out.insert(out.end(), imported.begin(), imported.end());
+             return out;
+         },
+         1e-9},
+        {"point in a 1 mm tetrahedron",
+         [&](const Position& s) {
+             Tamrel_Numerical_Library lib;
+             const Position v[4] = {s, {s[0] + 1.0, s[1], s[2]}, {s[0], s[1] + 1.0, s[2]}, {s[0], s[1], s[2] + 1.0}};
+             // The centroid, a point just inside the slanted face and one just beyond it.
+             const Position probes[3] = {{s[0] + 0.25, s[1] + 0.25, s[2] + 0.25},
+                                         {s[0] + 0.33, s[1] + 0.33, s[2] + 0.33},
+                                         {s[0] + 0.34, s[1] + 0.34, s[2] + 0.34}};
+             std::vector<double> out;
+             for (const Position& p : probes)
+                 out.push_back(lib.is_xyz_in_tetrahedron(p[0], p[1], p[2], v[0][0], v[0][1], v[0][2], v[1][0], v[1][1],
+                                                         v[1][2], v[2][0], v[2][1], v[2][2], v[3][0], v[3][1], v[3][2]));
+             EXPECT_EQ(out, (std::vector<double>{1.0, 1.0, 0.0}));
+             return out;
+         },
+         0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<double> at_origin = row.run({0.0, 0.0, 0.0});
+        for (double distance : {150.0, 1000.0}) {
+            SCOPED_TRACE(distance);
+            const std::vector<double> shifted = row.run({distance, 0.6 * distance, -0.3 * distance});
+            ASSERT_EQ(shifted.size(), at_origin.size());
+            for (std::size_t k = 0; k < at_origin.size(); ++k) EXPECT_NEAR(shifted[k], at_origin[k], row.tolerance) << k;
+        }
+    }
+}
+
+// A position that is not finite (a damaged import) is left out of the centre, so that it
+// turns no other node, point or map into NaN; with no finite position nothing moves.
+TEST(GeometryEditing, CentringLeavesOutPositionsThatAreNotFinite) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Surface_Class map;
+    map.Surface_Node_Set.resize(3);
+    map.Surface_Node_Set[1].Position = {2.0, 0.0, 0.0};
+    map.Surface_Node_Set[2].Position = {nan, 1.0, 1.0};
+    map.Data_Point_Set.resize(1);
+    map.Data_Point_Set[0].Data_Points = {make_point(7.0, 0.0, 0.0), make_point(inf, 0.0, 0.0)};
+    map.center_geometry_and_data_points();  // centre (0 + 2 + 7) / 3 = 3
+    EXPECT_EQ(map.Surface_Node_Set[0].Position, (Position{-3.0, 0.0, 0.0}));
+    EXPECT_EQ(map.Surface_Node_Set[1].Position, (Position{-1.0, 0.0, 0.0}));
+    EXPECT_EQ(map.Data_Point_Set[0].Data_Points[0].Position, (Position{4.0, 0.0, 0.0}));
+    EXPECT_EQ(map.Centering_Offset.x, -3.0);
+
+    // Several maps: map 1's NaN node does not count, and map 0 stays finite.
+    STUDY_Class study;
+    study.Surfaces.resize(2);
+    study.Surfaces[0].Surface_Node_Set.resize(2);
+    study.Surfaces[0].Surface_Node_Set[1].Position = {2.0, 2.0, 2.0};
+    study.Surfaces[1].Surface_Node_Set.resize(2);
+    study.Surfaces[1].Surface_Node_Set[0].Position = {nan, nan, nan};
+    study.Surfaces[1].Surface_Node_Set[1].Position = {4.0, 4.0, 4.0};
+    study.center_geometries(0, 1);  // centre (0 + 2 + 4) / 3 = 2 on each axis
+    EXPECT_EQ(study.Surfaces[0].Surface_Node_Set[0].Position, (Position{-2.0, -2.0, -2.0}));
+    EXPECT_EQ(study.Surfaces[0].Surface_Node_Set[1].Position, (Position{0.0, 0.0, 0.0}));
+    EXPECT_EQ(study.Surfaces[1].Surface_Node_Set[1].Position, (Position{2.0, 2.0, 2.0}));
+    EXPECT_EQ(study.Surfaces[1].Centering_Offset.x, -2.0);
+
+    // Nothing finite: nothing moves.
+    Surface_Class lost;
+    lost.Surface_Node_Set.resize(1);
+    lost.Surface_Node_Set[0].Position = {nan, 0.0, 0.0};
+    lost.center_geometry_and_data_points();
+    EXPECT_EQ(lost.Centering_Offset.x, 0.0);
+    EXPECT_EQ(lost.Surface_Node_Set[0].Position[1], 0.0);
 }

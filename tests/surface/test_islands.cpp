@@ -81,9 +81,11 @@ TEST(Islands, ConnectivityOrderAreasAndDropping) {
     EXPECT_EQ(count, 2);
     EXPECT_NEAR(area, 0.12, 1e-12);
     EXPECT_NEAR(fraction, 0.12 / 0.36, 1e-12);
-    map.Triangles_Set[0].Removed = 1;  // removed triangles leave the whole, not the islands
+    // A removed triangle leaves the islands as it leaves the whole (island 2 loses it).
+    map.Triangles_Set[0].Removed = 1;
     map.get_islands_statistics(0, 0, 5.0, 1, count, fraction, area, false, 0.0);
-    EXPECT_NEAR(fraction, 0.12 / 0.355, 1e-12);
+    EXPECT_NEAR(area, 0.115, 1e-12);
+    EXPECT_NEAR(fraction, 0.115 / 0.355, 1e-12);
     // Equal areas: the first island is the biggest.
     EXPECT_EQ(map.get_nodes_of_biggest_island(0, 0, 5.0, 1, false), islands[0].Nodes);
     EXPECT_EQ(map.get_data_of_biggest_island(0, 0, 5.0, 1, false), std::vector<double>(14, 10.0));
@@ -99,12 +101,17 @@ TEST(Islands, RegionsTouchingAtOneNodeFormOneIsland) {
     EXPECT_EQ(map.get_islands(0, 0, 0.5, 1, false, 0.0).size(), 1u);
 }
 
-TEST(Islands, DirectionBelowTakesNodesWithoutValueUnlessDataOnly) {
+TEST(Islands, NodesWithoutValueAreNeitherBelowNorAbove) {
+    // Columns 0-2 without a value: below 1 (or above -20000) they form no island, with
+    // or without the data-only flag; valued at 0 they form one below 1.
     Surface_Class map = valued_grid([](int k) { return k % 7 <= 2 ? NO_VALUE : 5.0; });
-    EXPECT_EQ(map.get_islands(0, 0, 1.0, -1, false, 0.0).size(), 1u);
-    EXPECT_TRUE(map.get_islands(0, 0, 1.0, -1, true, 0.0).empty());
+    EXPECT_TRUE(map.get_islands(0, 0, 1.0, -1, false, 0.0).empty());
     for (auto& v : map.Surface_Node_Set) v.Has_Data = true;
-    EXPECT_EQ(map.get_islands(0, 0, 1.0, -1, true, 0.0).size(), 1u);
+    EXPECT_TRUE(map.get_islands(0, 0, 1.0, -1, true, 0.0).empty());
+    EXPECT_EQ(map.get_islands(0, 0, -20000.0, 1, false, 0.0).size(), 1u);  // the valued columns 3-6
+    EXPECT_EQ(map.get_islands(0, 0, -20000.0, 1, false, 0.0)[0].Nodes.size(), 28u);
+    Surface_Class valued = valued_grid([](int k) { return k % 7 <= 2 ? 0.0 : 5.0; });
+    EXPECT_EQ(valued.get_islands(0, 0, 1.0, -1, false, 0.0).size(), 1u);
 }
 
 TEST(Islands, MaxValueTieGoesToTheEarlierIsland) {

@@ -54,7 +54,7 @@ TEST(GradientHistogramCommand, CutKeepsBinsStrictlyInsideAndPlacesBarsFromCutMin
     EXPECT_EQ(both.Count_With_Cutoff, 20);
 }
 
-TEST(GradientHistogramCommand, ZeroMedianGivesMinusOneAndTooFewRangesGiveZero) {
+TEST(GradientHistogramCommand, ZeroMedianGivesMinusOneAndEmptyWindowsNoIndex) {
     Surface_Class map = linear_lat_grid();
     const double w = histogram_of(map, -1000.0, 1000.0).Width;
     // Bins 0..2 kept, all counts in the first: p50 = cut min + 0.5 w = 0.
@@ -70,14 +70,21 @@ TEST(GradientHistogramCommand, ZeroMedianGivesMinusOneAndTooFewRangesGiveZero) {
     const Histogram_Result empty = gradient_histogram(map, 0, 0, 0.5, "LAT", 1.0, 100.0, library, &ui);
     ui.verify();
     EXPECT_TRUE(empty.Bar_X.empty());
-    EXPECT_EQ(empty.P5, NO_VALUE);
-    EXPECT_EQ(empty.P95, NO_VALUE);
-    EXPECT_EQ(format_double(empty.CHI, 3), "0");
+    EXPECT_FALSE(empty.has_index());
+    // No percentile and no index is written as a number (never -1e+04, never CHI 0).
     const std::vector<std::string> lines = histogram_report_lines(empty);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "5th percentile= -1e+04");
-    EXPECT_EQ(lines[3], "CHI: (p95-p5)/p50 = 0");
-    EXPECT_EQ(lines[4], "Number of data points (before cutoff) = 0");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "No percentiles and no CHI index: no local range lies inside the cutoff window.");
+    EXPECT_EQ(lines[1], "Number of data points (before cutoff) = 0");
+
+    // Ranges exist but every kept bin is empty (a window between the occupied bins 0, 9
+    // and 18): no index either, where the percentiles used to fall far below cut min.
+    const Histogram_Result hollow = histogram_of(map, 20.0 + 0.5 * w, 20.0 + 8.5 * w);
+    EXPECT_EQ(hollow.Bar_Counts, std::vector<int>(8, 0));
+    EXPECT_EQ(hollow.Count_Before, 100);
+    EXPECT_FALSE(hollow.has_index());
+    EXPECT_EQ(hollow.CHI, NO_VALUE);
+    EXPECT_EQ(histogram_report_lines(hollow).back(), "Number of data points (with cutoff) = 0");
 }
 
 // Local ranges spread evenly over 2 .. 101 ms: on a line of points 1 mm apart whose LAT is
@@ -128,6 +135,14 @@ TEST(IslandsCommands, SweepThresholds) {
     EXPECT_EQ(island_sweep_thresholds(0.0, 9999.0, 1.0)->size(), 10000u);
     EXPECT_FALSE(island_sweep_thresholds(0.0, 10000.0, 1.0).has_value());
     EXPECT_FALSE(island_sweep_thresholds(-1e308 * 10.0, 0.0, 1.0).has_value());
+    // A step lost in the rounding of the thresholds (1e20 + 1 == 1e20) gives the one
+    // threshold once, not 8,193 times; a step that advances part of the way stops where
+    // the thresholds stop advancing.
+    ASSERT_TRUE(island_sweep_thresholds(1e20, 1e20, 1.0).has_value());
+    EXPECT_EQ(*island_sweep_thresholds(1e20, 1e20, 1.0), std::vector<double>{1e20});
+    const auto coarse = island_sweep_thresholds(1e16, 1e16 + 4.0, 1.0);
+    ASSERT_TRUE(coarse.has_value());
+    for (std::size_t k = 1; k < coarse->size(); ++k) EXPECT_GT((*coarse)[k], (*coarse)[k - 1]);
 }
 
 TEST(InterpolationInspection, StepsEqualDirectCallsAndNeedACurrentValue) {

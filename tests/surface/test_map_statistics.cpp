@@ -98,11 +98,11 @@ TEST(MapStatistics, AreaWeightedStatisticsAgainstNumpy) {
 }
 
 TEST(MapStatistics, StatisticsEdgeCases) {
-    {  // exactly 3 triangles: all set but the median
+    {  // exactly 3 triangles: the median is the middle mean
         Surface_Class map = separate_triangles_map({{1, 1, 1, 1.0}, {2, 2, 2, 1.0}, {3, 3, 3, 2.0}});
         const Statistics s = statistics(map, 0);
         EXPECT_EQ(s.mean, 2.25);
-        EXPECT_EQ(s.median, 0.0);
+        EXPECT_EQ(s.median, 2.0);
         EXPECT_EQ(s.min, 1.0);
         EXPECT_EQ(s.max, 3.0);
         EXPECT_EQ(s.SD, std::sqrt(0.6875));
@@ -169,8 +169,8 @@ TEST(MapStatistics, CurrentSetDecidesValidityButNotThePercentile) {
     const std::vector<int> counts = library.get_histogram(means, 0.0, true, &width);
     for (int p : {0, 10, 50, 90, 100})
         EXPECT_EQ(map.get_map_percentile(0, 1, p), library.get_percentile_from_histogram(counts, p, low, width)) << p;
-    // Beyond the tables every value reads 0.0: one bin, fewer than 3.
-    EXPECT_EQ(map.get_map_percentile(0, 3, 50), -10000.0);
+    // A set that does not exist has no values.
+    EXPECT_EQ(map.get_map_percentile(0, 3, 50), NO_VALUE);
 }
 
 TEST(MapStatistics, AreasBeyondAndWithinThresholds) {

@@ -208,7 +208,9 @@ TEST(MeshTopology, AbnormalValuesTable) {
     struct Case {
         double value, expected;
     };
-    const Case cases[] = {{2.0e7, NO_VALUE}, {-2.0e7, NO_VALUE}, {1.0e7, 1.0e7}, {-1.0e7, -1.0e7}, {5.0, 5.0}};
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{2.0e7, NO_VALUE}, {-2.0e7, NO_VALUE}, {1.0e7, 1.0e7}, {-1.0e7, -1.0e7},
+                          {5.0, 5.0},        {nan, NO_VALUE},    {inf, NO_VALUE}, {-inf, NO_VALUE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Surface_Class m = map_a();
@@ -221,9 +223,7 @@ TEST(MeshTopology, AbnormalValuesTable) {
         EXPECT_EQ(m.Data_Point_Set[0].Data_Points[0].get_value("LAT", m.Values_List.Values_Table), c.expected);
     }
     Surface_Class m = map_a();
-    m.Surface_Node_Set[1].set_value(0, 0, nan);
     m.check_values_for_abnormal_values();
-    EXPECT_TRUE(std::isnan(m.Surface_Node_Set[1].get_value(0, 0)));
     EXPECT_EQ(m.Surface_Node_Set[2].Values.size(), 0u);  // a node without values gains none
 }
 

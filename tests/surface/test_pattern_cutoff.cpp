@@ -253,6 +253,12 @@ TEST(OccurrenceReport, SegmentCountsAndTime) {
     EXPECT_EQ(segment_occurrence_lines(m, 999),
               (std::vector<std::string>{"Pattern,Number of occurrences,%of time pattern present", "", "LIA ", " 0",
                                         " 0", "", "LRA ", " 0", " 0", "", "Focal ", " 0", " 0"}));
+
+    // A count is written in full: 1,234 LRA occurrences on node 0, not " 1.23e+03".
+    Surface_Class many = acq_grid_map(3, 2, 10 * 1234 + 10, 1.0);
+    for (int k = 0; k < 1234; ++k) flag_cells(many, "LRA", 0, 10 * k, 10 * k + 2);
+    finish_acq_map(many);
+    EXPECT_EQ(segment_occurrence_lines(many, many.first_triangle_segment(0))[7], " 1234");
 }
 
 // Series of different lengths, as a short dynamic LIA file leaves them: each loses its own

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -86,6 +87,7 @@ TEST(Projection, NothingForInvalidIndicesOrTooSmallMaps) {
 }
 
 // One pass on two nodes, 0 - 1 (and a removed node 2 beside node 0), node 1 usually fixed.
+// The kind is a node value (type 1), so Projection_Weight says which nodes are fixed.
 TEST(Interpolation, OnePassEdgeCases) {
     struct Case {
         const char* name;
@@ -97,8 +99,8 @@ TEST(Interpolation, OnePassEdgeCases) {
         bool changed;
     };
     const Case cases[] = {
-        {"neighbours without value", 5.0, false, false, NO_VALUE, false, false, 0.0, false},
-        {"removed neighbour", 5.0, false, false, 3.0, true, true, 0.0, false},
+        {"neighbours without value: the node keeps its own", 5.0, false, false, NO_VALUE, false, false, 5.0, false},
+        {"removed neighbour", 5.0, false, false, 3.0, true, true, 5.0, false},
         {"increase", 10.0, false, false, 20.0, true, false, 20.0, true},
         {"decrease", 10.0, false, false, 5.0, true, false, 5.0, false},
         {"old value 0", 0.0, false, false, 5.0, true, false, 5.0, false},
@@ -111,7 +113,7 @@ TEST(Interpolation, OnePassEdgeCases) {
     };
     for (const Case& c : cases) {
         Surface_Class map;
-        map.Values_List.Values_Table = {make_kind("LAT")};
+        map.Values_List.Values_Table = {make_kind("LAT", 1)};
         map.Data_Point_Set.resize(1);
         map.Surface_Node_Set.resize(3);
         auto& n = map.Surface_Node_Set;
@@ -212,16 +214,75 @@ TEST(Interpolation, ProgressLinesOfAllValues) {
     EXPECT_EQ(ui.pump_count(), 3);
 }
 
-// The nodes fixed during every kind's passes are those of the last kind projected.
-TEST(Interpolation, OneProjectionWeightForAllKinds) {
+// Each kind keeps the nodes of its own points fixed: a later kind missing at a point
+// does not free that point's node for the others.
+TEST(Interpolation, EachKindKeepsTheNodesOfItsOwnPoints) {
     Surface_Class map = interpolation_map();
     map.Values_List.Values_Table = {make_kind("LAT"), make_kind("Voltage")};
     auto& points = map.Data_Point_Set[0].Data_Points;
     for (Data_Point& p : points) p.Values = {p.Values[0], 1.0};
     points[2].Values[1] = NO_VALUE;  // node 12 is not fixed by the voltage
     map.interpolate_all_values(0, 0);
-    EXPECT_EQ(map.Surface_Node_Set[12].Projection_Weight, 0.0);
-    EXPECT_NE(map.Surface_Node_Set[12].get_value(0, 0), 10.0);  // the LAT at node 12 moved
+    EXPECT_EQ(map.Surface_Node_Set[12].get_value(0, 0), 10.0);
+    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 0), 6.0);
+    // "Interpolate one step" on the LAT later, after the voltage was projected last.
+    bool changed = false;
+    map.interpolate_one_value_one_step(0, &changed, 0);
+    EXPECT_EQ(map.Surface_Node_Set[12].get_value(0, 0), 10.0);
+}
+
+// A 6 x 6 grid, 1 mm apart, R = 1.2, with twelve points on twelve nodes: LAT 100 + 7 j
+// at every point j, "Mean AFCL" at the even ones only. Deleting a point and putting it
+// back (relinking and re-interpolating each time, as the commands do) leaves every LAT
+// at its own node as measured.
+TEST(Interpolation, DeleteAndUndeleteKeepEveryLatAtItsNode) {
+    Surface_Class map = make_grid_map(6, 6);
+    map.Data_Points_Filling_Threshold_mm = 1.2;
+    map.Values_List.Values_Table = {make_kind("LAT"), make_kind("Mean AFCL")};
+    auto& set = map.Data_Point_Set[0];
+    for (int j = 0; j < 12; ++j) {
+        const int node = 3 * j;
+        const auto& at = map.Surface_Node_Set[static_cast<std::size_t>(node)].Position;
+        set.Data_Points.push_back(make_point(at[0], at[1], at[2]));
+        set.Data_Points.back().Identifier = node;
+        set.Data_Points.back().Values = {100.0 + 7.0 * j, j % 2 == 0 ? 180.0 + j : NO_VALUE};
+    }
+    const auto expect_every_lat_at_its_node = [&](const char* when) {
+        for (const Data_Point& p : set.Data_Points) {
+            const double measured = 100.0 + 7.0 * (p.Identifier / 3);
+            EXPECT_EQ(map.Surface_Node_Set[static_cast<std::size_t>(p.Identifier)].get_value(0, 0), measured)
+                << when << ", point on node " << p.Identifier;
+        }
+    };
+    map.calculate_closest_nodes_and_data_points_ALL(0);
+    map.interpolate_all_values(0, 0);
+    expect_every_lat_at_its_node("loaded");
+
+    set.delete_data_point(4);
+    map.update_closest_nodes_and_dps_after_dp_removal(0, 4);
+    map.interpolate_all_values(0, 0);
+    expect_every_lat_at_its_node("deleted");
+
+    set.undelete_data_point(0);
+    map.update_closest_nodes_and_dps_after_dp_undeleted(0, static_cast<int>(set.Data_Points.size()) - 1);
+    map.interpolate_all_values(0, 0);
+    expect_every_lat_at_its_node("undeleted");
+    EXPECT_EQ(set.Data_Points.size(), 12u);
+}
+
+// A point whose value is NaN counts for nothing: the nodes come out as if it had no value.
+TEST(Interpolation, ANanPointChangesNothingElse) {
+    Surface_Class with_nan = interpolation_map();
+    with_nan.Data_Point_Set[0].Data_Points.push_back(make_point(4, 0, 0));
+    with_nan.Data_Point_Set[0].Data_Points.back().Values = {std::nan("")};
+    with_nan.calculate_closest_nodes_and_data_points_ALL(0);
+    Surface_Class without = with_nan;
+    without.Data_Point_Set[0].Data_Points.back().Values = {NO_VALUE};
+    with_nan.interpolate_all_values(0, 0);
+    without.interpolate_all_values(0, 0);
+    for (std::size_t i = 0; i < with_nan.Surface_Node_Set.size(); ++i)
+        EXPECT_EQ(with_nan.Surface_Node_Set[i].get_value(0, 0), without.Surface_Node_Set[i].get_value(0, 0)) << i;
+    EXPECT_EQ(with_nan.Surface_Node_Set[4].get_value(0, 0), NO_VALUE);  // its node: no counting point near
 }
 
 TEST(Interpolation, SpecificValueRunsUntilNoChange) {
@@ -253,8 +314,8 @@ TEST(Interpolation, SpecificValueRunsUntilNoChange) {
         EXPECT_EQ(voltage.Surface_Node_Set[i].get_value(0, 0), manual.Surface_Node_Set[i].get_value(0, 0)) << i;
 }
 
-// "Interpolate one step" on a kind or a set never projected reads 0.0 beyond the node
-// tables; indices outside the lists change nothing.
+// "Interpolate one step" on a kind or a set never projected finds no value beyond the
+// node tables and makes none; indices outside the lists change nothing.
 TEST(Interpolation, NeverProjectedKindOrSetIsSafe) {
     Surface_Class map = interpolation_map();
     map.interpolate_all_values(0, 0);
@@ -264,9 +325,9 @@ TEST(Interpolation, NeverProjectedKindOrSetIsSafe) {
     map.interpolate_one_value_one_step(1, &changed, 0);
     map.interpolate_one_value_one_step(0, &changed, 1);
     EXPECT_FALSE(changed);
-    EXPECT_EQ(map.Surface_Node_Set[3].get_value(0, 1), 0.0);
-    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 1), 0.0);  // fixed: not written, reads 0.0
-    EXPECT_EQ(map.Surface_Node_Set[3].get_value(1, 0), 0.0);
+    EXPECT_EQ(map.Surface_Node_Set[3].get_value(0, 1), NO_VALUE);
+    EXPECT_EQ(map.Surface_Node_Set[0].get_value(0, 1), NO_VALUE);  // fixed: not written, no value
+    EXPECT_EQ(map.Surface_Node_Set[3].get_value(1, 0), NO_VALUE);
 
     const Surface_Class before = map;
     map.interpolate_one_value_one_step(2, &changed, 0);
@@ -285,7 +346,7 @@ TEST(Interpolation, PassEqualsNodeByNodeReference) {
     std::uniform_int_distribution<int> percent(0, 99);
     for (int c = 0; c < 20; ++c) {
         Surface_Class map = make_grid_map(9, 8);
-        map.Values_List.Values_Table = {make_kind("LAT")};
+        map.Values_List.Values_Table = {make_kind("LAT", 1)};  // fixed by Projection_Weight
         for (Geometry_Vertex& v : map.Surface_Node_Set) {
             const int p = percent(rng);
             v.set_value(0, 0, p < 10 ? NO_VALUE : p < 15 ? 0.0 : value(rng));
@@ -307,7 +368,8 @@ TEST(Interpolation, PassEqualsNodeByNodeReference) {
                     sum += w.get_value(0, 0);
                     ++count;
                 }
-                const double updated = count ? sum / count : 0.0;
+                if (count == 0) continue;
+                const double updated = sum / count;
                 const double old = v.get_value(0, 0);
                 v.set_value(0, 0, updated);
                 if (old != 0.0 && (updated - old) / old > 0.005) expected_changed = true;

@@ -243,6 +243,41 @@ TEST(SeventeenSegment, ApexOnTheBasePathIsReported) {
     }
 }
 
+// Without the apex or a base junction nothing is laid out: the walls would fall into S17
+// or wrong sectors. The message names what is missing; the map keeps its segments.
+TEST(SeventeenSegment, MissingLandmarksAreNamedAndNothingIsMarked) {
+    Segment_Names names;
+    struct Case {
+        const char* what;
+        std::vector<int> unset;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {"none set", {0, 1, 2, 3},
+         "Apex, Septal-Anterior junction (base), Septal-Lateral junction (base), Anterior-Lateral junction (base)"},
+        {"only L3 forgotten", {3}, "Anterior-Lateral junction (base)"},
+        {"apex beyond the nodes", {}, "Apex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        STUDY_Class study;
+        study.Surfaces.push_back(left_ventricle(names, 12, 24));
+        Surface_Class& lv = study.Surfaces[0];
+        for (int k : c.unset) lv.LV_Landmark_Node_Ptrs[static_cast<std::size_t>(k)] = -1;
+        if (c.unset.empty()) lv.LV_Landmark_Node_Ptrs[0] = static_cast<std::int32_t>(lv.Surface_Node_Set.size());
+        const Surface_Class before = lv;
+        Recording_User_Interaction ui;
+        EXPECT_FALSE(study.perform_17_nuclear_segmentation(&ui, 0, names.list));
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"17 segments need the LV landmarks; not set: " + c.missing +
+                                                          ". Nothing was marked."});
+        for (std::size_t t = 0; t < before.Triangles_Set.size(); ++t)
+            ASSERT_EQ(lv.Triangles_Set[t].Segment_Id, before.Triangles_Set[t].Segment_Id) << t;
+        for (std::size_t i = 0; i < before.Surface_Node_Set.size(); ++i)
+            ASSERT_EQ(lv.Surface_Node_Set[i].Polar_Segment_Id, before.Surface_Node_Set[i].Polar_Segment_Id) << i;
+        EXPECT_EQ(lv.Values_List.Current_Value_Name, before.Values_List.Current_Value_Name);
+    }
+}
+
 TEST(SeventeenSegment, MissingNamesGoToTheUserFile) {
     std::string shipped = shipped_segment_names();
     const std::string s17 = "77 S17 191 29 104 \n";

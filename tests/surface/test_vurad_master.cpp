@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,8 @@
 #include "support/vurad_study_builder.h"
 #include "surface/table_row_sink.h"
 #include "surface/vurad_master.h"
+#include "surface/vurad_regional.h"
+#include "surface/recurrence.h"
 #include "surface/vurad_time_shifts.h"
 
 namespace {
@@ -258,11 +261,12 @@ TEST(VuradMeasures, RowsKeepTheirColumnsWhenAMeasureIsMissing) {
     // No percentage: empty, never "nan" or a number.
     EXPECT_EQ(la_row[21], "");
     EXPECT_EQ(ra_row[21], "");
-    // Segment names from the list, "Not_Recognized" for an id it lacks or none.
+    // Segment names from the list, "Not_Recognized" for an id it lacks; empty cells when
+    // no triangle holds the kind's values (no segment, not the name of id -1).
     EXPECT_EQ(std::vector<std::string>(la_row.begin() + 22, la_row.begin() + 24),
               (std::vector<std::string>{"Anterior_LA", "41"}));
     EXPECT_EQ(std::vector<std::string>(ra_row.begin() + 22, ra_row.begin() + 28),
-              (std::vector<std::string>{"Anterior_LA", "41", "Not_Recognized", "47", "Not_Recognized", "-1"}));
+              (std::vector<std::string>{"Anterior_LA", "41", "Not_Recognized", "47", "", ""}));
     for (const Surface_Class& map : study.Surfaces) {
         EXPECT_EQ(map.Mapping_System_Source, MAPPING_SYSTEM_ORIGIN_ACUTUS);
         EXPECT_EQ(map.Current_Data_Points_Set_Ptr, 0);
@@ -271,4 +275,40 @@ TEST(VuradMeasures, RowsKeepTheirColumnsWhenAMeasureIsMissing) {
     for (const std::string& line : ui.progress_lines())
         if (line.rfind("Performing cutoff on geo: ", 0) == 0) cutoff_lines.push_back(line.substr(26));
     EXPECT_EQ(cutoff_lines, (std::vector<std::string>{"0", "0", "0", "1", "1", "1"}));
+}
+
+TEST(VuradMeasures, ARegionTheListCannotNameAndAMapWithoutValuesGiveEmptyCells) {
+    STUDY_Class study;
+    fill_vurad_study(study);
+    // A list without the LA regions whose file cannot be rewritten: every region comes
+    // back as id -1, the id of the map's unsegmented triangles.
+    Segments_List_Class segments;
+    segments.File_Path = "/nonexistent folder/Segments_Codes.txt";
+    segments.Segments.push_back(Segment{"Not_Segmented", 0, 0, 0, 0});
+    for (Geometry_Triangle& t : study.Surfaces[0].Triangles_Set) t.Segment_Id = -1;
+    // And no "Intra-chamber coherence" on any node of the map.
+    const int intra = study.Surfaces[0].Values_List.get_value_ptr("Intra-chamber coherence");
+    for (Geometry_Vertex& node : study.Surfaces[0].Surface_Node_Set) node.set_value(0, intra, NO_VALUE);
+    Recurrence_Diagram_Class diagram;
+    Printed_Rows sink;
+    Scripted_User_Interaction ui;
+    ui.allow_unexpected_messages();
+    write_single_map_regional_rows(study, "P01 S1 prePVI.zentrel", segments, diagram, {}, sink, ui);
+
+    ASSERT_EQ(sink.rows.size(), 6u);
+    for (const auto& row : sink.rows) {
+        ASSERT_EQ(row.size(), 42u);
+        // The map's own cells: a category and statistics of "Mean AFCL" (200 ms), empty
+        // coherence statistics.
+        EXPECT_EQ(row[5], "1");
+        EXPECT_EQ(row[8], "200");
+        EXPECT_EQ((std::vector<std::string>(row.begin() + 14, row.begin() + 17)), std::vector<std::string>(3, ""));
+        // Every cell of the region: empty, never the unsegmented part's measures or 0.
+        for (std::size_t c : {6u, 7u, 11u, 12u, 13u, 17u, 18u, 19u, 22u, 23u}) EXPECT_EQ(row[c], "") << c;
+        for (std::size_t c = 24; c < 42; ++c) EXPECT_EQ(row[c], "") << c;
+    }
+    // The case's log names the map and the kind, once.
+    const std::string missing = study.Surfaces[0].Surface_Name + " has no Intra-chamber coherence values: nothing to measure.";
+    const std::vector<std::string> messages = ui.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), missing), 1);
 }

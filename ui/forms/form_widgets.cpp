@@ -98,6 +98,15 @@ QString Radio_Group_Box::item_text(int index) const {
     return button ? button->text() : QString();
 }
 
+int Radio_Group_Box::full_height() const {
+    return radio_title_height + item_count() * radio_item_height + 6;
+}
+
+void Radio_Group_Box::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    for (QAbstractButton* button : Buttons->buttons()) button->resize(std::max(10, width() - 20), radio_item_height);
+}
+
 //---------------------------------------------------------------------------
 
 Form_Placer::Form_Placer(QWidget* parent, int x, int y, int label_width, int field_width,
@@ -153,10 +162,8 @@ QComboBox* Form_Placer::combo(const char* name, const QString& label, const QStr
 Radio_Group_Box* Form_Placer::radio(const char* name, const QString& title, const QStringList& items,
                                     int index) {
     auto* group = new Radio_Group_Box(QString::fromLatin1(name), title, items, index, parent_);
-    const int height = radio_title_height + static_cast<int>(items.size()) * radio_item_height + 6;
+    const int height = group->full_height();
     group->setGeometry(x_, y_, width(), height);
-    for (QAbstractButton* button : group->Buttons->buttons())
-        button->resize(width() - 20, radio_item_height);
     y_ += height + 6;
     return group;
 }
@@ -182,6 +189,12 @@ void Form_Placer::end_group(QGroupBox* group, const Form_Placer& inner) {
     y_ += height + 6;
 }
 
+int label_width_needed(QWidget* parent, const QString& text) {
+    QLabel probe(text, parent);
+    probe.ensurePolished();
+    return probe.sizeHint().width();
+}
+
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, int x, int y,
                          int w, int h) {
     auto* button = new QPushButton(caption, parent);
@@ -205,6 +218,10 @@ std::string field_name(const QLineEdit& edit) {
 
 double checked_double(const QLineEdit& edit) {
     return to_double_or_throw(to_8bit(edit.text()), field_name(edit));
+}
+
+double checked_double_in_range(const QLineEdit& edit, double low, double high) {
+    return to_double_in_range_or_throw(to_8bit(edit.text()), field_name(edit), low, high);
 }
 
 int checked_int(const QLineEdit& edit) {

@@ -56,8 +56,14 @@ public:
     void set_item_index(int index);
     int item_count() const;
     QString item_text(int index) const;
+    // The height that shows the title and every item.
+    int full_height() const;
 
     QButtonGroup* Buttons;
+
+protected:
+    // The items take the box's width, so that their text shows whoever sizes the box.
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // Lays out labelled controls in a column, row by row, on a parent widget. Every
@@ -95,6 +101,10 @@ private:
     int x_, y_, label_width_, field_width_, row_height_;
 };
 
+// The width a field label of this text needs to show whole in parent's font (its size
+// hint), for columns laid out before their labels exist.
+int label_width_needed(QWidget* parent, const QString& text);
+
 // A push button with a caption at a given place.
 QPushButton* make_button(QWidget* parent, const char* name, const QString& caption, int x, int y,
                          int w, int h);
@@ -105,4 +115,6 @@ void set_digits_only(QLineEdit* edit, bool allow_point);
 std::string field_name(const QLineEdit& edit);
 // The edit's text as a number; throws Conversion_Error naming the field and the text.
 double checked_double(const QLineEdit& edit);
+// As checked_double; a number outside [low, high] throws Conversion_Error too.
+double checked_double_in_range(const QLineEdit& edit, double low, double high);
 int checked_int(const QLineEdit& edit);

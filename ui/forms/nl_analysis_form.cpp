@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -98,6 +99,8 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     connect_charts();
     register_own_tabs();
     register_analysis_tabs();
+    // The window holds many small charts: their plots take what margins would.
+    for (Zentrel_Chart* chart : findChildren<Zentrel_Chart*>()) chart->set_compact();
     Model.Draw_Charts = [this] { draw_signal_charts(); };
     resize(1200, 800);
     apply_layout();
@@ -134,9 +137,9 @@ void TNL_Analysis_Form::build_menu() {
 }
 
 void TNL_Analysis_Form::build_frame() {
-    Primary_Data_Label = new QLabel("Primary signal", Client);
+    Primary_Data_Label = new QLabel(PRIMARY_LIST, Client);
     Primary_Data_Label->setObjectName("Primary_Data_Label");
-    Secondary_Data_Label = new QLabel("Secondary", Client);
+    Secondary_Data_Label = new QLabel(SECONDARY_LIST, Client);
     Secondary_Data_Label->setObjectName("Secondary_Data_Label");
     for (QTableWidget** grid : {&Primary_Data_StringGrid, &Secondary_Data_StringGrid}) {
         *grid = new QTableWidget(Client);
@@ -145,13 +148,12 @@ void TNL_Analysis_Form::build_frame() {
         (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
         (*grid)->setSelectionBehavior(QAbstractItemView::SelectRows);
         (*grid)->setSelectionMode(QAbstractItemView::SingleSelection);
+        (*grid)->verticalHeader()->setDefaultSectionSize((*grid)->fontMetrics().height() + 8);
         connect(*grid, &QTableWidget::cellClicked, this, [this] { Data_StringGridClick(); });
     }
     Primary_Data_StringGrid->setObjectName("Primary_Data_StringGrid");
     Secondary_Data_StringGrid->setObjectName("Secondary_Data_StringGrid");
-    Primary_Data_StringGrid->setColumnCount(2);
-    Primary_Data_StringGrid->setRowCount(1);
-    Secondary_Data_StringGrid->setColumnCount(1);
+    update_data_list();
     Data_Source_RadioGroup = new Radio_Group_Box(
         "Data_Source_RadioGroup", "Data source for analysis",
         {"Raw signals", "Filtered signals", "Peaks positions ", "Inter peak intervals"}, 1, Client);
@@ -415,11 +417,25 @@ void TNL_Analysis_Form::register_own_tabs() {
 
 //---- Layout and window events -------------------------------------------------------------
 
+// The page control's height that shows the controls of every sheet but "All display"
+// (placed by the layout): the tab bar, the frame and the lowest control with a margin.
+int TNL_Analysis_Form::pages_needed_height() const {
+    int lowest = 0;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        const QWidget* sheet = PageControl1->widget(i);
+        if (sheet == All_sigs_TabSheet) continue;
+        for (const QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            lowest = std::max(lowest, w->geometry().bottom() + 1);
+    }
+    return PageControl1->tabBar()->sizeHint().height() + lowest + 12;
+}
+
 void TNL_Analysis_Form::apply_layout() {
     const int menu_height = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, width(), menu_height);
     Client->setGeometry(0, menu_height, width(), height() - menu_height);
-    const NL_Layout layout = nl_analysis_layout(Client->width(), Client->height());
+    const NL_Layout layout = nl_analysis_layout(Client->width(), Client->height(),
+                                                {Data_Source_RadioGroup->full_height(), pages_needed_height()});
     for (const auto& [name, r] : layout.rects) {
         if (name == "Signals_Display_PaintBox") continue;
         if (QWidget* w = Client->findChild<QWidget*>(QString::fromStdString(name)))
@@ -466,13 +482,19 @@ void TNL_Analysis_Form::hideEvent(QHideEvent* event) {
 
 //---- Operations ---------------------------------------------------------------------------
 
+// The grids show the list; an index the list no longer holds goes back to the first
+// signal, and both grids show the current indices. The primary grid's first row is its
+// header: it takes no click.
 void TNL_Analysis_Form::update_data_list() {
     const int n = static_cast<int>(Model.Signals_List.size());
-    if (n == 0) return;
+    Model.keep_selection_valid();
     Primary_Data_StringGrid->setRowCount(n + 1);
     Primary_Data_StringGrid->setColumnCount(2);
-    Primary_Data_StringGrid->setItem(0, 0, new QTableWidgetItem("Name"));
-    Primary_Data_StringGrid->setItem(0, 1, new QTableWidgetItem("Points number"));
+    for (int c = 0; c < 2; ++c) {
+        auto* header = new QTableWidgetItem(c == 0 ? "Name" : "Points number");
+        header->setFlags(Qt::NoItemFlags);
+        Primary_Data_StringGrid->setItem(0, c, header);
+    }
     Secondary_Data_StringGrid->setRowCount(n);
     Secondary_Data_StringGrid->setColumnCount(1);
     for (int i = 0; i < n; ++i) {
@@ -482,11 +504,37 @@ void TNL_Analysis_Form::update_data_list() {
         Primary_Data_StringGrid->setItem(i + 1, 1, new QTableWidgetItem(QString::number(e.Samples.size())));
         Secondary_Data_StringGrid->setItem(i, 0, new QTableWidgetItem(name));
     }
+    show_selection();
 }
 
+void TNL_Analysis_Form::show_selection() {
+    if (Model.signal(Model.Primary_Signal_Index)) Primary_Data_StringGrid->setCurrentCell(Model.Primary_Signal_Index + 1, 0);
+    if (Model.signal(Model.Secondary_Signal_Index)) Secondary_Data_StringGrid->setCurrentCell(Model.Secondary_Signal_Index, 0);
+}
+
+bool TNL_Analysis_Form::selection_ready() {
+    const std::string problem = Model.selection_problem();
+    if (!problem.empty() && interaction_) interaction_->message(problem);
+    return problem.empty();
+}
+
+void TNL_Analysis_Form::selection_command(const char* name, const std::function<void()>& body) {
+    command(name, [&] {
+        if (selection_ready()) body();
+    });
+}
+
+// The analysis window follows the raw chart's view; an unzoomed chart shows the whole
+// primary signal (its automatic range may still be that of the signal drawn before).
 void TNL_Analysis_Form::sync_view() {
-    Model.View_Min = Raw_Signals_Chart->bottom_min();
-    Model.View_Max = Raw_Signals_Chart->bottom_max();
+    const Electrogram* p = Model.signal(Model.Primary_Signal_Index);
+    if (!Raw_Signals_Chart->bottom_zoomed() && p && !p->Samples.empty() && valid_time_step(p->Time_Step)) {
+        Model.View_Min = 0.0;
+        Model.View_Max = static_cast<double>(p->Samples.size() - 1) * p->Time_Step;
+    } else {
+        Model.View_Min = Raw_Signals_Chart->bottom_min();
+        Model.View_Max = Raw_Signals_Chart->bottom_max();
+    }
     Model.Active_Sheet = PageControl1->currentWidget()->objectName().toStdString();
     Model.Data_Source = static_cast<NL_Data_Source>(std::clamp(Data_Source_RadioGroup->item_index(), 0, 3));
 }
@@ -616,8 +664,7 @@ void TNL_Analysis_Form::draw_signal_charts() {
                     qa.Display_Last_Sample);
     raw.repaint_chart();
     filtered.repaint_chart();
-    Model.View_Min = raw.bottom_min();
-    Model.View_Max = raw.bottom_max();
+    sync_view();
 }
 
 void TNL_Analysis_Form::paint_all_signals() {
@@ -673,10 +720,13 @@ void TNL_Analysis_Form::chart_view_changed() {
     });
 }
 
+// Both indices from the grids' current rows; a grid without one keeps its index.
 void TNL_Analysis_Form::Data_StringGridClick() {
     command("Select signals", [this] {
-        Model.Primary_Signal_Index = Primary_Data_StringGrid->currentRow() - 1;
-        Model.Secondary_Signal_Index = Secondary_Data_StringGrid->currentRow();
+        if (const int row = Primary_Data_StringGrid->currentRow(); row >= 1) Model.Primary_Signal_Index = row - 1;
+        if (const int row = Secondary_Data_StringGrid->currentRow(); row >= 0) Model.Secondary_Signal_Index = row;
+        Model.keep_selection_valid();
+        show_selection();
         recalculate_current_tab();
         repaint_current_tab();
     });
@@ -696,14 +746,14 @@ void TNL_Analysis_Form::Filter_CheckBoxClick() {
 }
 
 void TNL_Analysis_Form::Filter_All_Signals_ButtonClick() {
-    command("Filter all signals", [this] {
+    selection_command("Filter all signals", [this] {
         if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
         repaint_current_tab();
     });
 }
 
 void TNL_Analysis_Form::Det_Peaks_Th_ButtonClick() {
-    command("Detect Peaks", [this] {
+    selection_command("Detect Peaks", [this] {
         sync_view();
         Model.detect_peaks_in_all_signals(peak_settings(), *interaction_);
         repaint_current_tab();
@@ -752,12 +802,14 @@ void TNL_Analysis_Form::ImportcurrentdataserieYvalue1Click() {
         if (!file) return;
         if (!Model.import_series(*file, *interaction_)) return;
         update_data_list();
+        // Filtered like the signals of the show, so that every data source has its data.
+        Model.filter_all_signals(filter_settings(), *interaction_);
         repaint_current_tab();
     });
 }
 
 void TNL_Analysis_Form::Exportcurrentdataserie1Click() {
-    command("Export current data serie", [this] {
+    selection_command("Export current data serie", [this] {
         if (!Model.selected_data_items_in_range()) return;
         if (const std::string problem = Model.series_export_problem(); !problem.empty()) {
             interaction_->message(problem);  // before the dialog: no file is asked for

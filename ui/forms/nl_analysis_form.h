@@ -42,7 +42,12 @@ public:
     NL_Analysis_Model Model;
 
     //---- Operations --------------------------------------------------------------------
+    // Fills both grids from the list, keeps the indices inside it and shows them.
     void update_data_list();
+    // The current indices as the grids' current rows.
+    void show_selection();
+    // True when the selection is valid; otherwise says which list to choose from.
+    bool selection_ready();
     // The two dispatchers, with the raw chart's view and the active sheet copied in.
     void recalculate_current_tab();
     void repaint_current_tab();
@@ -61,6 +66,7 @@ public:
 
     // Places the controls for the current size (nl_analysis_layout).
     void apply_layout();
+    int pages_needed_height() const;
     // The raw chart's series 1 (the primary's peaks) as x values.
     std::vector<double> raw_peak_xs() const;
 
@@ -272,6 +278,12 @@ public:
     // "Poincare " and "Recurrence"
     QWidget* P_Map_PaintBox;
     QImage P_Map_Bitmap;
+    // The return map's axes: the values at the box's edges and the x axis's name.
+    QLabel* P_Map_X_Min_Label;
+    QLabel* P_Map_X_Max_Label;
+    QLabel* P_Map_Y_Min_Label;
+    QLabel* P_Map_Y_Max_Label;
+    QLabel* P_Map_X_Title;
     QLineEdit* PM_Delay_Edit;
     QPushButton* PM_recalculate_Button;
     QWidget* Recurrence_Plot_PaintBox;
@@ -297,8 +309,8 @@ public:
     // The movie's timer: a frame as a command of its own, skipped while a command other
     // than those running at START runs; a failed frame stops the movie.
     void synch_movie_timer_fired();
-    // One frame: the raw chart's view moved by w / dt, then recalculate and repaint; the
-    // frame whose view passes the signal's end is the last.
+    // One frame: the view of both charts moved by w ms, then recalculate and repaint; the
+    // frame whose view reaches the signal's end ends there and is the last.
     void synch_movie_frame();
     bool synch_movie_timer_armed() const;
     // Controls without action.
@@ -306,7 +318,7 @@ public:
     void Synchronization_Matrix_PaintBoxPaint() {}
     void Synchronization_Matrix_PaintBoxMouseDown() {}
     void paint_Synchrogram_R_matrix() {}
-    void TPMPC_ButtonClick() {}
+    void TPMPC_ButtonClick();
     void Recurrence_Pair_ButtonClick() {}
 
     CAFE_Settings cafe_settings() const;
@@ -369,6 +381,8 @@ protected:
 private:
     // Runs a handler body as a command; nothing without a user interaction.
     void command(const char* name, const std::function<void()>& body);
+    // The same for a body that needs a valid selection: without one, the message only.
+    void selection_command(const char* name, const std::function<void()>& body);
     void build_frame();
     void build_combined(QWidget* sheet);
     void build_peak_detection(QWidget* sheet);

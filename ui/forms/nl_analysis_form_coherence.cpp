@@ -85,12 +85,12 @@ void TNL_Analysis_Form::recalculate_MPC_in_time() {
 }
 
 void TNL_Analysis_Form::MPC_Recalc_ButtonClick() {
-    command("Recalculate MPC in time", [this] { recalculate_MPC_in_time(); });
+    selection_command("Recalculate MPC in time", [this] { recalculate_MPC_in_time(); });
 }
 
 // The controls are left as this sets them.
 void TNL_Analysis_Form::PreprocessandreclaclMPC_ButtonClick() {
-    command("preprocess+Recalc", [this] {
+    selection_command("preprocess+Recalc", [this] {
         for (QCheckBox* box : {Butt_band_40_250_3th_order_checkbox, Rectification_checkbox,
                                Butt_low_20_3th_order_checkbox, Normalize__CheckBox, Sliding_Window_SD_CheckBox,
                                Set_av_SD_CheckBox})
@@ -113,19 +113,47 @@ void TNL_Analysis_Form::PreprocessandreclaclMPC_ButtonClick() {
     });
 }
 
+// "Single point MPC" computes nothing; its windows are checked against the recording, so
+// that the button never stays silent.
+void TNL_Analysis_Form::TPMPC_ButtonClick() {
+    selection_command("Single point MPC", [this] {
+        const double windows[] = {checked_double(*WS1_Edit), checked_double(*WS2_Edit)};
+        const Electrogram& p = *Model.signal(Model.Primary_Signal_Index);
+        if (!valid_time_step(p.Time_Step)) {
+            interaction_->message(TIME_STEP_NOT_SET);
+            return;
+        }
+        const double recording = static_cast<double>(p.Samples.size()) * p.Time_Step;
+        const QLineEdit* edits[] = {WS1_Edit, WS2_Edit};
+        for (int k = 0; k < 2; ++k)
+            if (windows[k] > recording) {
+                interaction_->message(
+                    window_longer_than_recording(edits[k]->accessibleName().toStdString(), windows[k], recording));
+                return;
+            }
+        interaction_->message(SINGLE_POINT_MPC_NOT_COMPUTED);
+    });
+}
+
 //---- The Synch movie ----------------------------------------------------------------------
 
 void TNL_Analysis_Form::Synch_Movie_Start_ButtonClick() {
     if (Synch_Movie_Running) return;
-    command("START", [this] {
+    selection_command("START", [this] {
         const int w = checked_int(*R11Edit);
         if (w <= 0) {
             interaction_->message(WINDOW_SIZE_NOT_POSITIVE);
             return;
         }
-        if (!Model.selected_data_items_in_range()) return;
-        if (!valid_time_step(Model.signal(Model.Primary_Signal_Index)->Time_Step)) {
+        const Electrogram& p = *Model.signal(Model.Primary_Signal_Index);
+        if (!valid_time_step(p.Time_Step)) {
             interaction_->message(TIME_STEP_NOT_SET);
+            return;
+        }
+        sync_view();
+        if (const std::string refusal = synch_movie_refusal(Model.View_Max, w, p.Time_Step, p.Samples.size());
+            !refusal.empty()) {
+            interaction_->message(refusal);
             return;
         }
         synch_movie_window_ = w;
@@ -169,6 +197,7 @@ void TNL_Analysis_Form::synch_movie_frame() {
                                                            synch_movie_window_, p->Time_Step, p->Samples.size());
     if (frame.last) stop_synch_movie();  // this frame is still shown
     Raw_Signals_Chart->zoom_bottom(frame.min, frame.max);
+    Filtered_Signal_Chart->set_bottom_range(frame.min, frame.max);
     recalculate_current_tab();
     repaint_current_tab();
 }

@@ -68,7 +68,7 @@ void TNL_Analysis_Form::build_convergence(QWidget* sheet) {
     F3_Edit = f.edit("F3_Edit", "step", "25");
     CnvST_Edit = f.edit("CnvST_Edit", "Conv. steps", "5");
     SPC_Edit = f.edit("SPC_Edit", "Starting point CL[ms]", "180");
-    const int x = f.x(), y = f.y() + 6, w = 250;
+    const int x = f.x(), y = f.y() + 6, w = 262;
     Self_Conv_Button = make_button(sheet, "Self_Conv_Button", "Self-conv recompute", x, y, w, 25);
     OneStarting_convergentSR_Button = make_button(sheet, "OneStarting_convergentSR_Button",
                                                   "One-starting point convergence (all)", x, y + 30, w, 25);
@@ -86,12 +86,12 @@ void TNL_Analysis_Form::build_convergence(QWidget* sheet) {
     for (int k = 0; k < SELF_CONVERGENCE_CURVES; ++k)
         Self_Convergence_Chart->add_series(Series_Kind::Line, QString("Start %1").arg(k + 1));
     Self_Convergence_Chart->set_legend(false);
-    Self_Convergence_Chart->setGeometry(280, 10, 300, 240);
+    Self_Convergence_Chart->setGeometry(292, 10, 300, 240);
 
     MSC_Bitmap = QImage(555, 89, QImage::Format_RGB32);
     MSC_Bitmap.fill(Qt::black);
     MSC_PaintBox = new Phase_Image_Box(MSC_Bitmap, sheet);
-    MSC_PaintBox->setGeometry(280, 260, MSC_Bitmap.width(), MSC_Bitmap.height());
+    MSC_PaintBox->setGeometry(292, 260, MSC_Bitmap.width(), MSC_Bitmap.height());
 
     SCM_Chart = new Zentrel_Chart("SCM_Chart", sheet);
     SCM_Chart->set_title("Number of phase transitions");
@@ -99,7 +99,7 @@ void TNL_Analysis_Form::build_convergence(QWidget* sheet) {
     SCM_Chart->set_left_title("#");
     SCM_Chart->add_series(Series_Kind::Bar, "Phase transitions");
     SCM_Chart->set_colour(0, Qt::black);
-    SCM_Chart->setGeometry(590, 10, 290, 240);
+    SCM_Chart->setGeometry(602, 10, 290, 240);
 }
 
 //---- Operations ---------------------------------------------------------------------------
@@ -115,7 +115,7 @@ void TNL_Analysis_Form::apply_phase_preset() {
 //---- Handlers -----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::one_start_convergence(const char* name, bool current) {
-    command(name, [this, current] {
+    selection_command(name, [this, current] {
         const double start = checked_double(*SPC_Edit);
         const int steps = checked_int(*CnvST_Edit);
         sync_view();
@@ -146,7 +146,7 @@ void TNL_Analysis_Form::SelfConvergenceCurrentButtonClick() {
 }
 
 void TNL_Analysis_Form::Self_Conv_ButtonClick() {
-    command("Self-conv recompute", [this] {
+    selection_command("Self-conv recompute", [this] {
         const double from = checked_double(*F1_Edit);
         const double to = checked_double(*F2_Edit);
         const double step = checked_double(*F3_Edit);
@@ -168,7 +168,7 @@ void TNL_Analysis_Form::Self_Conv_ButtonClick() {
 }
 
 void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
-    command("Recompute", [this] {
+    selection_command("Recompute", [this] {
         const double from = checked_double(*F1_Edit);
         const double to = checked_double(*F2_Edit);
         const double step = checked_double(*F3_Edit);

@@ -37,7 +37,7 @@ void TNL_Analysis_Form::build_template_and_export_menu() {
 
 // The marker series is in ms like the rest of the chart.
 void TNL_Analysis_Form::TakeVwavetemplatemorphologycurrentsegment1Click() {
-    command("Take current segment as template morphology", [this] {
+    selection_command("Take current segment as template morphology", [this] {
         sync_view();
         NL_XY_Series marker;
         if (!take_V_wave_template(Model, *interaction_, &marker)) return;

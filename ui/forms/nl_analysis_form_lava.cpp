@@ -70,7 +70,7 @@ MPD_Settings TNL_Analysis_Form::mpd_settings() const {
 }
 
 void TNL_Analysis_Form::Compute_NavX_CAFEs_ButtonClick() {
-    command("Compute NavX CAFEs", [this] {
+    selection_command("Compute NavX CAFEs", [this] {
         const Electrogram* first = Model.signal(0);
         if (!first || !valid_time_step(first->Time_Step)) return;  // silently, before the edits are read
         sync_view();
@@ -80,14 +80,14 @@ void TNL_Analysis_Form::Compute_NavX_CAFEs_ButtonClick() {
 
 // Nothing is repainted.
 void TNL_Analysis_Form::Calculate_MPDs_ButtonClick() {
-    command("Calculate Multiple Peaks - old", [this] {
+    selection_command("Calculate Multiple Peaks - old", [this] {
         sync_view();
         calculate_MPDs(Model, mpd_settings());
     });
 }
 
 void TNL_Analysis_Form::Calculate_MPDs_vQP_ButtonClick() {
-    command("Calculate Multiple Peaks - Quenby/Pirra ver", [this] {
+    selection_command("Calculate Multiple Peaks - Quenby/Pirra ver", [this] {
         sync_view();
         if (calculate_MPDs_vQP(Model, mpd_settings(), *interaction_)) repaint_current_tab();
     });

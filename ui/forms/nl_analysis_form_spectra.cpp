@@ -67,7 +67,7 @@ void TNL_Analysis_Form::build_wavelets(QWidget* sheet) {
     Wavelet_Spectrum_Chart->set_colour(0, Qt::red);
     Wavelet_Spectrum_Chart->set_rectangle_marks(0, true);
     Wavelet_Spectrum_Chart->setGeometry(10, 10, 450, 200);
-    Form_Placer f(sheet, 470, 10, 170, 60, 26);
+    Form_Placer f(sheet, 470, 10, 200, 60, 26);
     Wavelet_Scaling_Min_Edit = f.edit("Wavelet_Scaling_Min_Edit", "Scaling factor range [Min,Max]", "0.1");
     Wavelet_Scaling_Max_Edit = f.edit("Wavelet_Scaling_Max_Edit", "Scaling factor range [Min,Max]", "0.2");
     Wavelet_Step_Edit = f.edit("Wavelet_Step_Edit", "Scaling factor step", "0.02");
@@ -91,10 +91,10 @@ void TNL_Analysis_Form::build_wavelets(QWidget* sheet) {
     Cycle_Lengths_Chart->set_colour(0, Qt::green);
     Cycle_Lengths_Chart->set_rectangle_marks(0, true);
     Cycle_Lengths_Chart->setGeometry(10, 220, 450, 200);
-    Form_Placer g(sheet, 720, 10, 120, 60, 26);
+    Form_Placer g(sheet, 760, 10, 120, 60, 26);
     IndexORTime_RadioGroup = g.radio("IndexORTime_RadioGroup", "Index or time", {"Index", "Time"}, 1);
     CLs_Labels_Display_CheckBox = g.check("CLs_Labels_Display_CheckBox", "Display labels", false);
-    ISI_RichEdit = result_box("ISI_RichEdit", sheet, 720, g.y() + 10, 250, 130);
+    ISI_RichEdit = result_box("ISI_RichEdit", sheet, 760, g.y() + 10, 250, 130);
     for (Radio_Group_Box* group : {IndexORTime_RadioGroup, WS_RadioGroup})
         connect(group->Buttons, &QButtonGroup::idClicked, this, [this] { IndexORTime_RadioGroupClick(); });
     connect(CLs_Labels_Display_CheckBox, &QCheckBox::clicked, this, [this] { IndexORTime_RadioGroupClick(); });
@@ -210,7 +210,7 @@ void TNL_Analysis_Form::fill_wavelet_CL_plots() {
 }
 
 void TNL_Analysis_Form::Calculate_Wavelet_Spectrum_ButtonClick() {
-    command("Calculate wavelet spectrum", [this] {
+    selection_command("Calculate wavelet spectrum", [this] {
         PDTW_Edit->setText("2000");
         recalculate_wavelet_spectrum_page(Model.Primary_Signal_Index);
         repaint_current_tab();
@@ -218,7 +218,7 @@ void TNL_Analysis_Form::Calculate_Wavelet_Spectrum_ButtonClick() {
 }
 
 void TNL_Analysis_Form::Calculate_Wavelet_For_All_Sigs_ButtonClick() {
-    command("Calculate wavelet spectrum for all", [this] {
+    selection_command("Calculate wavelet spectrum for all", [this] {
         for (int k = 0; k < static_cast<int>(Model.Signals_List.size()); ++k) {
             recalculate_wavelet_spectrum_page(k);
             repaint_current_tab();
@@ -233,7 +233,7 @@ void TNL_Analysis_Form::IndexORTime_RadioGroupClick() {
 //---- Causality ----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::Causality_ButtonClick() {
-    command("Causality", [this] {
+    selection_command("Causality", [this] {
         Causality_Settings s;
         s.Min_Lag = checked_int(*CMin_Edit);
         s.Max_Lag = checked_int(*CMax_Edit);

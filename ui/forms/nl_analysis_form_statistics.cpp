@@ -85,15 +85,15 @@ void TNL_Analysis_Form::build_histogram(QWidget* sheet) {
 }
 
 void TNL_Analysis_Form::build_time_shift_histogram(QWidget* sheet) {
-    Form_Placer p(sheet, 250, 10, 200, 60, 26);
+    Form_Placer p(sheet, 250, 10, 260, 60, 26);
     OutThEdit = p.edit("OutThEdit", "Outliers cutoff threshold [ms]:", "50");
     Label38 = p.note("Label38", "Histogram parameters can be set in Histogram tab");
     Label62 = p.note("Label62", "RED: LA, LA earlier, BLUE: RA, RA earlier");
     CalculateTimeShiftHist_Button =
         make_button(sheet, "CalculateTimeShiftHist_Button", "Calculate histogram", p.x(), p.y(), 150, 25);
     connect(CalculateTimeShiftHist_Button, &QPushButton::clicked, this, [this] { CalculateTimeShiftHist_ButtonClick(); });
-    TimeShiftsRichEdit = text_box("TimeShiftsRichEdit", sheet, 540, 10, 300, 60);
-    LARAAFCLRichEdit = text_box("LARAAFCLRichEdit", sheet, 850, 10, 250, 100);
+    TimeShiftsRichEdit = text_box("TimeShiftsRichEdit", sheet, 600, 10, 300, 60);
+    LARAAFCLRichEdit = text_box("LARAAFCLRichEdit", sheet, 910, 10, 250, 100);
 
     TimeShifts_Chart = new Zentrel_Chart("TimeShifts_Chart", sheet);
     TimeShifts_Chart->set_title("Time shifts between corresponding activation times [ms]");
@@ -118,8 +118,23 @@ void TNL_Analysis_Form::build_poincare(QWidget* sheet) {
     P_Map_Bitmap = QImage(249, 224, QImage::Format_RGB32);
     P_Map_Bitmap.fill(Qt::white);
     P_Map_PaintBox = new NL_Paint_Box("P_Map_PaintBox", sheet, [this](QPainter& p) { p.drawImage(0, 0, P_Map_Bitmap); });
-    P_Map_PaintBox->setGeometry(10, 10, 249, 224);
-    Form_Placer f(sheet, 280, 10, 60, 60, 26);
+    const QRect box(90, 10, 249, 224);
+    P_Map_PaintBox->setGeometry(box);
+    // The axes' numbers and names around the box (y grows downwards: min at the top).
+    auto axis_label = [sheet](const char* name, const QRect& at, Qt::Alignment align, const QString& text = {}) {
+        auto* label = new QLabel(text, sheet);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setGeometry(at);
+        label->setAlignment(align);
+        return label;
+    };
+    P_Map_Y_Min_Label = axis_label("P_Map_Y_Min_Label", {10, box.top(), 76, 20}, Qt::AlignRight | Qt::AlignTop);
+    P_Map_Y_Max_Label = axis_label("P_Map_Y_Max_Label", {10, box.bottom() - 19, 76, 20}, Qt::AlignRight | Qt::AlignBottom);
+    axis_label("P_Map_Y_Title", {10, box.center().y() - 10, 76, 20}, Qt::AlignRight | Qt::AlignVCenter, "x(i)");
+    P_Map_X_Min_Label = axis_label("P_Map_X_Min_Label", {box.left(), box.bottom() + 4, 100, 20}, Qt::AlignLeft);
+    P_Map_X_Max_Label = axis_label("P_Map_X_Max_Label", {box.right() - 99, box.bottom() + 4, 100, 20}, Qt::AlignRight);
+    P_Map_X_Title = axis_label("P_Map_X_Title", {box.center().x() - 30, box.bottom() + 24, 60, 20}, Qt::AlignHCenter);
+    Form_Placer f(sheet, 360, 10, 60, 60, 26);
     PM_Delay_Edit = f.edit("PM_Delay_Edit", "Delay", "1");
     PM_recalculate_Button = make_button(sheet, "PM_recalculate_Button", "RECALCULATE", f.x(), f.y(), 120, 25);
     connect(PM_recalculate_Button, &QPushButton::clicked, this, [this] { PM_recalculate_ButtonClick(); });
@@ -141,6 +156,7 @@ void TNL_Analysis_Form::build_correlation(QWidget* sheet) {
     connect(Calculate_CORR_Table_Button, &QPushButton::clicked, this, [this] { Update_CORR_Table_ButtonClick(); });
     Form_Placer f(sheet, 170, 10, 150, 60, 26);
     Range_Label = f.note("Range_Label", "Values spread=");
+    Range_Label->resize(245, Range_Label->height());  // the spread and its two ends
     Phase_Space_Resolution_Edit = f.edit("Phase_Space_Resolution_Edit", "Phase Space Resolution:", "0.1");
     Volume_Label = f.note("Volume_Label", "Volume of phase space=");
     Scatter_Chart = new Zentrel_Chart("Scatter_Chart", sheet);
@@ -181,6 +197,13 @@ void TNL_Analysis_Form::P_Map_PaintBoxPaint() {
         p.fillRect(P_Map_Bitmap.rect(), Qt::white);
         const Poincare_Drawing d = poincare_drawing(Model.get_data_for_analysis(Model.Primary_Signal_Index), PM_Delay,
                                                     P_Map_Bitmap.width(), P_Map_Bitmap.height());
+        const bool drawn = !d.points.empty();
+        auto number = [drawn](double v) { return drawn ? QString::fromStdString(format_double(v, 4)) : QString(); };
+        P_Map_Y_Min_Label->setText(number(d.min));
+        P_Map_Y_Max_Label->setText(number(d.max));
+        P_Map_X_Min_Label->setText(number(d.min));
+        P_Map_X_Max_Label->setText(number(d.max));
+        P_Map_X_Title->setText(QString("x(i+%1)").arg(PM_Delay));
         p.setPen(QPen(Qt::black, 1));
         for (std::size_t i = 0; i < d.points.size(); ++i) {
             const auto from = d.points[i == 0 ? 0 : i - 1];
@@ -201,8 +224,22 @@ void TNL_Analysis_Form::paint_R_matrix() {
     if (!d.drawn) return;
     QPainter p(&CorrTable_Bitmap);
     p.fillRect(CorrTable_Bitmap.rect(), Qt::black);
-    for (const auto& c : d.cells)
-        p.fillRect(QRect(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1)), QColor(c.grey, c.grey, c.grey));
+    const QFontMetrics fm(font());
+    for (const auto& c : d.cells) {
+        const QRect cell(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1));
+        p.fillRect(cell, QColor(c.grey, c.grey, c.grey));
+        if (!c.has_value) {  // a pair without a value: crossed out
+            p.setPen(Qt::gray);
+            p.drawLine(cell.topLeft(), cell.bottomRight());
+            p.drawLine(cell.topRight(), cell.bottomLeft());
+            continue;
+        }
+        // The value itself where the cell has room for it above the selection's square.
+        const QString text = QString::fromStdString(format_double(c.value, 2));
+        if (fm.horizontalAdvance(text) + 4 > cell.width() || 2 * fm.height() + 8 > cell.height()) continue;
+        p.setPen(c.grey < 128 ? Qt::white : Qt::black);
+        p.drawText(cell.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
+    }
     const auto& s = d.selected;
     p.fillRect(QRect(QPoint(s.left, s.top), QPoint(s.right - 1, s.bottom - 1)), Qt::red);
     p.end();
@@ -212,7 +249,7 @@ void TNL_Analysis_Form::paint_R_matrix() {
 //---- Handlers -----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::Histo_Recalculate_ButtonClick() {
-    command("Recalculate", [this] {
+    selection_command("Recalculate", [this] {
         recalculate_histogram();
         repaint_current_tab();
     });
@@ -221,7 +258,7 @@ void TNL_Analysis_Form::ShSD_CheckBoxClick() { Histo_Recalculate_ButtonClick(); 
 void TNL_Analysis_Form::Hist_Outliers_Remove_CheckBoxClick() { Histo_Recalculate_ButtonClick(); }
 
 void TNL_Analysis_Form::CalculateTimeShiftHist_ButtonClick() {
-    command("Calculate histogram", [this] {
+    selection_command("Calculate histogram", [this] {
         const double cutoff = checked_double(*OutThEdit);
         const Time_Shift_Result r =
             CalculateTimeShiftHist(Model, cutoff, ShSD_CheckBox->isChecked(), *interaction_);
@@ -234,7 +271,7 @@ void TNL_Analysis_Form::CalculateTimeShiftHist_ButtonClick() {
 }
 
 void TNL_Analysis_Form::PM_recalculate_ButtonClick() {
-    command("RECALCULATE", [this] {
+    selection_command("RECALCULATE", [this] {
         PM_Delay = trunc_to_int32(checked_double(*PM_Delay_Edit));
         repaint_current_tab();
     });
@@ -243,7 +280,9 @@ void TNL_Analysis_Form::PM_recalculate_ButtonClick() {
 void TNL_Analysis_Form::Update_CORR_Table_ButtonClick() {
     command("Calculate CORR table", [this] {
         checked_double(*Phase_Space_Resolution_Edit);
-        Range_Label->setText(QString::fromStdString(Pair_Table.reset(static_cast<int>(Model.Signals_List.size()))));
+        sync_view();
+        Range_Label->setText(QString::fromStdString(Pair_Table.reset(
+            static_cast<int>(Model.Signals_List.size()), [this](int i, int j) { return pair_correlation(Model, i, j); })));
         repaint_current_tab();
     });
 }

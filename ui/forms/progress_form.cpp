@@ -1,5 +1,6 @@
 #include "ui/forms/progress_form.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 
 namespace {
 
@@ -107,6 +109,28 @@ std::string TProgress_Form::line(int index) {
 
 std::string TProgress_Form::last_line() {
     return line(line_count() - 1);
+}
+
+void TProgress_Form::setVisible(bool visible) {
+    if (visible) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        QWindow* over = modal && modal != this && modal->windowHandle() ? modal->windowHandle() : nullptr;
+        if (!windowHandle()) create();
+        if (QWindow* own = windowHandle(); own && own->transientParent() != over) {
+            // Qt decides whether a window is blocked when it is shown.
+            if (isVisible()) Zentrel_Dialog::setVisible(false);
+            own->setTransientParent(over);
+        }
+    }
+    Zentrel_Dialog::setVisible(visible);
+}
+
+bool TProgress_Form::event(QEvent* event) {
+    // Shown again once the modal window's show is over (setVisible keeps a window whose
+    // transient parent is already the modal one as it is).
+    if (event->type() == QEvent::WindowBlocked)
+        QMetaObject::invokeMethod(this, [this] { if (isVisible()) setVisible(true); }, Qt::QueuedConnection);
+    return Zentrel_Dialog::event(event);
 }
 
 void TProgress_Form::showEvent(QShowEvent* event) {

@@ -46,7 +46,14 @@ public:
     // operation of the program can be cancelled.
     bool Stop_Requested = false;
 
+    // Shown over a modal window (the signal analysis window, say), the window becomes
+    // that window's transient child, which the modal window does not block: "CLOSE"
+    // works whatever window is open. A modal window opened over the shown window makes
+    // it its child the same way.
+    void setVisible(bool visible) override;
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -3,6 +3,8 @@
 #include <QAreaSeries>
 #include <QGraphicsSimpleTextItem>
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -40,7 +42,8 @@ struct Zentrel_Chart::Series {
     struct Extent { double x_low, x_high, y_low, y_high; };
     std::optional<Extent> known_extent;     // reset when the points change
     std::vector<QAreaSeries*> bars;         // one per bar, rebuilt when pending
-    QScatterSeries* value_marks = nullptr;  // bars: the value at each bar's top
+    QScatterSeries* value_marks = nullptr;  // bars: the value at the top of each bar in marks_shown
+    std::vector<int> marks_shown;
     std::vector<std::pair<double, QGraphicsSimpleTextItem*>> labels_shown;  // bars: x and its label
     std::vector<double> xs, ys;
     // Per point, or empty while no point has a label or colour (set_points of long lines).
@@ -103,18 +106,9 @@ Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QCha
     bottom_->setRange(0.0, 1.0);
     left_->setRange(0.0, 1.0);
     // A new width or bottom range draws thinned lines anew, once per pass of the event loop.
-    connect(chart(), &QChart::plotAreaChanged, this, [this] {
-        place_bar_labels();
-        schedule_update();
-    });
-    connect(bottom_, &QValueAxis::rangeChanged, this, [this] {
-        place_bar_labels();
-        schedule_update();
-    });
-    connect(left_, &QValueAxis::rangeChanged, this, [this] {
-        place_bar_labels();
-        schedule_update();
-    });
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { layout_changed(); });
+    connect(bottom_, &QValueAxis::rangeChanged, this, [this] { layout_changed(); });
+    connect(left_, &QValueAxis::rangeChanged, this, [this] { layout_changed(); });
 }
 
 Zentrel_Chart::~Zentrel_Chart() = default;
@@ -399,9 +393,8 @@ void Zentrel_Chart::rebuild_bars(Series& s) {
         s.bars.push_back(area);
     }
     if (s.value_marks) {
-        QList<QPointF> tops;
-        for (std::size_t i = 0; i < s.xs.size(); ++i) tops.append(QPointF(s.xs[i], s.ys[i]));
-        s.value_marks->replace(tops);
+        s.marks_shown.clear();
+        s.value_marks->clear();
         s.value_marks->setVisible(s.active && s.show_values);
     }
     for (auto& [x, item] : s.labels_shown) delete item;
@@ -416,12 +409,64 @@ void Zentrel_Chart::rebuild_bars(Series& s) {
     place_bar_labels();
 }
 
+// The values at the bars' tops, each centred over its bar as Qt draws a point label. In
+// the order of x, a value is kept when its text lies inside the plot and runs into neither
+// a value kept before nor another bar (black text on a black bar cannot be read).
+void Zentrel_Chart::place_value_marks(Series& s) {
+    if (!s.value_marks || s.bars_dirty || s.bars.size() != s.xs.size()) return;
+    const QFontMetricsF fm(s.value_marks->pointLabelsFont());
+    const QRectF plot = chart()->plotArea();
+    const std::size_t n = s.xs.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&s](std::size_t a, std::size_t b) { return s.xs[a] < s.xs[b]; });
+    std::vector<QRectF> bars(n);  // in the order of x
+    for (std::size_t k = 0; k < n; ++k) {
+        const QList<QPointF> top = s.bars[order[k]]->upperSeries()->points();
+        bars[k] = QRectF(chart()->mapToPosition(top.at(0), s.value_marks), chart()->mapToPosition(QPointF(top.at(1).x(), 0.0), s.value_marks))
+                      .normalized();
+    }
+    std::vector<int> shown;
+    std::vector<QRectF> taken;  // centres in increasing x
+    double widest = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = order[k];
+        const QPointF at = chart()->mapToPosition(QPointF(s.xs[i], s.ys[i]), s.value_marks);
+        const double w = fm.horizontalAdvance(QString::number(s.ys[i], 'g', 6));
+        // Qt writes it on a baseline just above the bar's top: its height, down to the top.
+        const QRectF text(at.x() - 0.5 * w - 1.0, at.y() - fm.height() - 2.0, w + 2.0, fm.height() + 2.0);
+        bool free = plot.contains(text);
+        for (std::size_t j = k; free && j-- > 0 && bars[j].right() > text.left();) free = !bars[j].intersects(text);
+        for (std::size_t j = k + 1; free && j < n && bars[j].left() < text.right(); ++j) free = !bars[j].intersects(text);
+        const double reach = text.center().x() - 0.5 * (widest + text.width()) - 1.0;
+        for (std::size_t j = taken.size(); free && j-- > 0 && taken[j].center().x() >= reach;)
+            free = !taken[j].intersects(text);
+        if (!free) continue;
+        taken.push_back(text);
+        widest = std::max(widest, text.width());
+        shown.push_back(static_cast<int>(i));
+    }
+    if (shown == s.marks_shown && s.value_marks->count() == static_cast<int>(shown.size())) return;
+    s.marks_shown = std::move(shown);
+    QList<QPointF> tops;
+    for (int i : s.marks_shown) tops.append(QPointF(s.xs[static_cast<std::size_t>(i)], s.ys[static_cast<std::size_t>(i)]));
+    s.value_marks->replace(tops);
+}
+
+std::vector<int> Zentrel_Chart::value_marks_shown(int series) {
+    update_now();
+    Series& s = at(series);
+    place_value_marks(s);
+    return s.show_values && s.active ? s.marks_shown : std::vector<int>{};
+}
+
 // Bar labels stand centred under their bars' x, in the bottom axis's label row, whose
 // numbers give way to them (drawn transparent, so the row keeps its room).
 void Zentrel_Chart::place_bar_labels() {
     bool any = false;
     const QRectF area = chart()->plotArea();
     for (const auto& s : series_) {
+        place_value_marks(*s);
         for (const auto& [x, item] : s->labels_shown) {
             any = true;
             item->setFont(bottom_->labelsFont());
@@ -432,6 +477,59 @@ void Zentrel_Chart::place_bar_labels() {
         }
     }
     bottom_->setLabelsColor(any ? QColor(Qt::transparent) : QColor(Qt::black));
+}
+
+// A new plot area or range: the bar labels and value marks follow, the ticks are fitted to
+// the room, and thinned lines are drawn anew once per pass of the event loop.
+void Zentrel_Chart::layout_changed() {
+    place_bar_labels();
+    fit_ticks();
+    schedule_update();
+}
+
+namespace {
+
+// Qt's room around an axis label, each side (a little more than its own padding).
+constexpr double LABEL_PADDING = 5.0;
+
+// The widest number Qt's default format gives on a value axis of `ticks` ticks over
+// [min, max]: 'f' with one more decimal than the tick spacing's leading digit needs.
+double widest_tick_label(double min, double max, int ticks, const QFontMetricsF& fm) {
+    const double spacing = (max - min) / (ticks - 1);
+    const int decimals = spacing > 0.0 ? std::max(0, -static_cast<int>(std::floor(std::log10(spacing)))) + 1 : 1;
+    double widest = 0.0;
+    for (int i = 0; i < ticks; ++i)
+        widest = std::max(widest, fm.horizontalAdvance(QString::number(min + i * spacing, 'f', decimals)));
+    return widest;
+}
+
+}  // namespace
+
+// Each axis gets the most ticks (up to 5) whose labels fit the room Qt gives each of
+// them: the plot's height over the ticks for the left axis, its width over the ticks for
+// the bottom one. Qt shortens a label that does not fit to "...".
+void Zentrel_Chart::fit_ticks() {
+    if (fitting_ticks_) return;
+    const QRectF area = chart()->plotArea();
+    if (area.width() < 1.0 || area.height() < 1.0) return;
+    fitting_ticks_ = true;
+    const QFontMetricsF left_fm(left_->labelsFont());
+    const int left_ticks = std::clamp(static_cast<int>(area.height() / (left_fm.height() + 2 * LABEL_PADDING)) + 1, 2, 5);
+    if (left_->tickCount() != left_ticks) left_->setTickCount(left_ticks);
+    const QFontMetricsF bottom_fm(bottom_->labelsFont());
+    int bottom_ticks = 5;
+    while (bottom_ticks > 2 && area.width() / bottom_ticks <
+                                   widest_tick_label(bottom_->min(), bottom_->max(), bottom_ticks, bottom_fm) +
+                                       2 * LABEL_PADDING)
+        --bottom_ticks;
+    if (bottom_->tickCount() != bottom_ticks) bottom_->setTickCount(bottom_ticks);
+    fitting_ticks_ = false;
+}
+
+void Zentrel_Chart::set_compact() {
+    chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    chart()->setMargins(QMargins(4, 2, 10, 2));
+    chart()->setBackgroundRoundness(0);
 }
 
 void Zentrel_Chart::schedule_update() {

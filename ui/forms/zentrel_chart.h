@@ -76,7 +76,10 @@ public:
     // Bars: fraction of the smallest neighbour spacing a bar covers (0.8 by default).
     void set_bar_width_fraction(int series, double fraction);
     // Bars: the value shown at each bar's top, clipped to the plot area (shown by default).
+    // A value whose text would run into one shown to its left is left out.
     void set_value_marks(int series, bool shown);
+    // Bars: the indices of the bars whose value is drawn (after the pending update).
+    std::vector<int> value_marks_shown(int series);
     // Bar `index` of the series as drawn: left, right and value (after the pending update).
     struct Bar { double left, right, value; QColor colour; };
     Bar bar(int series, int index);
@@ -99,6 +102,10 @@ public:
     void set_grid_visible(bool visible);
     void set_legend(bool visible, Qt::Alignment place = Qt::AlignBottom);
     bool legend_visible() const;
+    // Small margins and no rounded background, for the plot to take most of a small chart.
+    // (On every chart, the axes keep as many ticks, 2 to 5, as their labels have room for,
+    // so that no number is shortened to "...".)
+    void set_compact();
     void set_bottom_increment(double increment) { bottom_increment_ = increment; }
 
     // Brings pending changes (bars, automatic ranges) into the chart and repaints.
@@ -108,6 +115,8 @@ public:
     // Shows [min, max] on the bottom axis as a zoom or scroll does (undo_zoom goes back);
     // emits nothing.
     void zoom_bottom(double min, double max);
+    // Whether a zoom or scroll holds the bottom axis (until undo_zoom).
+    bool bottom_zoomed() const { return bottom_zoom_.has_value(); }
     // The bottom-axis value under widget x.
     double screen_x_to_value(int x) const;
     // Where the point (x, y) stands in the viewport, in pixels.
@@ -164,6 +173,9 @@ private:
     void apply_ranges();
     void attach(QAbstractSeries* series);
     void place_bar_labels();
+    void place_value_marks(Series& s);
+    void fit_ticks();
+    void layout_changed();
 
     std::vector<std::unique_ptr<Series>> series_;
     QValueAxis* bottom_ = nullptr;
@@ -172,6 +184,7 @@ private:
     std::optional<std::pair<double, double>> left_set_;
     std::optional<std::pair<double, double>> bottom_zoom_;  // while zoomed or scrolled
     double bottom_increment_ = 0.0;
+    bool fitting_ticks_ = false;
     bool update_pending_ = false;
     // Mouse drag
     std::unique_ptr<QRubberBand> band_;

@@ -2,10 +2,18 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "model/segments_list.h"
 #include "numerics/conversions.h"
@@ -102,7 +110,53 @@ std::string Data_Points_Table_Model::cell_text(int row, int column) const {
     if (Column_Segmented[static_cast<std::size_t>(slot)])
         return v > 0 ? Segments.get_segment_name(trunc_to_int32(v)) : std::string();
     if (v == NO_VALUE) return {};
-    return format_double(v, 3);
+    return format_double(v, 6);
+}
+
+namespace {
+
+// A text's width as the sum of its characters' advances (no text here is kerned tighter
+// than that), with the advances of the first 128 characters kept.
+class Text_Width {
+public:
+    explicit Text_Width(const QFontMetrics& metrics) : metrics_(metrics) { ascii_.fill(-1); }
+    int operator()(const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= ascii_.size()) {
+                width += metrics_.horizontalAdvance(c);
+                continue;
+            }
+            int& w = ascii_[u];
+            if (w < 0) w = metrics_.horizontalAdvance(c);
+            width += w;
+        }
+        return width;
+    }
+
+private:
+    const QFontMetrics& metrics_;
+    std::array<int, 128> ascii_{};
+};
+
+}  // namespace
+
+std::vector<int> Data_Points_Table_Model::column_widths(const QFontMetrics& cells, int padding, int first_row,
+                                                        int last_row) const {
+    std::vector<int> widths(static_cast<std::size_t>(Columns), 0);
+    const std::vector<Data_Point>* points = live_points();
+    if (!points) return widths;
+    Text_Width width(cells);
+    const int end = std::min(last_row + 1, static_cast<int>(std::min<std::size_t>(points->size(), INT32_MAX)));
+    for (int r = std::max(first_row, 0); r < end; ++r)
+        for (int c = 0; c < Columns; ++c) {
+            const std::string text = cell_text(r, c);
+            if (text.empty()) continue;
+            int& w = widths[static_cast<std::size_t>(c)];
+            w = std::max(w, width(to_qstring(text)) + padding);
+        }
+    return widths;
 }
 
 QVariant Data_Points_Table_Model::data(const QModelIndex& index, int role) const {
@@ -161,9 +215,12 @@ void select_grid_row(QTableView& grid, int r) {
 
 namespace {
 
-// The column widths of one grid: the computed width for every column, and the widths the
-// person dragged, kept over refreshes (a model reset gives every section the default
-// size again) until the grid's own width changes.
+// The column widths of one grid: the computed width for every column, widened where the
+// texts of the rows in view or the header need more, and the widths the person dragged,
+// kept over refreshes (a model reset gives every section the default size again) until the
+// grid's own width changes. Only the rows in view are measured (a set of 10,000 points is
+// not formatted at every refresh): a column grows as wider numbers scroll into view, and
+// keeps its width until the grid is filled again.
 class Column_Widths : public QObject {
 public:
     // Lives as a child of the grid's header and acts on the header alone (the header's
@@ -175,34 +232,78 @@ public:
         });
         connect(&header, &QHeaderView::sectionCountChanged, this, [this] { apply(); });
         if (header.model()) connect(header.model(), &QAbstractItemModel::modelReset, this, [this] { apply(); });
+        if (auto* view = qobject_cast<QTableView*>(header.parentWidget())) {
+            view_ = view;
+            connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { grow(); });
+        }
     }
-    void set_width(int width) {
+    // A new measure starts the measured widths afresh; none keeps the measure and widths.
+    void set_width(int width, std::optional<Column_Measure> measure) {
         if (width != width_) dragged_.clear();
         width_ = width;
+        if (measure) {
+            measure_ = std::move(*measure);
+            needed_.clear();
+        }
+        grow();
         apply();
     }
 
 private:
+    // The widths the rows in view need, kept where wider than before.
+    void grow() {
+        if (!measure_ || !view_ || !view_->model()) return;
+        const int rows = view_->model()->rowCount();
+        const int first = view_->rowAt(0);
+        if (rows <= 0 || first < 0 || view_->viewport()->height() <= 0) return;
+        int last = view_->rowAt(view_->viewport()->height() - 1);
+        if (last < 0) last = rows - 1;
+        const std::vector<int> measured = measure_(first, last);
+        bool wider = false;
+        if (needed_.size() < measured.size()) needed_.resize(measured.size(), 0);
+        for (std::size_t c = 0; c < measured.size(); ++c) {
+            if (measured[c] <= needed_[c]) continue;
+            needed_[c] = measured[c];
+            wider = true;
+        }
+        if (wider) apply();
+    }
     void apply() {
         if (width_ <= 0) return;
         applying_ = true;
         header_.setDefaultSectionSize(width_);
         for (int c = 0; c < header_.count(); ++c) {
             const auto kept = dragged_.find(c);
-            header_.resizeSection(c, kept == dragged_.end() ? width_ : kept->second);
+            int needed = c < static_cast<int>(needed_.size()) ? needed_[static_cast<std::size_t>(c)] : 0;
+            if (measure_) needed = std::max(needed, header_.sectionSizeHint(c));
+            header_.resizeSection(c, kept == dragged_.end() ? std::max(width_, needed) : kept->second);
         }
         applying_ = false;
     }
 
     QHeaderView& header_;
+    QPointer<QTableView> view_;
     int width_ = 0;
+    Column_Measure measure_;
+    std::vector<int> needed_;
     bool applying_ = false;
     std::map<int, int> dragged_;
 };
 
+Column_Widths& column_widths_of(QTableView& grid) {
+    QHeaderView& header = *grid.horizontalHeader();
+    // The keeper is found by its name (it declares no meta-object of its own).
+    QObject* kept = header.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
+    return kept ? *static_cast<Column_Widths*>(kept) : *new Column_Widths(header);
+}
+
 }  // namespace
 
-void set_grid_column_widths(QTableView& grid, int divisor) {
+void refit_grid_column_widths(QTableView& grid, int divisor) {
+    column_widths_of(grid).set_width(std::max(grid.width() / divisor - 5, 10), std::nullopt);
+}
+
+void set_grid_column_widths(QTableView& grid, int divisor, Column_Measure measure) {
     QHeaderView& header = *grid.horizontalHeader();
     header.setMinimumSectionSize(10);
     // Values and header texts too long for a column are cut at its edge, not replaced by "...".
@@ -210,8 +311,13 @@ void set_grid_column_widths(QTableView& grid, int divisor) {
     header.setTextElideMode(Qt::ElideNone);
     // Header texts start at the column's left edge, so a narrow column still shows their start.
     header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The keeper is found by its name (it declares no meta-object of its own).
-    QObject* kept = header.findChild<QObject*>(QStringLiteral("Column_Widths"), Qt::FindDirectChildrenOnly);
-    auto* widths = kept ? static_cast<Column_Widths*>(kept) : new Column_Widths(header);
-    widths->set_width(std::max(grid.width() / divisor - 5, 10));
+    // A header of a selected row's columns is not drawn bold: it keeps the width measured.
+    if (measure) header.setHighlightSections(false);
+    column_widths_of(grid).set_width(std::max(grid.width() / divisor - 5, 10), std::move(measure));
+}
+
+int grid_cell_padding(const QTableView& grid) {
+    // A cell's text keeps a focus-frame margin and a pixel on each side, then the grid
+    // line; two pixels more so that rounding in the text layout never cuts a last digit.
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1 + 2;
 }

@@ -9,8 +9,10 @@
 // the commands read selections; row 0 is the header, and "no row" reads 0.
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,11 @@ public:
     // Whether model row `row` shows a point (not the empty row of an empty table).
     bool shows_point(int row) const;
     // The text of a cell: row = point index, column as shown; "" outside the live set.
+    // Numbers show up to 6 significant digits (100.75, 0.024), no value an empty cell.
     std::string cell_text(int row, int column) const;
+    // Per column, the width its widest cell of rows [first_row, last_row] needs in pixels:
+    // the text's width in `cells` plus `padding`.
+    std::vector<int> column_widths(const QFontMetrics& cells, int padding, int first_row, int last_row) const;
 
     static constexpr int Value_Columns = 6;  // kinds shown, from column 2 on
     static constexpr const char* Segmented_Areas = "Segmented areas";
@@ -73,8 +79,16 @@ std::vector<int> selected_grid_rows(const QTableView& grid);
 // Makes grid row r the current and only selected row and scrolls to it; r 0 leaves no
 // row selected; a row that does not exist changes nothing. Runs no click handler.
 void select_grid_row(QTableView& grid, int r);
-// Every column as wide as the grid's width div `divisor` - 5 (never below 10 pixels),
-// except the columns the person widened or narrowed since the grid last had another
-// width: those keep their widths over refreshes and model resets. Cells and header texts
-// are clipped at the column's edge, not elided.
-void set_grid_column_widths(QTableView& grid, int divisor);
+// The widths the cells of model rows [first, last] need, per column (a model's column_widths).
+using Column_Measure = std::function<std::vector<int>(int first, int last)>;
+// Every column as wide as the grid's width div `divisor` - 5 (never below 10 pixels); with
+// a measure a column is as wide as its header and the cells of the rows in view need when
+// that is wider (it grows as wider cells scroll into view), so that no number is cut at any
+// window size. The columns the person widened or narrowed since the grid last had another
+// width keep their widths over refreshes and model resets. Texts too long for a column
+// are clipped, not elided.
+void set_grid_column_widths(QTableView& grid, int divisor, Column_Measure measure = {});
+// As set_grid_column_widths for the grid's new width, with the measure it was last given.
+void refit_grid_column_widths(QTableView& grid, int divisor);
+// What a cell of the grid adds to its text's width (margins and the grid line).
+int grid_cell_padding(const QTableView& grid);

@@ -74,6 +74,16 @@ std::optional<double> TMain_Application_Window::ask_number(const std::string& ca
     return to_double_or_throw(answer.text, caption);
 }
 
+std::optional<double> TMain_Application_Window::ask_number_in_range(const std::string& caption,
+                                                                    const std::string& default_text, double low,
+                                                                    double high) {
+    const User_Interaction::Text_Answer answer = UI.ask_text(caption, default_text);
+    if (answer.result != Modal_Result::OK) return std::nullopt;
+    std::string field = caption;
+    while (!field.empty() && (field.back() == ' ' || field.back() == ':')) field.pop_back();
+    return to_double_in_range_or_throw(answer.text, field, low, high);
+}
+
 QAction* TMain_Application_Window::action(const std::string& object_name) const {
     return findChild<QAction*>(QString::fromStdString(object_name));
 }

@@ -252,6 +252,10 @@ public:
     // Runs at the first show only.
     void FormShow();
     void FormResize();
+    // The top rows of the "Main" page fitted again (after the map names change): the
+    // geometry list as wide as its longest name where the page has room, the "Display map"
+    // box beside it, the zoom label and slider clear of both.
+    void fit_left_page_controls();
     void FormAfterMonitorDpiChanged();
     void FormPaint();
     // The closing question of the close box; true when the window may close.
@@ -347,6 +351,10 @@ public:
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
     // number throws Conversion_Error naming the caption.
     std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
+    // As ask_number, and a number outside [low, high] throws Conversion_Error too ("<caption
+    // without its closing ':'> must be between <low> and <high>").
+    std::optional<double> ask_number_in_range(const std::string& caption, const std::string& default_text, double low,
+                                              double high);
     // The window follows a current map set elsewhere than the geometry list (a press in
     // the 3D view, a command): lists, tables, panes and colours as the list's change gives.
     void show_changed_current_map();
@@ -551,8 +559,18 @@ public:
     std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
     void put_study_back(std::optional<Set_Aside_Study>& kept);
     // Makes map m displayable after an import (value kind, linking radius, downsampling
-    // above the node limit when allowed, initialisation, caption, panes, clean-up).
+    // above the node limit when allowed, initialisation, caption, panes), then cleans up
+    // its points as its mapping system exports them (clean_up_imported_points).
     void post_import_initialization(int m, double unused, bool downsample);
+    // The same steps, without downsampling and without the import clean-up, for a map
+    // read from a saved file: its points and labels stay as they were saved.
+    void post_load_initialization(int m);
+    // Both of the above: map m made displayable, cleaned up when `fresh_import`.
+    void initialize_added_map(int m, bool downsample, bool fresh_import);
+    // A fresh export's clean-up: a NavX map's points not utilised move to the removed
+    // points; a CARTO map gets an "SC" label at its scar points and keeps only its normal
+    // points. The map's first set is relinked when points went.
+    void clean_up_imported_points(int m);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();
@@ -587,8 +605,8 @@ public:
     // ---- map exports, Acutus folders, fusion and ablation lists ----
     // Loads `file` into Second_Study (emptied first) and appends its recording in time to
     // map 0 of the study, which becomes current. A load failure or a refusal (maps, sets,
-    // nodes or points that do not match) shows its message and gives false with the study
-    // unchanged. `more`: the recordings still to be appended after this one (room is made).
+    // nodes, points or time steps that do not match) shows its message and gives false
+    // with the study unchanged. `more`: the recordings still to be appended after this one (room is made).
     bool append_second_study_recording(const std::string& file, int more = 0);
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
     // halved recording saved beside them.
@@ -804,6 +822,9 @@ public:
     void show_result_table(const class Csv_Table& table, const std::string& caption = "");
     // True, after the message, when the map's current value is "Segmented areas".
     bool refuse_segmentation_value(const Surface_Class& map);
+    // Shows the text and gives true when it is not empty (a map without the values a
+    // command measures).
+    bool refuse_missing_values(const std::string& missing);
     // The gradient histogram of the current value over the whole map or the segment
     // selected on the segmentation page, in the histogram window.
     void show_gradient_histogram(bool of_current_segment);
@@ -873,9 +894,12 @@ public:
     void show_notification_lines(const std::string& caption, const std::vector<std::string>& lines);
     // The LIA %time histogram of the current map into the histogram window.
     void show_time_histogram(User_Interaction& ui);
-    // The end of a folder batch: controls refreshed, the counts logged, the progress
-    // window hidden and the closing text shown with the counts below it.
+    // The end of a folder batch: controls refreshed, the caption naming the case whose
+    // study stays open ("Zentrel" when none), the counts logged, the progress window
+    // hidden and the closing text shown with the counts below it.
     void end_batch(const Case_Batch_Summary& summary, const std::string& closing);
+    // The case file a batch step loaded last (its study stays open after the batch).
+    std::string Batch_Open_Case;
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
     // ---- electrogram annotation ----
     void Recalculateannotation1Click();
@@ -894,6 +918,7 @@ public:
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
     // Every point of the current set re-annotated (LAT, then values); callers check the set.
+    // The progress window gets the counts of points re-annotated and values changed and kept.
     void update_LAT_annotation_of_current_map();
     // Range, LAT and voltage interpolation of the current map, colours, controls (the
     // selection read back from them), the progress window hidden and a repaint.
@@ -1129,6 +1154,10 @@ private:
     void build_controls();
     void build_menus();
     void connect_controls();
+    // The layout's design values read from the controls now, and the layout of the
+    // window's present size.
+    struct Main_Window_Design design_now() const;
+    struct Main_Window_Layout layout_now() const;
 
     User_Interaction& UI;
     Modal_Runner& Modal;

@@ -1,12 +1,17 @@
 // The two ablation point list imports (no menu item): a list file replaces the current
 // map's ablation points. Every row is converted before anything changes, so a file that
-// does not convert leaves the map's points as they were.
+// cannot be read or does not convert leaves the map's points as they were.
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "io/ablation_list_csv.h"
 #include "numerics/user_interaction.h"
 #include "ui/mainform/main_window.h"
+
+namespace fs = std::filesystem;
 
 void TMain_Application_Window::Import1Click() { import_ablation_list(false); }
 void TMain_Application_Window::ImportablationpointslistMirsacsvformatv21Click() { import_ablation_list(true); }
@@ -24,11 +29,30 @@ void TMain_Application_Window::import_ablation_list(bool second_layout) {
     const std::optional<std::string> file = UI.open_file(OpenDialog.request());
     if (!file) return;
     OpenDialog.remember(*file);
+    // A list that cannot be read whole is no list: the map keeps its points, and the
+    // message names the file and why.
+    const std::string name = fs::path(*file).filename().string();
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec)) {
+        UI.message(name + ": the ablation list cannot be read (" +
+                   (fs::exists(*file, ec) ? "not a file" : "no such file") + ").");
+        return;
+    }
+    if (!std::ifstream(*file, std::ios::binary)) {
+        UI.message(name + ": the ablation list cannot be read (it cannot be opened).");
+        return;
+    }
+    bool truncated = false;
+    const std::vector<std::vector<std::string>> rows = Utils_Tools.load_rectangular_csv_file_to_grid(*file, &truncated);
+    if (truncated) {
+        UI.message(name + ": the ablation list has more than " + std::to_string(Utils_Tools::Max_Csv_Rows) +
+                   " rows; nothing loaded.");
+        return;
+    }
     Ablation_List_Result list =
-        read_ablation_list(Utils_Tools.load_rectangular_csv_file_to_grid(*file),
-                           second_layout ? Ablation_List_Layout::Second : Ablation_List_Layout::First);
+        read_ablation_list(rows, second_layout ? Ablation_List_Layout::Second : Ablation_List_Layout::First);
     if (!list.Error.empty()) {
-        UI.message(list.Error);
+        UI.message(name + ": " + list.Error);
         return;
     }
     map->Ablation_Points = std::move(list.Points);

@@ -110,6 +110,7 @@ std::string TMain_Application_Window::import_acutus_case(const fs::path& case_fo
     }
     if (dipole_folder.size() <= 1) case_ui.message(" DDAItems folder not found");
 
+    Batch_Open_Case.clear();  // the study is this case's from now on
     Surface_Class& map = start_single_map_study(*STUDY);
     map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
     map.Current_Data_Points_Set_Ptr = 0;
@@ -121,7 +122,9 @@ std::string TMain_Application_Window::import_acutus_case(const fs::path& case_fo
         return "dipole density export not imported";
     STUDY->Study_File_Name = case_name;
     STUDY->Surfaces[static_cast<std::size_t>(STUDY->Current_Surface)].Surface_Name = case_name;
+    Batch_Open_Case = case_folder.string();
     const std::string workspace = case_folder.string() + ".zentrel";
     if (STUDY->save_study(workspace, case_ui) != 1) return "Unable to save study file: " + workspace;
+    Batch_Open_Case = workspace;
     return "";
 }

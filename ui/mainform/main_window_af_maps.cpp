@@ -1,12 +1,14 @@
 // Conduction velocity, electrogram duration, AF cycle length and coherence maps of the
 // current study, and the folder batch of the inter-chamber maps.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "display/opengl_panel_base.h"
 #include "io/case_batch.h"
 #include "surface/batch_study.h"
+#include "surface/map_values.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 #include "ui/forms/common_forms.h"
@@ -68,6 +70,11 @@ void TMain_Application_Window::CalculateWavefrontPropagationVelocityWPVmap1Click
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
     const int value = map->Values_List.get_current_value_ptr();
+    // A velocity map of a kind without values would be a new kind without values.
+    if (!map_has_values(*map, value, map->Current_Data_Points_Set_Ptr)) {
+        UI.message(no_values_message(map->Surface_Name, map->Values_List.get_value_name_according_to_ptr(value)));
+        return;
+    }
     const std::string question =
         "Algorithm will use currently selected map value as an input (at the moment it is " +
         map->Values_List.get_value_name_according_to_ptr(value) +
@@ -120,7 +127,8 @@ void TMain_Application_Window::CalculateAFCLmapfrom180msSinusoidalRecomposition1
 }
 
 // With messages off the base cycle length is its default, unasked; the density is always
-// asked. Points without phase get it from the AFCL command first; when that command is
+// asked. When any point lacks its phase (not only the first: one missing phase leaves its
+// partners short of a term), the AFCL command computes them first; when that command is
 // cancelled nothing is computed.
 void TMain_Application_Window::Calculateintrachambercoherence1Click() {
     Surface_Class* map = current_map();
@@ -133,7 +141,7 @@ void TMain_Application_Window::Calculateintrachambercoherence1Click() {
     const int step = trunc_to_int32(*density);
     auto phase_missing = [&] {
         const auto& points = current_map()->Data_Point_Set[static_cast<std::size_t>(set)].Data_Points;
-        return !points.empty() && !has_phase(points.front());
+        return std::any_of(points.begin(), points.end(), [](const Data_Point& p) { return !has_phase(p); });
     };
     if (step >= 1 && phase_missing()) {
         if (Show_Messages_Flag) UI.message("Phase vector not calculated - it will be created now.");

@@ -8,6 +8,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "analysis/nl_analysis_model.h"
 #include "display/opengl_panel_base.h"
 #include "numerics/conversions.h"
@@ -82,7 +87,9 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseMove(int x, int y)
 }
 
 // After a LAT drag only the current point's values are recomputed; after a reference
-// drag the whole set is re-annotated; either way the maps follow.
+// drag the whole set is re-annotated when the points share their reference, only the
+// current point when each keeps its own (the other points keep their LATs, hand-set ones
+// included); either way the maps follow.
 void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int, int) {
     if (!STUDY->is_valid_data_point_selected()) return;
     Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
@@ -95,7 +102,11 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int
     }
     if (pane.Reference_Marker_Dragged) {
         progress_add(&UI, UPDATING_MAP);
-        update_LAT_annotation_of_current_map();
+        if (STUDY->Computational_Module.Individual_Reference_Annotation)
+            progress_add(&UI, reannotation_text(update_LAT_annotation_of_point(
+                                   *map.current_data_point(), map.Values_List.Values_Table, STUDY->Computational_Module)));
+        else
+            update_LAT_annotation_of_current_map();
     }
     if (pane.LAT_Marker_Dragged || pane.Reference_Marker_Dragged) update_display_of_LAT_Bip_maps();
     pane.LAT_Marker_Dragged = false;
@@ -106,7 +117,8 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int
 //---- Re-annotation and the map refresh -------------------------------------------------
 
 void TMain_Application_Window::update_LAT_annotation_of_current_map() {
-    if (Surface_Class* map = current_map()) update_LAT_annotation_of_set(*map, STUDY->Computational_Module);
+    if (Surface_Class* map = current_map())
+        progress_add(&UI, reannotation_text(update_LAT_annotation_of_set(*map, STUDY->Computational_Module)));
 }
 
 void TMain_Application_Window::update_display_of_LAT_Bip_maps() {
@@ -150,9 +162,35 @@ void TMain_Application_Window::Recalculateannotation1Click() {
 
 //---- Annotation parameters -------------------------------------------------------------
 
+namespace {
+
+// One number field of the annotation parameters dialog: its edit, the value it shows and
+// where a new value goes. A value shows as the shortest text that reads back as exactly
+// that value; a field whose text was not edited stores nothing, so closing the dialog
+// unchanged changes no value (a value no text could give, such as one read from an old
+// file, stays too).
+struct Parameter_Field {
+    Parameter_Field(QLineEdit* edit, double shown, std::function<void(double)> store)
+        : Edit(edit), Shown(shown), Store(std::move(store)) {}
+
+    QLineEdit* Edit;
+    double Shown;
+    std::function<void(double)> Store;
+    std::optional<double> New_Value;
+
+    void show() const { Edit->setText(QString::fromStdString(shortest_double_text(Shown))); }
+    // The typed number of an edited field (a text that is no finite number throws,
+    // naming the field); nothing for a field left as shown.
+    void read() {
+        if (Edit->text().toStdString() != shortest_double_text(Shown)) New_Value = checked_double(*Edit);
+    }
+};
+
+}  // namespace
+
 // The dialog filled from the study's parameters, the current map's linking radius (empty
-// and disabled without a map) and the application thresholds. On "CLOSE" every field is
-// read before anything is stored, so a bad field stores nothing; a changed radius
+// and disabled without a map) and the application thresholds. On "CLOSE" every edited
+// field is read before anything is stored, so a bad field stores nothing; a changed radius
 // relinks the map; with the LAT or voltage map shown the map may be re-annotated.
 void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
     if (!Windows) return;
@@ -160,60 +198,45 @@ void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
     Application_Settings_Class& settings = Windows->Forms().App_Settings_Form().Application_Settings;
     Computational_Module_Class& parameters = STUDY->Computational_Module;
     Surface_Class* map = current_map();
-    const auto show = [](QLineEdit* edit, double x) { edit->setText(QString::fromStdString(format_double(x, 15))); };
+    const auto real = [](double& target) { return [&target](double v) { target = v; }; };
+    // The window bounds are whole milliseconds: a typed fraction is dropped.
+    const auto whole = [](int& target) { return [&target](double v) { target = trunc_to_int32(v); }; };
+
+    std::vector<Parameter_Field> fields = {
+        {form.ROV_Left_Edge_Edit, static_cast<double>(parameters.Window_Begin_ms), whole(parameters.Window_Begin_ms)},
+        {form.ROV_Right_Edge_Edit, static_cast<double>(parameters.Window_End_ms), whole(parameters.Window_End_ms)},
+        {form.MinVolt_LAT_Annotaiton_Edit, parameters.Min_Voltage_For_LAT_mV, real(parameters.Min_Voltage_For_LAT_mV)},
+        {form.EOS_SD_WL_Edit, parameters.Onset_Offset_SD_Window_ms, real(parameters.Onset_Offset_SD_Window_ms)},
+        {form.EOS_Th_Edit, parameters.Onset_Offset_Threshold_Percent, real(parameters.Onset_Offset_Threshold_Percent)},
+        {form.Scar_Threshold_Edit, settings.Scar_Threshold, real(settings.Scar_Threshold)},
+        {form.BZ_Threshold_Edit, settings.Border_Zone_Threshold, real(settings.Border_Zone_Threshold)},
+        {form.Conduction_Block_Th_Edit, settings.Conduction_Block_Threshold, real(settings.Conduction_Block_Threshold)},
+        {form.Slow_Conduction_Th_Edit, settings.Slow_Conduction_Threshold, real(settings.Slow_Conduction_Threshold)},
+        {form.Max_Dist_Corr_Nodes_Edit, parameters.Max_Projection_Distance_mm, real(parameters.Max_Projection_Distance_mm)},
+    };
+    if (map)
+        fields.push_back({form.DataPoints_space_Filling_Th_Edit, map->Data_Points_Filling_Threshold_mm,
+                          real(map->Data_Points_Filling_Threshold_mm)});
+    Parameter_Field* const radius = map ? &fields.back() : nullptr;
 
     form.move(100, 100);
     form.Annotation_Algorithm_RadioGroup->set_item_index(parameters.Annotation_Algorithm);
-    show(form.ROV_Left_Edge_Edit, parameters.Window_Begin_ms);
-    show(form.ROV_Right_Edge_Edit, parameters.Window_End_ms);
+    for (const Parameter_Field& field : fields) field.show();
     form.DataPoints_space_Filling_Th_Edit->setEnabled(map != nullptr);
-    if (map)
-        show(form.DataPoints_space_Filling_Th_Edit, map->Data_Points_Filling_Threshold_mm);
-    else
-        form.DataPoints_space_Filling_Th_Edit->clear();
-    show(form.Max_Dist_Corr_Nodes_Edit, parameters.Max_Projection_Distance_mm);
-    show(form.MinVolt_LAT_Annotaiton_Edit, parameters.Min_Voltage_For_LAT_mV);
+    if (!map) form.DataPoints_space_Filling_Th_Edit->clear();
     form.Automatic_Annotation_Checkbox->setChecked(parameters.Automatic_Annotation);
     form.Individual_Ref_Annotation_CheckBox->setChecked(parameters.Individual_Reference_Annotation);
-    show(form.EOS_SD_WL_Edit, parameters.Onset_Offset_SD_Window_ms);
-    show(form.EOS_Th_Edit, parameters.Onset_Offset_Threshold_Percent);
-    show(form.Scar_Threshold_Edit, settings.Scar_Threshold);
-    show(form.BZ_Threshold_Edit, settings.Border_Zone_Threshold);
-    show(form.Conduction_Block_Th_Edit, settings.Conduction_Block_Threshold);
-    show(form.Slow_Conduction_Th_Edit, settings.Slow_Conduction_Threshold);
-    const double old_radius = map ? map->Data_Points_Filling_Threshold_mm : 0.0;
 
     if (Modal.run(form) == Modal_Result::OK) {
-        const int algorithm = form.Annotation_Algorithm_RadioGroup->item_index();
-        const int begin = trunc_to_int32(checked_double(*form.ROV_Left_Edge_Edit));
-        const int end = trunc_to_int32(checked_double(*form.ROV_Right_Edge_Edit));
-        const double min_voltage = checked_double(*form.MinVolt_LAT_Annotaiton_Edit);
-        const bool individual = form.Individual_Ref_Annotation_CheckBox->isChecked();
-        const double sd_window = checked_double(*form.EOS_SD_WL_Edit);
-        const double threshold = checked_double(*form.EOS_Th_Edit);
-        const double scar = checked_double(*form.Scar_Threshold_Edit);
-        const double border = checked_double(*form.BZ_Threshold_Edit);
-        const double block = checked_double(*form.Conduction_Block_Th_Edit);
-        const double slow = checked_double(*form.Slow_Conduction_Th_Edit);
-        const double radius = map ? checked_double(*form.DataPoints_space_Filling_Th_Edit) : 0.0;
-        const double projection = checked_double(*form.Max_Dist_Corr_Nodes_Edit);
-
-        parameters.Annotation_Algorithm = algorithm;
-        parameters.Window_Begin_ms = begin;
-        parameters.Window_End_ms = end;
-        parameters.Min_Voltage_For_LAT_mV = min_voltage;
+        for (Parameter_Field& field : fields) field.read();
+        parameters.Annotation_Algorithm = form.Annotation_Algorithm_RadioGroup->item_index();
         parameters.Automatic_Annotation = true;  // whatever the box shows
-        parameters.Individual_Reference_Annotation = individual;
-        parameters.Onset_Offset_SD_Window_ms = sd_window;
-        parameters.Onset_Offset_Threshold_Percent = threshold;
-        settings.Scar_Threshold = scar;
-        settings.Border_Zone_Threshold = border;
-        settings.Conduction_Block_Threshold = block;
-        settings.Slow_Conduction_Threshold = slow;
-        if (map) map->Data_Points_Filling_Threshold_mm = radius;
-        parameters.Max_Projection_Distance_mm = projection;
+        parameters.Individual_Reference_Annotation = form.Individual_Ref_Annotation_CheckBox->isChecked();
+        for (const Parameter_Field& field : fields)
+            if (field.New_Value) field.Store(*field.New_Value);
 
-        if (map && radius != old_radius) FULL_MAP_VALUES_UPDATE(STUDY->Current_Surface);
+        if (radius && radius->New_Value && *radius->New_Value != radius->Shown)
+            FULL_MAP_VALUES_UPDATE(STUDY->Current_Surface);
         if (parameters.Automatic_Annotation && map &&
             (map->Values_List.is_current_value_Voltage_Amplitude_value() ||
              map->Values_List.is_current_value_LAT_value()) &&
@@ -248,6 +271,13 @@ void TMain_Application_Window::align_reference_bars_of_current_set(Template_Simi
     Data_Point_Set_Class& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
     const int kept = align_reference_bars(set, analysis.V_Wave_Template, channel, similarity, Numerical_Library, UI);
     if (kept > 0) progress_add(&UI, std::to_string(kept) + " points kept their reference bar.");
+    if (kept > 0 && kept == static_cast<int>(set.Data_Points.size())) {
+        // Nothing moved: no re-annotation, and the reference mode stays as it was.
+        UI.progress_hide();
+        UI.message("No point was aligned to the template: all " + std::to_string(kept) +
+                   " points kept their reference bar.");
+        return;
+    }
 
     re_annotate_current_map();
     STUDY->compute_min_max_values();

@@ -43,6 +43,10 @@ Case_Batch_Summary TMain_Application_Window::run_batch_cases(const std::vector<f
 
 void TMain_Application_Window::end_batch(const Case_Batch_Summary& summary, const std::string& closing) {
     update_controls_state();
+    // The caption showed the case being processed; it now names what is open.
+    const bool case_open = !STUDY->Surfaces.empty() && !Batch_Open_Case.empty();
+    setWindowTitle(case_open ? QString::fromStdString(Batch_Open_Case) : QStringLiteral("Zentrel"));
+    Batch_Open_Case.clear();
     const std::string counts = case_batch_summary_text(summary);
     for (std::size_t start = 0; start <= counts.size();) {
         const std::size_t end = std::min(counts.find('\n', start), counts.size());
@@ -57,7 +61,10 @@ void TMain_Application_Window::end_batch(const Case_Batch_Summary& summary, cons
 // panel's colours follow the new maps before the next repaint.
 std::string TMain_Application_Window::load_batch_case(const fs::path& path, User_Interaction& case_ui) {
     std::string text = case_load_result_text(STUDY->load_study(path.string(), case_ui));
-    if (text.empty()) post_study_load_processing();
+    if (text.empty()) {
+        Batch_Open_Case = path.string();
+        post_study_load_processing();
+    }
     return text;
 }
 

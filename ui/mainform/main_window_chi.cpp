@@ -3,13 +3,13 @@
 // the CHI batch over a folder of such files, one row per file into one CSV
 // (surface/chi_analysis.h).
 
-#include <charconv>
 #include <fstream>
-#include <iomanip>
 
 #include "display/opengl_panel_base.h"
 #include "io/csv_row_sink.h"
+#include "io/paced_map_segments.h"
 #include "io/patterns_file.h"
+#include "io/segmentation_csv.h"
 #include "numerics/chi_index.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
@@ -64,34 +64,6 @@ void TMain_Application_Window::CHI_mass_analysis(const std::string& chamber) {
 namespace {
 
 constexpr const char* PATTERN_NODE_SIZE_DIFFERS = "Pattern import: node size differs (massp)!";
-
-bool holds_segment_id(const Segments_List_Class& list, std::int32_t id) {
-    for (const Segment& s : list.Segments)
-        if (s.Id == id) return true;
-    return false;
-}
-
-// Reads one segment id per triangle, in triangle order, until the first word that is
-// not a whole number; later triangles keep their ids. An id the list does not hold gets
-// the id of its first entry ("no segment"). Returns the number of ids so replaced.
-int read_segment_ids(std::istream& in, Surface_Class& map, const Segments_List_Class& list) {
-    int replaced = 0;
-    for (Geometry_Triangle& triangle : map.Triangles_Set) {
-        std::string word;
-        // A word longer than any whole number is no id; the width keeps an endless word of
-        // a corrupt file out of memory.
-        if (!(in >> std::setw(24) >> word)) break;
-        std::int32_t id = 0;
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
-        if (error != std::errc() || end != word.data() + word.size()) break;
-        if (!list.Segments.empty() && !holds_segment_id(list, id)) {
-            id = list.Segments.front().Id;
-            ++replaced;
-        }
-        triangle.Segment_Id = id;
-    }
-    return replaced;
-}
 
 // The three pattern kinds as the paced-map import leaves them: no unit, type 0,
 // interpolated, inverted palette. A kind the export's files already added keeps its
@@ -174,12 +146,19 @@ std::string TMain_Application_Window::import_paced_map_case(const fs::path& subf
     post_import_initialization(0, 0.0, false);
     Surface_Class& imported = STUDY->Surfaces[0];
 
-    if (std::ifstream segments(folder / (chamber + " segs")); segments) {
-        if (const int replaced = read_segment_ids(segments, imported, Segments_List); replaced > 0)
+    // One id per triangle; a file with fewer ids than the map has triangles belongs to
+    // another map and leaves the imported ids.
+    const fs::path segment_file = folder / (chamber + " segs");
+    const Segmentation_Read segments = read_segmentation_csv(segment_file, imported.Triangles_Set.size());
+    std::error_code no_file;
+    if (segments.error.empty()) {
+        if (const int replaced = apply_listed_segment_ids(imported, segments.ids, Segments_List); replaced > 0)
             progress_add(&case_ui, std::to_string(replaced) + " segment ids not in the segment list set to " +
                                        std::to_string(Segments_List.Segments.front().Id));
-    } else {
+    } else if (!fs::is_regular_file(segment_file, no_file)) {
         case_ui.message("seg file not found e478");
+    } else {
+        case_ui.message("Cannot read " + segment_file.string() + ": " + segments.error);
     }
     imported.compute_segments_centers(segment_entries_count());
 

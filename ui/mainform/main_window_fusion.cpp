@@ -68,9 +68,9 @@ bool TMain_Application_Window::append_second_study_recording(const std::string& 
         if (const std::string text = second_study_load_failure_text(result); !text.empty()) UI.message(text);
         return false;
     }
-    const Recording_Append_Check check = check_recording_append(first_map(*STUDY), first_map(Second_Study));
-    if (check != Recording_Append_Check::Ok) {
-        UI.message(recording_append_refusal_text(check));
+    if (const std::string problem = recording_append_problem(first_map(*STUDY), first_map(Second_Study));
+        !problem.empty()) {
+        UI.message(problem);
         return false;
     }
     STUDY->Current_Surface = 0;
@@ -156,7 +156,7 @@ void TMain_Application_Window::fuse_recordings(int files) {
         progress_add(&UI, "Initialization...");
         joined.Data_Points_Filling_Threshold_mm = 0.1;
         post_study_load_processing();
-        post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+        post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
         for (Surface_Class& map : STUDY->Surfaces) {
             map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
             for (const char* kind : {"LIA", "LRA", "Focal"})

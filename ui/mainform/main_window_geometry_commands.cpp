@@ -66,12 +66,16 @@ void TMain_Application_Window::ranslatecurrentgeometry1Click() {
         edit->setText(QStringLiteral("0.0"));
     for (QLineEdit* edit : {form.aX_Edit, form.aY_Edit, form.aZ_Edit}) edit->setText(QStringLiteral("1.0"));
     if (Modal.run(form) != Modal_Result::OK) return;
-    const double x = checked_double(*form.X_Edit), y = checked_double(*form.Y_Edit), z = checked_double(*form.Z_Edit);
-    const double teta = checked_double(*form.Teta_Edit), fi = checked_double(*form.Fi_Edit);
-    const double ax = checked_double(*form.aX_Edit), ay = checked_double(*form.aY_Edit),
-                 az = checked_double(*form.aZ_Edit);
-    const int segment = trunc_to_int32(checked_double(*form.Seg_No_Edit));
+    // Every field is read before anything moves. A shift, angle or factor beyond a
+    // million is a typing slip that would carry the map out of the range of numbers.
+    constexpr double LIMIT = 1e6;
+    const auto read = [&](const QLineEdit* edit) { return checked_double_in_range(*edit, -LIMIT, LIMIT); };
+    const double x = read(form.X_Edit), y = read(form.Y_Edit), z = read(form.Z_Edit);
+    const double teta = read(form.Teta_Edit), fi = read(form.Fi_Edit);
+    const double ax = read(form.aX_Edit), ay = read(form.aY_Edit), az = read(form.aZ_Edit);
+    const int segment = trunc_to_int32(checked_double_in_range(*form.Seg_No_Edit, INT32_MIN, INT32_MAX));
     map->make_geometrical_transformation(x, y, z, teta, fi, ax, ay, az, segment);
+    map->calculate_normals();  // a turned or mirrored map is lit and tented by its new normals
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
@@ -216,7 +220,8 @@ void TMain_Application_Window::Exportgeometrysegmentation1Click() {
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
-// No segmentation state is saved first, and the ids are taken as they are.
+// No segmentation state is saved first, and the ids are taken as they are. A file with
+// fewer ids than the map has triangles is another map's: refused, nothing changes.
 void TMain_Application_Window::Importgeometrysegmentation1Click() {
     OpenDialog.Title = "Import segmentation";
     OpenDialog.Filter_Index = 0;
@@ -227,8 +232,7 @@ void TMain_Application_Window::Importgeometrysegmentation1Click() {
             const Segmentation_Read read = read_segmentation_csv(*file, map->Triangles_Set.size());
             if (!read.error.empty()) {
                 UI.message("Cannot read " + *file + ": " + read.error);
-            } else {
-                apply_segmentation_ids(*map, read.ids);
+            } else if (apply_segmentation_ids(*map, read.ids)) {
                 map->compute_segments_centers(segment_entries_count());
             }
         }

@@ -112,7 +112,9 @@ void TMain_Application_Window::Scaleimage1Click() {
         UI.message("Fluoro image not selected");
         return;
     }
-    const std::optional<double> entered = ask_number("Actual distance between marked points [mm]", "10");
+    // A distance beyond a kilometre is a typing slip, not a slice.
+    const std::optional<double> entered =
+        ask_number_in_range("Actual distance between marked points [mm]", "10", -1e6, 1e6);
     if (!entered) return;
     const double d = std::hypot(static_cast<double>(slice->Scale_Point_2_X) - slice->Scale_Point_1_X,
                                 static_cast<double>(slice->Scale_Point_2_Y) - slice->Scale_Point_1_Y);

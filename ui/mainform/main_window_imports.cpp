@@ -90,10 +90,13 @@ void TMain_Application_Window::put_study_back(std::optional<Set_Aside_Study>& ke
     repaint_all_controls();
 }
 
-// The source clean-up removes points after the map was linked and interpolated; when it
-// removed any, the map's first set is relinked and interpolated again so that no node
-// link points past the shortened set.
 void TMain_Application_Window::post_import_initialization(int m, double, bool downsample) {
+    initialize_added_map(m, downsample, true);
+}
+
+void TMain_Application_Window::post_load_initialization(int m) { initialize_added_map(m, false, false); }
+
+void TMain_Application_Window::initialize_added_map(int m, bool downsample, bool fresh_import) {
     Surface_Class* map = checked_at(STUDY->Surfaces, m);
     if (!map) return;
     map->Current_Data_Points_Set_Ptr = 0;
@@ -126,8 +129,19 @@ void TMain_Application_Window::post_import_initialization(int m, double, bool do
     setWindowTitle(QString::fromStdString(Data_IO.Data_Folder_Path));
 
     if (!map->data_point_ptr_in_range()) return;
+    set_signal_pane_time_windows(static_cast<double>(map->Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.size()) +
+                                 100.0);
+    if (fresh_import) clean_up_imported_points(m);
+}
+
+// The clean-up removes points after the map was linked and interpolated; when it removed
+// any, the map's first set is relinked and interpolated again so that no node link points
+// past the shortened set. It suits an export as the mapping system writes it only: a saved
+// map's point types and utilised flags are the person's own edits.
+void TMain_Application_Window::clean_up_imported_points(int m) {
+    Surface_Class* map = checked_at(STUDY->Surfaces, m);
+    if (!map || map->Data_Point_Set.empty() || map->Data_Point_Set[0].Data_Points.empty()) return;
     Data_Point_Set_Class& first = map->Data_Point_Set[0];
-    set_signal_pane_time_windows(static_cast<double>(first.Data_Points[0].Roving_Signal.Samples.size()) + 100.0);
     int removed = 0;
     if (map->Mapping_System_Source == MAPPING_SYSTEM_ORIGIN_NAVX) {
         removed = first.delete_not_utlized_and_displayed_points();

@@ -65,9 +65,14 @@ void TMain_Application_Window::Anterior1Click() { mark_LV_region("LV_Anterior");
 void TMain_Application_Window::Lateral1Click() { mark_LV_region("LV_Lateral"); }
 void TMain_Application_Window::Septal1Click() { mark_LV_region("LV_Septal"); }
 
+// Without its landmarks the map is left as it was: the segmentation has said so, and
+// nothing is reported as completed.
 void TMain_Application_Window::Perform17nuclearsegmentation1Click() {
     if (!STUDY->is_current_surface_in_range()) return;
-    STUDY->perform_17_nuclear_segmentation(&UI, STUDY->Current_Surface, Segments_List);
+    if (!STUDY->perform_17_nuclear_segmentation(&UI, STUDY->Current_Surface, Segments_List)) {
+        UI.progress_hide();
+        return;
+    }
     update_controls_state();
     OpenGL_Panel_1->map_display_panels_paint();
     progress_add(&UI, "Marking 17 segments completed...");

@@ -25,6 +25,7 @@
 #include "numerics/external_program.h"
 #include "numerics/file_utils.h"
 #include "numerics/user_interaction.h"
+#include "surface/map_values.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/form_widgets.h"
 #include "ui/forms/lumtra_options_form.h"
@@ -225,10 +226,15 @@ void TMain_Application_Window::N3CalculateMicrofractionationandDispersionmaps1Cl
 
     if (algorithm == LOCAL_DEFLECTION_ALGORITHM) {
         map->calculate_AFCL_map(set, AFCL_BASE_CYCLE_MS, parameters, &UI);
-        double mean = 0, median = 0, min = 0, max = 0, sd = 0, cov = 0;
-        const int afcl = map->Values_List.get_value_ptr(MEAN_AFCL_KIND);
-        if (afcl >= 0) map->calculate_statistics_for_Values(0, afcl, &mean, &median, &min, &max, &sd, &cov, set, false);
-        const std::int32_t whole = trunc_to_int32(mean);
+        // A map without cycle lengths has no mean: a base cycle length of 0 ms would be used.
+        const std::optional<Value_Statistics> afcl =
+            value_statistics(*map, 0, map->Values_List.get_value_ptr(MEAN_AFCL_KIND), set);
+        if (!afcl) {
+            UI.progress_hide();
+            UI.message(no_values_message(map->Surface_Name, MEAN_AFCL_KIND));
+            return;
+        }
+        const std::int32_t whole = trunc_to_int32(afcl->Mean);
         form.BCLAF_Edit->setText(QString::number(whole));
         base_cycle_ms = whole;
     }

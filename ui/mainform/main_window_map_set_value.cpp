@@ -150,7 +150,9 @@ void TMain_Application_Window::MenuItem17Click() {
     const int d = values.get_current_value_ptr();
     if (values.Current_Value_Name.empty() || d < 0) return;
     Value_Description_Class copy = values.Values_Table[static_cast<std::size_t>(d)];
-    copy.Name = clone_name(values.Current_Value_Name);
+    // The kinds are found by name: a second clone of one kind is counted on past the first.
+    copy.Name = free_clone_name(values.Current_Value_Name,
+                                [&values](const std::string& name) { return values.is_value_present(name); });
     const std::string name = copy.Name;
     values.Values_Table.insert(values.Values_Table.begin() + d + 1, std::move(copy));
     insert_copy_of_node_column(map->Surface_Node_Set, d);

@@ -40,6 +40,9 @@ const QColor ACTIVATION_MARK(255, 0, 0);
 const QColor SHADING(255, 182, 193);
 
 constexpr int LABEL_FONT_PIXELS = 11;  // the panes' design font
+// The annotation pane's time axis: ticks and labels in the bottom 30 pixels, which the
+// traces' baselines leave free.
+constexpr int AXIS_STRIP = 30;
 constexpr int GROUP_LIMIT = 50;        // groups this large show nothing
 constexpr int CHANNEL_SLOTS = 13;      // the ECG and extra panes split the height in 13
 constexpr int ECG_LEAD_LIMIT = 12;
@@ -65,16 +68,19 @@ QPen pen(const QColor& colour, int width = 1, Qt::PenStyle style = Qt::SolidLine
 }
 
 // Text with its top-left corner at (x, y), bold; on `background` when one is given,
-// transparent otherwise.
-void draw_label(QPainter& painter, int x, int y, const std::string& text, const QColor& colour,
-                const QColor* background) {
+// transparent otherwise. Its rectangle goes to `drawn`.
+void draw_label(QPainter& painter, int x, int y, const QString& text, const QColor& colour, const QColor* background,
+                std::vector<QRect>& drawn) {
     painter.setPen(colour);
-    const QString q = QString::fromStdString(text);
     const QFontMetrics metrics(painter.font());
-    if (background) {
-        painter.fillRect(QRect(QPoint(x, y), metrics.size(Qt::TextSingleLine, q)), *background);
-    }
-    painter.drawText(QPoint(x, y + metrics.ascent()), q);
+    const QRect box(QPoint(x, y), metrics.size(Qt::TextSingleLine, text));
+    if (background) painter.fillRect(box, *background);
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    drawn.push_back(box);
+}
+void draw_label(QPainter& painter, int x, int y, const std::string& text, const QColor& colour,
+                const QColor* background, std::vector<QRect>& drawn) {
+    draw_label(painter, x, y, QString::fromStdString(text), colour, background, drawn);
 }
 
 QFont label_font() {
@@ -162,10 +168,24 @@ void dashed_marker(QPainter& painter, int sample, const Annotation_Geometry& g, 
     painter.drawLine(x, 0, x, g.h);
 }
 
+// The label of every `step`-th major tick, step the first of 1, 2, 5, 10, 20, 50, ...
+// whose labels lie at least their widest text and a gap apart: at short time windows
+// (many majors across the pane) the labels would otherwise run together.
+long long axis_label_step(const QFontMetrics& metrics, double major_px, double widest_label) {
+    const double room = metrics.horizontalAdvance(QString::number(widest_label, 'f', 0)) + 8.0;
+    for (long long decade = 1; decade < (1LL << 50); decade *= 10)
+        for (long long mantissa : {1, 2, 5})
+            if (major_px * static_cast<double>(mantissa * decade) >= room) return mantissa * decade;
+    return 1LL << 50;
+}
+
 // Ticks along the bottom edge: minor every `minor` ms (8 px), major every `major` ms
-// (10 px, width 2, labelled in whole ms from the start of the signal), each on the first
-// sample after its step has elapsed. No ticks for a span under 10 ms (no major step).
-void time_axis(QPainter& painter, const Annotation_Geometry& g, int first_sample, double ts, double n) {
+// (10 px, width 2), each on the first sample after its step has elapsed; the majors
+// whose time (whole ms from the start of the signal, rounded down to the major step) is
+// a multiple of the label step are labelled, on the pane's background, above their tick,
+// and never over another label. No ticks for a span under 10 ms (no major step).
+void time_axis(QPainter& painter, const Annotation_Geometry& g, int first_sample, double ts, double n,
+               std::vector<QRect>& labels) {
     const double span = g.tw * ts;
     if (!std::isfinite(span) || span <= 0.0) return;
     const double major = std::trunc(std::pow(10.0, std::trunc(std::log10(span))) / 10.0);
@@ -175,7 +195,11 @@ void time_axis(QPainter& painter, const Annotation_Geometry& g, int first_sample
     const double m_low = std::max(1.0, 1.0 - first_sample);
     const double m_high = std::min(std::ceil(g.tw) - 1.0, n - 1.0 - first_sample);
     if (m_high < m_low) return;
+    const QFontMetrics metrics(painter.font());
+    const double widest = std::trunc((first_sample + m_high) * ts / major) * major;
+    const long long step = axis_label_step(metrics, major / ts * g.scale, std::max(std::abs(widest), 10.0 * major));
     const int h = g.h;
+    int free_from = INT32_MIN;  // the first column right of the last label and its gap
     double minor_time = 0.0;
     double major_time = 0.0;
     for (long long m = static_cast<long long>(m_low); m <= static_cast<long long>(m_high); ++m) {
@@ -192,11 +216,35 @@ void time_axis(QPainter& painter, const Annotation_Geometry& g, int first_sample
             painter.setPen(pen(REFERENCE, 2));
             painter.drawLine(x, h, x, h - 10);
             const double label = std::trunc(sample * ts / major) * major;
-            painter.setPen(REFERENCE);
-            painter.drawText(QPoint(x, h - 30 + QFontMetrics(painter.font()).ascent()),
-                             QString::number(label, 'f', 0));
+            const double count = std::round(label / major);
+            const QString text = QString::number(label, 'f', 0);
+            const QRect box(QPoint(x, h - AXIS_STRIP), metrics.size(Qt::TextSingleLine, text));
+            const bool clear = std::none_of(labels.begin(), labels.end(), [&](const QRect& r) { return r.intersects(box); });
+            if (std::fmod(count, static_cast<double>(step)) == 0.0 && x >= free_from && clear) {
+                draw_label(painter, x, h - AXIS_STRIP, text, REFERENCE, &BACKGROUND, labels);
+                free_from = labels.back().right() + 8;
+            }
             major_time -= major;
         }
+    }
+}
+
+// A label of the annotation pane, drawn after every trace so that no trace covers it.
+struct Trace_Label {
+    int y = 0;
+    std::string text;
+    QColor colour;
+};
+
+// The labels at x = 5 on the pane's background, top to bottom, each moved down below the
+// one above where they would overlap (traces placed close together, a low pane).
+void draw_trace_labels(QPainter& painter, std::vector<Trace_Label> labels, std::vector<QRect>& drawn) {
+    std::stable_sort(labels.begin(), labels.end(), [](const Trace_Label& a, const Trace_Label& b) { return a.y < b.y; });
+    int free_from = INT32_MIN;
+    for (const Trace_Label& l : labels) {
+        const int y = std::max(l.y, free_from);
+        draw_label(painter, 5, y, l.text, l.colour, &BACKGROUND, drawn);
+        free_from = drawn.back().bottom() + 1;
     }
 }
 
@@ -212,10 +260,13 @@ void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Dis
     g.scale = scale;
     g.w = bitmap.width();
     g.h = bitmap.height();
-    const double h = g.h;
+    // The baselines are placed in the height above the time axis (all of it in a pane too
+    // low to spare the axis its strip).
+    const double h = g.h > 2 * AXIS_STRIP ? g.h - AXIS_STRIP : g.h;
     const Electrogram& local = p->Roving_Signal;
     const double ts = local.Time_Step;
     const bool time_step_valid = std::isfinite(ts) && ts > 0.0;
+    std::vector<Trace_Label> labels;
 
     QPainter painter(&bitmap);
     painter.setFont(label_font());
@@ -237,7 +288,7 @@ void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Dis
             dashed_marker(painter, p->LAT_Annotation, g, pane.First_Sample, LAT_MARKER);
         }
         dashed_marker(painter, p->Reference_Annotation, g, pane.First_Sample, REFERENCE_MARKER);
-        draw_label(painter, 5, pixel(y0 + 10), "Local: " + local.Name, LOCAL, nullptr);
+        labels.push_back({pixel(y0 + 10), "Local: " + local.Name, LOCAL});
         squares(painter, local.Local_Peaks, [](int q) { return q; }, g, y0, MARKS);
         const int y = pixel(y0);
         for (int d : local.Activity_Intervals) {
@@ -251,22 +302,24 @@ void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Dis
         const double y1 = h * (pane.Trace_Position[1] * 0.9);
         painter.setPen(pen(REFERENCE));
         annotation_trace(painter, p->Reference_Signal, g, y1, gain, buffer);
-        draw_label(painter, 5, pixel(y1 + 10), "Ref1: " + p->Reference_Signal.Name, REFERENCE, &BACKGROUND);
+        labels.push_back({pixel(y1 + 10), "Ref1: " + p->Reference_Signal.Name, REFERENCE});
         const double y2 = h * (pane.Trace_Position[1] * 1.1);
         painter.setPen(pen(REFERENCE));
         annotation_trace(painter, p->Reference_Signal_2, g, y2, gain, buffer);
-        draw_label(painter, 5, pixel(y2 + 10), "Ref2: " + p->Reference_Signal_2.Name, REFERENCE, &BACKGROUND);
+        labels.push_back({pixel(y2 + 10), "Ref2: " + p->Reference_Signal_2.Name, REFERENCE});
     }
 
     if (pane.Display_ECG_Signal) {
         const double y3 = h * pane.Trace_Position[2];
         painter.setPen(pen(REFERENCE));
         annotation_trace(painter, p->ECG_Signal, g, y3, pane.Amplitude_Scale[3], buffer);
-        draw_label(painter, 5, pixel(y3 + 10), "ECG: " + p->ECG_Signal.Name, REFERENCE, &BACKGROUND);
+        labels.push_back({pixel(y3 + 10), "ECG: " + p->ECG_Signal.Name, REFERENCE});
         squares(painter, p->ECG_Signal.Local_Peaks, [](int q) { return q; }, g, y3, ECG_PEAKS);
     }
 
-    if (time_step_valid) time_axis(painter, g, pane.First_Sample, ts, static_cast<double>(local.Samples.size()));
+    draw_trace_labels(painter, std::move(labels), buffer.Label_Rects);
+    if (time_step_valid)
+        time_axis(painter, g, pane.First_Sample, ts, static_cast<double>(local.Samples.size()), buffer.Label_Rects);
 }
 
 //---- Grouped, ECG and extra panes ----------------------------------------------------
@@ -298,8 +351,12 @@ void column_trace(QPainter& painter, QImage& bitmap, const std::vector<double>& 
     draw_column_lines(painter, bitmap, buffer);
 }
 
-void stacked_label(QPainter& painter, int k, int h, int slot_count, const std::string& name) {
-    draw_label(painter, 5, pixel(static_cast<double>(k + 1) * h / slot_count - 5), name, Qt::black, &LABEL_BACKGROUND);
+// The label of slot k of a stacked pane: drawn once every trace is, so that no later
+// trace covers it.
+void stacked_label(QPainter& painter, int k, int h, int slot_count, const std::string& name,
+                   std::vector<QRect>& drawn) {
+    draw_label(painter, 5, pixel(static_cast<double>(k + 1) * h / slot_count - 5), name, Qt::black, &LABEL_BACKGROUND,
+               drawn);
 }
 
 void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
@@ -342,8 +399,10 @@ void grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
         }
         painter.setPen(pen(Qt::black, group[k] == current ? 2 : 1));
         column_trace(painter, bitmap, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
-        stacked_label(painter, static_cast<int>(k), h, slot_count, e.Name);
     }
+    for (std::size_t k = 0; k < group.size(); ++k)
+        stacked_label(painter, static_cast<int>(k), h, slot_count, points[group[k]].Roving_Signal.Name,
+                      buffer.Label_Rects);
 }
 
 void channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
@@ -358,14 +417,15 @@ void channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Displa
     const auto draw = [&](const Electrogram* first, std::size_t count) {
         // Slots after the twelfth lie below the pane: not drawn.
         count = std::min<std::size_t>(count, CHANNEL_SLOTS - 1);
+        const auto shown = [&](std::size_t k) { return first[k].Samples.size() >= MIN_CHANNEL_SAMPLES; };
         for (std::size_t k = 0; k < count; ++k) {
-            const Electrogram& e = first[k];
-            if (e.Samples.size() < MIN_CHANNEL_SAMPLES) continue;
+            if (!shown(k)) continue;
             const double y = static_cast<double>(h) * static_cast<double>(k + 1) / CHANNEL_SLOTS;
             painter.setPen(pen(Qt::black));
-            column_trace(painter, bitmap, e.Samples, m, y, pane.Amplitude_Scale[0], buffer);
-            stacked_label(painter, static_cast<int>(k), h, CHANNEL_SLOTS, e.Name);
+            column_trace(painter, bitmap, first[k].Samples, m, y, pane.Amplitude_Scale[0], buffer);
         }
+        for (std::size_t k = 0; k < count; ++k)
+            if (shown(k)) stacked_label(painter, static_cast<int>(k), h, CHANNEL_SLOTS, first[k].Name, buffer.Label_Rects);
     };
     if (list == Channel_List::ECG_Leads) {
         draw(p->ECG_Leads.data(), std::min<std::size_t>(p->ECG_Leads.size(), ECG_LEAD_LIMIT));
@@ -557,16 +617,19 @@ void draw_column_lines(QPainter& painter, QImage& bitmap, Pane_Paint_Buffer& buf
 
 void paint_annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
                            Pane_Paint_Buffer& buffer) {
+    buffer.Label_Rects.clear();
     paint_guarded(bitmap, [&] { annotation_pane(bitmap, study, pane, buffer); });
 }
 
 void paint_grouped_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
                         Pane_Paint_Buffer& buffer) {
+    buffer.Label_Rects.clear();
     paint_guarded(bitmap, [&] { grouped_pane(bitmap, study, pane, buffer); });
 }
 
 void paint_channel_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Display_Parameters& pane,
                         Channel_List list, Pane_Paint_Buffer& buffer) {
+    buffer.Label_Rects.clear();
     paint_guarded(bitmap, [&] { channel_pane(bitmap, study, pane, list, buffer); });
 }
 

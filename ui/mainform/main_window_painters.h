@@ -6,6 +6,7 @@
 // finite, an image without width), only the background is drawn.
 
 #include <QLine>
+#include <QRect>
 #include <QImage>
 #include <QPen>
 #include <vector>
@@ -46,6 +47,8 @@ struct Pane_Paint_Buffer {
     std::vector<QLine> Lines;
     std::vector<QLine> Edge_Lines;
     std::vector<Line_Patterns> Patterns;
+    // The rectangles of the texts the last paint drew (trace labels, then time labels).
+    std::vector<QRect> Label_Rects;
 };
 
 // Draws buffer.Lines with the painter's pen into bitmap, the painter's device, pixel

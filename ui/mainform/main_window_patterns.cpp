@@ -216,12 +216,13 @@ void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
             if (!starts_with_earlier_product_signature(path.string())) return CASE_SKIPPED;
             const int result = STUDY->load_dravo_study(path.string(), case_ui);
             if (result <= 0) return study_load_failure_text(result, true);
+            Batch_Open_Case = path.string();
             // The earlier product's files carry no study name: the histogram's title
             // names the file loaded, not the one before it.
             STUDY->Study_File_Name = path.string();
             progress_add(&UI, "Initialization...");
             post_study_load_processing();
-            post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+            post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
             for (Surface_Class& map : STUDY->Surfaces) {
                 map.Data_Points_Filling_Threshold_mm = MASS_LINKING_RADIUS_MM;
                 map.Current_Data_Points_Set_Ptr = 0;

@@ -5,6 +5,7 @@
 #include "display/opengl_panel_base.h"
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
+#include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
 #include "ui/mainform/main_window.h"
 
@@ -134,7 +135,8 @@ void TMain_Application_Window::Horseatriaanalysis1Click() {
     UI.message("Filling threshold set to 30 mm and voltage scar threshold to 0.5 mV");
 }
 
-// Percentiles outside 0..100 are passed on as entered (truncated toward zero).
+// Percentiles outside 0..100 are passed on as entered (truncated toward zero). A map
+// without values of the current kind has no percentile, which is said instead of a number.
 void TMain_Application_Window::LCCpartrec1Click() {
     Surface_Class* map = current_map();
     if (!map) return;
@@ -142,5 +144,10 @@ void TMain_Application_Window::LCCpartrec1Click() {
     const int set = map->Current_Data_Points_Set_Ptr;
     const std::optional<double> p = ask_number("Percentile:", "90");
     if (!p) return;
-    UI.message(format_double(map->get_map_percentile(value, set, trunc_to_int32(*p)), 15));
+    const double percentile = map->get_map_percentile(value, set, trunc_to_int32(*p));
+    if (percentile == NO_VALUE)
+        UI.message(map->Surface_Name + " has no " + map->Values_List.Current_Value_Name +
+                   " values: nothing to measure.");
+    else
+        UI.message(format_double(percentile, 15));
 }

@@ -13,6 +13,7 @@
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 #include "surface/map_quantitative.h"
+#include "surface/map_values.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/modal_runner.h"
@@ -57,13 +58,19 @@ void TMain_Application_Window::show_result_table(const Csv_Table& table, const s
 
 //==== Statistics =========================================================================
 
+bool TMain_Application_Window::refuse_missing_values(const std::string& missing) {
+    if (missing.empty()) return false;
+    UI.message(missing);
+    return true;
+}
+
 void TMain_Application_Window::Getstatsofcurrentmapvalue1Click() {
-    if (!current_map_with_set()) return;
+    if (!current_map_with_set() || refuse_missing_values(map_values_missing(*STUDY))) return;
     show_result_table(map_statistics_table(*STUDY));
 }
 
 void TMain_Application_Window::GetstatsofcurrentmapvaluePERSEGMENT1Click() {
-    if (!current_map_with_set()) return;
+    if (!current_map_with_set() || refuse_missing_values(map_values_missing(*STUDY))) return;
     show_result_table(segment_statistics_table(*STUDY, Segments_List));
 }
 
@@ -76,7 +83,7 @@ bool TMain_Application_Window::refuse_segmentation_value(const Surface_Class& ma
 }
 
 void TMain_Application_Window::Getareaandareaofvalueaboveandbeyondspecifiedthreshold1Click() {
-    if (!current_map_with_set()) return;
+    if (!current_map_with_set() || refuse_missing_values(current_value_missing(*STUDY))) return;
     const std::optional<double> threshold = ask_number("Threshold: ", "1");
     if (!threshold) return;
     if (std::optional<Csv_Table> table = area_threshold_table(*STUDY, *threshold))
@@ -85,7 +92,7 @@ void TMain_Application_Window::Getareaandareaofvalueaboveandbeyondspecifiedthres
 
 void TMain_Application_Window::GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1Click() {
     Surface_Class* map = current_map_with_set();
-    if (!map || refuse_segmentation_value(*map)) return;
+    if (!map || refuse_segmentation_value(*map) || refuse_missing_values(current_value_missing(*STUDY))) return;
     const std::optional<double> threshold = ask_number("Threshold: ", "1");
     if (!threshold) return;
     show_result_table(segment_area_threshold_table(*STUDY, Segments_List, *threshold),
@@ -94,7 +101,7 @@ void TMain_Application_Window::Getareaandareaofcurrentvalueaboveandbeyondspecifi
 
 void TMain_Application_Window::GetareaandareaofcurrentvaluewithinrangePERSEGMENT1Click() {
     Surface_Class* map = current_map_with_set();
-    if (!map) return;
+    if (!map || refuse_missing_values(current_value_missing(*STUDY))) return;
     const std::optional<double> low = ask_number("Threshold: ", "0.5");
     if (!low || refuse_segmentation_value(*map)) return;
     const std::optional<double> high = ask_number("Threshold: ", "5");
@@ -113,6 +120,7 @@ void TMain_Application_Window::Showstatsforonethreshold1Click() {
         return;
     }
     map->Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
+    if (refuse_missing_values(current_value_missing(*STUDY))) return;
     UI.message(ACUTUS_WARNING);
     const std::string caption = "Cutoff threshold defining island: ";
     const User_Interaction::Text_Answer answer = UI.ask_text(caption, "1");
@@ -131,6 +139,7 @@ void TMain_Application_Window::Showstatsforrangeofcutoffthresholds1Click() {
         UI.message(NO_GEOMETRY);
         return;
     }
+    if (refuse_missing_values(current_value_missing(*STUDY))) return;
     UI.message(ACUTUS_WARNING);
     const User_Interaction::Range_Answer range = UI.ask_start_stop_step("", "0", "1", "1");
     if (range.result != Modal_Result::OK) return;
@@ -159,6 +168,12 @@ void TMain_Application_Window::Showstatsforrangeofcutoffthresholds1Click() {
 void TMain_Application_Window::show_gradient_histogram(bool of_current_segment) {
     Surface_Class* map = current_map_with_set();
     if (!map || !Windows) return;
+    // The histogram is built from the data points' values, not the nodes'.
+    const std::string& kind = map->Values_List.Current_Value_Name;
+    if (!points_have_values(*map, map->Current_Data_Points_Set_Ptr, kind)) {
+        UI.message(no_values_message(map->Surface_Name, kind));
+        return;
+    }
     const std::optional<double> radius =
         ask_number(of_current_segment ? "Neighborhood range (radius) [mm]: " : "Neighborhood range [mm]: ", "5");
     if (!radius) return;
@@ -172,6 +187,8 @@ void TMain_Application_Window::show_gradient_histogram(bool of_current_segment) 
     const Histogram_Result result =
         gradient_histogram(*map, map->Current_Data_Points_Set_Ptr, segment, *radius,
                            map->Values_List.Current_Value_Name, *cut_min, *cut_max, Numerical_Library, &UI);
+    // Too few local ranges: the routine has said so; there is nothing to draw.
+    if (result.Count_Before == 0) return;
 
     THistogram_Form& form = Windows->Histogram_Form();
     form.Chart1->clear(form.Series1);

@@ -55,6 +55,7 @@ void TMain_Application_Window::update_controls_state() {
     QStringList names;
     for (const Surface_Class& m : STUDY->Surfaces) names << to_qstring(m.Surface_Name);
     refill_combo(*Geometry_Selection_ComboBox, names, STUDY->Current_Surface);
+    fit_left_page_controls();  // the list as wide as the names now in it
     names.clear();
     for (const Data_Point_Set_Class& s : map->Data_Point_Set) names << to_qstring(s.Name);
     refill_combo(*Data_Point_Set_Selection_ComboBox, names, map->Current_Data_Points_Set_Ptr);
@@ -213,11 +214,13 @@ void TMain_Application_Window::Signals_ScrollBarChange() {
         OpenGL_Panel_1->map_display_panels_paint();
         return;
     }
-    const std::optional<int> first = scrolled_first_sample(*STUDY, f);
-    if (!first) return;
-    for (Signals_Display_Parameters* p : {&All_EGMS_Display_Parameters, &Annotation_Window_Display_Parameters,
-                                          &ECG_Channels_Display_Parameters, &Extra_Channels_Display_Parameters})
-        p->First_Sample = *first;
+    // Without a current point to scroll the panes still repaint: they show their empty
+    // background, not the electrograms of the map or point shown before.
+    if (const std::optional<int> first = scrolled_first_sample(*STUDY, f)) {
+        for (Signals_Display_Parameters* p : {&All_EGMS_Display_Parameters, &Annotation_Window_Display_Parameters,
+                                              &ECG_Channels_Display_Parameters, &Extra_Channels_Display_Parameters})
+            p->First_Sample = *first;
+    }
     Annotation_Window_PaintBoxPaint();
     All_EGMs_PaintBoxPaint();
     ECG_Channels_PaintBoxPaint();

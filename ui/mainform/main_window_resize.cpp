@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTabBar>
@@ -23,6 +25,7 @@
 #include "ui/forms/common_forms.h"
 #include "ui/forms/progress_form.h"
 #include "ui/forms/stringgrid_form.h"
+#include "ui/mainform/data_points_table_model.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/main_window_layout.h"
 #include "display/opengl_panel_base.h"
@@ -62,40 +65,44 @@ void move_right_of_covered(const QWidget& page, QWidget& w, std::initializer_lis
     w.move(std::max(w.x(), std::min(right + 5, page.width() - w.width() - 2)), w.y());
 }
 
-// Where the page is narrower than the design (a screen of 1280 pixels), the zoom label
-// and slider would cover the "Display map" box and the data point set's label. Each
-// moves right as far as needed (not past the page's edge); a slider that still covers a
-// label moves below it, shortened to end above the next control under it (its drags
-// count pixels, not its height). The geometry list then narrows just enough for the box
-// to fit between it and the slider. Labels and check boxes keep the width their texts need.
+// The width a combo box needs to show its longest item whole.
+int width_for_items(const QComboBox& combo) {
+    int text = 0;
+    for (int i = 0; i < combo.count(); ++i) text = std::max(text, combo.fontMetrics().horizontalAdvance(combo.itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, combo.height()), &combo).width();
+}
+
+// The top rows of the "Main" page. The geometry list is as wide as its longest map name
+// (its design width at least) with the "Display map" box right of it; only where the page
+// is too narrow for both does the list give way. The zoom label and slider then move
+// right of what they would cover (not past the page's edge); a slider that still covers a
+// control moves below it, shortened to end above the next control under it (its drags
+// count pixels, not its height). Labels and check boxes keep the width their texts need.
 void keep_left_page_controls_apart(QWidget& page, QLabel& zoom_label, QWidget& zoom_slider, QComboBox& geometry,
                                    QCheckBox& display_map) {
     // The page takes its new size from its page control's stack, which lays it out later.
     if (QWidget* stack = page.parentWidget(); stack && stack->layout()) stack->layout()->activate();
     for (QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) w->resize(w->sizeHint().width(), w->height());
+    const int wanted = std::max(Main_Window_Design{}.Geometry_Selection_ComboBox.Width, width_for_items(geometry));
+    const int room = page.width() - 4 - display_map.width() - 4 - geometry.x();
+    geometry.resize(std::max(60, std::min(wanted, room)), geometry.height());
+    display_map.move(geometry.x() + geometry.width() + 4, display_map.y());
+
     zoom_slider.resize(zoom_slider.width(), ZOOM_SLIDER_HEIGHT);
-    move_right_of_covered(page, zoom_label, {&zoom_label, &zoom_slider, &display_map});
-    move_right_of_covered(page, zoom_slider, {&zoom_label, &zoom_slider, &display_map});
-    if (const auto still = covered(page, zoom_slider.geometry(), {&zoom_label, &zoom_slider, &display_map});
-        !still.empty()) {
+    move_right_of_covered(page, zoom_label, {&zoom_label, &zoom_slider});
+    move_right_of_covered(page, zoom_slider, {&zoom_label, &zoom_slider});
+    if (const auto still = covered(page, zoom_slider.geometry(), {&zoom_label, &zoom_slider}); !still.empty()) {
         int top = zoom_slider.y();
         for (const QWidget* w : still) top = std::max(top, w->geometry().bottom() + 4);
         int bottom = top + ZOOM_SLIDER_HEIGHT - 1;
-        for (const QWidget* w : covered(page, QRect(zoom_slider.x(), top, zoom_slider.width(), ZOOM_SLIDER_HEIGHT),
-                                        {&zoom_label, &zoom_slider, &display_map}))
+        for (const QWidget* w :
+             covered(page, QRect(zoom_slider.x(), top, zoom_slider.width(), ZOOM_SLIDER_HEIGHT), {&zoom_label, &zoom_slider}))
             bottom = std::min(bottom, w->geometry().top() - 4);
         zoom_slider.setGeometry(zoom_slider.x(), top, zoom_slider.width(), std::max(20, bottom - top + 1));
-    }
-    // The box sits right of the list; where it would reach the slider or the page's edge
-    // the list gives way.
-    const bool beside_slider = display_map.geometry().bottom() >= zoom_slider.y() &&
-                               display_map.y() <= zoom_slider.geometry().bottom();
-    const int limit = (beside_slider ? std::min(zoom_slider.x(), page.width()) : page.width()) - 4;
-    if (display_map.x() + display_map.width() > limit) {
-        const int list_width = std::max(60, limit - display_map.width() - 4 - geometry.x());
-        geometry.resize(std::min(geometry.width(), list_width), geometry.height());
-        display_map.move(geometry.x() + geometry.width() + 4, display_map.y());
     }
 }
 
@@ -110,11 +117,7 @@ void fit_tabs(QTabWidget& pages) {
 
 }  // namespace
 
-void TMain_Application_Window::FormResize() {
-    if (Application_Closing) return;
-    // The geometry list's design width, which a narrow page may have taken from it before.
-    Geometry_Selection_ComboBox->resize(Main_Window_Design{}.Geometry_Selection_ComboBox.Width,
-                                        Geometry_Selection_ComboBox->height());
+Main_Window_Design TMain_Application_Window::design_now() const {
     Main_Window_Design design;
     design.ToolBar1_Top = ToolBar1->y();
     design.Label_p1 = rect_of(*Label_p1);
@@ -127,9 +130,29 @@ void TMain_Application_Window::FormResize() {
     design.Main_Left = frameGeometry().x();
     design.Main_Top = frameGeometry().y();
     if (Windows) design.Progress_Form_Width = Windows->Forms().Progress_Form().width();
+    return design;
+}
 
-    const Main_Window_Layout l =
-        compute_main_window_layout(frameGeometry().width(), frameGeometry().height(), ToolBar1->height(), design);
+Main_Window_Layout TMain_Application_Window::layout_now() const {
+    return compute_main_window_layout(frameGeometry().width(), frameGeometry().height(), ToolBar1->height(),
+                                      design_now());
+}
+
+void TMain_Application_Window::fit_left_page_controls() {
+    // The zoom controls start from their design places, right of the page's top rows.
+    const Main_Window_Layout l = layout_now();
+    move_to(*Zoom_Label, l.Zoom_Label);
+    move_to(*Zoom_Slider_Image, l.Zoom_Slider_Image);
+    keep_left_page_controls_apart(*TabSheet_Main, *Zoom_Label, *Zoom_Slider_Image, *Geometry_Selection_ComboBox,
+                                  *Display_Geo_CheckBox);
+}
+
+void TMain_Application_Window::FormResize() {
+    if (Application_Closing) return;
+    // The geometry list's design width, which a wider name may have given it before.
+    Geometry_Selection_ComboBox->resize(Main_Window_Design{}.Geometry_Selection_ComboBox.Width,
+                                        Geometry_Selection_ComboBox->height());
+    const Main_Window_Layout l = layout_now();
     ToolBar1->resize(std::max(0, centralWidget()->width()), ToolBar1->height());
     place(*Left_PageControl, l.Left_PageControl);
     move_to(*Geometry_Selection_ComboBox, l.Geometry_Selection_ComboBox);
@@ -156,12 +179,12 @@ void TMain_Application_Window::FormResize() {
     move_to(*Annotation_Popup_Button, l.Annotation_Popup_Button);
     Annotation_Popup_Button->raise();
     place(*Signals_ScrollBar, l.Signals_ScrollBar);
-    keep_left_page_controls_apart(*TabSheet_Main, *Zoom_Label, *Zoom_Slider_Image, *Geometry_Selection_ComboBox,
-                                  *Display_Geo_CheckBox);
+    fit_left_page_controls();
     fit_tabs(*Right_PageControl);
 
+    // The grids' columns follow their new width; none gets narrower than its numbers.
     for (QTableView* grid : {Data_Points_List_StringGrid, Deleted_Data_Points_List_StringGrid})
-        grid->horizontalHeader()->setDefaultSectionSize(std::max(1, l.Data_Grid_Column_Width));
+        refit_grid_column_widths(*grid, 9);
 
     fit_bitmap(All_EGMS_Bitmap, *All_EGMs_PaintBox);
     fit_bitmap(ECG_Channels_Bitmap, *ECG_Channels_PaintBox);

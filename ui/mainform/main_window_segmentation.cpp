@@ -82,9 +82,16 @@ void TMain_Application_Window::Shrink_Current_Segment_ButtonClick() {
 }
 
 // No state is saved: "Undo" brings earlier ids back but the triangles stay removed.
+// Without a chosen segment the id is -1, the mark of every triangle not segmented, so
+// nothing is removed then.
 void TMain_Application_Window::Remove_Surface_Segment_ButtonClick() {
     if (Surface_Class* map = current_map()) {
         const int id = get_current_segment_id();
+        if (id == -1) {
+            UI.message("Choose a segment to remove first: nothing was removed.");
+            OpenGL_Panel_1->map_display_panels_paint();
+            return;
+        }
         for (Geometry_Triangle& t : map->Triangles_Set) {
             if (t.Segment_Id != id) continue;
             t.Removed = 1;

@@ -10,6 +10,13 @@
 #include "ui/mainform/data_points_table_model.h"
 #include "ui/mainform/main_window.h"
 
+namespace {
+
+// A slice (or the spacing of a stack) thicker than this is a typing slip.
+constexpr double MAX_SLICE_THICKNESS_MM = 1000.0;
+
+}  // namespace
+
 //---- Import --------------------------------------------------------------------------
 
 // The spacing is read as soon as it is entered: a bad number ends the command before
@@ -20,7 +27,8 @@ void TMain_Application_Window::Importimagesofslicedhearttissue1Click() {
         UI.message("Current map is empty. First load EA map, then import images.");
         return;
     }
-    const std::optional<double> spacing = ask_number("Inter-images spacing [mm] (can be modified later)", "4");
+    const std::optional<double> spacing =
+        ask_number_in_range("Inter-images spacing [mm] (can be modified later)", "4", 0.0, MAX_SLICE_THICKNESS_MM);
     if (!spacing) return;
     OpenDialogMultiSelect.Title = "Select slices files (bitmap *.bmp format)";
     const std::optional<std::vector<std::string>> files = UI.open_files(OpenDialogMultiSelect.request());
@@ -87,7 +95,7 @@ void TMain_Application_Window::Images_StringGridMouseDown(int, int x, int y) {
 void TMain_Application_Window::Setslicethickness1Click() {
     Surface_Class* map = current_map();
     if (!map) return;
-    const std::optional<double> thickness = ask_number("Slice thickness [mm]: ", "4");
+    const std::optional<double> thickness = ask_number_in_range("Slice thickness [mm]: ", "4", 0.0, MAX_SLICE_THICKNESS_MM);
     if (!thickness) return;
     if (Image_2D_Class* slice = current_slice()) slice->Thickness = *thickness;
     map->Images.update_data_set();
@@ -98,7 +106,7 @@ void TMain_Application_Window::Setslicethickness1Click() {
 void TMain_Application_Window::Setthicknessofallslices1Click() {
     Surface_Class* map = current_map();
     if (!map) return;
-    const std::optional<double> thickness = ask_number("Slice thickness [mm]: ", "2");
+    const std::optional<double> thickness = ask_number_in_range("Slice thickness [mm]: ", "2", 0.0, MAX_SLICE_THICKNESS_MM);
     if (!thickness) return;
     for (Image_2D_Class& slice : map->Images.Images) slice.Thickness = *thickness;
     map->Images.update_data_set();

@@ -29,8 +29,8 @@ void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {
     load_study_file(Study_Load::Workspace_Append);
 }
 
-// Dialog, reader, then the window's post-load steps and those of an import (without
-// downsampling). The earlier product's maps are Acutus maps (one point per node, or all
+// Dialog, reader, then the window's post-load steps and those of an import without
+// downsampling and without the import clean-up: the maps' points are as they were saved. The earlier product's maps are Acutus maps (one point per node, or all
 // of them when appended) with their static pattern maps rebuilt.
 void TMain_Application_Window::load_study_file(Study_Load kind) {
     const std::optional<std::string> file = ask_open_file("Load workspace", ALL_FILES_FILTER);
@@ -53,7 +53,7 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
     if (Surface_Class* current = current_map(); current && kind != Study_Load::Earlier_Product)
         current->Data_Points_Filling_Threshold_mm = ONE_POINT_PER_NODE_RADIUS_MM;
     post_study_load_processing();
-    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+    post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
     if (kind != Study_Load::Workspace_Append) {
         for (Surface_Class& map : STUDY->Surfaces) {
             if (kind == Study_Load::Earlier_Product) {

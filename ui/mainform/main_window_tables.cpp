@@ -26,10 +26,10 @@ void TMain_Application_Window::fill_data_points_table(int which) {
     if (which != 1 && which != 2) return;
     QTableView& grid = which == 1 ? *Data_Points_List_StringGrid : *Deleted_Data_Points_List_StringGrid;
     Data_Points_Table_Model& model = which == 1 ? *Data_Points_Model : *Deleted_Data_Points_Model;
-    set_grid_column_widths(grid, 9);
     const Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) {
         model.show_set(-1, -1);
+        set_grid_column_widths(grid, 9);
         Data_Point_Set_Selection_ComboBox->setEnabled(false);
         return;
     }
@@ -41,6 +41,10 @@ void TMain_Application_Window::fill_data_points_table(int which) {
     Displayed_Value_Selection_ComboBox_1->addItems(names);
     Displayed_Value_Selection_ComboBox_1->setMaxVisibleItems(std::max(n, 1));
     model.show_set(STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr);
+    // Columns as wide as their numbers need, whatever the window's size.
+    set_grid_column_widths(grid, 9, [&grid, &model](int first, int last) {
+        return model.column_widths(grid.fontMetrics(), grid_cell_padding(grid), first, last);
+    });
 }
 
 void TMain_Application_Window::update_images_table() {
