@@ -3,6 +3,7 @@
 #include "numerics/simd_clones.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 // The N real samples are packed into M = N/2 complex samples z[n] = x[2n] + i x[2n+1] and
@@ -43,13 +44,19 @@ constexpr double HALF_SQRT2 = 0.70710678118654752440;
 constexpr double COS_PI_8 = 0.92387953251128675613;
 constexpr double SIN_PI_8 = 0.38268343236508977173;
 
+// The small DFTs are written once for T = double and for T = Lanes, four transforms side
+// by side (one per lane, the same operations as alone).
+using Lanes = double __attribute__((vector_size(32)));
+using Lane_Index = std::int64_t __attribute__((vector_size(32)));
+
 // y = DFT of the 4 points a, b, c, d (real parts r, imaginary parts i).
-inline void dft4(double ar, double ai, double br, double bi, double cr, double ci, double dr, double di, double* yr,
-                 double* yi) {
-    const double t0r = ar + cr, t0i = ai + ci;
-    const double t1r = ar - cr, t1i = ai - ci;
-    const double t2r = br + dr, t2i = bi + di;
-    const double t3r = br - dr, t3i = bi - di;
+template <typename T>
+inline void dft4(const T& ar, const T& ai, const T& br, const T& bi, const T& cr, const T& ci, const T& dr,
+                 const T& di, T* yr, T* yi) {
+    const T t0r = ar + cr, t0i = ai + ci;
+    const T t1r = ar - cr, t1i = ai - ci;
+    const T t2r = br + dr, t2i = bi + di;
+    const T t3r = br - dr, t3i = bi - di;
     yr[0] = t0r + t2r;
     yi[0] = t0i + t2i;
     yr[2] = t0r - t2r;
@@ -61,14 +68,15 @@ inline void dft4(double ar, double ai, double br, double bi, double cr, double c
 }
 
 // y = DFT of the 8 points x, in natural order.
-inline void dft8(const double* xr, const double* xi, double* yr, double* yi) {
-    double er[4], ei[4], or_[4], oi[4];
+template <typename T>
+inline void dft8(const T* xr, const T* xi, T* yr, T* yi) {
+    T er[4], ei[4], or_[4], oi[4];
     dft4(xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
     dft4(xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], or_, oi);
     // The odd half times exp(-2 pi i k / 8).
-    const double t1r = HALF_SQRT2 * (or_[1] + oi[1]), t1i = HALF_SQRT2 * (oi[1] - or_[1]);
-    const double t2r = oi[2], t2i = -or_[2];
-    const double t3r = HALF_SQRT2 * (oi[3] - or_[3]), t3i = -HALF_SQRT2 * (or_[3] + oi[3]);
+    const T t1r = HALF_SQRT2 * (or_[1] + oi[1]), t1i = HALF_SQRT2 * (oi[1] - or_[1]);
+    const T t2r = oi[2], t2i = -or_[2];
+    const T t3r = HALF_SQRT2 * (oi[3] - or_[3]), t3i = -HALF_SQRT2 * (or_[3] + oi[3]);
     yr[0] = er[0] + or_[0];
     yi[0] = ei[0] + oi[0];
     yr[4] = er[0] - or_[0];
@@ -88,11 +96,12 @@ inline void dft8(const double* xr, const double* xi, double* yr, double* yi) {
 }
 
 // y = DFT of the 16 points x, in natural order.
-inline void dft16(const double* xr, const double* xi, double* yr, double* yi) {
+template <typename T>
+inline void dft16(const T* xr, const T* xi, T* yr, T* yi) {
     // exp(-2 pi i k / 16) = c[k] - i s[k].
     static constexpr double c[8] = {1.0, COS_PI_8, HALF_SQRT2, SIN_PI_8, 0.0, -SIN_PI_8, -HALF_SQRT2, -COS_PI_8};
     static constexpr double s[8] = {0.0, SIN_PI_8, HALF_SQRT2, COS_PI_8, 1.0, COS_PI_8, HALF_SQRT2, SIN_PI_8};
-    double hr[8], hi[8], er[8], ei[8], or_[8], oi[8];
+    T hr[8], hi[8], er[8], ei[8], or_[8], oi[8];
     for (int k = 0; k < 8; ++k) {
         hr[k] = xr[2 * k];
         hi[k] = xi[2 * k];
@@ -104,8 +113,8 @@ inline void dft16(const double* xr, const double* xi, double* yr, double* yi) {
     }
     dft8(hr, hi, or_, oi);
     for (int k = 0; k < 8; ++k) {
-        const double tr = or_[k] * c[k] + oi[k] * s[k];
-        const double ti = oi[k] * c[k] - or_[k] * s[k];
+        const T tr = or_[k] * c[k] + oi[k] * s[k];
+        const T ti = oi[k] * c[k] - or_[k] * s[k];
         yr[k] = er[k] + tr;
         yi[k] = ei[k] + ti;
         yr[k + 8] = er[k] - tr;
@@ -114,8 +123,8 @@ inline void dft16(const double* xr, const double* xi, double* yr, double* yi) {
 }
 
 // y = DFT of the L points x (L = 1, 2, 4, 8 or 16), in natural order.
-template <int L>
-inline void dft_small(const double* xr, const double* xi, double* yr, double* yi) {
+template <int L, typename T>
+inline void dft_small(const T* xr, const T* xi, T* yr, T* yi) {
     if constexpr (L == 1) {
         yr[0] = xr[0];
         yi[0] = xi[0];
@@ -137,29 +146,35 @@ inline void dft_small(const double* xr, const double* xi, double* yr, double* yi
 // The first stages of the transform of the M complex points in (interleaved real and
 // imaginary parts): for each r < M/L, the DFT of z[r + k M/L] (k < L) into the block of L
 // at L * rev[r] of re/im.
-// Four neighbouring r at a time for long transforms: the L points of r are count complex
-// values apart, a multiple of 4 KiB from count = 256 on, so that all L streams fall
-// in one set of the first-level cache; four r share each stream's cache line, which is read
-// once for all four (one r at a time, the L lines would not stay in the set from one r to
-// the next).
+// Four neighbouring r at a time, one per lane of the arithmetic. For long transforms this
+// also spares the cache: the L points of r are count complex values apart, a multiple of
+// 4 KiB from count = 256 on, so that all L streams fall in one set of the first-level
+// cache; the four r share each stream's cache line, which is read once for all four.
 template <int L>
 ZENTREL_SIMD_CLONES void leaf_dfts(double* __restrict re, double* __restrict im, const double* __restrict in, int M,
                                   const std::int32_t* __restrict rev) {
     const int count = M / L;
     constexpr int GROUP = 4;
-    if (L >= 8 && count >= 4096 / 16 && count % GROUP == 0) {
+    if (L >= 8 && count % GROUP == 0) {
         for (int r = 0; r < count; r += GROUP) {
-            double xr[GROUP][L], xi[GROUP][L];
+            Lanes xr[L], xi[L], yr[L], yi[L];
             for (int k = 0; k < L; ++k) {
+                // Four complex points in a row: re im re im re im re im.
                 const double* p = in + 2 * (r + static_cast<std::ptrdiff_t>(k) * count);
-                for (int j = 0; j < GROUP; ++j) {
-                    xr[j][k] = p[2 * j];
-                    xi[j][k] = p[2 * j + 1];
-                }
+                Lanes a, b;
+                std::memcpy(&a, p, sizeof a);
+                std::memcpy(&b, p + 4, sizeof b);
+                xr[k] = __builtin_shuffle(a, b, Lane_Index{0, 2, 4, 6});
+                xi[k] = __builtin_shuffle(a, b, Lane_Index{1, 3, 5, 7});
             }
+            dft_small<L>(xr, xi, yr, yi);
             for (int j = 0; j < GROUP; ++j) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(rev[r + j]) * L;
-                dft_small<L>(xr[j], xi[j], re + at, im + at);
+                double* out_re = re + static_cast<std::ptrdiff_t>(rev[r + j]) * L;
+                double* out_im = im + static_cast<std::ptrdiff_t>(rev[r + j]) * L;
+                for (int o = 0; o < L; ++o) {
+                    out_re[o] = yr[o][j];
+                    out_im[o] = yi[o][j];
+                }
             }
         }
         return;
