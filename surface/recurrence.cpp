@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "model/data_point_set.h"
@@ -11,7 +12,6 @@
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 #include "numerics/pearson.h"
-#include "numerics/phase_synchronization.h"
 #include "numerics/simd_clones.h"
 #include "surface/parallel_tasks.h"
 #include "surface/pattern_cutoff.h"
@@ -33,14 +33,18 @@ bool has_series(const Data_Point& p, int type, std::size_t L) {
 std::vector<std::vector<double>> moment_vectors(const Data_Point_Set_Class& set, const std::vector<std::size_t>& points,
                                                 int N, int type, std::size_t L) {
     Tamrel_Numerical_Library library;
-    std::vector<std::vector<double>> rows(static_cast<std::size_t>(N));
-    for (int i = 0; i < N; ++i) {
-        const auto t = static_cast<std::size_t>(static_cast<double>(i) / N * static_cast<double>(L));
-        std::vector<double>& row = rows[static_cast<std::size_t>(i)];
-        row.reserve(points.size());
-        for (std::size_t k : points) row.push_back(series_of(set.Data_Points[k], type)[t]);
-        if (type == RECURRENCE_MPC) row = library.unwrap_phase(row);
+    std::vector<std::size_t> moments(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        moments[static_cast<std::size_t>(i)] =
+            static_cast<std::size_t>(static_cast<double>(i) / N * static_cast<double>(L));
+    std::vector<std::vector<double>> rows(static_cast<std::size_t>(N), std::vector<double>(points.size()));
+    // Point by point: each point's series is read forward, N samples in order.
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const std::vector<double>& series = series_of(set.Data_Points[points[p]], type);
+        for (std::size_t i = 0; i < moments.size(); ++i) rows[i][p] = series[moments[i]];
     }
+    if (type == RECURRENCE_MPC)
+        for (std::vector<double>& row : rows) row = library.unwrap_phase(row);
     return rows;
 }
 
@@ -49,6 +53,7 @@ std::vector<std::vector<double>> moment_vectors(const Data_Point_Set_Class& set,
 // cos a sin b).
 struct Unit_Phasors {
     std::vector<double> Cos, Sin;
+    bool Finite = true;  // every phase finite
 };
 
 Unit_Phasors unit_phasors(const std::vector<double>& phases) {
@@ -56,8 +61,13 @@ Unit_Phasors unit_phasors(const std::vector<double>& phases) {
     e.Cos.resize(phases.size());
     e.Sin.resize(phases.size());
     for (std::size_t k = 0; k < phases.size(); ++k) {
+#if defined(__GLIBC__)
+        ::sincos(phases[k], &e.Sin[k], &e.Cos[k]);
+#else
         e.Cos[k] = std::cos(phases[k]);
         e.Sin[k] = std::sin(phases[k]);
+#endif
+        e.Finite = e.Finite && std::isfinite(phases[k]);
     }
     return e;
 }
@@ -134,11 +144,13 @@ Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, co
     }
     // Row i holds the pairs (i, 0..i); rows are handed out from both ends so that the
     // tasks carry similar work. Two equal moments (the diagonal, and moments that share a
-    // sample) take the phase differences themselves: exactly 0, so exactly 1.
+    // sample) have phase differences of exactly 0: a coherence of exactly 1, as the phase
+    // synchronisation gives it (no number when a phase is not finite).
     const std::size_t P = points.size();
     const auto value = [&](std::size_t i, std::size_t j) {
         if (type != RECURRENCE_MPC) return pearson_of_centred(centred[i], centred[j]);
-        if (rows[i] == rows[j]) return phase_synchronization_of_unwrapped(rows[i], rows[j], 1, 1, 0);
+        if (i == j || rows[i] == rows[j])
+            return phasors[i].Finite ? 1.0 : std::numeric_limits<double>::quiet_NaN();
         return coherence_of_phasors(phasors[i].Cos.data(), phasors[i].Sin.data(), phasors[j].Cos.data(),
                                     phasors[j].Sin.data(), P);
     };
