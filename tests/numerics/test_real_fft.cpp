@@ -28,6 +28,15 @@ double largest_error(const std::vector<double>& out, const std::vector<double>& 
     for (std::size_t k = 0; k < expected.size(); ++k) worst = std::max(worst, std::abs(out[k] - expected[k]));
     return worst;
 }
+// n values uniform in [offset - 0.5, offset + 0.5) from a linear congruential generator.
+std::vector<double> uniform_values(std::size_t n, std::uint64_t& state, double offset = 0.0) {
+    std::vector<double> x(n);
+    for (double& v : x) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = offset + static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    }
+    return x;
+}
 double largest_magnitude(const std::vector<double>& v) {
     double largest = 0.0;
     for (const double x : v) largest = std::max(largest, std::abs(x));
@@ -97,12 +106,8 @@ TEST(RealFFT, SignalsWithKnownSpectra) {
 
 TEST(RealFFT, EnergyIsPreserved) {
     const int N = 1024;
-    std::vector<double> x(N);
     std::uint64_t state = 12345;
-    for (double& v : x) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        v = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
-    }
+    const std::vector<double> x = uniform_values(N, state);
     const std::vector<double> out = transform(x);
     double time_energy = 0.0;
     for (double v : x) time_energy += v * v;
@@ -143,11 +148,7 @@ TEST(RealFFT, MatchesDirectSumAtEveryLength) {
     std::uint64_t state = 99;
     for (int bits = 1; bits <= 13; ++bits) {
         const int N = 1 << bits;
-        std::vector<double> x(static_cast<std::size_t>(N));
-        for (double& v : x) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            v = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
-        }
+        const std::vector<double> x = uniform_values(static_cast<std::size_t>(N), state);
         std::vector<double> c(static_cast<std::size_t>(N)), s(static_cast<std::size_t>(N));
         for (int m = 0; m < N; ++m) {
             c[m] = std::cos(2.0 * std::numbers::pi * m / N);
@@ -181,11 +182,7 @@ TEST(RealFFT, InverseUndoesTheTransform) {
     std::uint64_t state = 7;
     for (int bits = 0; bits <= 16; ++bits) {
         const int N = 1 << bits;
-        std::vector<double> x(static_cast<std::size_t>(N));
-        for (double& v : x) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            v = 1e3 + static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;  // far from 0
-        }
+        const std::vector<double> x = uniform_values(static_cast<std::size_t>(N), state, 1e3);  // far from 0
         Real_FFT fft(N);
         std::vector<double> X(x.size()), y(x.size());
         fft.do_fft(X.data(), x.data());
