@@ -51,13 +51,13 @@ void resample_into(std::vector<double>& out, const std::vector<double>& data, in
     const double* v = data.data();
     double* y = out.data();
     const auto position = [&](std::int64_t i) { return static_cast<double>(i) * inverse * span; };
-    const double per_output = inverse * span;
+    const double per_unit = N / span;  // outputs per unit of t, about: the run's end is checked
     std::int64_t i = 0;
     while (i < N) {
         const std::int64_t whole = static_cast<std::int64_t>(position(i));  // floor of t
         // The run: the outputs from i whose t is below whole + 1 (t rises with i).
         const double next = static_cast<double>(whole + 1);
-        std::int64_t end = static_cast<std::int64_t>(next / per_output);
+        std::int64_t end = static_cast<std::int64_t>(next * per_unit);
         if (end <= i) end = i + 1;
         if (end > N) end = N;
         while (end > i + 1 && position(end - 1) >= next) --end;
