@@ -1,9 +1,10 @@
 #pragma once
 // The data model of the signal analysis window: the signals it works on (owned copies),
 // the primary and secondary selection, the analysed data, the analysis window, the
-// filtering chain, peak detection and editing, the all-signals display and the
-// continuous activity ratio, and the series text files. No Qt: the window reads its
-// controls into the settings below and draws what the model gives.
+// settings of every tab (NL_Settings) and the results the tabs keep, the filtering chain,
+// peak detection and editing, the all-signals display and the continuous activity ratio,
+// and the series text files. No Qt: the window shows the settings in its controls, reads
+// them back, and draws what the model gives.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/nl_fft.h"
+#include "analysis/nl_pair_table.h"
+#include "analysis/nl_settings.h"
 #include "model/electrogram.h"
 #include "numerics/numerical_library.h"
 
@@ -40,54 +44,6 @@ struct NL_Signal {
 
 // The items of "Data source for analysis".
 enum class NL_Data_Source { Raw_Signals = 0, Filtered_Signals = 1, Peaks_Positions = 2, Inter_Peak_Intervals = 3 };
-
-// The ticked steps of the "Combined" chain and the numbers each reads (ms, Hz, samples).
-struct Filter_Chain_Settings {
-    bool First_Derivative = false, Second_Derivative = false;
-    int Derivative_Range = 3;
-    bool Notch = false;
-    double Notch_Low = 15.0, Notch_High = 20.0;
-    bool Band_40_250 = false, Rectification = false, Low_20 = false;
-    bool Custom_Butterworth = false;
-    int Custom_Order = 3;
-    double Custom_Low = 3.0, Custom_Up = 50.0;
-    bool Median = false;
-    double Median_Window = 40.0;
-    bool Sliding_Max_Min = false;
-    double Max_Min_Window = 40.0;
-    bool Sliding_SD = false;
-    double SD_Window = 30.0;
-    bool Sum_Abs = false;
-    double Sum_Abs_Window = 30.0;
-    bool Normalize = false;
-    double Normalization_Window = 300.0;
-    bool Set_Av_SD = false;
-    bool Sinusoidal_Recomposition = false;
-    double Sinusoidal_Period = 180.0;
-    int Electrogram_Type = 0;  // 0 unipolar, 1 bipolar
-    bool Hilbert_Phase = false;
-    bool Correlation_V_Wave = false, XCorrelation_V_Wave = false, PSimilarity_V_Wave = false;
-    double V_Wave_Step = 5.0;
-};
-
-// "Peak Det." settings: the algorithm item and the three edits.
-enum class Peak_Algorithm { Just_Values = 0, Abs_First_Derivative = 1, Max_Down_Slope = 2, First_Zero_Crossing = 3,
-                            Max_Diff_Zero_Crossing = 4 };
-struct Peak_Settings {
-    Peak_Algorithm Algorithm = Peak_Algorithm::Abs_First_Derivative;
-    double Threshold = 0.1;   // fraction, 0-1
-    double Blanking = 80.0;   // ms
-    double Window = 500.0;    // ms
-};
-
-// "All display" settings.
-struct All_Signals_Settings {
-    double Block = 30.0;           // ms, width of the shaded block around a peak
-    bool Mark_Activity = false;
-    double Bottom_Offset = 0.2;
-    double Silence_Window = 15.0;  // ms
-    double Silence_Threshold = 0.04;  // mV
-};
 
 // What the all-signals tab draws, in pixels of a W x H picture; the window paints it.
 struct All_Signals_Drawing {
@@ -151,6 +107,17 @@ public:
     double Display_Gain = 100.0;            // all-signals trace gain, kept in [MIN_GAIN, MAX_GAIN]
     std::vector<std::int32_t> Silence_Map;  // 1 where every signal is silent
     double Continuous_Activity_Ratio = 0.0;
+
+    // The settings of every tab; the window shows them and reads its controls back into
+    // them before a command uses them.
+    NL_Settings Settings;
+
+    //---- Results of the tabs ------------------------------------------------------------
+    NL_FFT_Spectrum FFT;                          // "FFT": FFT_Length, FFT_Resampled, FFT_Output, ...
+    NL_Pair_Table Pair_Table;                     // "Corr": Pair_Table, Pair_Table_Size
+    std::vector<double> MPC_In_Time;              // "MPC in time": one value per pair of reference activations
+    std::vector<double> Phase_Transition_Counts;  // "Mscal rcmp": peaks of the primary per period of the sweep
+    double Phase_Transition_Slope = 0.0;          // least-squares slope of the counts against their index
 
     // The selection of "Data source for analysis".
     NL_Data_Source Data_Source = NL_Data_Source::Filtered_Signals;

@@ -9,15 +9,6 @@
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_series.h"
 
-struct Causality_Settings {
-    int Min_Lag = 0;        // ms
-    int Max_Lag = 100;      // ms
-    int Lag_Step = 5;       // ms
-    double AFCL = 180.0;    // ms, period of the sinusoidal recomposition
-    bool Filtered = false;  // "Source": "Filtered "
-    int Electrogram_Type = 0;  // 0 unipolar, 1 bipolar
-};
-
 inline constexpr const char* LAG_STEP_TOO_SHORT = "Lag step must be at least one sample.";
 inline constexpr const char* AFCL_TOO_SHORT = "AFCL must be at least one sample.";
 

@@ -10,9 +10,6 @@
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_series.h"
 
-// The items of "Algorithm used".
-enum class MPC_Algorithm { Mean_Phase_Coherence = 0, Correlation = 1 };
-
 struct MPC_In_Time_Result {
     bool ran = false;           // false without a valid selection: nothing changes
     int reference = -1;         // the reference signal; -1 when none qualifies (nothing changes)

@@ -193,3 +193,26 @@ Convergence_Run converge_over_range(NL_Analysis_Model& m, Filter_Chain_Settings 
     summary();
     return run;
 }
+
+void prepare_one_start(NL_Settings& s, Convergence_Variant variant) {
+    apply_phase_preset(s.Chain);
+    if (variant == Convergence_Variant::Current) s.Peaks.Algorithm = Peak_Algorithm::Abs_First_Derivative;
+    s.Chain.Sinusoidal_Period =
+        parse_double(format_double(s.Convergence.Starting_Period, 15)).value_or(s.Convergence.Starting_Period);
+}
+
+void keep_converged_period(NL_Settings& s, const Convergence_Run& run) {
+    if (run.period_text.empty()) return;
+    s.Chain.Sinusoidal_Period = parse_double(run.period_text).value_or(s.Chain.Sinusoidal_Period);
+}
+
+Convergence_Run one_start_convergence(NL_Analysis_Model& m, NL_Settings& s, Convergence_Variant variant,
+                                      User_Interaction& ui) {
+    if (!self_convergence_ready(m, ui)) return {};
+    prepare_one_start(s, variant);
+    m.Phase_Transition_Counts.clear();
+    Convergence_Run run = converge_from_one_start(m, s.Chain, s.Peaks, s.Convergence.Starting_Period,
+                                                  s.Convergence.Steps, variant, ui);
+    keep_converged_period(s, run);
+    return run;
+}

@@ -81,6 +81,18 @@ Convergence_Run converge_from_one_start(NL_Analysis_Model& model, Filter_Chain_S
 Convergence_Run converge_over_range(NL_Analysis_Model& model, Filter_Chain_Settings chain, const Peak_Settings& peaks,
                                     const Period_Range& range, int steps, User_Interaction& ui);
 
+// The one-starting-point commands on settings: the phase preset, the starting period
+// (as its edit shows it, 15 digits) and, for "(current)", "abs(First derivative)".
+void prepare_one_start(NL_Settings& settings, Convergence_Variant variant);
+// The period the run ended at (its period_text) into settings.Chain; nothing without one.
+void keep_converged_period(NL_Settings& settings, const Convergence_Run& run);
+// A one-starting-point command on the primary signal: without a valid selection or time
+// step nothing (see self_convergence_ready); else prepare_one_start, the multiscale
+// sweep's counts emptied, converge_from_one_start from settings.Convergence and the
+// converged period kept in settings.
+Convergence_Run one_start_convergence(NL_Analysis_Model& model, NL_Settings& settings, Convergence_Variant variant,
+                                      User_Interaction& ui);
+
 // The next starting period or scale of a range walk, int(s + step); nothing once it no
 // longer advances (an int overflow) or reaches `to`.
 std::optional<int> next_period(int s, const Period_Range& range);

@@ -4,24 +4,6 @@
 
 #include "analysis/nl_analysis_model.h"
 
-// "Compute NavX CAFEs": the four edits (ms, ratio, ms, mV/ms).
-struct CAFE_Settings {
-    double Refractory = 50.0;
-    double PP_Sensitivity = 0.1;
-    double Duration = 10.0;
-    double Downstroke = 0.02;
-};
-
-// The multiple-peak edits: window (ms, integer part used), amplitude, change (%),
-// range (ms, integer part used) and the offset box.
-struct MPD_Settings {
-    double Window = 200.0;
-    double Amplitude = 0.1;
-    double Change = 30.0;
-    double Range = 3.0;
-    bool Offset = true;
-};
-
 // For every signal in list order: Marker_Positions = the CFAE detections over its analysed
 // data, CFAE_Mean_Interval = their mean interval x dt (NO_VALUE with fewer than two), and
 // one message "CFAE= <value>" ("CFAE= n/a" without an interval). dt is the first signal's time step; without a valid one nothing

@@ -9,12 +9,6 @@
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_series.h"
 
-struct Histogram_Settings {
-    double Bin_Size = 1.0;         // "Bin size"
-    bool SD_Rule = true;           // "Histogram bin = 0.125*SD"
-    bool Remove_Outliers = false;  // "Remove 5% and 95% outliers?"
-};
-
 inline constexpr const char* BIN_SIZE_TOO_SMALL = "Bin size too small for the data range.";
 
 enum class Histogram_Status { Done, Too_Few_Values, Too_Many_Bins };

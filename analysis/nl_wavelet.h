@@ -7,18 +7,6 @@
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_series.h"
 
-struct Wavelet_Settings {
-    double Scale_Min = 0.1;          // s
-    double Scale_Max = 0.2;          // s
-    double Scale_Step = 0.02;        // s
-    bool Use_Range = false;          // "Use range of scaling factors"
-    bool Max_Combination = false;    // "Integrated spectrum": Max, else Mean
-    bool Filtered_Source = false;    // "Source": "Filtered ", else "Raw electrogram"
-    double Threshold = 0.1;          // "Peak Det." edits: fraction, ms, ms
-    double Blanking = 80.0;
-    double Window = 500.0;
-};
-
 inline constexpr const char* NO_SCALE_IN_RANGE = "The scale range holds no scale.";
 
 // Wavelet_Spectrum, Peak_Positions (indices of the signal's samples) and then the

@@ -34,7 +34,7 @@ void BM_NLFFTPaint(benchmark::State& state) {
     form.set_user_interaction(&ui);
     std::vector<double> data(65538);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::sin(0.0157 * static_cast<double>(i));
-    calculate_FFT_spectrum(form.FFT, data, 0, 65536, 65538, 0.5, 3.0, 9.0);
+    calculate_FFT_spectrum(form.Model.FFT, data, 0, 65536, 65538, 0.5, 3.0, 9.0);
     form.resize(1600, 1000);
     form.show();
     form.PageControl1->setCurrentWidget(form.FFT_TabSheet);
@@ -48,7 +48,7 @@ void BM_NLFFTPaint(benchmark::State& state) {
     qsizetype most = 0;
     for (Zentrel_Chart* chart : {form.FFT_Spectrum_Chart, form.FullFFT_Chart, form.Resampled_Chart})
         most = std::max(most, most_line_points(*chart));
-    state.counters["N"] = form.FFT.FFT_Length;
+    state.counters["N"] = form.Model.FFT.FFT_Length;
     state.counters["most_line_points"] = static_cast<double>(most);
     state.counters["limit_4x_width"] = 4.0 * form.FullFFT_Chart->chart()->plotArea().width();
 }

@@ -410,7 +410,7 @@ TEST(RealDialogs, AnalysisWindowComputesAtOnceAfterDisplayLocalEgm) {
         QTabBar* tabs = nl.PageControl1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(nl.PageControl1->indexOf(nl.FFT_TabSheet)).center());
         EXPECT_EQ(nl.PageControl1->currentWidget(), nl.FFT_TabSheet);
-        EXPECT_GT(nl.FFT.FFT_Length, 0);
+        EXPECT_GT(nl.Model.FFT.FFT_Length, 0);
         EXPECT_GT(nl.FFT_Spectrum_Chart->count(0), 0);
         QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
     });

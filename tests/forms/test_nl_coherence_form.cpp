@@ -77,9 +77,9 @@ TEST_F(NLCoherence, PreprocessAndRecalcOnSinusoids) {
     form.PDTW_Edit->setText("900");
     fill({sinusoid("a", 10000, 1.0, 200.0, 0.0), sinusoid("b", 10000, 1.0, 200.0, 60.0)});
     form.PreprocessandreclaclMPC_Button->click();
-    ASSERT_GE(form.MPC_In_Time.size(), 40u);
-    for (double v : form.MPC_In_Time) EXPECT_GE(v, 0.95);
-    EXPECT_EQ(form.MPC_C_Chart1->count(0), static_cast<int>(form.MPC_In_Time.size()));
+    ASSERT_GE(form.Model.MPC_In_Time.size(), 40u);
+    for (double v : form.Model.MPC_In_Time) EXPECT_GE(v, 0.95);
+    EXPECT_EQ(form.MPC_C_Chart1->count(0), static_cast<int>(form.Model.MPC_In_Time.size()));
 
     // The controls stay as the preprocessing left them.
     for (const QCheckBox* box : {form.Butt_band_40_250_3th_order_checkbox, form.Rectification_checkbox,
@@ -99,14 +99,14 @@ TEST_F(NLCoherence, PreprocessAndRecalcOnSinusoids) {
     form.Model.clear_signals();
     fill({sinusoid("a", 10000, 1.0, 200.0, 0.0), sinusoid("b", 10000, 1.0, 200.0, 60.0, 90.0)});
     form.PreprocessandreclaclMPC_Button->click();
-    ASSERT_GE(form.MPC_In_Time.size(), 20u);
+    ASSERT_GE(form.Model.MPC_In_Time.size(), 20u);
     double sum = 0.0;
     int low = 0;
-    for (double v : form.MPC_In_Time) {
+    for (double v : form.Model.MPC_In_Time) {
         sum += v;
         low += v < 0.7;
     }
-    EXPECT_LT(sum / static_cast<double>(form.MPC_In_Time.size()), 0.9);
+    EXPECT_LT(sum / static_cast<double>(form.Model.MPC_In_Time.size()), 0.9);
     EXPECT_GE(low, 5);
     ui.verify();
 }
@@ -133,7 +133,7 @@ TEST_F(NLCoherence, PreprocessStopsAtARefusingChain) {
         EXPECT_EQ(form.Model.signal(k)->Analysis.get().Filtered_Samples, std::vector<double>(1600, 0.25)) << k;
     }
     EXPECT_EQ(form.MPC_C_Chart1->count(0), 1);
-    EXPECT_TRUE(form.MPC_In_Time.empty());
+    EXPECT_TRUE(form.Model.MPC_In_Time.empty());
 }
 
 // Pairs whose activation offsets have no spread give no point; the chart's title says so.
@@ -144,7 +144,7 @@ TEST_F(NLCoherence, CorrelationOfSignalsThatActivateTogetherDrawsNothing) {
     form.MT1_RadioGroup->set_item_index(1);
     form.MPC_Recalc_Button->click();
     EXPECT_EQ(form.MPC_C_Chart1->count(0), 0);
-    EXPECT_TRUE(form.MPC_In_Time.empty());
+    EXPECT_TRUE(form.Model.MPC_In_Time.empty());
     EXPECT_EQ(form.MPC_C_Chart1->title().toStdString(),
               "3 of 3 activation pairs left out: the activation offsets have no spread (the signals activate "
               "together).");
@@ -188,7 +188,7 @@ TEST_F(NLCoherence, ControlsAndRecalculate) {
     // 700 both signals activate together: no spread, no correlation, no point.
     form.MT1_RadioGroup->set_item_index(1);
     form.MPC_Recalc_Button->click();
-    ASSERT_EQ(form.MPC_In_Time, std::vector<double>{-1.0});
+    ASSERT_EQ(form.Model.MPC_In_Time, std::vector<double>{-1.0});
     ASSERT_EQ(form.MPC_C_Chart1->count(0), 1);
     EXPECT_EQ(form.MPC_C_Chart1->x_value(0, 0), 50.0);
     EXPECT_EQ(form.MPC_C_Chart1->y_value(0, 0), -1.0);

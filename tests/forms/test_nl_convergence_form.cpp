@@ -212,7 +212,7 @@ TEST_F(NLMultiscale, PerColumnImageEqualsPerSamplePainting) {
         form.MultiSCale_Recomp_ButtonClick();
         EXPECT_EQ(form.MSC_Bitmap, per_sample_image({40, 50, 60}, 40, 70, 10)) << n;
         EXPECT_NE(form.MSC_Bitmap.pixel(100, 40), qRgb(0, 0, 0));  // colours never come out black
-        EXPECT_EQ(form.Phase_Transition_Counts.size(), 3u);
+        EXPECT_EQ(form.Model.Phase_Transition_Counts.size(), 3u);
     }
     EXPECT_TRUE(ui.messages().empty());
 }
@@ -226,28 +226,28 @@ TEST_F(NLMultiscale, CountsBarsSlopeAndTitle) {
     fill({pairs, pairs});
     set_range("50", "300", "25");
     form.MultiSCale_Recomp_ButtonClick();
-    ASSERT_EQ(form.Phase_Transition_Counts.size(), 10u);
+    ASSERT_EQ(form.Model.Phase_Transition_Counts.size(), 10u);
     ASSERT_EQ(form.SCM_Chart->count(0), 10);
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(form.SCM_Chart->x_value(0, k), 50.0 + 25.0 * k);
-        EXPECT_EQ(form.SCM_Chart->y_value(0, k), form.Phase_Transition_Counts[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(form.SCM_Chart->y_value(0, k), form.Model.Phase_Transition_Counts[static_cast<std::size_t>(k)]);
     }
     // Periods up to 175 ms part the pairs, longer ones merge them.
-    EXPECT_NEAR(form.Phase_Transition_Counts[0], 40.0, 1.0);
-    EXPECT_NEAR(form.Phase_Transition_Counts[9], 20.0, 1.0);
-    EXPECT_EQ(form.Phase_Transition_Slope, phase_transition_slope(form.Phase_Transition_Counts));
-    EXPECT_LT(form.Phase_Transition_Slope, 0.0);
-    EXPECT_EQ(form.SCM_Chart->title().toStdString(), phase_transitions_title(form.Phase_Transition_Slope));
+    EXPECT_NEAR(form.Model.Phase_Transition_Counts[0], 40.0, 1.0);
+    EXPECT_NEAR(form.Model.Phase_Transition_Counts[9], 20.0, 1.0);
+    EXPECT_EQ(form.Model.Phase_Transition_Slope, phase_transition_slope(form.Model.Phase_Transition_Counts));
+    EXPECT_LT(form.Model.Phase_Transition_Slope, 0.0);
+    EXPECT_EQ(form.SCM_Chart->title().toStdString(), phase_transitions_title(form.Model.Phase_Transition_Slope));
     EXPECT_EQ(form.Sinsoidal_Wavelet_Period_Edit->text(), "275");
     EXPECT_TRUE(form.Sinusoidal_Recomposition_CheckBox->isChecked());
     EXPECT_TRUE(form.Hilb_Phase_CheckBox->isChecked());
 
     // With "Raw signals" selected the sweep still counts the recomposed phase's peaks (the
     // raw pairs alone would give 40 at every period), and the radio shows it.
-    const std::vector<double> counts = form.Phase_Transition_Counts;
+    const std::vector<double> counts = form.Model.Phase_Transition_Counts;
     form.Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Raw_Signals));
     form.MultiSCale_Recomp_ButtonClick();
-    EXPECT_EQ(form.Phase_Transition_Counts, counts);
+    EXPECT_EQ(form.Model.Phase_Transition_Counts, counts);
     EXPECT_EQ(form.Data_Source_RadioGroup->item_index(), static_cast<int>(NL_Data_Source::Filtered_Signals));
 }
 
@@ -256,7 +256,7 @@ TEST_F(NLMultiscale, RefusedRangeChangesNothing) {
     set_range("40", "70", "10");
     form.MultiSCale_Recomp_ButtonClick();
     const QImage image = form.MSC_Bitmap;
-    const std::vector<double> counts = form.Phase_Transition_Counts;
+    const std::vector<double> counts = form.Model.Phase_Transition_Counts;
     const struct {
         const char *from, *to, *step;
     } cases[] = {{"50", "300", "0.5"}, {"100", "100", "25"}};
@@ -266,7 +266,7 @@ TEST_F(NLMultiscale, RefusedRangeChangesNothing) {
         form.MultiSCale_Recomp_ButtonClick();
         ui.verify();
         EXPECT_EQ(form.MSC_Bitmap, image);
-        EXPECT_EQ(form.Phase_Transition_Counts, counts);
+        EXPECT_EQ(form.Model.Phase_Transition_Counts, counts);
         EXPECT_EQ(form.SCM_Chart->count(0), 3);
     }
 

@@ -289,7 +289,7 @@ TEST_F(NLTabsForm, FFTTabChartsAndBand) {
     const Electrogram_Analysis_State& a = form.Model.signal(0)->Analysis.get();
     EXPECT_EQ(a.Display_First_Sample, 0);
     EXPECT_EQ(a.Display_Last_Sample, 5999);
-    ASSERT_EQ(form.FFT.FFT_Length, 32768);  // 2^(12 + 3) for a window of 5999 samples
+    ASSERT_EQ(form.Model.FFT.FFT_Length, 32768);  // 2^(12 + 3) for a window of 5999 samples
     EXPECT_EQ(form.FullFFT_Chart->count(0), 32768);
     EXPECT_EQ(form.Resampled_Chart->count(0), 32768);
     // Bins k * 32768 / 5999 kHz / 32768 up to the recording's 500 Hz: k = 0 .. 2999.
@@ -302,11 +302,11 @@ TEST_F(NLTabsForm, FFTTabChartsAndBand) {
     EXPECT_TRUE(lines[3].isEmpty());
     EXPECT_TRUE(lines[4].startsWith("FFTr= "));
     // A bad band text changes nothing.
-    const std::vector<double> output = form.FFT.FFT_Output;
+    const std::vector<double> output = form.Model.FFT.FFT_Output;
     form.Min_DF_Edit->setText("low");
     ui.expect_message(Regex("Not a valid number: 'low'.*"));
     form.Data_Source_RadioGroup->Buttons->button(1)->click();
-    EXPECT_EQ(form.FFT.FFT_Output, output);
+    EXPECT_EQ(form.Model.FFT.FFT_Output, output);
 }
 
 TEST_F(NLTabsForm, PoincarePixelsAndTheRecurrenceBox) {
@@ -327,7 +327,7 @@ TEST_F(NLTabsForm, PoincarePixelsAndTheRecurrenceBox) {
     for (int i = 0; i < 60; ++i) form.Model.signal(0)->Samples[static_cast<std::size_t>(i)] = i;
     form.PM_Delay_Edit->setText("0");
     form.PM_recalculate_Button->click();
-    EXPECT_EQ(form.PM_Delay, 0);
+    EXPECT_EQ(form.Model.Settings.Poincare_Delay, 0);
     const std::set<std::pair<int, int>> diagonal = black(form.P_Map_Bitmap);
     ASSERT_GT(diagonal.size(), 100u);
     for (const auto& [x, y] : diagonal) EXPECT_LE(std::abs(y - x * 224.0 / 249.0), 4.0) << x << "," << y;
@@ -349,10 +349,10 @@ TEST_F(NLTabsForm, PoincarePixelsAndTheRecurrenceBox) {
     form.PM_Delay_Edit->setText("one");
     ui.expect_message(Regex("Not a valid number: 'one'.*"));
     form.PM_recalculate_Button->click();
-    EXPECT_EQ(form.PM_Delay, 58);
+    EXPECT_EQ(form.Model.Settings.Poincare_Delay, 58);
 
     // The Recurrence box's paint draws the return map into the Poincare box.
-    form.PM_Delay = 1;
+    form.Model.Settings.Poincare_Delay = 1;
     open(form.Recur_TabSheet);
     form.P_Map_Bitmap.fill(Qt::red);
     form.Recurrence_Plot_PaintBox->repaint();
@@ -376,7 +376,7 @@ TEST_F(NLTabsForm, PairTableDrawingAndClick) {
     open(form.Correlation_TabSheet);
     form.Calculate_CORR_Table_Button->click();
     EXPECT_EQ(form.Range_Label->text(), "Values spread= 1.8 (-1 to 0.8)");
-    ASSERT_EQ(form.Pair_Table.Pair_Table_Size, 3);
+    ASSERT_EQ(form.Model.Pair_Table.Pair_Table_Size, 3);
     // The red square on (primary 0, secondary 1): cells are 137 / 3 pixels wide.
     EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(22, 68), QColor(Qt::red));
     EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(3, 88), QColor(25, 25, 25));  // a-b, r 0.8
@@ -391,7 +391,7 @@ TEST_F(NLTabsForm, PairTableDrawingAndClick) {
     EXPECT_EQ(form.CorrTable_Bitmap.pixelColor(114, 22), QColor(Qt::red));
     // Hiding zeroes the table, its size kept.
     form.hide();
-    EXPECT_EQ(form.Pair_Table.Pair_Table_Size, 3);
+    EXPECT_EQ(form.Model.Pair_Table.Pair_Table_Size, 3);
 }
 
 TEST_F(NLTabsForm, CausalityPointsAndRefusal) {

@@ -28,7 +28,7 @@
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 #include "ui/forms/chart_windows.h"
-#include "ui/forms/jpeg_writer.h"
+#include "io/jpeg_writer.h"
 
 namespace {
 

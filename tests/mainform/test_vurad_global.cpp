@@ -297,6 +297,26 @@ TEST_F(VuradGlobal, OneTimeShiftRunServesBothRows) {
     }
 }
 
+// Without the signal analysis window the time-shift column is computed all the same, on
+// a model of its own with the window's default settings: the value the window gives.
+TEST_F(VuradGlobal, TheTimeShiftColumnWithoutTheAnalysisWindow) {
+    const fs::path folder = tmp / "vurad";
+    write_vurad_folder(folder);
+    Program_Windows* windows = window.Windows;
+    window.Windows = nullptr;
+    const std::vector<std::string> without = lines(run_global(folder));
+    window.Windows = windows;
+    ASSERT_EQ(without.size(), 5u);
+    for (std::size_t row = 1; row < 5; ++row) EXPECT_EQ(cells(without[row])[21], "100") << row;
+    // With the window, on the study the first run left changed.
+    ui.expect_choose_folder(ZENTREL_STUDIES_FOLDER, folder.string());
+    ui.expect_question(SAVE_QUESTION, User_Interaction::Answer::No);
+    window.action(GLOBAL_BATCH)->trigger();
+    ui.verify();
+    EXPECT_EQ(lines(read_file_bytes(folder / vurad_global_file_name())), without);
+    EXPECT_EQ(model().Percent_LA_Earlier, 100.0);
+}
+
 TEST_F(VuradGlobal, EmptyCancelledAndUnwritableFolders) {
     const fs::path empty = tmp / "empty";
     fs::create_directories(empty);

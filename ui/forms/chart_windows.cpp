@@ -12,7 +12,7 @@
 #include <QTextEdit>
 
 #include "numerics/conversions.h"
-#include "ui/forms/jpeg_writer.h"
+#include "ui/forms/jpeg_picture.h"
 
 //---- Shared window frame ---------------------------------------------------------------
 
@@ -57,10 +57,8 @@ void Result_Window::save_window_to_jpg(const std::string& file_name) {
     QImage picture = Client->grab().toImage();
     // On a high-density screen the grab has more pixels than the client area has.
     if (picture.size() != Client->size()) picture = picture.scaled(Client->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    picture = picture.convertToFormat(QImage::Format_RGB888);
     const std::filesystem::path path = std::filesystem::path(std::u8string(file_name.begin(), file_name.end()));
-    const std::string reason =
-        write_jpeg(path, picture.constBits(), picture.width(), picture.height(), static_cast<int>(picture.bytesPerLine()));
+    const std::string reason = write_jpeg_picture(path, picture);
     if (!reason.empty()) throw File_Write_Error(path, reason);
 }
 

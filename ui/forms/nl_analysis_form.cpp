@@ -102,6 +102,7 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     // The window holds many small charts: their plots take what margins would.
     for (Zentrel_Chart* chart : findChildren<Zentrel_Chart*>()) chart->set_compact();
     Model.Draw_Charts = [this] { draw_signal_charts(); };
+    show_all_settings();
     resize(1200, 800);
     apply_layout();
 }
@@ -469,7 +470,8 @@ void TNL_Analysis_Form::showEvent(QShowEvent* event) {
     command("NL analysis", [this] {
         update_data_list();
         sync_view();
-        if (Model.show_sequence(filter_settings(), all_signals_settings(), *interaction_))
+        const NL_Settings& s = read_settings({NL_Fields::Chain, NL_Fields::All_Signals});
+        if (Model.show_sequence(s.Chain, s.All_Signals, *interaction_))
             COR_Label->setText(QString::fromStdString(Model.activity_ratio_caption()));
     });
 }
@@ -560,73 +562,14 @@ void TNL_Analysis_Form::reset_and_clear_displays() {
     Filtered_Signal_Chart->undo_zoom();
 }
 
-void TNL_Analysis_Form::filter_current_signal() { Model.filter_current_signal(filter_settings(), *interaction_); }
+void TNL_Analysis_Form::filter_current_signal() {
+    Model.filter_current_signal(read_settings({NL_Fields::Chain}).Chain, *interaction_);
+}
 
 std::vector<double> TNL_Analysis_Form::raw_peak_xs() const {
     std::vector<double> xs;
     for (int i = 0; i < Raw_Signals_Chart->count(RAW_PEAKS); ++i) xs.push_back(Raw_Signals_Chart->x_value(RAW_PEAKS, i));
     return xs;
-}
-
-Filter_Chain_Settings TNL_Analysis_Form::filter_settings() const {
-    Filter_Chain_Settings s;
-    s.First_Derivative = First_Derivative_CheckBox->isChecked();
-    s.Second_Derivative = Second_Derivative_CheckBox->isChecked();
-    if (s.First_Derivative || s.Second_Derivative) s.Derivative_Range = checked_int(*Derivative_Range_Edit);
-    s.Notch = Notch_Filter_CheckBox->isChecked();
-    if (s.Notch) {
-        s.Notch_Low = checked_double(*NothLow_Edit);
-        s.Notch_High = checked_double(*NothHigh_Edit);
-    }
-    s.Band_40_250 = Butt_band_40_250_3th_order_checkbox->isChecked();
-    s.Rectification = Rectification_checkbox->isChecked();
-    s.Low_20 = Butt_low_20_3th_order_checkbox->isChecked();
-    s.Custom_Butterworth = Custom_Butt_Filter_CheckBox->isChecked();
-    if (s.Custom_Butterworth) {
-        s.Custom_Order = checked_int(*BW_Filter_Order_Edit);
-        s.Custom_Low = checked_double(*BW_Filter_Low_Edit);
-        s.Custom_Up = checked_double(*BW_Filter_Up_Edit);
-    }
-    // A ticked step's window.
-    auto window = [](const QCheckBox* box, const QLineEdit* edit, bool& on, double& ms) {
-        on = box->isChecked();
-        if (on) ms = checked_double(*edit);
-    };
-    window(MedianFilter_CheckBox, Median_WL_Edit, s.Median, s.Median_Window);
-    window(SLWMM_CheckBox, SlidingmaxminEdit, s.Sliding_Max_Min, s.Max_Min_Window);
-    window(Sliding_Window_SD_CheckBox, SD_Window_Edit, s.Sliding_SD, s.SD_Window);
-    window(Sum_Abs_Window_CheckBox, Sum_Abs_Window_Edit, s.Sum_Abs, s.Sum_Abs_Window);
-    window(Normalize__CheckBox, Normalization_Window_Edit, s.Normalize, s.Normalization_Window);
-    s.Set_Av_SD = Set_av_SD_CheckBox->isChecked();
-    window(Sinusoidal_Recomposition_CheckBox, Sinsoidal_Wavelet_Period_Edit, s.Sinusoidal_Recomposition,
-           s.Sinusoidal_Period);
-    s.Electrogram_Type = std::max(0, Electrogram_Type_RadioGroup->item_index());
-    s.Hilbert_Phase = Hilb_Phase_CheckBox->isChecked();
-    s.Correlation_V_Wave = Corr_V_Wave_Signal_CheckBox->isChecked();
-    s.XCorrelation_V_Wave = XCorr_Filter_CheckBox->isChecked();
-    s.PSimilarity_V_Wave = PSimilarity_CheckBox->isChecked();
-    if (s.Correlation_V_Wave || s.XCorrelation_V_Wave || s.PSimilarity_V_Wave)
-        s.V_Wave_Step = checked_double(*VWaveCorrStepEdit);
-    return s;
-}
-
-Peak_Settings TNL_Analysis_Form::peak_settings() const {
-    Peak_Settings s;
-    s.Algorithm = static_cast<Peak_Algorithm>(std::clamp(PDT_SignalMode_RadioGroup->item_index(), 0, 4));
-    s.Threshold = checked_double(*PDT_Edit);
-    s.Window = checked_double(*PDTW_Edit);
-    s.Blanking = checked_double(*PD_Blanking_Edit);
-    return s;
-}
-
-All_Signals_Settings TNL_Analysis_Form::all_signals_settings() const {
-    All_Signals_Settings s;
-    s.Block = checked_double(*PercOcc_Block_Edit);
-    s.Mark_Activity = MCP_CheckBox->isChecked();
-    s.Bottom_Offset = checked_double(*BottomOffset_Edit);
-    s.Silence_Window = checked_double(*SLWD_Edit);
-    s.Silence_Threshold = checked_double(*EST_Edit);
-    return s;
 }
 
 //---- Drawing ------------------------------------------------------------------------------
@@ -669,7 +612,8 @@ void TNL_Analysis_Form::draw_signal_charts() {
 
 void TNL_Analysis_Form::paint_all_signals() {
     const All_Signals_Drawing d =
-        Model.all_signals_drawing(All_Signals_Bitmap.width(), All_Signals_Bitmap.height(), all_signals_settings());
+        Model.all_signals_drawing(All_Signals_Bitmap.width(), All_Signals_Bitmap.height(),
+                                  read_settings({NL_Fields::All_Signals}).All_Signals);
     QPainter p(&All_Signals_Bitmap);
     p.fillRect(All_Signals_Bitmap.rect(), QColor(230, 230, 230));
     p.setPen(Qt::NoPen);
@@ -734,11 +678,11 @@ void TNL_Analysis_Form::Data_StringGridClick() {
 
 void TNL_Analysis_Form::Filter_CheckBoxClick() {
     command("Filter", [this] {
-        const Filter_Chain_Settings s = filter_settings();
-        if (FilterAllSigs_byDefault_CheckBox->isChecked()) {
-            if (!Model.filter_all_signals(s, *interaction_)) return;
+        const NL_Settings& s = read_settings({NL_Fields::Chain});
+        if (s.Filter_All_By_Default) {
+            if (!Model.filter_all_signals(s.Chain, *interaction_)) return;
             repaint_current_tab();
-        } else if (!Model.filter_current_signal(s, *interaction_)) {
+        } else if (!Model.filter_current_signal(s.Chain, *interaction_)) {
             return;
         }
         repaint_current_tab();
@@ -747,7 +691,7 @@ void TNL_Analysis_Form::Filter_CheckBoxClick() {
 
 void TNL_Analysis_Form::Filter_All_Signals_ButtonClick() {
     selection_command("Filter all signals", [this] {
-        if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
+        if (!Model.filter_all_signals(read_settings({NL_Fields::Chain}).Chain, *interaction_)) return;
         repaint_current_tab();
     });
 }
@@ -755,14 +699,16 @@ void TNL_Analysis_Form::Filter_All_Signals_ButtonClick() {
 void TNL_Analysis_Form::Det_Peaks_Th_ButtonClick() {
     selection_command("Detect Peaks", [this] {
         sync_view();
-        Model.detect_peaks_in_all_signals(peak_settings(), *interaction_);
+        Model.detect_peaks_in_all_signals(read_settings({NL_Fields::Peaks}).Peaks, *interaction_);
         repaint_current_tab();
     });
 }
 
 void TNL_Analysis_Form::CAR_ButtonClick() {
     command("Continuous activity ratio", [this] {
-        if (!Model.calculate_continuous_activity_ratio(all_signals_settings(), *interaction_)) return;
+        if (!Model.calculate_continuous_activity_ratio(read_settings({NL_Fields::All_Signals}).All_Signals,
+                                                       *interaction_))
+            return;
         COR_Label->setText(QString::fromStdString(Model.activity_ratio_caption()));
         if (Model.selected_data_items_in_range()) paint_all_signals();
     });
@@ -803,7 +749,7 @@ void TNL_Analysis_Form::ImportcurrentdataserieYvalue1Click() {
         if (!Model.import_series(*file, *interaction_)) return;
         update_data_list();
         // Filtered like the signals of the show, so that every data source has its data.
-        Model.filter_all_signals(filter_settings(), *interaction_);
+        Model.filter_all_signals(read_settings({NL_Fields::Chain}).Chain, *interaction_);
         repaint_current_tab();
     });
 }

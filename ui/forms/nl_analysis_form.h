@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "analysis/nl_analysis_model.h"
-#include "analysis/nl_fft.h"
+#include "analysis/nl_convergence.h"
 #include "analysis/nl_fractionation.h"
-#include "analysis/nl_pair_table.h"
+#include "analysis/nl_lara_time_shifts.h"
+#include "analysis/nl_time_shifts.h"
 #include "analysis/nl_wavelet.h"
 #include "ui/forms/form_widgets.h"
 
@@ -30,6 +31,27 @@ class QTableWidget;
 class QTimer;
 class Zentrel_Chart;
 
+// The groups of controls a command reads into NL_Settings: a tab's, or one step's.
+enum class NL_Fields : unsigned {
+    Chain = 1u << 0,           // "Combined", with "Apply filtering to all signals by default"
+    Peaks = 1u << 1,           // "Peak Det."
+    All_Signals = 1u << 2,     // "All display"
+    Histogram = 1u << 3,
+    FFT_Band = 1u << 4,        // "Min DF [Hz]", "Max DF [Hz]"
+    Wavelets = 1u << 5,
+    Wavelet_Source = 1u << 6,  // the wavelet "Source" alone
+    Cycle_Lengths = 1u << 7,   // "Index or time"
+    Time_Shifts = 1u << 8,     // the cutoff and the Histogram tab's SD rule
+    Poincare = 1u << 9,        // "Delay"
+    Start = 1u << 10,          // "Starting point CL[ms]"
+    Steps = 1u << 11,          // "Conv. steps"
+    Range = 1u << 12,          // "Range [ms] from", "to", "step"
+    Causality = 1u << 13,
+    CAFE = 1u << 14,
+    MPD = 1u << 15,
+    MPC = 1u << 16,            // "Algorithm used"
+};
+
 class TNL_Analysis_Form : public Zentrel_Dialog {
     Q_OBJECT
 public:
@@ -38,16 +60,24 @@ public:
 
     void set_user_interaction(User_Interaction* interaction) { interaction_ = interaction; }
 
-    // The data: signals, selection, results (see NL_Analysis_Model).
+    // The data: signals, selection, settings, results (see NL_Analysis_Model).
     NL_Analysis_Model Model;
+
+    //---- Settings (nl_analysis_form_settings.cpp) ------------------------------------------
+    // Reads the controls of the groups, in order, into Model.Settings and returns them. A
+    // text that is not a number throws Conversion_Error naming its field, and then nothing
+    // is stored; an edit of a step that is not ticked is not read.
+    const NL_Settings& read_settings(std::initializer_list<NL_Fields> groups);
+    // Shows the given fields of Model.Settings (by address) in their controls; the others
+    // keep what they show.
+    void show_settings(std::initializer_list<const void*> settings);
+    void show_all_settings();
+    // The phase preset's check boxes (see apply_phase_preset) as Model.Settings holds them.
+    void show_phase_preset();
 
     //---- Operations --------------------------------------------------------------------
     // Fills both grids from the list, keeps the indices inside it and shows them.
     void update_data_list();
-    // The current indices as the grids' current rows.
-    void show_selection();
-    // True when the selection is valid; otherwise says which list to choose from.
-    bool selection_ready();
     // The two dispatchers, with the raw chart's view and the active sheet copied in.
     void recalculate_current_tab();
     void repaint_current_tab();
@@ -59,16 +89,7 @@ public:
     void register_tab(const std::string& sheet, NL_Tab_Hooks hooks) { Model.register_tab(sheet, std::move(hooks)); }
     void set_interval_step(std::function<void(int)> step) { Model.set_interval_step(std::move(step)); }
 
-    // The controls read into settings; a text that is not a number throws Conversion_Error.
-    Filter_Chain_Settings filter_settings() const;
-    Peak_Settings peak_settings() const;
-    All_Signals_Settings all_signals_settings() const;
-
-    // Places the controls for the current size (nl_analysis_layout).
-    void apply_layout();
     int pages_needed_height() const;
-    // The raw chart's series 1 (the primary's peaks) as x values.
-    std::vector<double> raw_peak_xs() const;
 
     //---- Handlers ------------------------------------------------------------------------
     void Data_StringGridClick();
@@ -192,21 +213,13 @@ public:
 
     //---- Histogram, FFT, wavelets, correlation, causality, time shifts, return map ----------
     // (nl_analysis_form_statistics.cpp and nl_analysis_form_spectra.cpp)
-    NL_FFT_Spectrum FFT;           // FFT_Length, FFT_Resampled, FFT_Output, ... of the FFT tab
-    NL_Pair_Table Pair_Table;      // Pair_Table, Pair_Table_Size of the Corr tab
-    int PM_Delay = 1;              // the return map's delay, last read from PM_Delay_Edit
-
     void recalculate_histogram();
-    void paint_histogram();
     int calculate_FFT_spectrum(const std::vector<double>& data, int first, int last);
     void paint_FFT_spectrum();
     void recalculate_wavelet_spectrum_page(int signal_index);
-    void paint_wavelet_spectrum();
     void calculate_ISIs_from_wavelet_peaks(int signal_index);
     void fill_wavelet_CL_plots();
-    void paint_R_matrix();
     void P_Map_PaintBoxPaint();
-    Wavelet_Settings wavelet_settings() const;
 
     void Histo_Recalculate_ButtonClick();
     void ShSD_CheckBoxClick();
@@ -218,6 +231,9 @@ public:
     void CorrTable_PaintBoxMouseDown(int button, int x, int y);
     void Causality_ButtonClick();
     void CalculateTimeShiftHist_ButtonClick();
+    // What the LA-RA time shifts left: the settings they changed, the lists, the
+    // self-convergence of the last signal, the global cycle lengths and the time shifts.
+    void show_lara_time_shifts(const LARA_Time_Shifts& run);
     void PM_recalculate_ButtonClick();
 
     // "Histogram"
@@ -294,24 +310,16 @@ public:
 
     //---- MPC in time, the Synch movie, LAVA, the template and the peak exports ------------
     // (nl_analysis_form_coherence.cpp, nl_analysis_form_lava.cpp, nl_analysis_form_exports.cpp)
-    std::vector<double> MPC_In_Time;   // one coherence value per pair of reference activations
     bool Synch_Movie_Running = false;  // while the movie's frames run
-    QTimer* Synch_Movie_Timer = nullptr;
 
     void MPC_Recalc_ButtonClick();
     void PreprocessandreclaclMPC_ButtonClick();
-    // MPC_In_Time and its chart from "Algorithm used" (the body of "Recalculate").
-    void recalculate_MPC_in_time();
     // START is ignored while the movie runs; PAUSE (and hiding the window) stops it.
     void Synch_Movie_Start_ButtonClick();
     void Synch_Movie_Pause_ButtonClick();
-    void stop_synch_movie();
     // The movie's timer: a frame as a command of its own, skipped while a command other
     // than those running at START runs; a failed frame stops the movie.
     void synch_movie_timer_fired();
-    // One frame: the view of both charts moved by w ms, then recalculate and repaint; the
-    // frame whose view reaches the signal's end ends there and is the last.
-    void synch_movie_frame();
     bool synch_movie_timer_armed() const;
     // Controls without action.
     void Calculate_Synch_Table_ButtonClick() {}
@@ -321,8 +329,6 @@ public:
     void TPMPC_ButtonClick();
     void Recurrence_Pair_ButtonClick() {}
 
-    CAFE_Settings cafe_settings() const;
-    MPD_Settings mpd_settings() const;
     void Compute_NavX_CAFEs_ButtonClick();
     void Calculate_MPDs_ButtonClick();
     void Calculate_MPDs_vQP_ButtonClick();
@@ -379,6 +385,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The current indices as the grids' current rows.
+    void show_selection();
+    // True when the selection is valid; otherwise says which list to choose from.
+    bool selection_ready();
+    // Places the controls for the current size (nl_analysis_layout).
+    void apply_layout();
+    // The raw chart's series 1 (the primary's peaks) as x values.
+    std::vector<double> raw_peak_xs() const;
+    void paint_histogram();
+    void paint_wavelet_spectrum();
+    void paint_R_matrix();
+    // A time-shift histogram's bars, shifts and line; the data source on "Peaks positions ".
+    void show_time_shifts(const Time_Shift_Result& result);
+    // Model.MPC_In_Time and its chart from "Algorithm used" (the body of "Recalculate").
+    void recalculate_MPC_in_time();
+    void stop_synch_movie();
+    // One frame: the view of both charts moved by w ms, then recalculate and repaint; the
+    // frame whose view reaches the signal's end ends there and is the last.
+    void synch_movie_frame();
+    QTimer* Synch_Movie_Timer = nullptr;
+
     // Runs a handler body as a command; nothing without a user interaction.
     void command(const char* name, const std::function<void()>& body);
     // The same for a body that needs a valid selection: without one, the message only.
@@ -421,12 +448,6 @@ private:
 
     //---- Self-convergence and multiscale recomposition ("Mscal rcmp", nl_analysis_form_convergence.cpp)
 public:
-    std::vector<double> Phase_Transition_Counts;  // peaks of the primary per period of the multiscale sweep
-    double Phase_Transition_Slope = 0.0;          // least-squares slope of the counts against their index
-
-    // The phase preset on the "Combined" check boxes: recomposition and Hilbert phase on,
-    // the band-pass, rectification, low-pass, normalisation, sliding SD and mean/SD off.
-    void apply_phase_preset();
     // The self-convergence run from SPC_Edit on the primary signal, which leaves the
     // primary filtered at the converged period with its peaks and intervals, the period
     // edit on that period and the data source on "Filtered signals". Runs on the hidden
@@ -453,6 +474,8 @@ public:
 private:
     void build_convergence(QWidget* sheet);
     void one_start_convergence(const char* name, bool current);
+    void show_convergence(const Convergence_Run& run, bool one_start);
+    void show_period(const std::string& text);
     // MPC in time, the Synch movie, LAVA, the template and the peak exports.
     void build_mpc_in_time(QWidget* sheet);
     void build_synch_movie(QWidget* sheet);

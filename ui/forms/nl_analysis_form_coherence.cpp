@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "analysis/nl_coherence.h"
+#include "analysis/nl_convergence.h"
 #include "numerics/run_command.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/zentrel_chart.h"
@@ -71,14 +72,12 @@ void TNL_Analysis_Form::build_recurrence_buttons(QWidget* sheet) {
 //---- MPC in time --------------------------------------------------------------------------
 
 void TNL_Analysis_Form::recalculate_MPC_in_time() {
-    const auto algorithm =
-        MT1_RadioGroup->item_index() == 1 ? MPC_Algorithm::Correlation : MPC_Algorithm::Mean_Phase_Coherence;
-    const MPC_In_Time_Result r = calculate_MPC_in_time(Model, algorithm);
+    const MPC_In_Time_Result r = calculate_MPC_in_time(Model, read_settings({NL_Fields::MPC}).MPC);
     if (r.reference < 0) return;
     MPC_C_Chart1->clear(0);
     // The note says which activation pairs gave no value (none is drawn for them).
     MPC_C_Chart1->set_title(QString::fromStdString(r.note));
-    MPC_In_Time = r.values;
+    Model.MPC_In_Time = r.values;
     for (std::size_t i = 0; i < r.points.xs.size(); ++i)
         MPC_C_Chart1->add_xy(0, r.points.xs[i], r.points.ys[i], {}, QColor(Qt::green));
     MPC_C_Chart1->repaint_chart();
@@ -91,23 +90,19 @@ void TNL_Analysis_Form::MPC_Recalc_ButtonClick() {
 // The controls are left as this sets them.
 void TNL_Analysis_Form::PreprocessandreclaclMPC_ButtonClick() {
     selection_command("preprocess+Recalc", [this] {
-        for (QCheckBox* box : {Butt_band_40_250_3th_order_checkbox, Rectification_checkbox,
-                               Butt_low_20_3th_order_checkbox, Normalize__CheckBox, Sliding_Window_SD_CheckBox,
-                               Set_av_SD_CheckBox})
-            box->setChecked(false);
-        Sinsoidal_Wavelet_Period_Edit->setText("180");
-        Sinusoidal_Recomposition_CheckBox->setChecked(true);
-        Hilb_Phase_CheckBox->setChecked(true);
+        NL_Settings& s = Model.Settings;
+        apply_phase_preset(s.Chain);
+        s.Chain.Sinusoidal_Period = 180.0;
+        show_phase_preset();
+        show_settings({&s.Chain.Sinusoidal_Period});
         // A refusal of the chain ends the command: nothing below would be phases.
-        if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
+        if (!Model.filter_all_signals(read_settings({NL_Fields::Chain}).Chain, *interaction_)) return;
         repaint_current_tab();
         Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
-        PDT_SignalMode_RadioGroup->set_item_index(static_cast<int>(Peak_Algorithm::Abs_First_Derivative));
-        PDT_Edit->setText("0.1");
-        PD_Blanking_Edit->setText("80");
-        PDTW_Edit->setText("500");
+        s.Peaks = Peak_Settings{Peak_Algorithm::Abs_First_Derivative, 0.1, 80.0, 500.0};
+        show_settings({&s.Peaks.Algorithm, &s.Peaks.Threshold, &s.Peaks.Blanking, &s.Peaks.Window});
         sync_view();
-        Model.detect_peaks_in_all_signals(peak_settings(), *interaction_);
+        Model.detect_peaks_in_all_signals(read_settings({NL_Fields::Peaks}).Peaks, *interaction_);
         repaint_current_tab();
         recalculate_MPC_in_time();
     });

@@ -102,39 +102,42 @@ void TNL_Analysis_Form::build_convergence(QWidget* sheet) {
     SCM_Chart->setGeometry(602, 10, 290, 240);
 }
 
-//---- Operations ---------------------------------------------------------------------------
-
-void TNL_Analysis_Form::apply_phase_preset() {
-    for (QCheckBox* box : {Butt_band_40_250_3th_order_checkbox, Rectification_checkbox, Butt_low_20_3th_order_checkbox,
-                           Normalize__CheckBox, Sliding_Window_SD_CheckBox, Set_av_SD_CheckBox})
-        box->setChecked(false);
-    Sinusoidal_Recomposition_CheckBox->setChecked(true);
-    Hilb_Phase_CheckBox->setChecked(true);
-}
-
 //---- Handlers -----------------------------------------------------------------------------
 
 void TNL_Analysis_Form::one_start_convergence(const char* name, bool current) {
     selection_command(name, [this, current] {
-        const double start = checked_double(*SPC_Edit);
-        const int steps = checked_int(*CnvST_Edit);
+        read_settings({NL_Fields::Start, NL_Fields::Steps});
         sync_view();
         if (!self_convergence_ready(Model, *interaction_)) return;
-        apply_phase_preset();
-        Phase_Transition_Counts.clear();
-        if (current) PDT_SignalMode_RadioGroup->set_item_index(static_cast<int>(Peak_Algorithm::Abs_First_Derivative));
-        // The chain reads the period edit: it holds the starting period before the first step.
-        Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(format_double(start, 15)));
-        const Convergence_Run run =
-            converge_from_one_start(Model, filter_settings(), peak_settings(), start, steps,
-                                    current ? Convergence_Variant::Current : Convergence_Variant::All, *interaction_);
-        if (!run.ran) return;
-        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
-        if (run.filtered_source)
-            Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
-        for (int k = 1; k < Self_Convergence_Chart->series_count(); ++k) Self_Convergence_Chart->clear(k);
-        show_curves(*Self_Convergence_Chart, run.curves);
+        const Convergence_Variant variant = current ? Convergence_Variant::Current : Convergence_Variant::All;
+        // The preset, the starting period and the algorithm are shown before the chain and
+        // the peak settings are read back, as the run uses them.
+        prepare_one_start(Model.Settings, variant);
+        show_phase_preset();
+        show_settings({&Model.Settings.Chain.Sinusoidal_Period, &Model.Settings.Peaks.Algorithm});
+        read_settings({NL_Fields::Chain, NL_Fields::Peaks});
+        show_convergence(::one_start_convergence(Model, Model.Settings, variant, *interaction_), true);
     });
+}
+
+// The run's period, data source and curves (the curves of a one-start run into series 0,
+// the other series emptied).
+void TNL_Analysis_Form::show_convergence(const Convergence_Run& run, bool one_start) {
+    if (!run.ran) return;
+    if (!run.period_text.empty()) show_settings({&Model.Settings.Chain.Sinusoidal_Period});
+    if (run.filtered_source) Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
+    if (one_start)
+        for (int k = 1; k < Self_Convergence_Chart->series_count(); ++k) Self_Convergence_Chart->clear(k);
+    show_curves(*Self_Convergence_Chart, run.curves);
+}
+
+// A period the sweep reached, into the settings and the period edit.
+void TNL_Analysis_Form::show_period(const std::string& text) {
+    if (text.empty()) return;
+    Convergence_Run at;
+    at.period_text = text;
+    keep_converged_period(Model.Settings, at);
+    show_settings({&Model.Settings.Chain.Sinusoidal_Period});
 }
 
 void TNL_Analysis_Form::OneStarting_convergentSR_ButtonClick() {
@@ -147,57 +150,56 @@ void TNL_Analysis_Form::SelfConvergenceCurrentButtonClick() {
 
 void TNL_Analysis_Form::Self_Conv_ButtonClick() {
     selection_command("Self-conv recompute", [this] {
-        const double from = checked_double(*F1_Edit);
-        const double to = checked_double(*F2_Edit);
-        const double step = checked_double(*F3_Edit);
-        const int steps = checked_int(*CnvST_Edit);
+        const Convergence_Settings& c = read_settings({NL_Fields::Range, NL_Fields::Steps}).Convergence;
         sync_view();
-        const std::optional<Period_Range> range = period_range(Model, from, to, step, *interaction_);
+        const std::optional<Period_Range> range =
+            period_range(Model, c.Range_From, c.Range_To, c.Range_Step, *interaction_);
         if (!range) return;
-        apply_phase_preset();
-        Phase_Transition_Counts.clear();
+        apply_phase_preset(Model.Settings.Chain);
+        show_phase_preset();
+        Model.Phase_Transition_Counts.clear();
         // The starts detect on the recomposed phase: the radio shows it, and the dispatchers
         // that read the radio keep it.
         Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
-        const Convergence_Run run = converge_over_range(Model, filter_settings(), peak_settings(), *range, steps,
-                                                        *interaction_);
-        if (!run.ran) return;
-        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
-        show_curves(*Self_Convergence_Chart, run.curves);
+        const NL_Settings& s = read_settings({NL_Fields::Chain, NL_Fields::Peaks});
+        const Convergence_Run run = converge_over_range(Model, s.Chain, s.Peaks, *range, c.Steps, *interaction_);
+        keep_converged_period(Model.Settings, run);
+        show_convergence(run, false);
     });
 }
 
 void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
     selection_command("Recompute", [this] {
-        const double from = checked_double(*F1_Edit);
-        const double to = checked_double(*F2_Edit);
-        const double step = checked_double(*F3_Edit);
+        const Convergence_Settings& c = read_settings({NL_Fields::Range}).Convergence;
         sync_view();
-        const std::optional<Period_Range> range = period_range(Model, from, to, step, *interaction_);
+        const std::optional<Period_Range> range =
+            period_range(Model, c.Range_From, c.Range_To, c.Range_Step, *interaction_);
         if (!range) return;
-        apply_phase_preset();
-        Phase_Transition_Counts.clear();
+        apply_phase_preset(Model.Settings.Chain);
+        show_phase_preset();
+        Model.Phase_Transition_Counts.clear();
         // The sweep counts peaks on the recomposed phase; its repaints read the radio.
         Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
         const Multiscale_Canvas canvas{MSC_Bitmap.width(), MSC_Bitmap.height(),
                                        [this](int left, int top, int right, int bottom, std::uint32_t rgb) {
                                            fill_pixels(MSC_Bitmap, left, top, right, bottom, rgb);
                                        }};
+        const NL_Settings& s = read_settings({NL_Fields::Chain, NL_Fields::Peaks});
         const Multiscale_Run run = multiscale_recomposition(
-            Model, filter_settings(), peak_settings(), *range, canvas,
+            Model, s.Chain, s.Peaks, *range, canvas,
             [this](const Multiscale_Run& so_far) {
-                Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(so_far.period_text));
+                show_period(so_far.period_text);
                 repaint_current_tab();
                 if (so_far.counts.size() == 1) SCM_Chart->clear(0);
                 SCM_Chart->add_xy(0, so_far.bars.xs.back(), so_far.bars.ys.back());
-                Phase_Transition_Counts = so_far.counts;
+                Model.Phase_Transition_Counts = so_far.counts;
                 MSC_PaintBox->update();
             },
             *interaction_);
         if (run.refused) return;  // the chain's message is shown; nothing was swept
-        if (!run.period_text.empty()) Sinsoidal_Wavelet_Period_Edit->setText(QString::fromStdString(run.period_text));
-        Phase_Transition_Counts = run.counts;
-        Phase_Transition_Slope = run.slope;
+        show_period(run.period_text);
+        Model.Phase_Transition_Counts = run.counts;
+        Model.Phase_Transition_Slope = run.slope;
         SCM_Chart->set_title(QString::fromStdString(phase_transitions_title(run.slope)));
         SCM_Chart->repaint_chart();
         MSC_PaintBox->update();

@@ -55,13 +55,15 @@ void TNL_Analysis_Form::export_peak_table(bool intervals) {
     command(intervals ? "Export intervals" : "Export activation times", [this, intervals] {
         if (interaction_->question("Perform all signal processing steps?", User_Interaction::Buttons::Yes_No) ==
             User_Interaction::Answer::Yes) {
-            Sinusoidal_Recomposition_CheckBox->setChecked(true);
-            Hilb_Phase_CheckBox->setChecked(true);
+            Filter_Chain_Settings& chain = Model.Settings.Chain;
+            chain.Sinusoidal_Recomposition = true;
+            chain.Hilbert_Phase = true;
+            show_settings({&chain.Sinusoidal_Recomposition, &chain.Hilbert_Phase});
             // A refusal of the chain ends the command: no stale peaks are written.
-            if (!Model.filter_all_signals(filter_settings(), *interaction_)) return;
+            if (!Model.filter_all_signals(read_settings({NL_Fields::Chain}).Chain, *interaction_)) return;
             repaint_current_tab();
             sync_view();
-            Model.detect_peaks_in_all_signals(peak_settings(), *interaction_);
+            Model.detect_peaks_in_all_signals(read_settings({NL_Fields::Peaks}).Peaks, *interaction_);
             repaint_current_tab();
         }
         const std::optional<std::string> file = interaction_->save_file(SaveDialog1);

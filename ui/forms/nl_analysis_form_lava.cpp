@@ -50,31 +50,12 @@ void TNL_Analysis_Form::build_lava(QWidget* sheet) {
     connect(Calculate_MPDs_vQP_Button, &QPushButton::clicked, this, [this] { Calculate_MPDs_vQP_ButtonClick(); });
 }
 
-CAFE_Settings TNL_Analysis_Form::cafe_settings() const {
-    CAFE_Settings s;
-    s.Refractory = checked_double(*CAFE_Ref_Edit);
-    s.PP_Sensitivity = checked_double(*CAFE_PP_Edit);
-    s.Duration = checked_double(*CAFE_Dur_Edit);
-    s.Downstroke = checked_double(*CAFE_DTh_Edit);
-    return s;
-}
-
-MPD_Settings TNL_Analysis_Form::mpd_settings() const {
-    MPD_Settings s;
-    s.Window = checked_double(*MPD_WL_Edit);
-    s.Amplitude = checked_double(*MPD_P2P_Edit);
-    s.Change = checked_double(*Amp_Change_Edit);
-    s.Range = checked_double(*MPD_Range_Edit);
-    s.Offset = Offset_Peaks_To_Ref_CheckBox->isChecked();
-    return s;
-}
-
 void TNL_Analysis_Form::Compute_NavX_CAFEs_ButtonClick() {
     selection_command("Compute NavX CAFEs", [this] {
         const Electrogram* first = Model.signal(0);
         if (!first || !valid_time_step(first->Time_Step)) return;  // silently, before the edits are read
         sync_view();
-        compute_NavX_CAFEs(Model, cafe_settings(), *interaction_);
+        compute_NavX_CAFEs(Model, read_settings({NL_Fields::CAFE}).CAFE, *interaction_);
     });
 }
 
@@ -82,13 +63,13 @@ void TNL_Analysis_Form::Compute_NavX_CAFEs_ButtonClick() {
 void TNL_Analysis_Form::Calculate_MPDs_ButtonClick() {
     selection_command("Calculate Multiple Peaks - old", [this] {
         sync_view();
-        calculate_MPDs(Model, mpd_settings());
+        calculate_MPDs(Model, read_settings({NL_Fields::MPD}).MPD);
     });
 }
 
 void TNL_Analysis_Form::Calculate_MPDs_vQP_ButtonClick() {
     selection_command("Calculate Multiple Peaks - Quenby/Pirra ver", [this] {
         sync_view();
-        if (calculate_MPDs_vQP(Model, mpd_settings(), *interaction_)) repaint_current_tab();
+        if (calculate_MPDs_vQP(Model, read_settings({NL_Fields::MPD}).MPD, *interaction_)) repaint_current_tab();
     });
 }

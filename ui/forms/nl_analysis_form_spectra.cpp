@@ -135,7 +135,7 @@ void TNL_Analysis_Form::register_analysis_tabs() {
                                             }});
     Model.register_tab("Poincare_TabSheet", {{}, [this] { P_Map_PaintBoxPaint(); }, {}});
     Model.register_tab("Correlation_TabSheet", {{}, [this] { paint_R_matrix(); }, [this] {
-                                                    Pair_Table.clear();
+                                                    Model.Pair_Table.clear();
                                                     Scatter_Chart->clear(0);
                                                     Scatter_Chart->clear(1);
                                                 }});
@@ -146,46 +146,32 @@ void TNL_Analysis_Form::register_analysis_tabs() {
 
 int TNL_Analysis_Form::calculate_FFT_spectrum(const std::vector<double>& data, int first, int last) {
     // The band is read first, so a bad text changes nothing.
-    const double min_df = checked_double(*Min_DF_Edit);
-    const double max_df = checked_double(*Max_DF_Edit);
+    const NL_Settings& band = read_settings({NL_Fields::FFT_Band});
     const Electrogram* p = Model.signal(Model.Primary_Signal_Index);
     const Electrogram* first_signal = Model.signal(0);
     if (!p || !first_signal) return 1;
-    const int status = ::calculate_FFT_spectrum(FFT, data, first, last, static_cast<int>(p->Samples.size()),
-                                                first_signal->Time_Step, min_df, max_df);
+    const int status = ::calculate_FFT_spectrum(Model.FFT, data, first, last, static_cast<int>(p->Samples.size()),
+                                                first_signal->Time_Step, band.Min_DF, band.Max_DF);
     if (status == FFT_TOO_LONG && interaction_) interaction_->message(FFT_WINDOW_TOO_LONG);
     if (status == FFT_NO_TIME_STEP && interaction_) interaction_->message(TIME_STEP_NOT_SET);
     return 1;
 }
 
 void TNL_Analysis_Form::paint_FFT_spectrum() {
-    show_series(*FullFFT_Chart, 0, full_FFT_series(FFT));
-    show_series(*Resampled_Chart, 0, resampled_series(FFT));
+    show_series(*FullFFT_Chart, 0, full_FFT_series(Model.FFT));
+    show_series(*Resampled_Chart, 0, resampled_series(Model.FFT));
     FFT_Spectrum_Chart->clear(1);
-    show_series(*FFT_Spectrum_Chart, 0, power_spectrum_series(FFT));
+    show_series(*FFT_Spectrum_Chart, 0, power_spectrum_series(Model.FFT));
     FFT_Results_RichEdit->clear();
-    for (const std::string& line : FFT_result_lines(FFT)) FFT_Results_RichEdit->appendPlainText(QString::fromStdString(line));
+    for (const std::string& line : FFT_result_lines(Model.FFT)) FFT_Results_RichEdit->appendPlainText(QString::fromStdString(line));
     for (Zentrel_Chart* chart : {FullFFT_Chart, Resampled_Chart, FFT_Spectrum_Chart}) chart->repaint_chart();
 }
 
 //---- Wavelets and intervals ---------------------------------------------------------------
 
-Wavelet_Settings TNL_Analysis_Form::wavelet_settings() const {
-    Wavelet_Settings s;
-    s.Scale_Min = checked_double(*Wavelet_Scaling_Min_Edit);
-    s.Scale_Max = checked_double(*Wavelet_Scaling_Max_Edit);
-    s.Use_Range = Range_Wavelet_Scaling_CheckBox->isChecked();
-    if (s.Use_Range) s.Scale_Step = checked_double(*Wavelet_Step_Edit);
-    s.Max_Combination = Wavelet_integrated_spect_RadioGroup->item_index() == 1;
-    s.Filtered_Source = WS_RadioGroup->item_index() == 1;
-    s.Threshold = checked_double(*PDT_Edit);
-    s.Blanking = checked_double(*PD_Blanking_Edit);
-    s.Window = checked_double(*PDTW_Edit);
-    return s;
-}
-
 void TNL_Analysis_Form::recalculate_wavelet_spectrum_page(int signal_index) {
-    ::recalculate_wavelet_spectrum_page(Model, signal_index, wavelet_settings(), *interaction_);
+    const NL_Settings& s = read_settings({NL_Fields::Wavelets, NL_Fields::Peaks});
+    ::recalculate_wavelet_spectrum_page(Model, signal_index, s.wavelets(), *interaction_);
 }
 
 void TNL_Analysis_Form::calculate_ISIs_from_wavelet_peaks(int signal_index) {
@@ -193,7 +179,7 @@ void TNL_Analysis_Form::calculate_ISIs_from_wavelet_peaks(int signal_index) {
 }
 
 void TNL_Analysis_Form::paint_wavelet_spectrum() {
-    const bool filtered = WS_RadioGroup->item_index() == 1;
+    const bool filtered = read_settings({NL_Fields::Wavelet_Source}).Wavelets.Filtered_Source;
     show_series(*Wavelet_Spectrum_Chart, 0, wavelet_spectrum_series(Model, Model.Primary_Signal_Index, filtered));
     show_series(*Wavelet_Spectrum_Chart, 1, wavelet_peak_series(Model, Model.Primary_Signal_Index));
     Wavelet_Spectrum_Chart->repaint_chart();
@@ -201,7 +187,8 @@ void TNL_Analysis_Form::paint_wavelet_spectrum() {
 }
 
 void TNL_Analysis_Form::fill_wavelet_CL_plots() {
-    Cycle_Length_Plot plot = ::fill_wavelet_CL_plots(Model, IndexORTime_RadioGroup->item_index() == 1);
+    Cycle_Length_Plot plot =
+        ::fill_wavelet_CL_plots(Model, read_settings({NL_Fields::Cycle_Lengths}).Cycle_Lengths_In_Time);
     if (!plot.drawn) return;
     show_series(*Cycle_Lengths_Chart, 0, std::move(plot.points));
     Cycle_Lengths_Chart->repaint_chart();
@@ -211,7 +198,8 @@ void TNL_Analysis_Form::fill_wavelet_CL_plots() {
 
 void TNL_Analysis_Form::Calculate_Wavelet_Spectrum_ButtonClick() {
     selection_command("Calculate wavelet spectrum", [this] {
-        PDTW_Edit->setText("2000");
+        Model.Settings.Peaks.Window = 2000.0;
+        show_settings({&Model.Settings.Peaks.Window});
         recalculate_wavelet_spectrum_page(Model.Primary_Signal_Index);
         repaint_current_tab();
     });
@@ -234,13 +222,7 @@ void TNL_Analysis_Form::IndexORTime_RadioGroupClick() {
 
 void TNL_Analysis_Form::Causality_ButtonClick() {
     selection_command("Causality", [this] {
-        Causality_Settings s;
-        s.Min_Lag = checked_int(*CMin_Edit);
-        s.Max_Lag = checked_int(*CMax_Edit);
-        s.Lag_Step = checked_int(*CStep_Edit);
-        s.AFCL = checked_double(*AFCL_Caus_Edit);
-        s.Filtered = CSource_RadioGroup->item_index() == 1;
-        s.Electrogram_Type = std::max(0, ECTC_RadioGroup->item_index());
+        const Causality_Settings& s = read_settings({NL_Fields::Causality}).Causality;
         std::string note;
         std::optional<NL_XY_Series> points = calculate_causality(Model, s, *interaction_, &note);
         if (!points) return;

@@ -170,10 +170,7 @@ void TNL_Analysis_Form::build_correlation(QWidget* sheet) {
 //---- Operations ---------------------------------------------------------------------------
 
 void TNL_Analysis_Form::recalculate_histogram() {
-    Histogram_Settings s;
-    s.Bin_Size = checked_double(*Bin_Size_Edit);
-    s.SD_Rule = ShSD_CheckBox->isChecked();
-    s.Remove_Outliers = Hist_Outliers_Remove_CheckBox->isChecked();
+    const Histogram_Settings s = read_settings({NL_Fields::Histogram}).Histogram;
     Histogram_Chart->set_title("Histogram");
     std::vector<double> percentiles;
     const Histogram_Status status =
@@ -195,7 +192,8 @@ void TNL_Analysis_Form::P_Map_PaintBoxPaint() {
     QPainter p(&P_Map_Bitmap);
     if (Model.selected_data_items_in_range()) {
         p.fillRect(P_Map_Bitmap.rect(), Qt::white);
-        const Poincare_Drawing d = poincare_drawing(Model.get_data_for_analysis(Model.Primary_Signal_Index), PM_Delay,
+        const Poincare_Drawing d = poincare_drawing(Model.get_data_for_analysis(Model.Primary_Signal_Index),
+                                                    Model.Settings.Poincare_Delay,
                                                     P_Map_Bitmap.width(), P_Map_Bitmap.height());
         const bool drawn = !d.points.empty();
         auto number = [drawn](double v) { return drawn ? QString::fromStdString(format_double(v, 4)) : QString(); };
@@ -203,7 +201,7 @@ void TNL_Analysis_Form::P_Map_PaintBoxPaint() {
         P_Map_Y_Max_Label->setText(number(d.max));
         P_Map_X_Min_Label->setText(number(d.min));
         P_Map_X_Max_Label->setText(number(d.max));
-        P_Map_X_Title->setText(QString("x(i+%1)").arg(PM_Delay));
+        P_Map_X_Title->setText(QString("x(i+%1)").arg(Model.Settings.Poincare_Delay));
         p.setPen(QPen(Qt::black, 1));
         for (std::size_t i = 0; i < d.points.size(); ++i) {
             const auto from = d.points[i == 0 ? 0 : i - 1];
@@ -219,7 +217,7 @@ void TNL_Analysis_Form::P_Map_PaintBoxPaint() {
 
 void TNL_Analysis_Form::paint_R_matrix() {
     const int n = static_cast<int>(Model.Signals_List.size());
-    const Pair_Table_Drawing d = pair_table_drawing(Pair_Table, n, CorrTable_Bitmap.width(), Model.Primary_Signal_Index,
+    const Pair_Table_Drawing d = pair_table_drawing(Model.Pair_Table, n, CorrTable_Bitmap.width(), Model.Primary_Signal_Index,
                                                     Model.Secondary_Signal_Index);
     if (!d.drawn) return;
     QPainter p(&CorrTable_Bitmap);
@@ -259,20 +257,36 @@ void TNL_Analysis_Form::Hist_Outliers_Remove_CheckBoxClick() { Histo_Recalculate
 
 void TNL_Analysis_Form::CalculateTimeShiftHist_ButtonClick() {
     selection_command("Calculate histogram", [this] {
-        const double cutoff = checked_double(*OutThEdit);
-        const Time_Shift_Result r =
-            CalculateTimeShiftHist(Model, cutoff, ShSD_CheckBox->isChecked(), *interaction_);
-        if (!r.ran) return;
-        Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Peaks_Positions));
-        show_bars(*TimeShifts_Chart, r.histogram, Qt::blue);
-        show_bars(*TimeShiftsDynamicChart, r.dynamic, Qt::blue);
-        show_lines(*TimeShiftsRichEdit, {r.line});
+        const NL_Settings& s = read_settings({NL_Fields::Time_Shifts});
+        show_time_shifts(CalculateTimeShiftHist(Model, s.Time_Shift_Cutoff, s.Histogram.SD_Rule, *interaction_));
     });
+}
+
+void TNL_Analysis_Form::show_time_shifts(const Time_Shift_Result& r) {
+    if (!r.ran) return;
+    Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Peaks_Positions));
+    show_bars(*TimeShifts_Chart, r.histogram, Qt::blue);
+    show_bars(*TimeShiftsDynamicChart, r.dynamic, Qt::blue);
+    show_lines(*TimeShiftsRichEdit, {r.line});
+}
+
+void TNL_Analysis_Form::show_lara_time_shifts(const LARA_Time_Shifts& run) {
+    show_settings({&Model.Settings.Time_Shift_Cutoff});
+    if (!run.Ran) return;
+    update_data_list();
+    show_phase_preset();
+    show_convergence(run.Convergence, true);
+    for (int series : {0, 1}) AFCLs_Global_Chart->clear(series);
+    for (const LARA_Cycle_Lengths::Point& p : run.Cycle_Lengths.LA_Points)
+        AFCLs_Global_Chart->add_xy(0, p.x_ms, p.cl_ms, {}, QColor(Qt::red));
+    for (const LARA_Cycle_Lengths::Point& p : run.Cycle_Lengths.RA_Points)
+        AFCLs_Global_Chart->add_xy(1, p.x_ms, p.cl_ms, {}, QColor(Qt::blue));
+    show_time_shifts(run.Time_Shifts);
 }
 
 void TNL_Analysis_Form::PM_recalculate_ButtonClick() {
     selection_command("RECALCULATE", [this] {
-        PM_Delay = trunc_to_int32(checked_double(*PM_Delay_Edit));
+        read_settings({NL_Fields::Poincare});
         repaint_current_tab();
     });
 }
@@ -281,7 +295,7 @@ void TNL_Analysis_Form::Update_CORR_Table_ButtonClick() {
     command("Calculate CORR table", [this] {
         checked_double(*Phase_Space_Resolution_Edit);
         sync_view();
-        Range_Label->setText(QString::fromStdString(Pair_Table.reset(
+        Range_Label->setText(QString::fromStdString(Model.Pair_Table.reset(
             static_cast<int>(Model.Signals_List.size()), [this](int i, int j) { return pair_correlation(Model, i, j); })));
         repaint_current_tab();
     });
@@ -289,7 +303,7 @@ void TNL_Analysis_Form::Update_CORR_Table_ButtonClick() {
 
 void TNL_Analysis_Form::CorrTable_PaintBoxMouseDown(int, int x, int y) {
     command("Select pair", [&] {
-        const auto cell = pair_at(Pair_Table, static_cast<int>(Model.Signals_List.size()), CorrTable_PaintBox->width(), x, y);
+        const auto cell = pair_at(Model.Pair_Table, static_cast<int>(Model.Signals_List.size()), CorrTable_PaintBox->width(), x, y);
         if (!cell) return;
         Secondary_Data_StringGrid->setCurrentCell(cell->second, 0);
         Primary_Data_StringGrid->setCurrentCell(cell->first + 1, 0);

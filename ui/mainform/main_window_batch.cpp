@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ui/forms/jpeg_writer.h"
+#include "ui/forms/jpeg_picture.h"
 #include "ui/mainform/main_window.h"
 
 namespace fs = std::filesystem;
@@ -73,9 +73,7 @@ QImage TMain_Application_Window::current_view_picture() {
 }
 
 std::string TMain_Application_Window::write_current_view_jpeg(const fs::path& path) {
-    QImage picture = current_view_picture();
+    const QImage picture = current_view_picture();
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return "no 3D view to draw";
-    picture = picture.convertToFormat(QImage::Format_RGB888);
-    return write_jpeg(path, picture.constBits(), picture.width(), picture.height(),
-                      static_cast<int>(picture.bytesPerLine()));
+    return write_jpeg_picture(path, picture);
 }

@@ -20,7 +20,7 @@
 #include "ui/forms/composite_pictures.h"
 #include "ui/forms/display_options_form.h"
 #include "ui/forms/form_widgets.h"
-#include "ui/forms/jpeg_writer.h"
+#include "ui/forms/jpeg_picture.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
@@ -40,8 +40,7 @@ constexpr double LAT_CONTOURS_INTERVAL = 3.0;
 // The picture as a JPEG: "" or the write's reason (the target then untouched).
 std::string write_picture(const fs::path& path, const QImage& composite) {
     if (composite.isNull()) return NO_VIEW;
-    const QImage rgb = composite.convertToFormat(QImage::Format_RGB888);
-    return write_jpeg(path, rgb.constBits(), rgb.width(), rgb.height(), static_cast<int>(rgb.bytesPerLine()));
+    return write_jpeg_picture(path, composite);
 }
 
 fs::path picture_path(const fs::path& workspace) {

@@ -17,7 +17,7 @@
 #include "surface/pattern_cutoff.h"
 #include "surface/regional_plots.h"
 #include "ui/forms/chart_windows.h"
-#include "ui/forms/jpeg_writer.h"
+#include "io/jpeg_writer.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/zentrel_chart.h"
 #include "ui/mainform/main_window.h"

@@ -20,7 +20,7 @@
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/display_options_form.h"
-#include "ui/forms/jpeg_writer.h"
+#include "ui/forms/jpeg_picture.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/zentrel_chart.h"
@@ -336,8 +336,7 @@ std::string TMain_Application_Window::transfer_entropy_images_case(const fs::pat
     }
     fs::path target = path;
     target += ".jpg";
-    return write_jpeg(target, picture.constBits(), picture.width(), picture.height(),
-                      static_cast<int>(picture.bytesPerLine()));
+    return write_jpeg_picture(target, picture);
 }
 
 // Every two-map workspace of a folder: the ring TE maps from the stored matrices and rings,

@@ -1,4 +1,4 @@
-#include "ui/forms/jpeg_writer.h"
+#include "io/jpeg_writer.h"
 
 #include <csetjmp>
 #include <cstdio>
