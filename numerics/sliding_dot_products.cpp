@@ -49,6 +49,9 @@ void direct_one_kernel(const double* x, std::size_t outputs, const double* h, st
     }
 }
 
+// Kernels up to this length fit the transforms' largest block (2^24 points, twice the taps).
+constexpr std::size_t MAX_FFT_TAPS = std::size_t{1} << 23;
+
 // Per thread, one transform of each length in use (a transform holds its own scratch).
 Real_FFT& transform_of_length(std::size_t F) {
     thread_local std::array<std::unique_ptr<Real_FFT>, 31> transforms;
@@ -159,7 +162,8 @@ void sliding_dot_products_direct(std::span<const double> x, std::span<const std:
 void sliding_dot_products(std::span<const double> x, std::span<const std::span<const double>> kernels,
                           std::span<double* const> out, bool force_fft) {
     if (kernels.empty() || kernels[0].empty() || x.size() < kernels[0].size()) return;
-    if (!force_fft && sliding_sums_direct(x.size(), kernels[0].size())) {
+    // (A kernel too long for the largest transform is summed directly too.)
+    if ((!force_fft && sliding_sums_direct(x.size(), kernels[0].size())) || kernels[0].size() > MAX_FFT_TAPS) {
         sliding_dot_products_direct(x, kernels, out);
         return;
     }

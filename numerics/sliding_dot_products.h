@@ -24,7 +24,8 @@ double sliding_fft_cost(std::size_t n);
 
 // out[j] receives the n - L + 1 products of kernel j (nothing when n < L or L = 0); every
 // kernel must have the same length L, and out[j] room for n - L + 1 values. force_fft
-// takes the FFT path whatever L (for tests and benchmarks).
+// takes the FFT path whatever L (for tests and benchmarks), up to the 2^23 taps that the
+// largest transform holds; longer kernels are always summed directly.
 void sliding_dot_products(std::span<const double> x, std::span<const std::span<const double>> kernels,
                           std::span<double* const> out, bool force_fft = false);
 
