@@ -1,12 +1,14 @@
 // Writes the seed inputs of the fuzz targets: make_fuzz_seeds <tests/data> <out> fills
 // <out>/<target>/ with the project's fixture files (with the target's selector byte in
 // front where it has one) and with files written by the project's own writers: a
-// workspace, a single-surface file and a VTK file of a small map, an earlier-product
-// study from the test builder, NavX CSV files from the test fixtures and two JPEGs.
+// workspace, a single-surface file, a VTK file and a segmentation file of a small map, an
+// earlier-product study from the test builder, NavX CSV files from the test fixtures and
+// two JPEGs.
 
 #include "analysis/nl_analysis_model.h"
 #include "fuzz/fuzz_support.h"
 #include "io/patterns_file.h"
+#include "io/segmentation_csv.h"
 #include "io/data_io.h"
 #include "model/data_point_set.h"
 #include "support/file_bytes.h"
@@ -178,6 +180,20 @@ int main(int argc, char** argv) {
     }
     for (std::uint8_t selector : {0, 1, 3})
         write_file_bytes(out / "carto_ecg" / ("ecg_" + std::to_string(selector) + ".txt"), selected(selector, ecg));
+    fs::create_directories(out / "segment_names");
+    for (const fs::path& f : fixtures(data / "model" / "segments", ".txt"))
+        fs::copy_file(f, out / "segment_names" / f.filename());
+    for (const fs::path& f : fixtures(data / "segmentation", ".csv"))
+        for (std::uint8_t triangles : {3, 5, 7, 9})
+            write_file_bytes(out / "segmentation_csv" / (std::to_string(triangles) + "_" + f.filename().string()),
+                             selected(triangles, read_file_bytes(f)));
+    {   // The writer's own file for the seed map, ids set from the triangle index.
+        Surface_Class map = seed_map();
+        for (std::size_t t = 0; t < map.Triangles_Set.size(); ++t)
+            map.Triangles_Set[t].Segment_Id = static_cast<std::int32_t>(t % 4) * 20 - 1;
+        write_file_bytes(out / "segmentation_csv" / "seed_map.csv",
+                         selected(static_cast<std::uint8_t>(map.Triangles_Set.size()), segmentation_csv_text(map)));
+    }
     write_file_bytes(out / "rhythmia" / "v8.txt", selected(0, read_file_bytes(data / "rhythmia" / "v8_two_points.txt")));
     write_file_bytes(out / "rhythmia" / "v7.txt", selected(1, read_file_bytes(data / "rhythmia" / "v7_electrodes.txt")));
 

@@ -178,8 +178,8 @@ public:
     // "CFE mean", "CFE stdev", and the ablation sites of "AutoMarkSummaryList.csv".
     // Files are opened inside files.folder(). The study's Import_Source_Path becomes that
     // folder and Study_File_Name "<folder> <volume>.zentrel" (volume name sanitised).
-    // Status IMPORT_COMPLETED or the first error; errors before the map is appended leave
-    // the study unchanged, later ones leave the new map current and partly filled.
+    // Status IMPORT_COMPLETED or the first error; on any error the study stays as it was
+    // (maps, current map, both paths): no partly filled map is left behind.
     std::string import_NavX_DxL_folder(const Folder_Listing& files, STUDY_Class& study, User_Interaction& ui,
                                        bool append) const;
 

@@ -12,6 +12,9 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 // The folder as text without trailing separators (the root stays "/").
@@ -22,6 +25,39 @@ std::string folder_text(const std::filesystem::path& folder) {
 }
 
 bool is_error(const std::string& status) { return status.size() >= 4; }
+
+// The study as it was before the new map: its maps (moved aside when the new map is to
+// replace them), the current map and the two paths. Unless keep() is called, the study is
+// put back as it was when this goes out of scope, so a failed import, however it ends,
+// leaves nothing of the new map behind.
+class Study_Before_Import {
+public:
+    Study_Before_Import(STUDY_Class& study, bool append)
+        : study_(study), maps_(study.Surfaces.size()), current_(study.Current_Surface),
+          source_(study.Import_Source_Path), file_name_(study.Study_File_Name) {
+        if (!append) replaced_.emplace().swap(study.Surfaces);
+    }
+    Study_Before_Import(const Study_Before_Import&) = delete;
+    Study_Before_Import& operator=(const Study_Before_Import&) = delete;
+    ~Study_Before_Import() {
+        if (kept_) return;
+        if (replaced_) study_.Surfaces.swap(*replaced_);
+        else if (study_.Surfaces.size() > maps_)
+            study_.Surfaces.erase(study_.Surfaces.begin() + static_cast<std::ptrdiff_t>(maps_), study_.Surfaces.end());
+        study_.Current_Surface = current_;
+        study_.Import_Source_Path = source_;
+        study_.Study_File_Name = file_name_;
+    }
+    void keep() { kept_ = true; }
+
+private:
+    STUDY_Class& study_;
+    std::size_t maps_;
+    std::int32_t current_;
+    std::string source_, file_name_;
+    std::optional<std::vector<Surface_Class>> replaced_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -59,7 +95,8 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         const std::string volume = volumes[static_cast<std::size_t>(chosen)];
         progress_add(&ui, "Geometry selected, importing...");
 
-        Surface_Class& map = begin_new_map(study, append, volume);
+        Study_Before_Import before(study, append);
+        Surface_Class& map = begin_new_map(study, true, volume);  // the maps it replaces are set aside
         map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_NAVX;
         const std::string folder = folder_text(files.folder());
         study.Import_Source_Path = folder;
@@ -88,6 +125,7 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         if (!automark.empty()) read_navx_AutoMarkSummaryList_File(files.path_of(automark).string(), map, &ui);
 
         progress_add(&ui, "DxL files imported, allocating data structures...");
+        before.keep();
         return IMPORT_COMPLETED;
     } catch (const std::exception& e) {
         return std::string("DxL folder import failed: ") + e.what();

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -27,13 +26,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
         if (i > b) words.push_back(text.substr(b, i - b));
     }
     return words;
-}
-
-// The leading decimal integer of a word, as the C conversion reads it (0 when none;
-// saturated to the int range).
-long leading_long(std::string_view word) {
-    const std::string text(word);
-    return std::strtol(text.c_str(), nullptr, 10);
 }
 
 // The count a "number" attribute gives, capped by the whole triples the text holds
@@ -86,10 +78,18 @@ std::string Data_IO_Class::load_navx_geo_file(const std::string& path, const std
         triangles.resize(np);
         for (std::size_t k = 0; k < np; ++k)
             for (std::size_t a = 0; a < 3; ++a) {
-                const long one_based = 3 * k + a < indices.size() ? leading_long(indices[3 * k + a]) : 0;
-                if (one_based < 1 || static_cast<unsigned long>(one_based) > nv)
-                    return "Invalid triangle node index in geometry file";
-                triangles[k].Nodes[a] = static_cast<std::int32_t>(one_based - 1);
+                const auto refusal = [&](const std::string& what) {
+                    return "Invalid triangle node index in geometry file " + path + ": volume " + volume_name +
+                           ", polygon " + std::to_string(k + 1) + ": " + what;
+                };
+                if (3 * k + a >= indices.size()) return refusal("the list ends");
+                // An index is a whole word ("1x" is no vertex 1), and a vertex the volume
+                // lacks would be read past its nodes later.
+                const std::string_view word = indices[3 * k + a];
+                const std::optional<int> one_based = parse_int(word);
+                if (!one_based || *one_based < 1 || static_cast<std::size_t>(*one_based) > nv)
+                    return refusal("'" + std::string(word.substr(0, std::min<std::size_t>(word.size(), 40))) + "'");
+                triangles[k].Nodes[a] = *one_based - 1;
             }
     }
     map.Surface_Node_Set = std::move(nodes);

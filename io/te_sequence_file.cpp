@@ -1,6 +1,7 @@
 #include "io/te_sequence_file.h"
 
-#include <charconv>
+#include "numerics/conversions.h"
+
 #include <fstream>
 #include <limits>
 
@@ -31,10 +32,8 @@ TE_Sequence_Read read_te_sequence_file(const std::filesystem::path& path) {
 std::string te_results_text(double out1, double out2, double out3, double out4) {
     std::string text;
     for (double x : {out1, out2, out3, out4}) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
         if (!text.empty()) text += ",  ";
-        text.append(buffer, result.ptr);
+        text += shortest_double_text(x);
     }
     return text;
 }

@@ -158,10 +158,7 @@ std::vector<bool> downsample_large_maps(STUDY_Class& study, const std::filesyste
         if (m < 2) progress_add(&ui, "Map " + std::to_string(m) + " downsampled: its pattern occurrences were cleared");
         // Points still linked to old node indices would put their values on the wrong nodes:
         // every set is linked again (set 0 last, whose links the nodes keep), as after a load.
-        for (int set = static_cast<int>(map.Data_Point_Set.size()) - 1; set >= 0; --set) {
-            map.calculate_closest_nodes_and_data_points_ALL(set, &ui);
-            map.calculate_segments_of_data_points(set);
-        }
+        map.relink_every_data_point_set(0, &ui);
         map.compute_segments_centers(500);
         map.compute_min_max_values_on_surface();
     }

@@ -36,10 +36,7 @@ int Surface_Class::initialize_surface(User_Interaction* ui) {
     // Every set is linked through its own links; set 0 last, so the nodes keep the links
     // through which set 0 is projected below.
     progress_add(ui, "Calculating closest nodes and data points...");
-    for (int s = static_cast<int>(Data_Point_Set.size()) - 1; s >= 0; --s) {
-        calculate_closest_nodes_and_data_points_ALL(s, ui);
-        calculate_segments_of_data_points(s);
-    }
+    relink_every_data_point_set(0, ui);
 
     if (Values_List.get_values_number() > 0) Values_List.set_current_value_according_to_ptr(0);
 

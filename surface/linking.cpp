@@ -459,6 +459,18 @@ void Surface_Class::calculate_closest_nodes_and_data_points_ALL(int set, User_In
     for (std::int32_t i : point_list) progress_counter(ui, POINT_PROGRESS, i, points.size(), PROGRESS_EVERY);
 }
 
+void Surface_Class::relink_every_data_point_set(int nodes_set, User_Interaction* ui) {
+    const int sets = static_cast<int>(Data_Point_Set.size());
+    if (!valid_index(nodes_set, Data_Point_Set.size())) nodes_set = 0;
+    const auto relink = [&](int s) {
+        calculate_closest_nodes_and_data_points_ALL(s, ui);
+        calculate_segments_of_data_points(s);
+    };
+    for (int s = sets - 1; s >= 0; --s)
+        if (s != nodes_set) relink(s);
+    if (sets > 0) relink(nodes_set);
+}
+
 void Surface_Class::find_closest_data_point_to_node(int node, int set) {
     if (!valid_index(set, Data_Point_Set.size())) return;
     if (!valid_index(node, Surface_Node_Set.size())) return;

@@ -223,6 +223,11 @@ public:
     // "Finding closest data points to node:i/n" and "Finding closest node to data
     // point:i/n" replace the last line at i mod 50 == 1 (when ui is given).
     void calculate_closest_nodes_and_data_points_ALL(int set, User_Interaction* ui = nullptr);
+    // After the nodes changed (decimation, a load): every set relinked whole, with its
+    // points' segments, nodes_set last so that the nodes keep that set's links (the set
+    // whose values are projected next). An out-of-range nodes_set relinks every set, set 0
+    // last.
+    void relink_every_data_point_set(int nodes_set, User_Interaction* ui = nullptr);
     // Relinks one node (node side).
     void find_closest_data_point_to_node(int node, int set);
     // Recomputes one point's Closest_Node.

@@ -188,17 +188,48 @@ TEST(NavxFolder, FolderVariants) {
         EXPECT_EQ(name.parent_path(), temp.path().parent_path());
         EXPECT_EQ(name.filename().string().find('/'), std::string::npos);
     }
-    {   // A bad triangle index stops the import; the new map stays, empty.
-        Temp_Folder temp;
-        write_navx_folder(temp.path());
-        std::ofstream(temp / "ModelGroups.xml")
-            << navx_geometry_xml("<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices><Polygons number=\"1\">1 2 9</Polygons>");
-        STUDY_Class study;
-        Scripted_User_Interaction ui;
-        ui.expect_select(SELECT, 0);
-        EXPECT_EQ(import_folder(temp.path(), study, ui), "Invalid triangle node index in geometry file");
-        ASSERT_EQ(study.Surfaces.size(), 1u);
-        EXPECT_TRUE(study.Surfaces[0].Surface_Node_Set.empty());
-        EXPECT_TRUE(study.Surfaces[0].Data_Point_Set.empty());
-    }
+}
+
+// A failure once the new map was begun (its geometry, or a later DxL file after the first
+// filled the set) leaves the study as it was, whether the map was to be appended or to
+// replace the maps: no partly filled map, the same current map and paths.
+TEST(NavxFolder, FailuresAfterTheMapLeaveTheStudyAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"bad triangle index",
+         [](auto& f) {
+             std::ofstream(f / "ModelGroups.xml") << navx_geometry_xml(
+                 "<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices><Polygons number=\"1\">1 2 9</Polygons>");
+         },
+         "Invalid triangle node index in geometry file "},
+        {"second DxL file of version 6",
+         [](auto& f) {
+             Navx_Dxl_Layout layout;
+             layout.version = "Rev 6.0";
+             write_navx_lines(f / "DxL_2.csv", make_navx_dxl_lines(layout));
+         },
+         "Unsupported DxL version. Please contact Customer Support."},
+    };
+    for (const Case& k : cases)
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (append ? ", appended" : ", replacing"));
+            Temp_Folder temp;
+            write_navx_folder(temp.path());
+            k.change(temp.path());
+            STUDY_Class study = study_with_one_named_map();
+            study.Import_Source_Path = "kept source";
+            Scripted_User_Interaction ui;
+            ui.expect_select(SELECT, 0);
+            EXPECT_EQ(import_folder(temp.path(), study, ui, append).rfind(k.status, 0), 0u);
+            ASSERT_EQ(study.Surfaces.size(), 1u);
+            EXPECT_EQ(study.Surfaces[0].Surface_Name, "old");
+            EXPECT_TRUE(study.Surfaces[0].Data_Point_Set.empty());
+            EXPECT_EQ(study.Current_Surface, 0);
+            EXPECT_EQ(study.Study_File_Name, "kept.zentrel");
+            EXPECT_EQ(study.Import_Source_Path, "kept source");
+        }
 }

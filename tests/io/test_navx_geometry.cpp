@@ -61,20 +61,37 @@ TEST(NavxGeometry, CountsAreCappedByTheNumbersPresent) {
     EXPECT_TRUE(no_vertices.map.Surface_Node_Set.empty());
 }
 
+// An index that is not a whole number of a vertex the volume has refuses the geometry,
+// naming the file, volume, polygon and word; the map keeps what it had.
 TEST(NavxGeometry, TriangleIndexOutsideTheVerticesIsRefused) {
-    for (const char* polygons : {"1 2 9", "0 1 2", "1 2", "1 x 3"}) {
-        SCOPED_TRACE(polygons);
+    const struct {
+        const char* polygons;
+        const char* reason;
+    } cases[] = {{"1 2 3 1 2 9", "polygon 2: '9'"}, {"1 2 3 0 1 2", "polygon 2: '0'"},
+                 {"1 2 3 1 2", "polygon 2: the list ends"}, {"1 2 3 1 x 3", "polygon 2: 'x'"},
+                 {"1 2 3 1x 2 3", "polygon 2: '1x'"},       {"1 2 3 1 2 3.0", "polygon 2: '3.0'"},
+                 {"1 2 3 1 2 -1", "polygon 2: '-1'"},       {"1 2 3 4294967297 2 3", "polygon 2: '4294967297'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.polygons);
         Surface_Class map;
         map.Surface_Node_Set.resize(1);
         pugi::xml_document document;
         const std::string xml = navx_geometry_xml(
-            "<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices><Polygons number=\"1\">" + std::string(polygons) +
+            "<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices><Polygons number=\"2\">" + std::string(c.polygons) +
             "</Polygons>");
         ASSERT_TRUE(document.load_string(xml.c_str()));
         Data_IO_Class io;
-        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document), "Invalid triangle node index in geometry file");
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document),
+                  "Invalid triangle node index in geometry file geo.xml: volume V, " + std::string(c.reason));
         EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
     }
+    // "+3" is the whole number 3.
+    EXPECT_EQ(load(navx_geometry_xml("<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices>"
+                                     "<Polygons number=\"1\">1 2 +3</Polygons>"),
+                   "V")
+                  .map.Triangles_Set.at(0)
+                  .Nodes,
+              (std::array<std::int32_t, 3>{0, 1, 2}));
 }
 
 // A coordinate that is no finite number refuses the geometry like a bad index: the map

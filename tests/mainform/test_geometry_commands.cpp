@@ -6,6 +6,7 @@
 
 #include "mainform/import_fixtures.h"
 #include "mainform/point_command_fixtures.h"
+#include "numerics/geometry_types.h"
 #include "support/fake_program.h"
 #include "support/sphere_mesh.h"
 #include "ui/forms/geometric_transformation_form.h"
@@ -214,6 +215,47 @@ TEST(GeometryCommands, Downsampling) {
     trigger(program, "Downsamplemesh1");
     program.ui.verify();
     EXPECT_EQ(study_bytes(study), before);
+}
+
+// Every data point set of the map, not only the current one, is linked to the new nodes:
+// each point names the nearest node of the decimated mesh.
+TEST(GeometryCommands, DownsamplingRelinksEverySet) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    fs::copy_file(SIMPLIFY_MESH_PROGRAM, folder.program() / "simplify_mesh");
+    STUDY_Class& study = *program.window().STUDY;
+    study.Surfaces.emplace_back();
+    Surface_Class& map = study.Surfaces[0];
+    make_sphere(map, 20.0, 3);  // 642 nodes, 1280 triangles
+    // Set 0 on every 40th node, set 1 (not current) on every 40th from node 20.
+    for (std::size_t first : {std::size_t{0}, std::size_t{20}}) {
+        Data_Point_Set_Class set;
+        for (std::size_t n = first; n < map.Surface_Node_Set.size(); n += 40) {
+            Data_Point p;
+            p.Position = map.Surface_Node_Set[n].Position;
+            set.Data_Points.push_back(p);
+        }
+        map.Data_Point_Set.push_back(set);
+    }
+    ASSERT_EQ(map.initialize_surface(nullptr), 1);
+    study.Current_Surface = 0;
+    map.Current_Data_Points_Set_Ptr = 0;
+
+    program.ui.expect_message("Current surface is composed of 1280 triangles. In next window, put desired number of triangles.")
+        .expect_text("Target number of surface triangles: ", "640")
+        .expect_message(Regex("Number of triangles dropped from: 1280 to [0-9]+\\."));
+    program.window().action("Downsamplemesh1")->trigger();
+    program.ui.verify();
+    const std::vector<Geometry_Vertex>& nodes = map.Surface_Node_Set;
+    ASSERT_LT(nodes.size(), 400u);
+    for (std::size_t s = 0; s < 2; ++s)
+        for (const Data_Point& p : map.Data_Point_Set[s].Data_Points) {
+            std::size_t nearest = 0;
+            for (std::size_t n = 1; n < nodes.size(); ++n)
+                if (point_distance(p.Position, nodes[n].Position) < point_distance(p.Position, nodes[nearest].Position))
+                    nearest = n;
+            EXPECT_EQ(p.Closest_Node, static_cast<int>(nearest)) << "set " << s;
+        }
 }
 
 TEST(GeometryCommands, Smoothing) {

@@ -385,6 +385,11 @@ TEST(ImportCommands, CancelsAndFailures) {
     Program_Folder folder;
     Temp_Folder tmp;
     write_file_bytes(tmp / "bad.vtk", "not a mesh");
+    // A DxL folder whose geometry names a vertex it lacks: the importer had begun its map.
+    write_navx_folder(tmp / "dxl");
+    write_file_bytes(tmp / "dxl" / "ModelGroups.xml",
+                     navx_geometry_xml("<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices>"
+                                       "<Polygons number=\"1\">1 2 9</Polygons>"));
     const struct Row {
         const char* label;
         const char* command;
@@ -409,6 +414,16 @@ TEST(ImportCommands, CancelsAndFailures) {
                  .expect_message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files")
                  .expect_choose_folder("Select data directory", "")
                  .expect_message("Invalid folder selected");
+         },
+         false},
+        {"DxL importer failure, appended", "ImportDxLmap1",
+         [&tmp](Scripted_User_Interaction& ui) {
+             ui.expect_question(START_NEW, Answer::No)
+                 .expect_message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files")
+                 .expect_choose_folder("Select data directory", (tmp / "dxl").string())
+                 .expect_select("Select geometry to load", 0)
+                 .expect_message(Regex("Invalid triangle node index in geometry file .*ModelGroups\\.xml: volume V, "
+                                       "polygon 1: '9'"));
          },
          false},
         {"vtk cancelled", "Importvtkmeshfile1",

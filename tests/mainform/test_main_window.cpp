@@ -249,7 +249,6 @@ TEST(MainWindow, Layout) {
     EXPECT_EQ(big.Annotation_Window_PaintBox.Height, 309);  // 953 - 592 - 17 - 35
     EXPECT_EQ(big.Signals_ScrollBar.Top, 945);
     EXPECT_EQ(big.Signals_ScrollBar.Width, 1517);
-    EXPECT_EQ(big.Data_Grid_Column_Width, 46);  // trunc(348 / 7 - 3)
     EXPECT_EQ(big.Progress_Form_Left, 659);
     EXPECT_EQ(big.StringGrid_Form.Left, 201);
     EXPECT_EQ(big.StringGrid_Form.Top, 217);

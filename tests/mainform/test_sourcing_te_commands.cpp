@@ -215,14 +215,18 @@ TEST_F(SourcingRecurrenceCommands, NamesBecomeCurrent) {
     EXPECT_EQ(map().Values_List.Current_Value_Name, "Wave sourcing");
 }
 
-// Before "2. Calculate rings" the sourcing map would be all zero: refused, nothing added.
-TEST_F(SourcingRecurrenceCommands, SourcingMapNeedsRings) {
-    Surface_Class grid = te_grid_map("grid");
-    grid.compute_connectivity_matrix(nullptr);
-    show({grid});
-    ui.expect_message("No rings on this map: run \"2. Calculate rings\" first.");
-    trigger("N3Calculatesourcingmap1");
-    EXPECT_LT(map().Values_List.get_value_ptr("Wave sourcing"), 0);
+// Before "2. Calculate rings" the sourcing map would be all zero, the ring TE map and the
+// ring plot empty: each command refuses with one message, asks nothing and adds no kind.
+TEST_F(SourcingRecurrenceCommands, MapsReadFromRingsNeedRings) {
+    for (const char* command : {"N3Calculatesourcingmap1", "N4CalculateTEmap1", "ShowTEvaluesaroundthering1"}) {
+        SCOPED_TRACE(command);
+        Surface_Class grid = te_grid_map("grid");
+        grid.compute_connectivity_matrix(nullptr);
+        show({grid});
+        ui.expect_message("No rings on this map: run \"2. Calculate rings\" first.");
+        trigger(command);
+        EXPECT_EQ(map().Values_List.get_values_number(), 0);
+    }
 }
 
 TEST_F(TransferEntropyCommands, RingMapShowsArrowsOnBothMaps) {

@@ -80,6 +80,21 @@ TEST_F(TransferEntropyBatches, TeAndSaveWritesMatricesRingsAndMaps) {
     EXPECT_EQ(after.size(), before.size());
 }
 
+// Maps smaller than the batch's 10 mm rings (nodes 1 mm apart) leave every point without a
+// ring: the case fails by name and its file stays as it was, without an empty TE map.
+TEST_F(TransferEntropyBatches, TeAndSaveRefusesMapsWithoutRings) {
+    const fs::path folder = tmp / "small";
+    fs::create_directories(folder);
+    ASSERT_TRUE(save_chamber_study(folder / "s.zentrel", {te_grid_map("LA", 25, 1.0), te_grid_map("RA", 25, 1.0)}));
+    const std::string before = read_file_bytes(folder / "s.zentrel");
+    ui.expect_choose_folder(SAVE_CAPTION, folder.string());
+    ui.expect_message(Regex("Done\n0 cases succeeded, 0 skipped, 1 failed\n[^\n]*s\\.zentrel: map 0: no point has a "
+                            "ring at 10 mm"));
+    window.action("MassanalyisisprocesallfilesandcalculateTEandsave1")->trigger();
+    ui.verify();
+    EXPECT_EQ(read_file_bytes(folder / "s.zentrel"), before);
+}
+
 // A save that fails keeps the file's bytes and names the case.
 TEST_F(TransferEntropyBatches, FailedSaveKeepsTheFile) {
     const fs::path folder = tmp / "one";

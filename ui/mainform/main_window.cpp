@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "analysis/nl_analysis_model.h"
 #include "numerics/conversions.h"
 #include "numerics/help_address.h"
 #include "numerics/run_command.h"
@@ -19,6 +20,7 @@
 #include "ui/forms/common_forms.h"
 #include "display/opengl_panel_base.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/window_refresh.h"
 
 TMain_Application_Window::TMain_Application_Window(User_Interaction& ui, Modal_Runner& modal,
                                                    const Program_Paths& paths, QWidget* parent,

@@ -31,6 +31,8 @@
 #include "surface/brush_stroke.h"
 #include "surface/electrogram_annotation.h"
 #include "surface/recurrence.h"
+#include "workflows/batch_captions.h"
+#include "workflows/workbench.h"
 class QDialog;
 
 class QAction;
@@ -52,6 +54,8 @@ class OpenGL_Panel_Base;
 class Program_Windows;
 class Radio_Group_Box;
 class User_Interaction;
+class NL_Analysis_Model;
+class Window_Refresh;
 struct Command_Entry;
 
 // Filter indices of the shared open and save dialogs (OpenDialog.Filter, SaveDialog.Filter).
@@ -61,12 +65,6 @@ inline constexpr int RHYTHMIA_FILTER = 3;
 inline constexpr int WORKSPACE_FILTER = 4;
 inline constexpr int STL_FILTER = 5;
 
-// Texts several commands ask with.
-inline constexpr const char* ZENTREL_STUDIES_CAPTION = "Select folder with Zentrel studies";
-inline constexpr const char* DRAVO_STUDIES_CAPTION = "Select folder with Dravo studies";
-inline constexpr const char* WORKSPACE_FILES_CAPTION = "Select folder with workspace files";
-inline constexpr const char* CUTOFF_DROP_CAPTION = "Relative percentage drop defining cutoff threhsold?";
-inline constexpr const char* CUTOFF_DROP_DEFAULT = "30";
 
 class TMain_Application_Window : public QMainWindow {
     Q_OBJECT
@@ -534,7 +532,8 @@ public:
     bool close_workspace_command();
     // Empties the study (maps, study path, file name) and the controls; caption "Zentrel".
     void close_workspace();
-    // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours.
+    // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours
+    // (workflows/study_steps.h).
     void post_study_load_processing();
     // The end of a failed load: progress window hidden, arrow cursor, then the message
     // (none when text is empty).
@@ -558,19 +557,10 @@ public:
     };
     std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
     void put_study_back(std::optional<Set_Aside_Study>& kept);
-    // Makes map m displayable after an import (value kind, linking radius, downsampling
-    // above the node limit when allowed, initialisation, caption, panes), then cleans up
-    // its points as its mapping system exports them (clean_up_imported_points).
+    // Makes map m displayable after an import (workflows/study_steps.h: value kind,
+    // linking radius, downsampling above the node limit when allowed, initialisation,
+    // clean-up of the export's points; then caption and panes).
     void post_import_initialization(int m, double unused, bool downsample);
-    // The same steps, without downsampling and without the import clean-up, for a map
-    // read from a saved file: its points and labels stay as they were saved.
-    void post_load_initialization(int m);
-    // Both of the above: map m made displayable, cleaned up when `fresh_import`.
-    void initialize_added_map(int m, bool downsample, bool fresh_import);
-    // A fresh export's clean-up: a NavX map's points not utilised move to the removed
-    // points; a CARTO map gets an "SC" label at its scar points and keeps only its normal
-    // points. The map's first set is relinked when points went.
-    void clean_up_imported_points(int m);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();
@@ -618,18 +608,6 @@ public:
     void export_geometry(bool vtk);
     // The values CSV of the current map at its nodes or at its data points.
     void export_values(bool at_nodes);
-    // Clears Show_Messages_Flag while it lives and restores it on every way out.
-    class Quiet_Messages {
-    public:
-        explicit Quiet_Messages(bool& flag) : flag_(flag), saved_(flag) { flag_ = false; }
-        ~Quiet_Messages() { flag_ = saved_; }
-        Quiet_Messages(const Quiet_Messages&) = delete;
-        Quiet_Messages& operator=(const Quiet_Messages&) = delete;
-
-    private:
-        bool& flag_;
-        bool saved_;
-    };
     // The proposal of the save dialogs for the study's file (a Windows name as the same
     // names under the home folder).
     std::string proposed_study_file_name() const;
@@ -833,27 +811,18 @@ public:
     void interpolate_steps(int steps);
     // ---- end of quantitative analysis and interpolation inspection ----
     // ---- folder batches and pictures of the 3D view ----
-    // Every folder batch is: choose the folder, build the step, call
-    // run_workspace_folder_batch. Its steps load their case with load_batch_case, check
-    // batch_study_problem, work, and save back with STUDY->save_study(path, case_ui).
-    //
-    // The folder dialog (caption, starting at and stored into Data_IO.Data_Folder_Path),
-    // the open workspace closed through the save question, the folder's files listed into
-    // Data_FileListBox, then run_batch_cases. Nothing when the dialog is cancelled or the
-    // save question keeps the study (the study then unchanged), or when ready, given the
-    // chosen folder before anything is closed or loaded, returns false.
+    // The study workflows and folder batches live in workflows/ and work on a Workbench:
+    // references to what this window owns, its User_Interaction and its Window_Refresh.
+    // A handler reads widgets and answers into a workflow's parameters, builds the
+    // Workbench here and calls one workflow.
+    Workbench workbench();
+    // Thin wrappers over workflows/ (folder_batch.h, study_steps.h) for the batches whose
+    // steps still run in the window; they go as those batches move to workflows/.
     std::optional<Case_Batch_Summary> run_workspace_folder_batch(
         const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish = {},
         const std::function<bool(const std::string& folder)>& ready = {});
-    // The cases run with messages off (Quiet_Messages), the window's caption showing
-    // "Processing <i>\<n>"; then finish (which writes the batch's files and returns the
-    // closing text; "Done" without one), the controls refreshed, the progress window
-    // hidden, the summary logged and the closing text shown with the summary below it.
     Case_Batch_Summary run_batch_cases(const std::vector<std::filesystem::path>& cases, const Case_Step& step,
                                        const std::function<std::string()>& finish = {});
-    // A step's load: the workspace file into STUDY through case_ui, then
-    // post_study_load_processing; "" when loaded, CASE_SKIPPED for a file that is no
-    // workspace, else the reason (the study then unchanged).
     std::string load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui);
     // The clock of the batches' start and stop times (clock_text); tests set a fixed one.
     std::function<std::chrono::system_clock::time_point()> Clock = [] { return std::chrono::system_clock::now(); };
@@ -894,10 +863,8 @@ public:
     void show_notification_lines(const std::string& caption, const std::vector<std::string>& lines);
     // The LIA %time histogram of the current map into the histogram window.
     void show_time_histogram(User_Interaction& ui);
-    // The end of a folder batch: controls refreshed, the caption naming the case whose
-    // study stays open ("Zentrel" when none), the counts logged, the progress window
-    // hidden and the closing text shown with the counts below it.
-    void end_batch(const Case_Batch_Summary& summary, const std::string& closing);
+    // One earlier-product study of the histogram batch loaded and its histogram shown.
+    std::string time_histogram_case(const std::filesystem::path& path, User_Interaction& case_ui);
     // The case file a batch step loaded last (its study stays open after the batch).
     std::string Batch_Open_Case;
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
@@ -952,6 +919,9 @@ public:
     // The rings command without its refresh: the ring check, the two prompts, then the
     // rings of every point of the current set; false when nothing was computed.
     bool calculate_rings_of_current_set();
+    // Whether a point of the current set holds a ring; otherwise the refusal of the maps
+    // read from rings is shown (without rings they would be all zero or empty).
+    bool current_set_has_rings();
     // The distance matrix of map m through ui after the memory check: "" when computed,
     // else the memory message (the old matrix then kept).
     std::string compute_distance_matrix(Surface_Class& map, User_Interaction& ui);
@@ -972,12 +942,8 @@ public:
     void AqTrackNavXLARAoverlapanalysis1Click();
     void AqTrackNavXLARAoverlapanalysisLAonlyversion1Click();
     void Projectionofallgeoson1stmap1Click();
-    // run_workspace_folder_batch, after each output file of the chosen folder is checked
-    // writable ("Unable to create output file: " + name, nothing closed or loaded).
-    void run_comparison_folder_batch(const std::string& caption, const std::vector<std::string>& outputs,
-                                     const Case_Step& step, const std::function<std::string()>& finish);
     // Both overlap commands; la_only for studies of three maps.
-    void run_lara_overlap_batch(bool la_only);
+    void lara_overlap_command(bool la_only);
     // ---- end of comparison batches ----
 
     // ---- recurrence diagrams and symbolic dynamics ----
@@ -1059,9 +1025,10 @@ public:
     // two master rows (LA, RA) and the per-vertex rows named `base` appended to the tables.
     void s1s2_pair_rows(const std::string& s1_entry, const std::string& base, double percent, User_Interaction& ui,
                         Csv_Table& master_rows, Csv_Table& vertices);
-    // run_workspace_folder_batch over "Select folder with Zentrel studies"; after the loop
-    // the master (when given) is written to the folder, a failed write named below
-    // "Done". "Done" alone when nothing ran (the dialog cancelled).
+    // A thin wrapper over workflows/folder_batch.h until the kappa batches move there:
+    // "Select folder with Zentrel studies"; after the loop the master (when given) is
+    // written to the folder, a failed write named below "Done". "Done" alone when nothing
+    // ran (the dialog cancelled or the open study kept).
     void run_kappa_folder_batch(const Case_Step& step, const Csv_Table* master = nullptr,
                                 const std::string& master_name = "");
     // ---- end of kappa overlap batches and pattern map files ----
@@ -1078,10 +1045,10 @@ public:
     void Orsinaregionalanalysisofsinglemaps1Click();
     void OrsinapointbypointanalysisofsinglemapsMASS1Click();
     void Exportperdpvalues1Click();
-    // run_workspace_folder_batch after each output of the chosen folder is checked
-    // writable (else the message, "Unable to create output file: " + name when
-    // `unwritable` is empty, and nothing loaded), then before_cases; "Done" when the
-    // folder dialog is cancelled.
+    // A thin wrapper over workflows/folder_batch.h until the VuRad batches move there:
+    // each output of the chosen folder checked writable (else the message, "Unable to
+    // create output file: " + name when `unwritable` is empty, and nothing loaded), then
+    // before_cases; "Done" when the folder dialog is cancelled.
     void run_master_file_batch(const std::vector<std::string>& outputs, const std::string& unwritable,
                                const Case_Step& step, const std::function<std::string()>& finish,
                                const std::function<void()>& before_cases = {});
@@ -1162,10 +1129,10 @@ private:
     User_Interaction& UI;
     Modal_Runner& Modal;
     bool shown_once_ = false;
+    // What the workflows call back (main_window_workbench.cpp), made at the first workbench().
+    std::unique_ptr<Window_Refresh> refresh_;
+    // The signal analysis model of the workflows while the window stands alone (no
+    // signal analysis window).
+    std::unique_ptr<NL_Analysis_Model> standalone_analysis_;
 };
 
-// VuRad regional and per-data-point master files: the outputs check of the folder batches
-// (main_window_comparison_batches.cpp). "" when the file in the folder can be written (an
-// existing file left as it is, a new one not kept); else "Unable to create output file: "
-// + name.
-std::string output_file_problem(const std::filesystem::path& folder, const std::string& name);

@@ -16,6 +16,7 @@
 #include "surface/chi_analysis.h"
 #include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/folder_batch.h"
 #include "ui/mainform/segment_messages_scope.h"
 
 namespace fs = std::filesystem;
@@ -52,11 +53,10 @@ void TMain_Application_Window::CHI_mass_analysis(const std::string& chamber) {
         master.append_rows(rows);
         return "";
     };
-    run_comparison_folder_batch(ZENTREL_STUDIES_CAPTION, {name}, step, [&] {
-        const std::string error =
-            master.write(fs::path(Data_IO.Data_Folder_Path) / name, Csv_Layout::Rows_Begin_With_Line_End);
-        return error.empty() ? std::string("Done") : "Done\n" + error;
-    });
+    Folder_Batch batch;
+    batch.Caption = ZENTREL_STUDIES_CAPTION;
+    batch.Outputs = {{name, &master, Csv_Layout::Rows_Begin_With_Line_End}};
+    ::run_workspace_folder_batch(workbench(), batch, step);
 }
 
 //---- Paced-map folder import ------------------------------------------------------------------

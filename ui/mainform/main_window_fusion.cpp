@@ -16,6 +16,7 @@
 #include "numerics/user_interaction.h"
 #include "surface/acutus_recording.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
@@ -155,8 +156,8 @@ void TMain_Application_Window::fuse_recordings(int files) {
         halve_recording(joined);
         progress_add(&UI, "Initialization...");
         joined.Data_Points_Filling_Threshold_mm = 0.1;
-        post_study_load_processing();
-        post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
+        ::post_study_load_processing(workbench());
+        ::post_load_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1);
         for (Surface_Class& map : STUDY->Surfaces) {
             map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
             for (const char* kind : {"LIA", "LRA", "Focal"})

@@ -97,6 +97,9 @@ void TMain_Application_Window::Downsamplemesh1Click() {
     const int target = to_int_or_throw(answer.text, question);
     const double ratio = static_cast<double>(target) / static_cast<double>(before);
     if (map->downsample_mesh(Paths.Program_Folder, ratio, &UI) == 1) {
+        // Every set's points still name nodes of the old mesh: all are linked again, the
+        // current set last, whose values are then projected.
+        map->relink_every_data_point_set(map->Current_Data_Points_Set_Ptr, &UI);
         calculate_closest_nodes_and_data_points_pointers();
         map->compute_segments_centers(segment_entries_count());
         if (Show_Messages_Flag)

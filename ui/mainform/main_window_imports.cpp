@@ -5,11 +5,11 @@
 //
 // An import that is aborted at the new-study question or at its dialog changes nothing.
 // An importer that fails leaves the map it had started (named, current), as the
-// importers document, except a CARTO map whose geometry failed, which the importer
-// removes again; its status text is shown once. An all-maps CARTO import that imported
-// some maps goes on with them and shows its status naming the others. An import that was
-// to replace the open study and ends without maps (a cancelled map choice, a failed read)
-// puts it back.
+// importers document, except a CARTO map whose geometry failed and a DxL map, which
+// their importers remove again; its status text is shown once. An all-maps CARTO import
+// that imported some maps goes on with them and shows its status naming the others. An
+// import that was to replace the open study and ends without maps (a cancelled map
+// choice, a failed read) puts it back.
 
 #include <cmath>
 #include <filesystem>
@@ -88,71 +88,6 @@ void TMain_Application_Window::put_study_back(std::optional<Set_Aside_Study>& ke
     update_controls_state();
     OpenGL_Panel_1->prepare_colors_for_display();
     repaint_all_controls();
-}
-
-void TMain_Application_Window::post_import_initialization(int m, double, bool downsample) {
-    initialize_added_map(m, downsample, true);
-}
-
-void TMain_Application_Window::post_load_initialization(int m) { initialize_added_map(m, false, false); }
-
-void TMain_Application_Window::initialize_added_map(int m, bool downsample, bool fresh_import) {
-    Surface_Class* map = checked_at(STUDY->Surfaces, m);
-    if (!map) return;
-    map->Current_Data_Points_Set_Ptr = 0;
-    map->Current_Data_Point_Ptr = 0;
-
-    Value_Description_Class segmented;
-    segmented.Name = SEGMENTED_AREAS_KIND;
-    segmented.Interpolation_Type = 0;
-    map->Values_List.add_value(segmented);
-
-    // One point per node (Acutus): each point belongs to its own node only. Decided on
-    // the mesh as imported, before any downsampling.
-    if (!map->Data_Point_Set.empty() && map->Surface_Node_Set.size() == map->Data_Point_Set[0].Data_Points.size())
-        map->Data_Points_Filling_Threshold_mm = 0.1;
-
-    const int max_nodes = Windows ? Windows->Forms().App_Settings_Form().Application_Settings.Max_Geometry_Nodes_Number
-                                  : Data_IO.Application_Settings.Max_Geometry_Nodes_Number;
-    const std::size_t nodes = map->Surface_Node_Set.size();
-    // A failed decimation has shown its message and left the mesh whole; the import goes on.
-    if (downsample && max_nodes > 0 && nodes > static_cast<std::size_t>(max_nodes))
-        map->downsample_mesh(Paths.Program_Folder, static_cast<double>(max_nodes) / static_cast<double>(nodes), &UI);
-
-    map->initialize_surface(&UI);
-
-    const bool auto_size =
-        !Windows || Windows->Forms().Display_Options_Form_1().Auto_DP_Size_Scaling_CheckBox->isChecked();
-    OpenGL_Panel_1->Display_Parameters.Auto_Data_Point_Size = auto_size;
-    if (auto_size) OpenGL_Panel_1->autoscale_data_point_size();
-
-    setWindowTitle(QString::fromStdString(Data_IO.Data_Folder_Path));
-
-    if (!map->data_point_ptr_in_range()) return;
-    set_signal_pane_time_windows(static_cast<double>(map->Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples.size()) +
-                                 100.0);
-    if (fresh_import) clean_up_imported_points(m);
-}
-
-// The clean-up removes points after the map was linked and interpolated; when it removed
-// any, the map's first set is relinked and interpolated again so that no node link points
-// past the shortened set. It suits an export as the mapping system writes it only: a saved
-// map's point types and utilised flags are the person's own edits.
-void TMain_Application_Window::clean_up_imported_points(int m) {
-    Surface_Class* map = checked_at(STUDY->Surfaces, m);
-    if (!map || map->Data_Point_Set.empty() || map->Data_Point_Set[0].Data_Points.empty()) return;
-    Data_Point_Set_Class& first = map->Data_Point_Set[0];
-    int removed = 0;
-    if (map->Mapping_System_Source == MAPPING_SYSTEM_ORIGIN_NAVX) {
-        removed = first.delete_not_utlized_and_displayed_points();
-    } else if (map->Mapping_System_Source == MAPPING_SYSTEM_ORIGIN_CARTO) {
-        map->create_labels_for_data_points_with_specified_type(2, 0, "SC");
-        removed = first.hard_delete_data_points_except_specified_type(0);
-    }
-    if (removed > 0) {
-        if (!map->data_point_ptr_in_range()) map->Current_Data_Point_Ptr = first.Data_Points.empty() ? -1 : 0;
-        FULL_MAP_VALUES_UPDATE(m);
-    }
 }
 
 //---- Dialogs ---------------------------------------------------------------------------

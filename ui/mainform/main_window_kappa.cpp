@@ -20,6 +20,7 @@
 #include "surface/vurad_master.h"
 #include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/folder_batch.h"
 
 namespace fs = std::filesystem;
 
@@ -77,16 +78,17 @@ std::string unused_name(std::set<std::string>& used, const std::string& name) {
 
 void TMain_Application_Window::run_kappa_folder_batch(const Case_Step& step, const Csv_Table* master,
                                                       const std::string& master_name) {
-    const auto summary = run_workspace_folder_batch(ZENTREL_STUDIES_CAPTION, step, [&] {
+    Folder_Batch batch;
+    batch.Caption = ZENTREL_STUDIES_CAPTION;
+    batch.Not_Run = Not_Run_Message::Done;
+    // Written after the cases and not checked before them, as this batch always has.
+    batch.Closing = [&] {
         if (!master) return std::string("Done");
         const std::string error =
             master->write(fs::path(Data_IO.Data_Folder_Path) / master_name, Csv_Layout::Rows_Begin_With_Line_End);
         return error.empty() ? std::string("Done") : "Done\n" + error;
-    });
-    if (!summary) {
-        UI.progress_hide();
-        UI.message("Done");
-    }
+    };
+    ::run_workspace_folder_batch(workbench(), batch, step);
 }
 
 //---- Kappa over recording windows ----------------------------------------------------

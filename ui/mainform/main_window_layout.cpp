@@ -101,9 +101,6 @@ Main_Window_Layout compute_main_window_layout(int W, int H, int T, const Main_Wi
                            d.Signals_ScrollBar_Height};
     clamp_size(l.Signals_ScrollBar);
 
-    l.Data_Grid_Columns = 7;
-    l.Data_Grid_Column_Width = std::max(0, trunc_int(grid.Width / 7.0 - 3));
-
     l.Progress_Form_Left = trunc_int(0.5 * W - 0.5 * d.Progress_Form_Width);
     l.Progress_Form_Top = 100;
     l.StringGrid_Form = {trunc_int(d.Main_Left + 0.1 * W), trunc_int(d.Main_Top + 0.2 * A), trunc_int(0.8 * W),

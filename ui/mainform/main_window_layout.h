@@ -45,8 +45,6 @@ struct Main_Window_Layout {
     Layout_Rect Annotation_Window_PaintBox;
     Layout_Rect Annotation_Popup_Button;      // left and top set
     Layout_Rect Signals_ScrollBar;            // left, top and width set
-    int Data_Grid_Columns = 7;
-    int Data_Grid_Column_Width = 0;
     int Progress_Form_Left = 0;
     int Progress_Form_Top = 100;
     Layout_Rect StringGrid_Form;

@@ -63,7 +63,7 @@ constexpr const char* CONVERTER_NOT_FOUND =
 constexpr const char* CONVERSION_FAILED = "Rhythmia conversion failed: ";
 
 // The number as the shortest text that reads back as the same value ("15", "0.05").
-QString number_text(double x) { return QString::fromStdString(format_double(x, 15)); }
+QString number_text(double x) { return QString::fromStdString(shortest_double_text(x)); }
 
 // path is a regular file this user may execute.
 bool is_executable_file(const fs::path& path) {

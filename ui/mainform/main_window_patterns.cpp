@@ -19,6 +19,8 @@
 #include "ui/forms/rich_edit_form.h"
 #include "ui/forms/zentrel_chart.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/folder_batch.h"
+#include "workflows/study_steps.h"
 #include "ui/mainform/program_windows.h"
 
 namespace fs = std::filesystem;
@@ -197,47 +199,38 @@ void TMain_Application_Window::Showtimehistogramforvariouscutoffs1Click() { show
 // Files without the earlier product's signature are skipped; one that fails to load is
 // a failed case.
 void TMain_Application_Window::MASScreatepicsforLIAcutoffshistograms1Click() {
-    const std::optional<std::string> folder =
-        UI.choose_folder(ZENTREL_STUDIES_CAPTION, Data_IO.Data_Folder_Path);
-    if (!folder) {
-        UI.message("Done");
-        return;
+    Folder_Batch batch;
+    batch.Caption = ZENTREL_STUDIES_CAPTION;
+    batch.Not_Run = Not_Run_Message::Done_When_No_Folder;
+    batch.Keep_Messages = true;
+    ::run_workspace_folder_batch(workbench(), batch, [this](const fs::path& path, std::size_t, User_Interaction& case_ui) {
+        return time_histogram_case(path, case_ui);
+    });
+}
+
+std::string TMain_Application_Window::time_histogram_case(const fs::path& path, User_Interaction& case_ui) {
+    if (!starts_with_earlier_product_signature(path.string())) return CASE_SKIPPED;
+    const int result = STUDY->load_dravo_study(path.string(), case_ui);
+    if (result <= 0) return study_load_failure_text(result, true);
+    Batch_Open_Case = path.string();
+    // The earlier product's files carry no study name: the histogram's title names the
+    // file loaded, not the one before it.
+    STUDY->Study_File_Name = path.string();
+    progress_add(&UI, "Initialization...");
+    ::post_study_load_processing(workbench());
+    ::post_load_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1);
+    for (Surface_Class& map : STUDY->Surfaces) {
+        map.Data_Points_Filling_Threshold_mm = MASS_LINKING_RADIUS_MM;
+        map.Current_Data_Points_Set_Ptr = 0;
+        map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
     }
-    Data_IO.Data_Folder_Path = *folder;
-    if (!STUDY->Surfaces.empty() && !close_workspace_command()) return;
-    Data_FileListBox = Folder_Listing(*folder);
-    std::vector<fs::path> cases;
-    for (const std::string& name : Data_FileListBox.names()) cases.push_back(Data_FileListBox.path_of(name));
-    Case_Batch_Options options;
-    options.Show_Caption = [this](const std::string& text) { setWindowTitle(QString::fromStdString(text)); };
-    const Case_Batch_Summary summary = run_case_batch(
-        cases,
-        [this](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
-            if (!starts_with_earlier_product_signature(path.string())) return CASE_SKIPPED;
-            const int result = STUDY->load_dravo_study(path.string(), case_ui);
-            if (result <= 0) return study_load_failure_text(result, true);
-            Batch_Open_Case = path.string();
-            // The earlier product's files carry no study name: the histogram's title
-            // names the file loaded, not the one before it.
-            STUDY->Study_File_Name = path.string();
-            progress_add(&UI, "Initialization...");
-            post_study_load_processing();
-            post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
-            for (Surface_Class& map : STUDY->Surfaces) {
-                map.Data_Points_Filling_Threshold_mm = MASS_LINKING_RADIUS_MM;
-                map.Current_Data_Points_Set_Ptr = 0;
-                map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
-            }
-            update_controls_state();
-            Batch_Study_Needs needs;
-            needs.First_Point_Signal = true;
-            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
-            if (Windows) Windows->Histogram_Form().setWindowTitle(QString::fromStdString(path.filename().string()));
-            show_time_histogram(case_ui);
-            return std::string();
-        },
-        UI, options);
-    end_batch(summary, "Done");
+    update_controls_state();
+    Batch_Study_Needs needs;
+    needs.First_Point_Signal = true;
+    if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+    if (Windows) Windows->Histogram_Form().setWindowTitle(QString::fromStdString(path.filename().string()));
+    show_time_histogram(case_ui);
+    return std::string();
 }
 
 //---- Recording cut -----------------------------------------------------------------------

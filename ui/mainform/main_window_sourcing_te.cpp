@@ -89,13 +89,17 @@ void TMain_Application_Window::N2Calculaterings1Click() {
     UI.message("Done");
 }
 
+bool TMain_Application_Window::current_set_has_rings() {
+    const Surface_Class* map = current_map();
+    if (!map) return false;
+    const std::string problem = no_rings_problem(*map, map->Current_Data_Points_Set_Ptr);
+    if (!problem.empty()) UI.message(problem);
+    return problem.empty();
+}
+
 void TMain_Application_Window::N3Calculatesourcingmap1Click() {
     Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range()) return;
-    if (std::string problem = no_rings_problem(*map, map->Current_Data_Points_Set_Ptr); !problem.empty()) {
-        UI.message(problem);
-        return;
-    }
+    if (!map || !map->data_points_set_ptr_in_range() || !current_set_has_rings()) return;
     progress_add(&UI, "Calculating sourcing map... ");
     const std::string name =
         map->calculate_sourcing_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
@@ -138,7 +142,7 @@ void TMain_Application_Window::show_transfer_entropy_arrows() {
 
 void TMain_Application_Window::N4CalculateTEmap1Click() {
     Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range()) return;
+    if (!map || !map->data_points_set_ptr_in_range() || !current_set_has_rings()) return;
     const std::optional<int> delay = ask_delay(DELAY_CAPTION);
     if (!delay) return;
     progress_add(&UI, "Calculating Transfer Entropy map... ");
@@ -182,6 +186,7 @@ void TMain_Application_Window::N43CalculateTEsourcingmapmeanTEhowgivenpointinflu
 void TMain_Application_Window::ShowTEvaluesaroundthering1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point() || !Windows) return;
+    if (!current_set_has_rings()) return;
     const std::optional<int> delay = ask_delay(DELAY_CAPTION);
     if (!delay) return;
     const std::vector<double> values =
@@ -272,6 +277,10 @@ void TMain_Application_Window::MassanalyisisprocesallfilesandcalculateTEandsave1
                 if (std::string problem = rings_problem(map, 0); !problem.empty())
                     return "map " + std::to_string(m) + ": " + problem;
                 compute_rings_of_set(map, 0, BATCH_RING_RADIUS, BATCH_RING_TOLERANCE);
+                // A ring wider than the map leaves every point without one: no TE map then.
+                if (!no_rings_problem(map, 0).empty())
+                    return "map " + std::to_string(m) + ": no point has a ring at " +
+                           format_double(BATCH_RING_RADIUS) + " mm";
             }
             for (std::size_t m : {std::size_t{0}, std::size_t{1}})
                 STUDY->Surfaces[m].calculate_TE_map(0, &STUDY->Computational_Module, BATCH_DELAY, &case_ui);

@@ -9,6 +9,7 @@
 #include "numerics/user_interaction.h"
 #include "surface/surface_file.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
     // current) the one-point-per-node linking radius.
     if (Surface_Class* current = current_map(); current && kind != Study_Load::Earlier_Product)
         current->Data_Points_Filling_Threshold_mm = ONE_POINT_PER_NODE_RADIUS_MM;
-    post_study_load_processing();
-    post_load_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1);
+    ::post_study_load_processing(workbench());
+    ::post_load_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1);
     if (kind != Study_Load::Workspace_Append) {
         for (Surface_Class& map : STUDY->Surfaces) {
             if (kind == Study_Load::Earlier_Product) {

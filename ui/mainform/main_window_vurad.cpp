@@ -22,6 +22,7 @@
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/zentrel_chart.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/folder_batch.h"
 #include "ui/mainform/program_windows.h"
 
 namespace fs = std::filesystem;
@@ -97,12 +98,16 @@ void TMain_Application_Window::Bimapfilesanalysisandoutputgeneration1Click() {
         master.append_rows(rows);
         return "";
     };
-    run_comparison_folder_batch(ZENTREL_STUDIES_CAPTION, {name}, step, [&] {
+    Folder_Batch batch;
+    batch.Caption = ZENTREL_STUDIES_CAPTION;
+    batch.Outputs = {{name}};  // checked first; written below, its failure worded as this file's
+    batch.Closing = [&] {
         std::string closing = "Done. Start time: " + clock_text(start) + " stop time: " + clock_text(Clock());
         if (std::string error = master.write(fs::path(Data_IO.Data_Folder_Path) / name,
                                              Csv_Layout::Rows_Begin_With_Line_End);
             !error.empty())
             closing += "\nUnable to write " + name + ": " + error;
         return closing;
-    });
+    };
+    ::run_workspace_folder_batch(workbench(), batch, step);
 }

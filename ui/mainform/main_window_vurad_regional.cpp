@@ -14,6 +14,7 @@
 #include "surface/vurad_regional.h"
 #include "surface/vurad_time_shifts.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/folder_batch.h"
 #include "ui/mainform/segment_messages_scope.h"
 
 namespace fs = std::filesystem;
@@ -64,19 +65,17 @@ void TMain_Application_Window::run_master_file_batch(const std::vector<std::stri
                                                      const std::string& unwritable, const Case_Step& step,
                                                      const std::function<std::string()>& finish,
                                                      const std::function<void()>& before_cases) {
-    bool folder_chosen = false;
-    const std::optional<Case_Batch_Summary> summary =
-        run_workspace_folder_batch(ZENTREL_STUDIES_CAPTION, step, finish, [&](const std::string& folder) {
-            folder_chosen = true;
-            for (const std::string& name : outputs)
-                if (std::string problem = output_file_problem(folder, name); !problem.empty()) {
-                    UI.message(unwritable.empty() ? problem : unwritable);
-                    return false;
-                }
-            if (before_cases) before_cases();
-            return true;
-        });
-    if (!summary && !folder_chosen) UI.message("Done");
+    Folder_Batch batch;
+    batch.Caption = ZENTREL_STUDIES_CAPTION;
+    for (const std::string& name : outputs) batch.Outputs.push_back({name});
+    batch.Unwritable = unwritable;
+    batch.Ready = [&](const std::string&) {
+        if (before_cases) before_cases();
+        return true;
+    };
+    batch.Closing = finish;
+    batch.Not_Run = Not_Run_Message::Done_When_No_Folder;
+    ::run_workspace_folder_batch(workbench(), batch, step);
 }
 
 std::string TMain_Application_Window::complete_vurad_map(int geometry, User_Interaction& case_ui) {

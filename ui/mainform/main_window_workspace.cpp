@@ -118,22 +118,6 @@ void TMain_Application_Window::close_workspace() {
     setWindowTitle(QStringLiteral("Zentrel"));
 }
 
-//---- After a study reader -------------------------------------------------------------
-
-// The progress window stays shown; callers add their closing line.
-void TMain_Application_Window::post_study_load_processing() {
-    progress_add(&UI, "Post study load processing...");
-    STUDY->post_study_load_processing(&UI);
-    if (const Data_Point* point = STUDY->current_data_point())
-        set_signal_pane_time_windows(static_cast<double>(point->Roving_Signal.Samples.size()) + 100.0);
-    progress_add(&UI, "Finishing post study load processing...");
-    update_controls_state();  // the images table included
-    OpenGL_Panel_1->autoscale_data_point_size();
-    OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
-    OpenGL_Panel_1->prepare_colors_for_display();
-    repaint_all_controls();
-}
-
 void TMain_Application_Window::end_failed_load(std::optional<Wait_Cursor>& wait, const std::string& text) {
     UI.progress_hide();
     wait.reset();

@@ -1,0 +1,56 @@
+// The segment names file ("Segments_Codes.txt"): read, a new name added (which rewrites
+// the file with every line the reader kept), then read back. The segments must come back
+// as they were with the new one last under an id no segment had, and every kept line in
+// its place, unchanged but for CRs at its end (the reader takes them for the line end).
+
+#include "fuzz/fuzz_support.h"
+#include "model/segments_list.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string without_trailing_crs(std::string text) {
+    while (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+}
+
+bool same_segment(const Segment& a, const Segment& b) {
+    return a.Name == b.Name && a.Id == b.Id && a.R == b.R && a.G == b.G && a.B == b.B;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto path = write_fuzz_file("Segments_Codes.txt", data, size);
+    Segments_List_Class list;
+    list.File_Path = path.string();
+    if (list.load_object() != 1) return 0;
+    const std::vector<Segment> read = list.Segments;
+
+    const std::string name = "Fuzz_New_Segment";
+    const bool known = list.get_segment_ptr_from_name(name) >= 0;
+    const int id = list.get_segment_id(name);
+    if (!known && id != -1) {
+        for (const Segment& s : read)
+            if (s.Id == id) std::abort();
+        if (list.Segments.size() != read.size() + 1 || list.get_segment_name(id) != name) std::abort();
+    } else if (list.save_object() != 1) {
+        std::abort();
+    }
+
+    Segments_List_Class back;
+    back.File_Path = path.string();
+    if (back.load_object() != 1) std::abort();
+    if (back.Segments.size() != list.Segments.size() || back.Kept_Lines.size() != list.Kept_Lines.size()) std::abort();
+    for (std::size_t i = 0; i < list.Segments.size(); ++i)
+        if (!same_segment(back.Segments[i], list.Segments[i])) std::abort();
+    for (std::size_t i = 0; i < list.Kept_Lines.size(); ++i)
+        if (back.Kept_Lines[i].Segments_Before != list.Kept_Lines[i].Segments_Before ||
+            without_trailing_crs(back.Kept_Lines[i].Text) != without_trailing_crs(list.Kept_Lines[i].Text))
+            std::abort();
+    int r = 0, g = 0, b = 0;
+    back.get_segment_color(id, r, g, b);
+    return 0;
+}

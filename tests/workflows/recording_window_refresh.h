@@ -1,0 +1,46 @@
+#pragma once
+// Window_Refresh for tests without a window: every call recorded as one line, in order
+// ("study_loaded", "map_added 0 2600", "caption Zentrel", ...); the caption kept; the
+// close of the open study answered by a setting (emptying the study when it closes).
+
+#include <string>
+#include <vector>
+
+#include "numerics/conversions.h"
+#include "surface/study.h"
+#include "workflows/window_refresh.h"
+
+class Recording_Window_Refresh : public Window_Refresh {
+public:
+    explicit Recording_Window_Refresh(STUDY_Class& study) : study_(study) {}
+
+    void study_loaded() override { calls.push_back("study_loaded"); }
+    void map_added(int m, std::optional<double> pane_samples) override {
+        calls.push_back("map_added " + std::to_string(m) + (pane_samples ? " " + format_double(*pane_samples) : ""));
+    }
+    void values_changed() override { calls.push_back("values_changed"); }
+    void study_changed() override { calls.push_back("study_changed"); }
+    void caption(const std::string& text) override {
+        calls.push_back("caption " + text);
+        shown_caption = text;
+    }
+    bool close_study() override {
+        calls.push_back("close_study");
+        if (close_answer) {
+            study_.Surfaces.clear();
+            study_.Current_Surface = -1;
+        }
+        return close_answer;
+    }
+    std::string write_view_picture(const std::filesystem::path& path) override {
+        calls.push_back("write_view_picture " + path.filename().string());
+        return "no 3D view to draw";
+    }
+
+    std::vector<std::string> calls;
+    std::string shown_caption;
+    bool close_answer = true;  // false: the person keeps the open study
+
+private:
+    STUDY_Class& study_;
+};

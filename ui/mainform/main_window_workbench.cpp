@@ -1,0 +1,95 @@
+// The window's side of the workflows (workflows/): the Workbench over what the window
+// owns, and the window's answers to what a workflow asks of it (Window_Refresh).
+
+#include "analysis/nl_analysis_model.h"
+#include "display/opengl_panel_base.h"
+#include "ui/forms/app_settings_form.h"
+#include "ui/forms/common_forms.h"
+#include "ui/forms/nl_analysis_form.h"
+#include "ui/mainform/main_window.h"
+#include "ui/mainform/program_windows.h"
+#include "workflows/folder_batch.h"
+#include "workflows/study_steps.h"
+#include "workflows/window_refresh.h"
+
+namespace {
+
+class Main_Window_Refresh : public Window_Refresh {
+public:
+    explicit Main_Window_Refresh(TMain_Application_Window& window) : w_(window) {}
+
+    void study_loaded() override {
+        if (const Data_Point* point = w_.STUDY->current_data_point())
+            w_.set_signal_pane_time_windows(static_cast<double>(point->Roving_Signal.Samples.size()) + 100.0);
+        w_.update_controls_state();  // the images table included
+        w_.OpenGL_Panel_1->autoscale_data_point_size();
+        w_.OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
+        w_.OpenGL_Panel_1->prepare_colors_for_display();
+        w_.repaint_all_controls();
+    }
+    // The point size follows the map only while the display options' automatic scaling
+    // is on (the panel's parameter, which that dialog shows and sets).
+    void map_added(int, std::optional<double> pane_samples) override {
+        w_.OpenGL_Panel_1->autoscale_data_point_size();
+        w_.setWindowTitle(QString::fromStdString(w_.Data_IO.Data_Folder_Path));
+        if (pane_samples) w_.set_signal_pane_time_windows(*pane_samples);
+    }
+    void values_changed() override { w_.OpenGL_Panel_1->prepare_colors_for_display(); }
+    void study_changed() override { w_.update_controls_state(); }
+    void caption(const std::string& text) override { w_.setWindowTitle(QString::fromStdString(text)); }
+    bool close_study() override { return w_.close_workspace_command(); }
+    std::string write_view_picture(const std::filesystem::path& path) override {
+        return w_.write_current_view_jpeg(path);
+    }
+
+private:
+    TMain_Application_Window& w_;
+};
+
+}  // namespace
+
+// The settings are the application settings window's when the program's windows exist,
+// else the importer's own record; the signal analysis model likewise.
+Workbench TMain_Application_Window::workbench() {
+    if (!refresh_) refresh_ = std::make_unique<Main_Window_Refresh>(*this);
+    Application_Settings_Class* settings = &Data_IO.Application_Settings;
+    NL_Analysis_Model* analysis = nullptr;
+    if (Windows) {
+        settings = &Windows->Forms().App_Settings_Form().Application_Settings;
+        analysis = &Windows->NL_Analysis_Form().Model;
+    } else {
+        if (!standalone_analysis_) standalone_analysis_ = std::make_unique<NL_Analysis_Model>();
+        analysis = standalone_analysis_.get();
+    }
+    return {*STUDY,   Second_Study,       Data_IO,           Data_FileListBox, Segments_List,      Paths,
+            *settings, Recurrence_Diagram, Symbolic_Dynamics, *analysis,        UI,                 *refresh_,
+            Show_Messages_Flag, Batch_Open_Case, Clock};
+}
+
+std::optional<Case_Batch_Summary> TMain_Application_Window::run_workspace_folder_batch(
+    const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish,
+    const std::function<bool(const std::string& folder)>& ready) {
+    Folder_Batch batch;
+    batch.Caption = caption;
+    batch.Closing = finish;
+    batch.Ready = ready;
+    return ::run_workspace_folder_batch(workbench(), batch, step);
+}
+
+Case_Batch_Summary TMain_Application_Window::run_batch_cases(const std::vector<std::filesystem::path>& cases,
+                                                             const Case_Step& step,
+                                                             const std::function<std::string()>& finish) {
+    return ::run_batch_cases(workbench(), cases, step, finish);
+}
+
+std::string TMain_Application_Window::load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui) {
+    return ::load_batch_case(workbench(), path, case_ui);
+}
+
+void TMain_Application_Window::post_study_load_processing() {
+    ::post_study_load_processing(workbench());
+}
+
+void TMain_Application_Window::post_import_initialization(int m, double, bool downsample) {
+    ::post_import_initialization(workbench(), m, downsample);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The study's steps after a reader or an importer filled it, without the window: what
+// makes a loaded study or an added map displayable, and the load of one batch case. The
+// settings come in as arguments (from the settings models, never from another window's
+// widgets); what the window must show afterwards goes through the Workbench's Refresh.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "workflows/workbench.h"
+
+class STUDY_Class;
+class Surface_Class;
+class User_Interaction;
+
+struct Added_Map_Options {
+    bool Downsample = false;     // a mesh above the node limit is decimated to it
+    int Max_Geometry_Nodes = 0;  // the node limit (0 or less: none)
+    bool Fresh_Import = true;    // an export as its mapping system wrote it: cleaned up (below)
+};
+
+// What the study half did to the added map.
+struct Added_Map {
+    bool Found = false;                 // map m exists (nothing was done otherwise)
+    std::optional<double> Pane_Samples;  // first point's roving samples + 100, when the map has a current point
+    bool Points_Removed = false;        // the clean-up removed points (the first set was relinked)
+};
+
+// The study half of making map m displayable after an import or an append: set 0 and
+// point 0 current, the "Segmented areas" kind, the 0.1 mm linking radius for one point
+// per node, decimation above the node limit when allowed (through the program folder's
+// decimation program), the map's initialisation, then for a fresh import the clean-up
+// (clean_up_imported_points). Progress and the decimation's messages go to ui.
+Added_Map initialize_added_map(STUDY_Class& study, int m, const Added_Map_Options& options,
+                               const std::filesystem::path& program_folder, User_Interaction& ui);
+
+// A fresh export's clean-up of map's first set: a NavX map's points not utilised move to
+// the removed points; a CARTO map gets an "SC" label at its scar points (type 2) and keeps
+// only its normal points (type 0). When points went, the set is relinked and its values
+// interpolated again, so that no node link points past the shortened set. The number of
+// points removed.
+int clean_up_imported_points(Surface_Class& map);
+
+// Map m made displayable after an import (initialize_added_map with the Workbench's node
+// limit and Fresh_Import), then the window follows it (map_added, and values_changed when
+// points were removed).
+void post_import_initialization(const Workbench& bench, int m, bool downsample);
+// The same for a map read from a saved file: no decimation and no clean-up (its point
+// types and utilised flags are the person's own edits).
+void post_load_initialization(const Workbench& bench, int m);
+
+// After a reader filled the study: the study's own post-load step (first map current,
+// every map initialised, the value range), with its progress lines on bench.UI, then the
+// window follows (study_loaded). The progress window stays shown; callers add their
+// closing line.
+void post_study_load_processing(const Workbench& bench);
+
+// A batch step's load: the workspace file into the study through case_ui, then
+// post_study_load_processing; the file becomes the batch's open case. "" when loaded,
+// CASE_SKIPPED for a file that is no workspace, else the reason (the study then unchanged).
+std::string load_batch_case(const Workbench& bench, const std::filesystem::path& path, User_Interaction& case_ui);

@@ -1,0 +1,37 @@
+#pragma once
+// The few things a workflow needs from the window it runs under: the window follows the
+// study after a workflow changed it, shows a caption, closes the open study through its
+// save question, and draws the 3D view into a picture. The main window implements it;
+// tests give a recording double (tests/workflows/recording_window_refresh.h). A workflow
+// never reaches a widget any other way.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class Window_Refresh {
+public:
+    virtual ~Window_Refresh() = default;
+
+    // A reader filled the study (a load): the signal panes' time windows follow the current
+    // point, the controls and tables follow the maps, the 3D view's point size, zoom and
+    // colours follow them too, and everything is repainted.
+    virtual void study_loaded() = 0;
+    // Map m was added and made displayable: the 3D view's point size follows it, the
+    // caption names the imported folder, and the annotation, ECG and extra channel panes
+    // get a time window of pane_samples (kept when none).
+    virtual void map_added(int m, std::optional<double> pane_samples) = 0;
+    // Node values changed (a relink, an interpolation): the 3D view's colours are recomputed.
+    virtual void values_changed() = 0;
+    // The controls and tables follow the study's maps, current map and values.
+    virtual void study_changed() = 0;
+    // The window's caption.
+    virtual void caption(const std::string& text) = 0;
+    // The open study emptied after the save question ("Save current study workspace?"):
+    // false, with the study unchanged, when the person keeps it (Cancel, or a save that
+    // did not happen).
+    virtual bool close_study() = 0;
+    // The 3D view as drawn now, written as a JPEG file: "" when written, else why not
+    // ("no 3D view to draw" without a drawing view; the old file then untouched).
+    virtual std::string write_view_picture(const std::filesystem::path& path) = 0;
+};
