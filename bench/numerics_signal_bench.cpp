@@ -164,7 +164,7 @@ BENCHMARK(BM_FFTWPowerReference)->Arg(1 << 19)->Unit(benchmark::kMillisecond);
 #endif
 
 // Sliding dot products of n samples with a kernel of L taps, range(2) = 0 direct sums,
-// 1 through the FFT: where the two cross sets SLIDING_DIRECT_TAPS.
+// 1 through the FFT: where the two cross sets sliding_sums_direct's threshold.
 void BM_SlidingDotProducts(benchmark::State& state) {
     const std::vector<double> x = electrogram(static_cast<int>(state.range(0)));
     const std::vector<double> h = electrogram(static_cast<int>(state.range(1)));
@@ -184,14 +184,20 @@ BENCHMARK(BM_SlidingDotProducts)
     ->ArgsProduct({{1000, 10000, 100000}, {16, 24, 32, 48, 64, 96, 128}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
-// Pearson r of a 200-sample template at every position of 60,000 samples.
+// Pearson r of a template of range(1) samples at every range(2)-th position of range(0)
+// samples: sizes on both sides of the correlation's crossover between the FFT and window
+// by window (the times per window and per sample it is set from). 60,000 / 200 / 1 is
+// scripts/bench_baselines' row.
 void BM_CorrelationVector(benchmark::State& state) {
     const std::vector<double> x = electrogram(static_cast<int>(state.range(0)));
     const std::vector<double> templ(x.begin() + 1000, x.begin() + 1000 + state.range(1));
+    const int step = static_cast<int>(state.range(2));
     Tamrel_Numerical_Library lib;
-    for (auto _ : state) benchmark::DoNotOptimize(lib.get_correlation_vector(x, templ, 1));
+    for (auto _ : state) benchmark::DoNotOptimize(lib.get_correlation_vector(x, templ, step));
 }
-BENCHMARK(BM_CorrelationVector)->Args({60000, 200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorrelationVector)
+    ->ArgsProduct({{10000, 60000, 200000}, {20, 50, 200}, {1, 4, 16, 64}})
+    ->Unit(benchmark::kMillisecond);
 
 // Transfer entropy of two activation trains of 10^5 samples: cost follows the events.
 void BM_TransferEntropy(benchmark::State& state) {

@@ -108,13 +108,17 @@ std::vector<double> sliding(const std::vector<double>& signal, const std::vector
 }
 
 // Whether the windows of a template of m samples along n (m < n), taken every `step`, are
-// cheaper through the FFT, which gives every window at once: a direct window costs about
-// 8 m direct products (five running sums, measured by BM_CorrelationVector), and only the
-// windows at the steps are taken.
+// cheaper through the FFT, which gives every window at once. Measured by
+// BM_CorrelationVector (10^4 to 2 10^5 samples, templates of 20 to 200, steps 1 to 64):
+// a direct window costs about 3 ns per template sample (five running sums), and only the
+// windows at the steps are taken; the FFT path about 40 to 55 ns per signal sample (the
+// centred series, the sliding products, each window's sums and quotient). So the FFT once
+// the windows' samples outnumber 16 n (at 20-sample templates along every position the
+// two paths are within a fifth of each other).
 bool slide_by_fft(std::size_t n, std::size_t m, int step) {
     const std::size_t s = static_cast<std::size_t>(step < 1 ? 1 : step);
     const double windows = static_cast<double>((n - m + s - 1) / s);
-    return windows * 8.0 * static_cast<double>(m) > sliding_fft_cost(n);
+    return windows * static_cast<double>(m) > 16.0 * static_cast<double>(n);
 }
 
 // Pearson r of the template against every window signal[i .. i + m - 1], i = 0 .. n - m - 1,

@@ -142,9 +142,10 @@ void fft_sliding(std::span<const double> x, std::span<const std::span<const doub
     }
 }
 
-}  // namespace
-
+// The FFT's cost for n samples in the time of one direct product.
 double sliding_fft_cost(std::size_t n) { return 28.0 * static_cast<double>(n) + 32000.0; }
+
+}  // namespace
 
 bool sliding_sums_direct(std::size_t n, std::size_t L) {
     if (L == 0 || n < L) return true;

@@ -19,8 +19,6 @@
 // work of 32,000 products; so direct up to 28 + 32000 / n taps: about 60 taps for 10^3
 // samples, 31 for 10^4, 28 for longer signals.
 bool sliding_sums_direct(std::size_t n, std::size_t L);
-// The FFT's cost for n samples in those units (the time of one direct product).
-double sliding_fft_cost(std::size_t n);
 
 // out[j] receives the n - L + 1 products of kernel j (nothing when n < L or L = 0); every
 // kernel must have the same length L, and out[j] room for n - L + 1 values. force_fft
