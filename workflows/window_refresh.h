@@ -1,13 +1,16 @@
 #pragma once
 // The few things a workflow needs from the window it runs under: the window follows the
 // study after a workflow changed it, shows a caption, closes the open study through its
-// save question, and draws the 3D view into a picture. The main window implements it;
+// save question, draws the 3D view into a picture, and draws the descriptions of the
+// picture workflows (workflows/picture_descriptions.h). The main window implements it;
 // tests give a recording double (tests/workflows/recording_window_refresh.h). A workflow
 // never reaches a widget any other way.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "workflows/picture_descriptions.h"
 
 class Window_Refresh {
 public:
@@ -34,4 +37,11 @@ public:
     // The 3D view as drawn now, written as a JPEG file: "" when written, else why not
     // ("no 3D view to draw" without a drawing view; the old file then untouched).
     virtual std::string write_view_picture(const std::filesystem::path& path) = 0;
+
+    // The picture drawn into its window, which is shown; with wait, shown modally until
+    // the person closes it.
+    virtual void show_picture(const Picture& picture, bool wait) = 0;
+    // The picture drawn and written as a JPEG file (a picture window: its client area):
+    // "" when written, else why not (the old file then untouched).
+    virtual std::string write_picture(const Picture& picture, const std::filesystem::path& path) = 0;
 };

@@ -1,9 +1,12 @@
 #pragma once
 // Window_Refresh for tests without a window: every call recorded as one line, in order
-// ("study_loaded", "map_added 0 2600", "caption Zentrel", ...); the caption kept; the
-// close of the open study answered by a setting (emptying the study when it closes).
+// ("study_loaded", "map_added 0 2600", "caption Zentrel", "write_picture a.jpg", ...); the
+// caption and the pictures kept; the close of the open study answered by a setting
+// (emptying the study when it closes).
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/conversions.h"
@@ -36,10 +39,32 @@ public:
         calls.push_back("write_view_picture " + path.filename().string());
         return "no 3D view to draw";
     }
+    void show_picture(const Picture& picture, bool wait) override {
+        calls.push_back(std::string(wait ? "show_picture_and_wait" : "show_picture"));
+        shown.push_back(picture);
+    }
+    std::string write_picture(const Picture& picture, const std::filesystem::path& path) override {
+        calls.push_back("write_picture " + path.filename().string());
+        written.emplace_back(path, picture);
+        const auto failure = write_failures.find(path.filename().string());
+        return failure == write_failures.end() ? "" : failure->second;
+    }
+
+    // The pictures written, as the descriptions of kind P in order.
+    template <class P>
+    std::vector<P> written_of() const {
+        std::vector<P> out;
+        for (const auto& [path, picture] : written)
+            if (const P* p = std::get_if<P>(&picture)) out.push_back(*p);
+        return out;
+    }
 
     std::vector<std::string> calls;
     std::string shown_caption;
     bool close_answer = true;  // false: the person keeps the open study
+    std::vector<Picture> shown;
+    std::vector<std::pair<std::filesystem::path, Picture>> written;
+    std::map<std::string, std::string> write_failures;  // picture file name -> why it cannot be written
 
 private:
     STUDY_Class& study_;

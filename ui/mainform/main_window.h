@@ -25,6 +25,7 @@
 #include "numerics/symbolic_dynamics.h"
 #include "numerics/utils_tools.h"
 #include "surface/study.h"
+#include "ui/mainform/main_window_controls.h"
 #include "ui/mainform/main_window_painters.h"
 #include "ui/mainform/pane_widgets.h"
 #include "ui/mainform/signals_display_parameters.h"
@@ -33,26 +34,12 @@
 #include "surface/recurrence.h"
 #include "workflows/batch_captions.h"
 #include "workflows/workbench.h"
-class QDialog;
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QPushButton;
-class QScrollBar;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QToolBar;
-class QToolButton;
+class QDialog;
 class Modal_Runner;
 class OpenGL_Panel_Base;
 class Program_Windows;
-class Radio_Group_Box;
 class User_Interaction;
 class NL_Analysis_Model;
 class Window_Refresh;
@@ -66,7 +53,7 @@ inline constexpr int WORKSPACE_FILTER = 4;
 inline constexpr int STL_FILTER = 5;
 
 
-class TMain_Application_Window : public QMainWindow {
+class TMain_Application_Window : public QMainWindow, public Main_Window_Controls {
     Q_OBJECT
 public:
     // Makes the 3D panel the window draws in; an empty factory makes the program's
@@ -129,111 +116,6 @@ public:
     Program_Windows* Windows = nullptr;
     // How the program ends after Exit (quits the application; tests replace it).
     std::function<void()> Quit_Hook;
-
-    //==== Controls =======================================================================
-    QMenuBar* MainMenuResearch = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* About1 = nullptr;
-
-    QToolBar* ToolBar1 = nullptr;
-    QToolButton* AP_View_Button = nullptr;
-    QToolButton* PA_View_Button = nullptr;
-
-    QTabWidget* Left_PageControl = nullptr;
-    QWidget* TabSheet_Main = nullptr;
-    QLabel* Label_p1 = nullptr;
-    QComboBox* Geometry_Selection_ComboBox = nullptr;
-    QCheckBox* Display_Geo_CheckBox = nullptr;
-    QLabel* DPSet_Label = nullptr;
-    QComboBox* Data_Point_Set_Selection_ComboBox = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* Displayed_Value_Selection_ComboBox_1 = nullptr;
-    QLabel* Zoom_Label = nullptr;
-    Paint_Box* Zoom_Slider_Image = nullptr;
-    QTableView* Data_Points_List_StringGrid = nullptr;
-    QLabel* Deleted_Data_Points_Label = nullptr;
-    QTableView* Deleted_Data_Points_List_StringGrid = nullptr;
-
-    // The window of the 3D panel.
-    Paint_Box* Panel_1 = nullptr;
-
-    QTabWidget* Right_PageControl = nullptr;
-    QWidget* TabSheet2 = nullptr;  // "Segmentation"
-    QWidget* GroupedEGMs = nullptr;
-    QWidget* ECGChannels = nullptr;
-    QWidget* ExtraChannels = nullptr;
-    QWidget* ImagesPage = nullptr;
-    QWidget* TabSheet1 = nullptr;  // "Tools"
-
-    // Segmentation page.
-    QCheckBox* Paint_Segments_CheckBox = nullptr;
-    QLabel* Segment_To_Paint_Label = nullptr;
-    QComboBox* Segment_No_ComboBox = nullptr;
-    Radio_Group_Box* Segmentation_Brush_Size_RadioGroup = nullptr;
-    QPushButton* Clear_Segments_Button = nullptr;
-    QPushButton* ClearAll_segs_Button = nullptr;
-    QPushButton* Undo_Segmentation_Step_Button = nullptr;
-    QPushButton* Grow_Current_Segment_Button = nullptr;
-    QPushButton* Shrink_Current_Segment_Button = nullptr;
-    QCheckBox* Block_Existing_Segments_CheckBox = nullptr;
-    QLabel* Remove_Surface_Segment_Label = nullptr;
-    QPushButton* Remove_Surface_Segment_Button = nullptr;
-
-    // Signal pages.
-    Paint_Box* All_EGMs_PaintBox = nullptr;
-    QPushButton* All_Signals_Display_Control_Button = nullptr;
-    Paint_Box* ECG_Channels_PaintBox = nullptr;
-    QPushButton* ECG_Signals_Display_Control_Button = nullptr;
-    Paint_Box* Extra_Channels_PaintBox = nullptr;
-    QPushButton* Extra_Channels_Button = nullptr;
-
-    // Histology page.
-    QCheckBox* Display_Images_In_3D_Panel_CheckBox = nullptr;
-    QCheckBox* Display_Surface_CheckBox = nullptr;
-    QCheckBox* Limit_Image_Display_Bottom_CheckBox = nullptr;
-    QCheckBox* Limit_Image_Display_Top_CheckBox = nullptr;
-    QCheckBox* Remove_blue_background_CheckBox = nullptr;
-    QCheckBox* Remove_green_background_CheckBox = nullptr;
-    QTableWidget* Images_StringGrid = nullptr;
-    Paint_Box* Fluoro_Image_Paint_Box = nullptr;
-
-    // Tools page.
-    QCheckBox* Phase_Movie_Mode_CheckBox = nullptr;
-    QLabel* Set_Sample_Label = nullptr;
-    QLineEdit* SampleValue_Edit = nullptr;
-    QPushButton* Set_Sample_Button = nullptr;
-    QLabel* Speed_Label = nullptr;
-    QLineEdit* Movie_Speed_Edit = nullptr;
-    QPushButton* Movie_Start_Button = nullptr;
-    QPushButton* Movie_Stop_Button = nullptr;
-    Directory_List* DirectoryListBox = nullptr;
-    Directory_List* DirectoryListBox2 = nullptr;  // hidden
-
-    // Below the 3D panel.
-    Paint_Box* Annotation_Window_PaintBox = nullptr;
-    QPushButton* Annotation_Popup_Button = nullptr;
-    QScrollBar* Signals_ScrollBar = nullptr;
-
-    // The files of a folder walked by the batch and folder commands.
-    Folder_Listing Data_FileListBox;
-    // The shared file dialogs; what a command sets stays for the next one.
-    File_Dialog_State OpenDialog;
-    File_Dialog_State SaveDialog;
-    File_Dialog_State OpenDialogMultiSelect;
-
-    // Popup menus.
-    QMenu* OpenGL_Panel_PopupMenu = nullptr;
-    QMenu* Data_Poins_List_PopupMenu = nullptr;
-    QMenu* Deleted_Data_Poins_List_PopupMenu = nullptr;
-    QMenu* Geometry_PopupMenu = nullptr;
-    QMenu* DataPointsSet_PopupMenu = nullptr;
-    QMenu* Values_List_PopupMenu = nullptr;
-    QMenu* Fluoro_Image_2D_PopupMenu = nullptr;
-    QMenu* Images_List_PopupMenu = nullptr;
-    QMenu* All_Signal_Tracings_PopupMenu = nullptr;
-    QMenu* ECG_Signal_Tracings_PopupMenu = nullptr;
-    QMenu* Extra_Signal_Tracings_PopupMenu = nullptr;
-    QMenu* Annotation_Window_PopupMenu = nullptr;
 
     //==== Dispatcher =====================================================================
     // Runs handler as the command called name inside run_command (an exception becomes a
@@ -948,8 +830,8 @@ public:
 
     // ---- recurrence diagrams and symbolic dynamics ----
     // The fills return "" or the refusal (size above 1000, no map at that index or no
-    // set 0, series too short or phases missing), which the commands show and the batches
-    // take as the case's failure; a refused fill computes and paints nothing.
+    // set 0, series too short or phases missing), which the commands show; a refused fill
+    // paints nothing. The pictures come from workflows/recurrence_pictures.h.
     // The LA (0) or RA (1) diagram into Recurrence_Diagram, painted into the picture window.
     std::string fill_recurrence_plot_Acutus_study_case(int N, int geometry, int type);
     // Recurrence_Diagram over the points of set 0 of the map whose Segment_Id is segment.
@@ -974,14 +856,9 @@ public:
     void Createrecurrencediagrampics1Click();
     void CreateREGIONALrecurrencediagrampics1Click();
     void Createsymbolicdynamicspics1Click();
-    // The map at that index when its set 0 holds points; else null.
-    Surface_Class* recurrence_map(int geometry);
     std::optional<std::pair<int, int>> ask_recurrence_size_and_measure();
-    void show_LA_then_RA(const std::function<std::string(int)>& fill, QDialog& form);
-    std::string fill_symbolic_dynamics_plot(int word_length, double max_distance_mm, double max_interval_samples,
-                                            int geometry, std::optional<int> segment);
+    void show_LA_then_RA(const std::function<std::string(int)>& show);
     std::optional<int> ask_diagram_density();
-    Case_Step two_map_picture_step(const std::function<std::string(const std::filesystem::path&)>& work);
     // ---- end of recurrence diagrams and symbolic dynamics ----
     // ---- regional AFCL and pattern plots and batch regional pictures ----
     void CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click();

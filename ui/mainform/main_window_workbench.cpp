@@ -3,10 +3,14 @@
 
 #include "analysis/nl_analysis_model.h"
 #include "display/opengl_panel_base.h"
+#include "io/jpeg_writer.h"
 #include "ui/forms/app_settings_form.h"
+#include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
+#include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/mainform/main_window.h"
+#include "ui/mainform/picture_windows.h"
 #include "ui/mainform/program_windows.h"
 #include "workflows/folder_batch.h"
 #include "workflows/study_steps.h"
@@ -14,9 +18,12 @@
 
 namespace {
 
+// A main window standing alone draws no picture, and writing one fails with this.
+constexpr const char* NO_PICTURE_WINDOWS = "no picture windows";
+
 class Main_Window_Refresh : public Window_Refresh {
 public:
-    explicit Main_Window_Refresh(TMain_Application_Window& window) : w_(window) {}
+    Main_Window_Refresh(TMain_Application_Window& window, Modal_Runner& modal) : w_(window), modal_(modal) {}
 
     void study_loaded() override {
         if (const Data_Point* point = w_.STUDY->current_data_point())
@@ -42,8 +49,38 @@ public:
         return w_.write_current_view_jpeg(path);
     }
 
+    void show_picture(const Picture& picture, bool wait) override {
+        Program_Windows* windows = picture_windows();
+        if (!windows) return;
+        Result_Window& form = draw_picture_window(w_, *windows, picture);
+        if (!wait) return;
+        form.hide();
+        modal_.run(form);
+        form.hide();
+    }
+    // A picture window is shown while its client area is taken, and hidden again.
+    std::string write_picture(const Picture& picture, const std::filesystem::path& path) override {
+        Program_Windows* windows = picture_windows();
+        if (!windows) return NO_PICTURE_WINDOWS;
+        Result_Window& form = draw_picture_window(w_, *windows, picture);
+        form.show();
+        std::string problem;
+        try {
+            form.save_window_to_jpg(path.string());
+        } catch (const File_Write_Error& e) {
+            problem = e.what();
+        }
+        form.hide();
+        return problem;
+    }
+
 private:
+    // The chart, picture and signal analysis windows; none for a main window standing
+    // alone (as in tests and benchmarks), which draws no picture.
+    Program_Windows* picture_windows() const { return w_.Windows; }
+
     TMain_Application_Window& w_;
+    Modal_Runner& modal_;
 };
 
 }  // namespace
@@ -51,7 +88,7 @@ private:
 // The settings are the application settings window's when the program's windows exist,
 // else the importer's own record; the signal analysis model likewise.
 Workbench TMain_Application_Window::workbench() {
-    if (!refresh_) refresh_ = std::make_unique<Main_Window_Refresh>(*this);
+    if (!refresh_) refresh_ = std::make_unique<Main_Window_Refresh>(*this, Modal);
     Application_Settings_Class* settings = &Data_IO.Application_Settings;
     NL_Analysis_Model* analysis = nullptr;
     if (Windows) {
