@@ -19,6 +19,14 @@ std::string distance_matrix_memory_problem(std::size_t nodes, std::uint64_t avai
     return "Not enough memory for the distance matrix of " + std::to_string(nodes) + " nodes.";
 }
 
+std::string compute_distance_matrix(Surface_Class& map, std::uint64_t available_bytes, User_Interaction& ui) {
+    if (std::string problem = distance_matrix_memory_problem(map.Surface_Node_Set.size(), available_bytes);
+        !problem.empty())
+        return problem;
+    map.compute_connectivity_matrix(&ui);
+    return "";
+}
+
 std::string rings_problem(const Surface_Class& map, int set) {
     const std::size_t nodes = map.Surface_Node_Set.size();
     auto points_per_node = [&](int s) {

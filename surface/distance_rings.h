@@ -10,6 +10,7 @@
 class Surface_Class;
 class Tamrel_Numerical_Library;
 class Data_Point;
+class User_Interaction;
 
 // Bytes of physical memory available now (sysconf); 0 when it cannot be had.
 std::uint64_t available_physical_memory_bytes();
@@ -17,6 +18,10 @@ std::uint64_t available_physical_memory_bytes();
 // "" when an n x n float matrix (4 n^2 bytes) takes at most half of available_bytes;
 // otherwise "Not enough memory for the distance matrix of <n> nodes.".
 std::string distance_matrix_memory_problem(std::size_t nodes, std::uint64_t available_bytes);
+
+// The map's distance matrix through ui after that memory check: "" when computed, else
+// the memory message (the old matrix then kept).
+std::string compute_distance_matrix(Surface_Class& map, std::uint64_t available_bytes, User_Interaction& ui);
 
 // "" when the map's distance matrix has a row per node and set 0 and `set` hold one point
 // per node; otherwise the refusal of the ring commands.

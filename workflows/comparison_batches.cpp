@@ -15,15 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// "Done. Start time: <start> stop time: <now>".
-std::string done_with_times(const Workbench& bench, std::chrono::system_clock::time_point start) {
-    return "Done. Start time: " + clock_text(start) + " stop time: " + clock_text(bench.Clock());
-}
-
-}  // namespace
-
 void run_point_by_point_batch(const Workbench& bench, const Point_By_Point_Parameters& parameters) {
     const int map1 = parameters.Map1;
     const int map2 = parameters.Map2;

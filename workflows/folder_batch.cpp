@@ -29,6 +29,10 @@ std::string unwritable_output(const Folder_Batch& batch, const fs::path& folder)
 
 }  // namespace
 
+std::string done_with_times(const Workbench& bench, std::chrono::system_clock::time_point start) {
+    return "Done. Start time: " + clock_text(start) + " stop time: " + clock_text(bench.Clock());
+}
+
 std::string output_file_problem(const fs::path& folder, const std::string& name) {
     const fs::path path = folder / name;
     std::error_code error;

@@ -18,6 +18,7 @@
 // never a box, failures logged), the tables written, and the batch ends with the closing
 // text and the counts.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -84,6 +85,9 @@ Case_Batch_Summary run_batch_cases(const Workbench& bench, const std::vector<std
 // stays open ("Zentrel" when none), the counts logged, the progress window hidden and the
 // closing text shown with the counts below it.
 void end_batch(const Workbench& bench, const Case_Batch_Summary& summary, const std::string& closing);
+
+// "Done. Start time: <start> stop time: <now>", the times of day of bench.Clock.
+std::string done_with_times(const Workbench& bench, std::chrono::system_clock::time_point start);
 
 // "" when the file in the folder can be written (an existing file left as it is, a new
 // one not kept); else "Unable to create output file: " + name.

@@ -12,6 +12,7 @@
 #include "mainform/main_window_fixture.h"
 #include "mainform/state_fixtures.h"
 #include "support/grid_surface.h"
+#include "support/progress_log.h"
 
 // A 4 x 4 grid map named `name` with one set of `points` points (roving signals of
 // `samples` samples) lying on the grid, and the value kind "LAT".
@@ -48,25 +49,6 @@ inline std::string study_bytes(const STUDY_Class& study) {
     std::ostringstream out;
     study.save_study_to_stream(out, "state.zentrel", quiet);
     return out.str() + "#current " + std::to_string(study.Current_Surface);
-}
-
-// True when `wanted` appears in `lines` in this order (other lines may come between).
-inline bool in_order(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
-    auto at = lines.begin();
-    for (const std::string& w : wanted) {
-        at = std::find(at, lines.end(), w);
-        if (at == lines.end()) return false;
-        ++at;
-    }
-    return true;
-}
-
-// Every progress line added since the start, in order (a line replaced later included).
-inline std::vector<std::string> progress_log(const Scripted_User_Interaction& ui) {
-    std::vector<std::string> lines;
-    for (const std::string& t : ui.transcript())
-        if (t.rfind("progress: ", 0) == 0) lines.push_back(t.substr(10));
-    return lines;
 }
 
 // No wait cursor is left on.

@@ -12,8 +12,11 @@
 //
 //   Surface_Class m = chi_fixture::test_map();
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,23 @@ inline void write_paced_folder(const std::filesystem::path& folder, const std::s
     files.push_back({chamber + " segs", segs_text()});
     files.push_back({chamber + ".patterns", patterns_text()});
     write_files(folder, files);
+}
+
+// The rows of a master file after its header line: each row's cells (each ends in ",").
+inline std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+            cells.push_back(line.substr(start, comma - start));
+        EXPECT_EQ(start, line.size()) << "a row ends in ','";
+        rows.push_back(cells);
+    }
+    return rows;
 }
 
 }  // namespace chi_fixture

@@ -18,6 +18,7 @@
 #include "numerics/matrix_2d.h"
 #include "numerics/program_paths.h"
 #include "numerics/symbolic_dynamics.h"
+#include "support/progress_log.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 #include "surface/study.h"

@@ -887,27 +887,9 @@ public:
     void ProcessallBiMapfilesandexportLIALRAF5mmmaps1Click();
     void Importpatternsfile1Click();
     // Kappa of the thresholded static maps of the kind on map `geometry` of STUDY (S1) and
-    // of Second_Study (S2), both cut over samples [0, D], D the sample count of the first
-    // point of set 0 of STUDY's map 0 (s1s2_kappa). -1000.0 with the bounds unwritten when
-    // no kappa is formed or either study lacks the map or D; NaN when the node counts differ.
+    // of Second_Study (S2) (surface/kappa_rows.h's s1s2_study_kappa).
     double get_S1S2_kappa_overlap(int geometry, const std::string& kind, double percentage, double& low,
                                   double& high, User_Interaction* ui = nullptr);
-    // Both window batches: [0, w] s against [0, 30] s for w = 5..25 in one row, or one row
-    // per n = 1..29 s.
-    void run_kappa_windows_batch(bool every_second);
-    // One file's rows of a window batch: STUDY's maps 0 (LA) and 1 (RA), which must exist,
-    // cut and compared kind by kind; the file cells from the entry's name.
-    Csv_Table kappa_windows_rows(const std::string& entry, double percent, bool every_second, User_Interaction& ui);
-    // One S1 file's pair, S1 in STUDY and S2 in Second_Study (maps 0 and 1 in both): the
-    // two master rows (LA, RA) and the per-vertex rows named `base` appended to the tables.
-    void s1s2_pair_rows(const std::string& s1_entry, const std::string& base, double percent, User_Interaction& ui,
-                        Csv_Table& master_rows, Csv_Table& vertices);
-    // A thin wrapper over workflows/folder_batch.h until the kappa batches move there:
-    // "Select folder with Zentrel studies"; after the loop the master (when given) is
-    // written to the folder, a failed write named below "Done". "Done" alone when nothing
-    // ran (the dialog cancelled or the open study kept).
-    void run_kappa_folder_batch(const Case_Step& step, const Csv_Table* master = nullptr,
-                                const std::string& master_name = "");
     // ---- end of kappa overlap batches and pattern map files ----
     // ---- LA-RA time shifts and the VuRad global master file (main_window_vurad.cpp) ----
     void CalculateLARAtimeshiftsandshowNLwindow1Click();
@@ -922,23 +904,6 @@ public:
     void Orsinaregionalanalysisofsinglemaps1Click();
     void OrsinapointbypointanalysisofsinglemapsMASS1Click();
     void Exportperdpvalues1Click();
-    // A thin wrapper over workflows/folder_batch.h until the VuRad batches move there:
-    // each output of the chosen folder checked writable (else the message, "Unable to
-    // create output file: " + name when `unwritable` is empty, and nothing loaded), then
-    // before_cases; "Done" when the folder dialog is cancelled.
-    void run_master_file_batch(const std::vector<std::string>& outputs, const std::string& unwritable,
-                               const Case_Step& step, const std::function<std::string()>& finish,
-                               const std::function<void()>& before_cases = {});
-    // Map `geometry` made current, its distance matrix computed and its local recurrence
-    // map (radius "20" put into the one-value dialog's text and read back) through
-    // case_ui; "" or the failure.
-    std::string complete_vurad_map(int geometry, User_Interaction& case_ui);
-    // The three per-data-point files: the point-by-point rows of map 0, or the export rows
-    // of maps 0 and 1. prepare runs after the load and the needs check; what it returns
-    // (a failed save) fails the case once its rows are kept.
-    void run_per_data_point_batch(bool export_values,
-                                  const std::function<std::string(const std::filesystem::path&, User_Interaction&)>&
-                                      prepare);
     // ---- end of VuRad regional and per-data-point master files ----
     // ---- CHI module ----
     void LA1Click();

@@ -40,11 +40,8 @@ constexpr double BATCH_RING_TOLERANCE = 1.0;
 }  // namespace
 
 std::string TMain_Application_Window::compute_distance_matrix(Surface_Class& map, User_Interaction& ui) {
-    const std::uint64_t available = Available_Memory_Bytes ? Available_Memory_Bytes() : available_physical_memory_bytes();
-    if (std::string problem = distance_matrix_memory_problem(map.Surface_Node_Set.size(), available); !problem.empty())
-        return problem;
-    map.compute_connectivity_matrix(&ui);
-    return "";
+    return ::compute_distance_matrix(
+        map, Available_Memory_Bytes ? Available_Memory_Bytes() : available_physical_memory_bytes(), ui);
 }
 
 // A matrix with a row per node counts as computed: asked again only with messages on.
