@@ -49,6 +49,18 @@ Folder_Listing::Folder_Listing(const fs::path& folder) : folder_(folder) {
     std::sort(names_.begin(), names_.end(), name_before);
 }
 
+std::vector<std::string> subfolder_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code type_ec;
+        if (!name.empty() && name[0] != '.' && it->is_directory(type_ec)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), Folder_Listing::name_before);
+    return names;
+}
+
 bool Folder_Listing::name_before(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {

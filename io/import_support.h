@@ -44,6 +44,10 @@ private:
     std::vector<std::string> names_;
 };
 
+// The subfolders of a folder (no names beginning with '.') in the listing order of
+// Folder_Listing; none when the folder cannot be read.
+std::vector<std::string> subfolder_names(const std::filesystem::path& folder);
+
 // The path of a fixed sub-path of an export ("VisiTagExport/Sites.txt", "PaSoExport";
 // components separated by '/'): the exact path when it exists, else each component
 // matched case-insensitively (ASCII) against the entries of its folder, the first in

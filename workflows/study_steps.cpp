@@ -93,6 +93,27 @@ void post_load_initialization(const Workbench& bench, int m) {
     initialize_and_show(bench, m, options);
 }
 
+bool offer_map_centering(const Workbench& bench, const std::string& question) {
+    if (bench.UI.question(question, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return false;
+    if (Surface_Class* map = checked_at(bench.Study.Surfaces, bench.Study.Current_Surface))
+        map->center_geometry_and_data_points();
+    return true;
+}
+
+void relink_current_point_set(const Workbench& bench) {
+    STUDY_Class& study = bench.Study;
+    if (!study.is_valid_data_point_set_selected()) return;
+    Surface_Class& map = study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
+    const int set = map.Current_Data_Points_Set_Ptr;
+    progress_add(&bench.UI, "Calculating closest nodes to data points...");
+    map.calculate_closest_nodes_and_data_points_ALL(set);
+    progress_add(&bench.UI, "Calculating data points neighbouroods...");
+    map.Data_Point_Set[static_cast<std::size_t>(set)].calculate_neighboring_data_points(map.Data_Points_Filling_Threshold_mm);
+    map.interpolate_all_values(0, set, &bench.UI);
+    bench.Refresh.values_changed();
+    bench.UI.progress_hide();
+}
+
 void post_study_load_processing(const Workbench& bench) {
     progress_add(&bench.UI, "Post study load processing...");
     bench.Study.post_study_load_processing(&bench.UI);

@@ -46,9 +46,17 @@ int clean_up_imported_points(Surface_Class& map);
 // limit and Fresh_Import), then the window follows it (map_added, and values_changed when
 // points were removed).
 void post_import_initialization(const Workbench& bench, int m, bool downsample);
+// Yes at the question centres the current map (when there is one); true for Yes.
+bool offer_map_centering(const Workbench& bench, const std::string& question);
+
 // The same for a map read from a saved file: no decimation and no clean-up (its point
 // types and utilised flags are the person's own edits).
 void post_load_initialization(const Workbench& bench, int m);
+
+// The current map's current set relinked to the nodes after points went (closest nodes,
+// links, the points' neighbourhoods) with its progress lines, its values interpolated
+// again, the colours following and the progress window hidden. Nothing without a current set.
+void relink_current_point_set(const Workbench& bench);
 
 // After a reader filled the study: the study's own post-load step (first map current,
 // every map initialised, the value range), with its progress lines on bench.UI, then the

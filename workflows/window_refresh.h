@@ -28,8 +28,19 @@ public:
     virtual void values_changed() = 0;
     // The controls and tables follow the study's maps, current map and values.
     virtual void study_changed() = 0;
+    // The study holds no map any more: the map, set and value lists, the point tables
+    // and the caption are emptied and the panes repainted.
+    virtual void study_emptied() = 0;
     // The window's caption.
     virtual void caption(const std::string& text) = 0;
+    // The 3D view repainted after maps were added or moved, from the initial zoom on the
+    // current map when initial_zoom.
+    virtual void repaint_view(bool initial_zoom) = 0;
+    // The hourglass over the window while on (a reader or an initialisation runs); off
+    // again before any question.
+    virtual void busy(bool on) = 0;
+    // The progress window shown modally: the workflow goes on once the person closed it.
+    virtual void show_log_until_closed() = 0;
     // The open study emptied after the save question ("Save current study workspace?"):
     // false, with the study unchanged, when the person keeps it (Cancel, or a save that
     // did not happen).
@@ -44,4 +55,20 @@ public:
     // The picture drawn and written as a JPEG file (a picture window: its client area):
     // "" when written, else why not (the old file then untouched).
     virtual std::string write_picture(const Picture& picture, const std::filesystem::path& path) = 0;
+};
+
+// The hourglass while it lives, or until done().
+class Busy_Window {
+public:
+    explicit Busy_Window(Window_Refresh& refresh) : refresh_(&refresh) { refresh.busy(true); }
+    ~Busy_Window() { done(); }
+    Busy_Window(const Busy_Window&) = delete;
+    Busy_Window& operator=(const Busy_Window&) = delete;
+    void done() {
+        if (refresh_) refresh_->busy(false);
+        refresh_ = nullptr;
+    }
+
+private:
+    Window_Refresh* refresh_;
 };

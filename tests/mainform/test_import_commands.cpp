@@ -19,6 +19,7 @@
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/zentrel_chart.h"
 #include "ui/forms/common_forms.h"
+#include "workflows/study_steps.h"
 
 namespace fs = std::filesystem;
 using Answer = User_Interaction::Answer;
@@ -100,7 +101,7 @@ TEST(PostImport, DownsamplingAboveTheNodeLimit) {
         TMain_Application_Window& window = program.window();
         window.STUDY->Surfaces.push_back(grid_surface(120, 100, 1.0));  // 12,000 nodes, limit 10,000
         window.STUDY->Current_Surface = 0;
-        window.post_import_initialization(0, 0.0, downsample);
+        post_import_initialization(window.workbench(), 0, downsample);
         if (downsample) {
             EXPECT_NEAR(decimation_ratio(folder), 10000.0 / 12000.0, 1e-5);
             EXPECT_EQ(window.STUDY->Surfaces[0].Surface_Node_Set.size(), 3u);
@@ -129,7 +130,7 @@ TEST(PostImport, LinkingRadiusForOnePointPerNode) {
         }
         map.Data_Point_Set.push_back(set);
         window.STUDY->Surfaces.push_back(std::move(map));
-        window.post_import_initialization(0, 0.0, true);
+        post_import_initialization(window.workbench(), 0, true);
         EXPECT_EQ(window.STUDY->Surfaces[0].Data_Points_Filling_Threshold_mm, radius);
     }
 }
@@ -161,7 +162,7 @@ TEST(PostImport, SourceCleanUp) {
             map.Data_Point_Set[0].Data_Points[i].Position = {2.0 * static_cast<double>(i), 2.0, 0.0};
         }
         window.STUDY->Surfaces.push_back(std::move(map));
-        window.post_import_initialization(0, 0.0, true);
+        post_import_initialization(window.workbench(), 0, true);
 
         const Surface_Class& m = window.STUDY->Surfaces[0];
         const Data_Point_Set_Class& set = m.Data_Point_Set[0];
@@ -190,7 +191,7 @@ TEST(PostImport, SourceCleanUp) {
     Surface_Class map = small_map("E", 0);
     map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_NAVX;
     window.STUDY->Surfaces.push_back(std::move(map));
-    window.post_import_initialization(0, 0.0, true);
+    post_import_initialization(window.workbench(), 0, true);
     EXPECT_EQ(window.Annotation_Window_Display_Parameters.Time_Window, 55.0);
     EXPECT_TRUE(window.STUDY->Surfaces[0].Data_Point_Set[0].Removed_Data_Points.empty());
     EXPECT_EQ(window.windowTitle().toStdString(), window.Data_IO.Data_Folder_Path);

@@ -26,6 +26,7 @@
 #include "ui/forms/common_forms.h"
 #include "ui/forms/form_widgets.h"
 #include "ui/forms/lumtra_options_form.h"
+#include "workflows/study_steps.h"
 
 namespace fs = std::filesystem;
 using Answer = User_Interaction::Answer;
@@ -53,7 +54,7 @@ void load_fixture_map(TMain_Application_Window& window, Scripted_User_Interactio
     ASSERT_EQ(window.Data_IO.import_rhythmia_file(folder.string(), "fixture.txt", *window.STUDY, ui, false),
               IMPORT_COMPLETED);
     window.STUDY->Current_Surface = 0;
-    window.post_import_initialization(0, 0.0, false);
+    post_import_initialization(window.workbench(), 0, false);
 }
 
 // A tetrahedron off the origin with one point per node in set "LA_set"; roving signals

@@ -23,10 +23,15 @@ public:
     }
     void values_changed() override { calls.push_back("values_changed"); }
     void study_changed() override { calls.push_back("study_changed"); }
+    void study_emptied() override { calls.push_back("study_emptied"); }
     void caption(const std::string& text) override {
         calls.push_back("caption " + text);
         shown_caption = text;
     }
+    void repaint_view(bool initial_zoom) override { calls.push_back(initial_zoom ? "repaint_view zoom" : "repaint_view"); }
+    // Not a line of its own: only whether the hourglass is left on matters.
+    void busy(bool on) override { busy_depth += on ? 1 : -1; }
+    void show_log_until_closed() override { calls.push_back("show_log_until_closed"); }
     bool close_study() override {
         calls.push_back("close_study");
         if (close_answer) {
@@ -62,6 +67,7 @@ public:
     std::vector<std::string> calls;
     std::string shown_caption;
     bool close_answer = true;  // false: the person keeps the open study
+    int busy_depth = 0;        // the hourglasses on (0: the arrow)
     std::vector<Picture> shown;
     std::vector<std::pair<std::filesystem::path, Picture>> written;
     std::map<std::string, std::string> write_failures;  // picture file name -> why it cannot be written

@@ -35,6 +35,8 @@
 #include "workflows/batch_captions.h"
 #include "workflows/workbench.h"
 
+enum class Export_Folder_Kind;
+
 class QAction;
 class QDialog;
 class Modal_Runner;
@@ -226,8 +228,6 @@ public:
     class Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
     // The study's current map, or null when it has none.
     Surface_Class* current_map();
-    // The AP (or PA) preset of the current map's mapping system, then a paint.
-    void show_view_preset(bool anterior_posterior);
     // Asks one number with the one-value dialog; nothing unless OK. Text that is no
     // number throws Conversion_Error naming the caption.
     std::optional<double> ask_number(const std::string& caption, const std::string& default_text);
@@ -410,13 +410,10 @@ public:
     // ---- workspace, study and import commands ----
     // "Close workspace" with its question: true when the study was emptied (after No, or
     // after Yes and a save that wrote the file); Cancel or a save that did not happen
-    // changes nothing and gives false.
-    bool close_workspace_command();
+    // changes nothing and gives false. An empty study is closed without a question.
+    bool close_workspace_command(const std::string& question = "Save current study workspace?");
     // Empties the study (maps, study path, file name) and the controls; caption "Zentrel".
     void close_workspace();
-    // After a reader filled STUDY: every map initialised, panes, controls, zoom, colours
-    // (workflows/study_steps.h).
-    void post_study_load_processing();
     // The end of a failed load: progress window hidden, arrow cursor, then the message
     // (none when text is empty).
     void end_failed_load(std::optional<Wait_Cursor>& wait, const std::string& text);
@@ -439,19 +436,14 @@ public:
     };
     std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
     void put_study_back(std::optional<Set_Aside_Study>& kept);
-    // Makes map m displayable after an import (workflows/study_steps.h: value kind,
-    // linking radius, downsampling above the node limit when allowed, initialisation,
-    // clean-up of the export's points; then caption and panes).
-    void post_import_initialization(int m, double unused, bool downsample);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();
     // Appends an empty set `name` with the five standard value kinds to the current map.
     void create_new_dpset(const std::string& name);
 
-    // The three folder imports share one road.
-    enum class Folder_Import { CARTO_Single, CARTO_All, DxL };
-    void import_from_folder(Folder_Import kind);
+    // The three folder imports share one road (workflows/export_imports.h).
+    void import_from_folder(Export_Folder_Kind kind);
     // The shared open dialog with this title and filter index; nothing when cancelled. A
     // chosen file is remembered and starts the progress window ("File selected: ").
     std::optional<std::string> ask_open_file(const std::string& title, int filter_index);
@@ -475,34 +467,17 @@ public:
     // ---- end of electrogram panes ----
 
     // ---- map exports, Acutus folders, fusion and ablation lists ----
-    // Loads `file` into Second_Study (emptied first) and appends its recording in time to
-    // map 0 of the study, which becomes current. A load failure or a refusal (maps, sets,
-    // nodes, points or time steps that do not match) shows its message and gives false
-    // with the study unchanged. `more`: the recordings still to be appended after this one (room is made).
-    bool append_second_study_recording(const std::string& file, int more = 0);
     // The fusion of the ".1", ".2" (and ".3") workspaces of a chosen folder into one
-    // halved recording saved beside them.
+    // halved recording saved beside them (workflows/case_imports.h).
     void fuse_recordings(int files);
-    // Replaces the current map's ablation points by a list file of the first or second
-    // layout; a row that does not convert shows its message and changes nothing.
-    void import_ablation_list(bool second_layout);
-    // The current map's geometry as VTK or binary STL.
-    void export_geometry(bool vtk);
     // The values CSV of the current map at its nodes or at its data points.
     void export_values(bool at_nodes);
     // The proposal of the save dialogs for the study's file (a Windows name as the same
     // names under the home folder).
     std::string proposed_study_file_name() const;
-    // One case of the AcQMap batch: its AqTrack and dipole density exports imported into a
-    // one-map study saved beside the case folder; "" or the case's failure.
-    std::string import_acutus_case(const std::filesystem::path& case_folder, User_Interaction& case_ui);
     // ---- end of map exports, Acutus folders, fusion and ablation lists ----
 
     // ---- mouse in the 3D panel and segmentation page ----
-    // The press (picks, then starts a rotation drag or a brush stroke) and the move
-    // (rotation, zoom, pan or brush, by the left-button mode and the held button).
-    void map_display_panel_mouse_down(int button, int x, int y);
-    void map_dislplay_panel_mouse_move(int x, int y, OpenGL_Panel_Base* unused);
     // Id of the last segment named as Segment_No_ComboBox's selected item; the first
     // entry's when none is; -1 with an empty list or nothing selected.
     int get_current_segment_id();
@@ -510,8 +485,7 @@ public:
     std::string get_current_segment_name();
     // The brush's marking on the current map (surface/brush_stroke.h).
     void mark_segment(int triangle, int id, bool lock);
-    // Item `index` of the left-button mode submenu: checked state, and setting it.
-    bool is_Map_Panel_PopupMenu_item_tag_checked(int index);
+    // Item `index` of the left-button mode submenu: setting its checked state.
     void set_Map_Panel_PopupMenu_item_checked_state(int index, bool checked);
     void repaint_3D_panels();
     // The segment brush's stroke, from a right press in painting mode to the release.
@@ -520,43 +494,14 @@ public:
     Surface_Class* map_with_picked_triangle();
     // Segment centres of the map for every entry of the segment list.
     void update_segment_centres(Surface_Class& map);
-    // The value shown on every map switches to "Segmented areas" (painting on) or back.
-    void show_segmented_areas(bool painting);
-    // Landmark `index` := first node of the picked triangle, paths rebuilt.
-    void set_LV_landmark(int index, bool show_markers);
-    // Fills the region around the picked triangle's first node with the named segment.
-    void mark_LV_region(const std::string& segment_name);
-    // A path marker := first node of the picked triangle, path rebuilt.
-    void mark_path_node(std::int32_t Surface_Class::*marker);
-    // Moves the picked node along its normal by `along` times the answer.
-    void move_picked_node(const std::string& question, double along);
-    // Depression (mode 1) or elevation (mode 2) around the picked triangle's centre.
-    void deflect_around_picked_triangle(const std::string& depth_question, const std::string& radius_question,
-                                        int mode);
-    // Appends a map, makes it current and fills it; a generator refusing the size (-1)
-    // takes the map out again and restores the current map.
-    void add_synthetic_map(const std::string& question, const std::function<int(Surface_Class&, int)>& generate);
     // ---- end of mouse in the 3D panel and segmentation page ----
 
     // ---- data point, set and value kind commands ----
-    // The name of the value kind picked in the selection list ("Select value to use"),
-    // "" when none was picked or there is no current map.
-    std::string get_value_name_from_selection_form();
     // A rule-based removal on the current set: start line, rule (n points taken out of
     // the map's current set), n reported, relink when n > 0, then the set's (and, when
     // value_refresh, the value's) change handlers.
     void run_data_point_removal(const std::string& start_line, const std::function<int(Surface_Class&, int)>& rule,
                                 bool value_refresh, bool hide_progress = false);
-    // The current value below (direction < 0), above (> 0) or equal to (0) the answer to
-    // the question: those points go to the removed points.
-    void remove_data_points_by_value(const std::string& question, const std::string& default_text,
-                                     const std::string& start_line, int direction);
-    // The current set ordered by the kind picked in the selection list, then relinked.
-    void sort_current_set(bool descending);
-    // Moves every point of the current set (onto the surface, or back where it was
-    // imported) with its progress lines, then relinks and repaints.
-    void move_data_points_of_current_set(const std::string& start_line,
-                                         const std::function<void(Surface_Class&, int)>& move);
     // ---- end of data point, set and value kind commands ----
 
     // ---- display options, geometry commands, phase movie and reports ----
@@ -564,8 +509,6 @@ public:
     // controls (every number read before anything is written; throws Conversion_Error).
     void show_display_options(class TDisplay_Options_Form_1& form);
     void apply_display_options(const TDisplay_Options_Form_1& form);
-    // The annotation window's three trace flags; the shown traces' baselines share the pane.
-    void set_annotation_traces(bool local, bool reference, bool ecg);
     // One frame of the phase movie: each map advances the sample by the speed, gets its
     // phase values at that sample and shows them; then ranges, colours and a repaint.
     // Throws Conversion_Error for a speed that is not an integer.
@@ -578,28 +521,13 @@ public:
     class QTimer* Phase_Movie_Timer = nullptr;
     // The number of segment entries (the segment centre tables are sized by it).
     int segment_entries_count() const;
-    // One step of the volume-kept smoothing: average replacement, rescale to volume, normals.
-    static void smooth_with_volume_kept(Surface_Class& map, double volume);
     // The lines of "Show dataset info", in order.
     std::vector<std::string> dataset_info_lines() const;
     // ---- end of display options, geometry commands, phase movie and reports ----
 
     // ---- histology page ----
-    // Marks registration point type (0 A, 1 B, 2 C) on the current slice at the image point
-    // under the last mouse position over the picture, clearing it on every other slice.
-    void set_registration_point_on_fluoro_image(int type);
-    // Marks registration point type on the map at the centroid of the picked triangle, with
-    // the triangle's normal; without a valid pick says so.
-    void set_registration_point_on_3D_geometry(int type);
     // The current map's current slice, or null.
     Image_2D_Class* current_slice();
-    // The image point of slice under the last mouse position over the slice picture.
-    Point_2D image_point_under_mouse(const Image_2D_Class& slice) const;
-    // What a click in the slices table does once the table's selection shows the slice.
-    void images_table_selection_changed();
-    // The limit level of the 3D panel at the stack position of slice k (unchanged when
-    // there is no slice k).
-    void set_image_limit_level(int k);
     // ---- end of histology page ----
 
     // ---- LUMTRA module: low-voltage points, elevated geometry, Rhythmia converter ----
@@ -632,18 +560,6 @@ public:
     void ABCtoABCfitting2Click();
     void CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click();
     void N67Click();
-    // A map number as typed (text), as a 0-based index, and the button that closed the dialog.
-    struct Typed_Map_Number {
-        std::string text;
-        int index = -1;
-        Modal_Result result = Modal_Result::None;
-    };
-    Typed_Map_Number ask_map_number(const std::string& caption, const std::string& default_text, bool one_based);
-    // True when every number names a map; otherwise "Map number out of range: " + its text.
-    bool map_numbers_in_range(std::initializer_list<Typed_Map_Number> numbers);
-    void show_registration_distance(int base, int moving, int steps);
-    void run_marker_fitting(int base, int moving, int steps);
-    void import_navx_map_for_fusion();
     // ---- end of map-to-map registration, fusion steps and ray projection ----
     // ---- conduction velocity, duration, cycle length and coherence maps ----
     void CalculateWavefrontPropagationVelocityWPVmap1Click();
@@ -654,13 +570,9 @@ public:
     void Calculateintrachambercoherence1Click();
     void CalculateAcutussignalprocessingelements1Click();
     void Calculateinterchambermapsandsave1Click();
-    // True for a finite base cycle length above 0; otherwise says so.
-    bool base_cycle_length_accepted(double ms);
     // The kind (when named) made the map's current value, then range, colours, controls
     // and the 3D panes refreshed and the progress window hidden.
     void show_computed_value(Surface_Class& map, const std::string& name);
-    // The duration map with onset/offset method 1, 2 or 3, after Yes to the question.
-    void calculate_egm_duration(int method, const std::string& question);
     // ---- end of conduction velocity, duration, cycle length and coherence maps ----
     // ---- quantitative analysis and interpolation inspection ----
     void Getstatsofcurrentmapvalue1Click();
@@ -680,17 +592,6 @@ public:
     // Copies the table into the result window (row 0 the header, exactly its rows and
     // widest row's columns), sets the window's caption unless empty, and shows it modally.
     void show_result_table(const class Csv_Table& table, const std::string& caption = "");
-    // True, after the message, when the map's current value is "Segmented areas".
-    bool refuse_segmentation_value(const Surface_Class& map);
-    // Shows the text and gives true when it is not empty (a map without the values a
-    // command measures).
-    bool refuse_missing_values(const std::string& missing);
-    // The gradient histogram of the current value over the whole map or the segment
-    // selected on the segmentation page, in the histogram window.
-    void show_gradient_histogram(bool of_current_segment);
-    // `steps` interpolation passes of the current value, then colours and a 3D repaint;
-    // nothing at all without a current value.
-    void interpolate_steps(int steps);
     // ---- end of quantitative analysis and interpolation inspection ----
     // ---- folder batches and pictures of the 3D view ----
     // The study workflows and folder batches live in workflows/ and work on a Workbench:
@@ -766,23 +667,9 @@ public:
     void UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click();
     void Getdvdtslope1Click();
     void Getmicrofractionation1Click();
-    // Every point of the current set re-annotated (LAT, then values); callers check the set.
-    // The progress window gets the counts of points re-annotated and values changed and kept.
-    void update_LAT_annotation_of_current_map();
-    // Range, LAT and voltage interpolation of the current map, colours, controls (the
-    // selection read back from them), the progress window hidden and a repaint.
-    void update_display_of_LAT_Bip_maps();
     // Repaints of the annotation pane by its mouse, and LAT/voltage re-interpolations (tests).
     int Annotation_Pane_Repaints = 0;
     int LAT_Bip_Interpolations = 0;
-    void repaint_annotation_pane();
-    // The set re-annotated with the reference marker flagged as held, then the maps.
-    void re_annotate_current_map();
-    // The reference bars of the current set aligned to the analysis window's template.
-    void align_reference_bars_of_current_set(Template_Similarity similarity);
-    // A copy of the current (or current removed) point's electrogram of channel 0 local,
-    // 1 reference, 2 ECG sent to the signal analysis window, which is then shown.
-    void send_signal_to_analysis(bool removed, int channel);
     // ---- end of electrogram annotation ----
     // ---- distance matrix, rings, sourcing, recurrence and transfer-entropy maps ----
     void N1CalculateDistanceMatrix1Click();
@@ -824,8 +711,6 @@ public:
     void AqTrackNavXLARAoverlapanalysis1Click();
     void AqTrackNavXLARAoverlapanalysisLAonlyversion1Click();
     void Projectionofallgeoson1stmap1Click();
-    // Both overlap commands; la_only for studies of three maps.
-    void lara_overlap_command(bool la_only);
     // ---- end of comparison batches ----
 
     // ---- recurrence diagrams and symbolic dynamics ----
@@ -875,10 +760,6 @@ public:
     // File_Write_Error), else the window is shown modally per kind. False under the same
     // guard as above (nothing shown or written).
     bool fill_regional_patterns_plot_LARA_Acutus_study_case(const std::string& base, double window_ms, bool save);
-    // The cutoff reminder and the window length; nullopt unless Yes, OK and a length > 0.
-    std::optional<double> ask_regional_window();
-    // The folder batch of the regional pictures: cutoffs on every map, then draw(path, case_ui).
-    void run_regional_pictures_batch(const std::function<void(const std::filesystem::path&, User_Interaction&)>& draw);
     // ---- end of regional AFCL and pattern plots ----
     // ---- kappa overlap batches and pattern map files (main_window_kappa.cpp) ----
     void Kappaanalysis1Click();
@@ -919,12 +800,6 @@ public:
     // "MechID_Dipole" folder, the map named chamber + " " + the subfolder's name).
     void CHI_import_function(const std::string& chamber);
     void CHI_import_function_old_ver(const std::string& chamber);
-    void import_paced_maps(const std::string& chamber, bool mechid);
-    // One subfolder of the paced-map import: "" when its workspace was written, else why not.
-    std::string import_paced_map_case(const std::filesystem::path& subfolder, const std::string& chamber, bool mechid,
-                                      User_Interaction& case_ui);
-    // The study holds one fresh map, current; the old maps' memory is released first.
-    static Surface_Class& start_single_map_study(STUDY_Class& study);
     // The CHI index (numerics/chi_index.h) of a histogram whose bin i begins at
     // start + i x step, the bins kept strictly inside (lo, hi); -1 when p50 is 0, and
     // NO_VALUE percentiles when fewer than 3 bins are kept.
@@ -940,13 +815,6 @@ public:
     // The band of the time-shift pictures: the signal analysis window's page control from
     // (0, 20) to (width - 70, height - 50), as drawn now. Empty: that grab (tests give a fake).
     std::function<QImage()> Grab_Analysis_Band;
-    // One file of each picture batch: the composite written beside it as the file's name +
-    // ".jpg"; "" or the case's failure.
-    std::string time_shift_picture_case(const std::filesystem::path& path, User_Interaction& case_ui,
-                                        double drop_percent, double zoom);
-    std::string lat_map_picture_case(const std::filesystem::path& path, User_Interaction& case_ui, double radius);
-    // The current value's AP then PA rendering of the 3D view; "" or "no 3D view to draw".
-    std::string render_view_pair(struct Map_View_Pair& views);
     // ---- end of composite pictures ----
 
 protected:

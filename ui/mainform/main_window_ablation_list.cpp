@@ -13,48 +13,56 @@
 
 namespace fs = std::filesystem;
 
-void TMain_Application_Window::Import1Click() { import_ablation_list(false); }
-void TMain_Application_Window::ImportablationpointslistMirsacsvformatv21Click() { import_ablation_list(true); }
+namespace {
 
+// Replaces the current map's ablation points by a list file of the first or second
+// layout; a row that does not convert shows its message and changes nothing.
 // Without a current map nothing happens. Neither a repaint nor a refresh: the points
 // appear at the next repaint of the 3D panel.
-void TMain_Application_Window::import_ablation_list(bool second_layout) {
-    Surface_Class* map = current_map();
+void import_ablation_list(TMain_Application_Window& w, User_Interaction& ui, bool second_layout) {
+    Surface_Class* map = w.current_map();
     if (!map) return;
     if (second_layout)
-        UI.message("Assumptions: 'RFSessionNumber' columm B, 'SequenceNumber' column D, 'FTI' column M, xyz "
+        ui.message("Assumptions: 'RFSessionNumber' columm B, 'SequenceNumber' column D, 'FTI' column M, xyz "
                    "columns N,O,P");
-    OpenDialog.Title = "Load file";
-    OpenDialog.Filter_Index = 0;
-    const std::optional<std::string> file = UI.open_file(OpenDialog.request());
+    w.OpenDialog.Title = "Load file";
+    w.OpenDialog.Filter_Index = 0;
+    const std::optional<std::string> file = ui.open_file(w.OpenDialog.request());
     if (!file) return;
-    OpenDialog.remember(*file);
+    w.OpenDialog.remember(*file);
     // A list that cannot be read whole is no list: the map keeps its points, and the
     // message names the file and why.
     const std::string name = fs::path(*file).filename().string();
     std::error_code ec;
     if (!fs::is_regular_file(*file, ec)) {
-        UI.message(name + ": the ablation list cannot be read (" +
+        ui.message(name + ": the ablation list cannot be read (" +
                    (fs::exists(*file, ec) ? "not a file" : "no such file") + ").");
         return;
     }
     if (!std::ifstream(*file, std::ios::binary)) {
-        UI.message(name + ": the ablation list cannot be read (it cannot be opened).");
+        ui.message(name + ": the ablation list cannot be read (it cannot be opened).");
         return;
     }
     bool truncated = false;
-    const std::vector<std::vector<std::string>> rows = Utils_Tools.load_rectangular_csv_file_to_grid(*file, &truncated);
+    const std::vector<std::vector<std::string>> rows = w.Utils_Tools.load_rectangular_csv_file_to_grid(*file, &truncated);
     if (truncated) {
-        UI.message(name + ": the ablation list has more than " + std::to_string(Utils_Tools::Max_Csv_Rows) +
+        ui.message(name + ": the ablation list has more than " + std::to_string(Utils_Tools::Max_Csv_Rows) +
                    " rows; nothing loaded.");
         return;
     }
     Ablation_List_Result list =
         read_ablation_list(rows, second_layout ? Ablation_List_Layout::Second : Ablation_List_Layout::First);
     if (!list.Error.empty()) {
-        UI.message(name + ": " + list.Error);
+        ui.message(name + ": " + list.Error);
         return;
     }
     map->Ablation_Points = std::move(list.Points);
-    if (Show_Messages_Flag) UI.message(std::to_string(map->Ablation_Points.size()) + " points loaded.");
+    if (w.Show_Messages_Flag) ui.message(std::to_string(map->Ablation_Points.size()) + " points loaded.");
+}
+
+}  // namespace
+
+void TMain_Application_Window::Import1Click() { import_ablation_list(*this, UI, false); }
+void TMain_Application_Window::ImportablationpointslistMirsacsvformatv21Click() {
+    import_ablation_list(*this, UI, true);
 }

@@ -47,13 +47,14 @@ bool has_phase(const Data_Point& point) {
     return point.Roving_Signal.Phase_Samples.size() == point.Roving_Signal.Samples.size();
 }
 
-}  // namespace
-
-bool TMain_Application_Window::base_cycle_length_accepted(double ms) {
+// True for a finite base cycle length above 0; otherwise says so.
+bool base_cycle_length_accepted(User_Interaction& ui, double ms) {
     if (std::isfinite(ms) && ms > 0.0) return true;
-    UI.message("Base cycle length must be above 0 ms.");
+    ui.message("Base cycle length must be above 0 ms.");
     return false;
 }
+
+}  // namespace
 
 void TMain_Application_Window::show_computed_value(Surface_Class& map, const std::string& name) {
     if (!name.empty()) map.Values_List.set_current_value_according_to_name(name);
@@ -90,30 +91,38 @@ void TMain_Application_Window::CalculateWavefrontPropagationVelocityWPVmap1Click
     show_computed_value(*map, map->calculate_conduction_velocity(value));
 }
 
-void TMain_Application_Window::calculate_egm_duration(int method, const std::string& question) {
-    Surface_Class* map = current_map();
+namespace {
+
+// The duration map with onset/offset method 1, 2 or 3, after Yes to the question.
+void calculate_egm_duration(TMain_Application_Window& w, User_Interaction& ui, int method,
+                            const std::string& question) {
+    Surface_Class* map = w.current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
-    if (UI.question(question, User_Interaction::Buttons::Yes_No_Cancel) != User_Interaction::Answer::Yes) return;
-    progress_add(&UI, "Calculating electrogram duration map... ");
-    STUDY->Computational_Module.Onset_Offset_Envelope_Mode = method;
-    show_computed_value(*map, map->calculate_egm_duration_map(map->Current_Data_Points_Set_Ptr,
-                                                              &STUDY->Computational_Module, &UI));
+    if (ui.question(question, User_Interaction::Buttons::Yes_No_Cancel) != User_Interaction::Answer::Yes) return;
+    progress_add(&ui, "Calculating electrogram duration map... ");
+    w.STUDY->Computational_Module.Onset_Offset_Envelope_Mode = method;
+    w.show_computed_value(*map, map->calculate_egm_duration_map(map->Current_Data_Points_Set_Ptr,
+                                                                &w.STUDY->Computational_Module, &ui));
 }
 
+}  // namespace
+
 void TMain_Application_Window::BasedonslidingwindowSD1Click() {
-    calculate_egm_duration(1, std::string("Algorithm will use sliding window approach with parameters defined in "
-                                          "'Annotation parameters' window,' ") +
-                                  DURATION_FIELDS + DURATION_HAPPY);
+    calculate_egm_duration(*this, UI, 1,
+                           std::string("Algorithm will use sliding window approach with parameters defined in "
+                                       "'Annotation parameters' window,' ") +
+                               DURATION_FIELDS + DURATION_HAPPY);
 }
 
 void TMain_Application_Window::BasedonslidingwindowIntegral1Click() {
-    calculate_egm_duration(2, std::string("Algorithm will use sliding window of integral approach with parameters "
-                                          "defined in 'Annotation parameters' window,' ") +
-                                  DURATION_FIELDS + DURATION_HAPPY);
+    calculate_egm_duration(*this, UI, 2,
+                           std::string("Algorithm will use sliding window of integral approach with parameters "
+                                       "defined in 'Annotation parameters' window,' ") +
+                               DURATION_FIELDS + DURATION_HAPPY);
 }
 
 void TMain_Application_Window::Combined1Click() {
-    calculate_egm_duration(3, std::string(DURATION_FIELDS) + DURATION_HAPPY);
+    calculate_egm_duration(*this, UI, 3, std::string(DURATION_FIELDS) + DURATION_HAPPY);
 }
 
 // Needs a current data point; the phases it writes are what the coherence maps read.
@@ -121,7 +130,7 @@ void TMain_Application_Window::CalculateAFCLmapfrom180msSinusoidalRecomposition1
     Surface_Class* map = current_map();
     if (!map || !STUDY->is_valid_data_point_set_selected() || !STUDY->is_valid_data_point_selected()) return;
     const std::optional<double> cycle_length = ask_number(BASE_CYCLE_LENGTH_CAPTION, BASE_CYCLE_LENGTH_DEFAULT);
-    if (!cycle_length || !base_cycle_length_accepted(*cycle_length)) return;
+    if (!cycle_length || !base_cycle_length_accepted(UI, *cycle_length)) return;
     show_computed_value(*map, map->calculate_AFCL_map(map->Current_Data_Points_Set_Ptr, *cycle_length,
                                                       &STUDY->Computational_Module, &UI));
 }
@@ -136,7 +145,7 @@ void TMain_Application_Window::Calculateintrachambercoherence1Click() {
     std::optional<double> cycle_length = to_double_or_throw(BASE_CYCLE_LENGTH_DEFAULT, BASE_CYCLE_LENGTH_CAPTION);
     if (Show_Messages_Flag) cycle_length = ask_number(BASE_CYCLE_LENGTH_CAPTION, BASE_CYCLE_LENGTH_DEFAULT);
     const std::optional<double> density = ask_number("Density", "100");
-    if (!cycle_length || !density || !base_cycle_length_accepted(*cycle_length)) return;
+    if (!cycle_length || !density || !base_cycle_length_accepted(UI, *cycle_length)) return;
     const int set = map->Current_Data_Points_Set_Ptr;
     const int step = trunc_to_int32(*density);
     auto phase_missing = [&] {
@@ -156,7 +165,7 @@ void TMain_Application_Window::Calculateintrachambercoherence1Click() {
 // holds two maps, then every map interpolated. Checks nothing else.
 void TMain_Application_Window::CalculateAcutussignalprocessingelements1Click() {
     const std::optional<double> cycle_length = ask_number(BASE_CYCLE_LENGTH_CAPTION, BASE_CYCLE_LENGTH_DEFAULT);
-    if (!cycle_length || !base_cycle_length_accepted(*cycle_length)) return;
+    if (!cycle_length || !base_cycle_length_accepted(UI, *cycle_length)) return;
     const auto start = Clock();
     for (Surface_Class& map : STUDY->Surfaces) map.calculate_AFCL_map(0, *cycle_length, &STUDY->Computational_Module, &UI);
     if (STUDY->Surfaces.size() == 2) {

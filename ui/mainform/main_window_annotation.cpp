@@ -38,12 +38,48 @@ constexpr const char* NO_TEMPLATE_CHANNEL = "Take the template from a reference 
 constexpr const char* INDIVIDUAL_REFERENCE_ON =
     "Individual positioning of reference bar mode enabled. Go to Options->Annotation options to modify.";
 
-}  // namespace
-
-void TMain_Application_Window::repaint_annotation_pane() {
-    ++Annotation_Pane_Repaints;
-    Annotation_Window_PaintBoxPaint();
+void repaint_annotation_pane(TMain_Application_Window& w) {
+    ++w.Annotation_Pane_Repaints;
+    w.Annotation_Window_PaintBoxPaint();
 }
+
+//---- Re-annotation and the map refresh -------------------------------------------------
+
+// Every point of the current set re-annotated (LAT, then values); callers check the set.
+// The progress window gets the counts of points re-annotated and values changed and kept.
+void update_LAT_annotation_of_current_map(TMain_Application_Window& w, User_Interaction& ui) {
+    if (Surface_Class* map = w.current_map())
+        progress_add(&ui, reannotation_text(update_LAT_annotation_of_set(*map, w.STUDY->Computational_Module)));
+}
+
+// Range, LAT and voltage interpolation of the current map, colours, controls (the
+// selection read back from them), the progress window hidden and a repaint.
+void update_display_of_LAT_Bip_maps(TMain_Application_Window& w, User_Interaction& ui) {
+    Surface_Class* map = w.current_map();
+    if (map) {
+        const int set = map->Current_Data_Points_Set_Ptr;
+        w.STUDY->compute_min_max_values();
+        map->interpolate_LAT_value(0, set, &ui);
+        map->interpolate_Bipolar_amplitude_value(0, set, &ui);
+        ++w.LAT_Bip_Interpolations;
+    }
+    w.OpenGL_Panel_1->prepare_colors_for_display();
+    w.update_controls_state();
+    w.save_state_of_GUI_controls();
+    ui.progress_hide();
+    w.repaint_all_controls();
+}
+
+// The whole set re-annotated as after a reference drag (the reference marker flagged as
+// held), then the maps refreshed.
+void re_annotate_current_map(TMain_Application_Window& w, User_Interaction& ui) {
+    w.Annotation_Window_Display_Parameters.Reference_Marker_Dragged = true;
+    update_LAT_annotation_of_current_map(w, ui);
+    update_display_of_LAT_Bip_maps(w, ui);
+    w.Annotation_Window_Display_Parameters.Reference_Marker_Dragged = false;
+}
+
+}  // namespace
 
 //---- Mouse in the annotation pane ------------------------------------------------------
 
@@ -82,8 +118,8 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseMove(int x, int y)
             : Qt::ArrowCursor);
     double* gain = annotation_gain(pane, y, height);
     double unused = 1.0;
-    if (drag_gain(pane, gain ? *gain : unused, x, y)) repaint_annotation_pane();
-    if (drag_annotation_markers(*STUDY, pane, width, x, y)) repaint_annotation_pane();
+    if (drag_gain(pane, gain ? *gain : unused, x, y)) repaint_annotation_pane(*this);
+    if (drag_annotation_markers(*STUDY, pane, width, x, y)) repaint_annotation_pane(*this);
 }
 
 // After a LAT drag only the current point's values are recomputed; after a reference
@@ -106,44 +142,15 @@ void TMain_Application_Window::Annotation_Window_PaintBoxMouseUp(int button, int
             progress_add(&UI, reannotation_text(update_LAT_annotation_of_point(
                                    *map.current_data_point(), map.Values_List.Values_Table, STUDY->Computational_Module)));
         else
-            update_LAT_annotation_of_current_map();
+            update_LAT_annotation_of_current_map(*this, UI);
     }
-    if (pane.LAT_Marker_Dragged || pane.Reference_Marker_Dragged) update_display_of_LAT_Bip_maps();
+    if (pane.LAT_Marker_Dragged || pane.Reference_Marker_Dragged) update_display_of_LAT_Bip_maps(*this, UI);
     pane.LAT_Marker_Dragged = false;
     pane.Reference_Marker_Dragged = false;
     UI.progress_hide();
 }
 
-//---- Re-annotation and the map refresh -------------------------------------------------
-
-void TMain_Application_Window::update_LAT_annotation_of_current_map() {
-    if (Surface_Class* map = current_map())
-        progress_add(&UI, reannotation_text(update_LAT_annotation_of_set(*map, STUDY->Computational_Module)));
-}
-
-void TMain_Application_Window::update_display_of_LAT_Bip_maps() {
-    Surface_Class* map = current_map();
-    if (map) {
-        const int set = map->Current_Data_Points_Set_Ptr;
-        STUDY->compute_min_max_values();
-        map->interpolate_LAT_value(0, set, &UI);
-        map->interpolate_Bipolar_amplitude_value(0, set, &UI);
-        ++LAT_Bip_Interpolations;
-    }
-    OpenGL_Panel_1->prepare_colors_for_display();
-    update_controls_state();
-    save_state_of_GUI_controls();
-    UI.progress_hide();
-    repaint_all_controls();
-}
-
-// The whole set re-annotated as after a reference drag, then the maps refreshed.
-void TMain_Application_Window::re_annotate_current_map() {
-    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = true;
-    update_LAT_annotation_of_current_map();
-    update_display_of_LAT_Bip_maps();
-    Annotation_Window_Display_Parameters.Reference_Marker_Dragged = false;
-}
+//---- Recalculation -----------------------------------------------------------------------
 
 // Nothing without a current map and set.
 void TMain_Application_Window::Recalculateannotation1Click() {
@@ -152,9 +159,9 @@ void TMain_Application_Window::Recalculateannotation1Click() {
     Signals_Display_Parameters& pane = Annotation_Window_Display_Parameters;
     progress_add(&UI, UPDATING_MAP);
     pane.Reference_Marker_Dragged = true;
-    update_LAT_annotation_of_current_map();
+    update_LAT_annotation_of_current_map(*this, UI);
     UI.pump();
-    update_display_of_LAT_Bip_maps();
+    update_display_of_LAT_Bip_maps(*this, UI);
     UI.pump();
     pane.Reference_Marker_Dragged = false;
     UI.progress_hide();
@@ -243,7 +250,7 @@ void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
             UI.question("Re-annotate current map?", User_Interaction::Buttons::Yes_No_Cancel) ==
                 User_Interaction::Answer::Yes) {
             progress_add(&UI, UPDATING_MAP);
-            re_annotate_current_map();
+            re_annotate_current_map(*this, UI);
             UI.progress_hide();
         }
     }
@@ -252,50 +259,56 @@ void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
 
 //---- Reference bar alignment -----------------------------------------------------------
 
+namespace {
+
 // Every point's reference bar moves to its best match with the signal analysis window's
 // template on the channel the template came from; then the set is re-annotated, each
 // point keeps its own reference from now on, and the person is told so.
-void TMain_Application_Window::align_reference_bars_of_current_set(Template_Similarity similarity) {
-    Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range() || !Windows) return;
-    const NL_Analysis_Model& analysis = Windows->NL_Analysis_Form().Model;
+void align_reference_bars_of_current_set(TMain_Application_Window& w, User_Interaction& ui,
+                                         Template_Similarity similarity) {
+    Surface_Class* map = w.current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !w.Windows) return;
+    const NL_Analysis_Model& analysis = w.Windows->NL_Analysis_Form().Model;
     if (analysis.V_Wave_Template.empty()) {
-        UI.message(NO_TEMPLATE);
+        ui.message(NO_TEMPLATE);
         return;
     }
     const int channel = analysis.Reference_Channel_Of_Signal;
     if (channel != 1 && channel != 2) {
-        UI.message(NO_TEMPLATE_CHANNEL);
+        ui.message(NO_TEMPLATE_CHANNEL);
         return;
     }
     Data_Point_Set_Class& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
-    const int kept = align_reference_bars(set, analysis.V_Wave_Template, channel, similarity, Numerical_Library, UI);
-    if (kept > 0) progress_add(&UI, std::to_string(kept) + " points kept their reference bar.");
+    const int kept =
+        align_reference_bars(set, analysis.V_Wave_Template, channel, similarity, w.Numerical_Library, ui);
+    if (kept > 0) progress_add(&ui, std::to_string(kept) + " points kept their reference bar.");
     if (kept > 0 && kept == static_cast<int>(set.Data_Points.size())) {
         // Nothing moved: no re-annotation, and the reference mode stays as it was.
-        UI.progress_hide();
-        UI.message("No point was aligned to the template: all " + std::to_string(kept) +
+        ui.progress_hide();
+        ui.message("No point was aligned to the template: all " + std::to_string(kept) +
                    " points kept their reference bar.");
         return;
     }
 
-    re_annotate_current_map();
-    STUDY->compute_min_max_values();
-    STUDY->Computational_Module.Individual_Reference_Annotation = true;
-    if (similarity == Template_Similarity::Correlation) UI.message(INDIVIDUAL_REFERENCE_ON);
-    UI.progress_hide();
-    OpenGL_Panel_1->map_display_panels_paint();
-    if (similarity != Template_Similarity::Correlation) UI.message(INDIVIDUAL_REFERENCE_ON);
+    re_annotate_current_map(w, ui);
+    w.STUDY->compute_min_max_values();
+    w.STUDY->Computational_Module.Individual_Reference_Annotation = true;
+    if (similarity == Template_Similarity::Correlation) ui.message(INDIVIDUAL_REFERENCE_ON);
+    ui.progress_hide();
+    w.OpenGL_Panel_1->map_display_panels_paint();
+    if (similarity != Template_Similarity::Correlation) ui.message(INDIVIDUAL_REFERENCE_ON);
 }
 
+}  // namespace
+
 void TMain_Application_Window::UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwave1Click() {
-    align_reference_bars_of_current_set(Template_Similarity::Correlation);
+    align_reference_bars_of_current_set(*this, UI, Template_Similarity::Correlation);
 }
 void TMain_Application_Window::UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1Click() {
-    align_reference_bars_of_current_set(Template_Similarity::XCorrelation);
+    align_reference_bars_of_current_set(*this, UI, Template_Similarity::XCorrelation);
 }
 void TMain_Application_Window::UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwavepsimillarity1Click() {
-    align_reference_bars_of_current_set(Template_Similarity::PSimilarity);
+    align_reference_bars_of_current_set(*this, UI, Template_Similarity::PSimilarity);
 }
 
 //---- Single-point measurements ---------------------------------------------------------
@@ -322,39 +335,49 @@ void TMain_Application_Window::Getmicrofractionation1Click() {
 
 //---- Sending electrograms to the signal analysis window ------------------------------
 
+namespace {
+
 // The window's list becomes one copy of the point's electrogram of that channel (0
 // local, 1 reference, 2 ECG) with its source; the copy carries the point's LAT (0 when
 // not annotated) and reference. Then the window is shown. Nothing without the point.
-void TMain_Application_Window::send_signal_to_analysis(bool removed, int channel) {
-    Surface_Class* map = current_map();
-    if (!map || !Windows) return;
+void send_signal_to_analysis(TMain_Application_Window& w, Modal_Runner& modal, bool removed, int channel) {
+    Surface_Class* map = w.current_map();
+    if (!map || !w.Windows) return;
     if (!(removed ? map->deleted_data_point_ptr_in_range() : map->data_point_ptr_in_range())) return;
     const Data_Point_Set_Class& set = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)];
     const int index = removed ? map->Current_Deleted_Data_Point_Ptr : map->Current_Data_Point_Ptr;
     const Data_Point& point = (removed ? set.Removed_Data_Points : set.Data_Points)[static_cast<std::size_t>(index)];
     const Electrogram& signal = channel == 1 ? point.Reference_Signal : channel == 2 ? point.ECG_Signal : point.Roving_Signal;
 
-    TNL_Analysis_Form& form = Windows->NL_Analysis_Form();
+    TNL_Analysis_Form& form = w.Windows->NL_Analysis_Form();
     NL_Analysis_Model& analysis = form.Model;
     analysis.clear_signals();
     const int added = analysis.add_signal(
-        signal, {Signal_Source::Kind::Study_Point, STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr, index,
+        signal, {Signal_Source::Kind::Study_Point, w.STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr, index,
                  removed, channel, ""});
     Electrogram& copy = *analysis.signal(added);
     copy.Analysis->Annotation_Sample = point.LAT_Annotation == NO_VALUE ? 0.0 : point.LAT_Annotation;
     copy.Analysis->Reference_Sample = point.Reference_Annotation;
     form.reset_and_clear_displays();
-    Modal.run(form);
+    modal.run(form);
     if (!removed && channel != 0) analysis.Reference_Channel_Of_Signal = channel;
 }
+
+}  // namespace
 
 void TMain_Application_Window::Sh1Click() {
     if (Windows) Modal.run(Windows->NL_Analysis_Form());
 }
-void TMain_Application_Window::DisplaylocalsignalinSignalAnalysiswindow1Click() { send_signal_to_analysis(false, 0); }
+void TMain_Application_Window::DisplaylocalsignalinSignalAnalysiswindow1Click() {
+    send_signal_to_analysis(*this, Modal, false, 0);
+}
 void TMain_Application_Window::Displayrovingsignal1Click() { DisplaylocalsignalinSignalAnalysiswindow1Click(); }
-void TMain_Application_Window::DisplayrefegminSignalAnalysiswindow1Click() { send_signal_to_analysis(false, 1); }
-void TMain_Application_Window::DisplayECGegminSignalAnalysiswindow1Click() { send_signal_to_analysis(false, 2); }
-void TMain_Application_Window::MenuItem8Click() { send_signal_to_analysis(true, 0); }
-void TMain_Application_Window::MenuItem9Click() { send_signal_to_analysis(true, 1); }
-void TMain_Application_Window::MenuItem10Click() { send_signal_to_analysis(true, 2); }
+void TMain_Application_Window::DisplayrefegminSignalAnalysiswindow1Click() {
+    send_signal_to_analysis(*this, Modal, false, 1);
+}
+void TMain_Application_Window::DisplayECGegminSignalAnalysiswindow1Click() {
+    send_signal_to_analysis(*this, Modal, false, 2);
+}
+void TMain_Application_Window::MenuItem8Click() { send_signal_to_analysis(*this, Modal, true, 0); }
+void TMain_Application_Window::MenuItem9Click() { send_signal_to_analysis(*this, Modal, true, 1); }
+void TMain_Application_Window::MenuItem10Click() { send_signal_to_analysis(*this, Modal, true, 2); }

@@ -25,20 +25,27 @@ void TMain_Application_Window::N8ExportpointbypointcomparisonvaluesMASSANALYSIS1
     run_point_by_point_batch(workbench(), parameters);
 }
 
-void TMain_Application_Window::AqTrackNavXLARAoverlapanalysis1Click() { lara_overlap_command(false); }
-void TMain_Application_Window::AqTrackNavXLARAoverlapanalysisLAonlyversion1Click() { lara_overlap_command(true); }
+namespace {
 
-void TMain_Application_Window::lara_overlap_command(bool la_only) {
-    UI.message(la_only ? "Assumption: maps are as follows: AqTrack LA, AqTrack RA, NavX LA"
+// Both overlap commands; la_only for studies of three maps.
+void lara_overlap_command(TMain_Application_Window& w, User_Interaction& ui, bool la_only) {
+    ui.message(la_only ? "Assumption: maps are as follows: AqTrack LA, AqTrack RA, NavX LA"
                        : "Assumption: maps are as follows: AqTrack LA, AqTrack RA, NavX LA, NavX RA");
     LARA_Overlap_Options options;
     options.LA_Only = la_only;
-    options.Drop_Percent = ask_real_whatever_button(UI, CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
+    options.Drop_Percent = ask_real_whatever_button(ui, CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
     options.Tolerance =
-        ask_real_whatever_button(UI, "Tolerance distance [mm] (max distance between both surfaces):", "20");
-    options.Downsample = UI.question(DOWNSAMPLE_QUESTION, Buttons::Yes_No) == Answer::Yes;
-    options.Smooth_Normals = UI.question(SMOOTH_QUESTION, Buttons::Yes_No) == Answer::Yes;
-    run_lara_overlap_batch(workbench(), options);
+        ask_real_whatever_button(ui, "Tolerance distance [mm] (max distance between both surfaces):", "20");
+    options.Downsample = ui.question(DOWNSAMPLE_QUESTION, Buttons::Yes_No) == Answer::Yes;
+    options.Smooth_Normals = ui.question(SMOOTH_QUESTION, Buttons::Yes_No) == Answer::Yes;
+    run_lara_overlap_batch(w.workbench(), options);
+}
+
+}  // namespace
+
+void TMain_Application_Window::AqTrackNavXLARAoverlapanalysis1Click() { lara_overlap_command(*this, UI, false); }
+void TMain_Application_Window::AqTrackNavXLARAoverlapanalysisLAonlyversion1Click() {
+    lara_overlap_command(*this, UI, true);
 }
 
 // Without messages (a run from another command) the defaults are taken unasked.

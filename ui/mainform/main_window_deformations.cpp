@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 #include "display/opengl_panel_base.h"
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
@@ -14,46 +16,53 @@
 
 //---- Deformations -----------------------------------------------------------------------------
 
-// Only the picked node (the picked triangle's first) moves; its neighbours' triangles
-// make the cone.
-void TMain_Application_Window::move_picked_node(const std::string& question, double along) {
-    Surface_Class* map = map_with_picked_triangle();
+namespace {
+
+// Moves the picked node along its normal by `along` times the answer. Only the picked
+// node (the picked triangle's first) moves; its neighbours' triangles make the cone.
+void move_picked_node(TMain_Application_Window& w, const std::string& question, double along) {
+    Surface_Class* map = w.map_with_picked_triangle();
     if (map == nullptr) return;
     const std::int32_t node = map->Triangles_Set[static_cast<std::size_t>(map->Current_Triangle_Ptr)].Nodes[0];
     if (!valid_index(node, map->Surface_Node_Set.size())) return;
-    const std::optional<double> answer = ask_number(question, "5");
+    const std::optional<double> answer = w.ask_number(question, "5");
     if (!answer) return;
     Geometry_Vertex& v = map->Surface_Node_Set[static_cast<std::size_t>(node)];
     for (std::size_t a = 0; a < 3; ++a) v.Position[a] += along * *answer * static_cast<double>(v.Normal[a]);
     map->calculate_normals();
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::Createtentingpoint1Click() { move_picked_node("Tenging point height? [mm]", 1.0); }
-
-// Three times the depth, as the hole has always been made.
-void TMain_Application_Window::Createconichole1Click() { move_picked_node("Hole depth? [mm]", -3.0); }
-
-void TMain_Application_Window::deflect_around_picked_triangle(const std::string& depth_question,
-                                                              const std::string& radius_question, int mode) {
-    Surface_Class* map = map_with_picked_triangle();
+// Depression (mode 1) or elevation (mode 2) around the picked triangle's centre.
+void deflect_around_picked_triangle(TMain_Application_Window& w, const std::string& depth_question,
+                                    const std::string& radius_question, int mode) {
+    Surface_Class* map = w.map_with_picked_triangle();
     if (map == nullptr) return;
-    const std::optional<double> depth = ask_number(depth_question, "5");
+    const std::optional<double> depth = w.ask_number(depth_question, "5");
     if (!depth) return;
-    const std::optional<double> radius = ask_number(radius_question, "5");
+    const std::optional<double> radius = w.ask_number(radius_question, "5");
     if (!radius) return;
     double x = 0.0, y = 0.0, z = 0.0;
     map->get_xyz_centre_of_triangle(map->Current_Triangle_Ptr, x, y, z);
     map->create_deflection_in_surface(x, y, z, *radius, *depth, mode);
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
+}  // namespace
+
+void TMain_Application_Window::Createtentingpoint1Click() {
+    move_picked_node(*this, "Tenging point height? [mm]", 1.0);
+}
+
+// Three times the depth, as the hole has always been made.
+void TMain_Application_Window::Createconichole1Click() { move_picked_node(*this, "Hole depth? [mm]", -3.0); }
+
 void TMain_Application_Window::Create1Click() {
-    deflect_around_picked_triangle("Depression depth? [mm]", "Depression radius? [mm]", 1);
+    deflect_around_picked_triangle(*this, "Depression depth? [mm]", "Depression radius? [mm]", 1);
 }
 
 void TMain_Application_Window::Createuniformelevation1Click() {
-    deflect_around_picked_triangle("Elevation height? [mm]", "Elevation radius? [mm]", 2);
+    deflect_around_picked_triangle(*this, "Elevation height? [mm]", "Elevation radius? [mm]", 2);
 }
 
 //---- Segments and parts ----------------------------------------------------------------------
@@ -85,29 +94,35 @@ void TMain_Application_Window::N61Click() {
 
 //---- Synthetic samples ---------------------------------------------------------------------------
 
-void TMain_Application_Window::add_synthetic_map(const std::string& question,
-                                                 const std::function<int(Surface_Class&, int)>& generate) {
-    const std::optional<double> size = ask_number(question, "50");
+namespace {
+
+// Appends a map, makes it current and fills it; a generator refusing the size (-1)
+// takes the map out again and restores the current map.
+void add_synthetic_map(TMain_Application_Window& w, const std::string& question,
+                       const std::function<int(Surface_Class&, int)>& generate) {
+    const std::optional<double> size = w.ask_number(question, "50");
     if (!size) return;
-    const std::int32_t previous = STUDY->Current_Surface;
-    STUDY->Surfaces.emplace_back();
-    STUDY->Current_Surface = static_cast<std::int32_t>(STUDY->Surfaces.size()) - 1;
-    if (generate(STUDY->Surfaces.back(), trunc_to_int32(*size)) < 0) {
+    const std::int32_t previous = w.STUDY->Current_Surface;
+    w.STUDY->Surfaces.emplace_back();
+    w.STUDY->Current_Surface = static_cast<std::int32_t>(w.STUDY->Surfaces.size()) - 1;
+    if (generate(w.STUDY->Surfaces.back(), trunc_to_int32(*size)) < 0) {
         // Refused (too large; the generator said so): the study stays as it was.
-        STUDY->Surfaces.pop_back();
-        STUDY->Current_Surface = previous;
+        w.STUDY->Surfaces.pop_back();
+        w.STUDY->Current_Surface = previous;
         return;
     }
-    update_controls_state();
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.update_controls_state();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
+}  // namespace
+
 void TMain_Application_Window::Addwheelgeometry1Click() {
-    add_synthetic_map("Radius [mesh nodes/spacing = 1]",
+    add_synthetic_map(*this, "Radius [mesh nodes/spacing = 1]",
                       [this](Surface_Class& map, int n) { return map.generate_wheel_sample(&UI, n, 1.0); });
 }
 
 void TMain_Application_Window::Addsquaresample1Click() {
-    add_synthetic_map("Size? [mesh nodes/spacing = 1]",
+    add_synthetic_map(*this, "Size? [mesh nodes/spacing = 1]",
                       [this](Surface_Class& map, int n) { return map.generate_square_sample(&UI, n, n, 1.0); });
 }

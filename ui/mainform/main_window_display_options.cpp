@@ -240,6 +240,25 @@ void TMain_Application_Window::show_display_options(TDisplay_Options_Form_1& for
         if (row_is_open(row, target)) row.show(form, target);
 }
 
+namespace {
+
+// The annotation window's three trace flags; the shown traces share the pane height evenly,
+// hidden ones keep their baselines.
+void set_annotation_traces(TMain_Application_Window& w, bool local, bool reference, bool ecg) {
+    Signals_Display_Parameters& a = w.Annotation_Window_Display_Parameters;
+    a.Display_Local_Signal = local;
+    a.Display_Ref1_Signal = reference;
+    a.Display_ECG_Signal = ecg;
+    std::vector<double*> shown;
+    if (local) shown.push_back(&a.Trace_Position[0]);
+    if (reference) shown.push_back(&a.Trace_Position[1]);
+    if (ecg) shown.push_back(&a.Trace_Position[2]);
+    static const std::vector<std::vector<double>> positions = {{}, {0.5}, {0.33, 0.66}, {0.2, 0.5, 0.8}};
+    for (std::size_t i = 0; i < shown.size(); ++i) *shown[i] = positions[shown.size()][i];
+}
+
+}  // namespace
+
 // Every number the rows will read is read first (a bad one throws before any write);
 // then the rows write in their order, and the annotation traces take the three boxes.
 void TMain_Application_Window::apply_display_options(const TDisplay_Options_Form_1& form) {
@@ -251,20 +270,7 @@ void TMain_Application_Window::apply_display_options(const TDisplay_Options_Form
     }
     for (const Display_Option_Row& row : rows)
         if (row_is_open(row, target)) row.apply(form, target);
-    set_annotation_traces(form.Display_Local_Signal_CheckBox->isChecked(), form.Display_Ref1_Signal_CheckBox->isChecked(),
+    set_annotation_traces(*this, form.Display_Local_Signal_CheckBox->isChecked(),
+                          form.Display_Ref1_Signal_CheckBox->isChecked(),
                           form.Display_ECG_Signal_CheckBox->isChecked());
-}
-
-// The shown traces share the pane height evenly; hidden ones keep their baselines.
-void TMain_Application_Window::set_annotation_traces(bool local, bool reference, bool ecg) {
-    Signals_Display_Parameters& a = Annotation_Window_Display_Parameters;
-    a.Display_Local_Signal = local;
-    a.Display_Ref1_Signal = reference;
-    a.Display_ECG_Signal = ecg;
-    std::vector<double*> shown;
-    if (local) shown.push_back(&a.Trace_Position[0]);
-    if (reference) shown.push_back(&a.Trace_Position[1]);
-    if (ecg) shown.push_back(&a.Trace_Position[2]);
-    static const std::vector<std::vector<double>> positions = {{}, {0.5}, {0.33, 0.66}, {0.2, 0.5, 0.8}};
-    for (std::size_t i = 0; i < shown.size(); ++i) *shown[i] = positions[shown.size()][i];
 }

@@ -28,31 +28,36 @@ std::string TMain_Application_Window::proposed_study_file_name() const {
 
 //---- Geometry ---------------------------------------------------------------------------
 
-void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() { export_geometry(false); }
-void TMain_Application_Window::Exportgeometryasvtkfile1Click() { export_geometry(true); }
+namespace {
 
+// The current map's geometry as VTK or binary STL.
 // The dialog's title and filter are set also when there is no current map: they stay
 // for the next command. VTK coordinates are written as stored (a centred map centred);
 // the STL exporter adds ".stl" unless the name holds it.
-void TMain_Application_Window::export_geometry(bool vtk) {
-    SaveDialog.Title = vtk ? "vtk file location and name:" : "Select file name";
-    SaveDialog.Filter_Index = vtk ? VTK_FILTER : STL_FILTER;
-    Surface_Class* map = current_map();
+void export_geometry(TMain_Application_Window& w, User_Interaction& ui, bool vtk) {
+    w.SaveDialog.Title = vtk ? "vtk file location and name:" : "Select file name";
+    w.SaveDialog.Filter_Index = vtk ? VTK_FILTER : STL_FILTER;
+    Surface_Class* map = w.current_map();
     if (!map) return;
-    const std::optional<std::string> name = UI.save_file(SaveDialog.request());
+    const std::optional<std::string> name = ui.save_file(w.SaveDialog.request());
     if (!name) return;
-    SaveDialog.remember(*name);
-    UI.progress_clear();
-    progress_add(&UI, vtk ? "Exporting vtk file..." : "File selected for 'stl' export: " + *name);
-    const bool written = vtk ? Data_IO.export_geo_as_vtk_file(*name, *map, false)
-                             : Data_IO.export_geo_as_stl_file(*name, *map, 0, Segments_List);
+    w.SaveDialog.remember(*name);
+    ui.progress_clear();
+    progress_add(&ui, vtk ? "Exporting vtk file..." : "File selected for 'stl' export: " + *name);
+    const bool written = vtk ? w.Data_IO.export_geo_as_vtk_file(*name, *map, false)
+                             : w.Data_IO.export_geo_as_stl_file(*name, *map, 0, w.Segments_List);
     if (written)
-        progress_add(&UI, vtk ? "'vtk' file saved." : "'stl' file saved.");
+        progress_add(&ui, vtk ? "'vtk' file saved." : "'stl' file saved.");
     else
-        export_failed(UI, vtk ? *name : Utils_Tools.add_file_extension(*name, ".stl"));
-    OpenGL_Panel_1->map_display_panels_paint();
-    UI.progress_hide();
+        export_failed(ui, vtk ? *name : w.Utils_Tools.add_file_extension(*name, ".stl"));
+    w.OpenGL_Panel_1->map_display_panels_paint();
+    ui.progress_hide();
 }
+
+}  // namespace
+
+void TMain_Application_Window::ExportcurrentmapasSTLfileegfor3Dprinting1Click() { export_geometry(*this, UI, false); }
+void TMain_Application_Window::Exportgeometryasvtkfile1Click() { export_geometry(*this, UI, true); }
 
 //---- Values -----------------------------------------------------------------------------
 

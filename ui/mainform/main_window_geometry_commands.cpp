@@ -143,6 +143,17 @@ void TMain_Application_Window::Smoothmapgeometry1stepofaveragereplacement1Click(
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
+namespace {
+
+// One step of the volume-kept smoothing: average replacement, rescale to volume, normals.
+void smooth_with_volume_kept(Surface_Class& map, double volume) {
+    map.smooth_map_geometry();
+    map.rescale_geometry_to_reach_specified_volume(volume);
+    map.calculate_normals();
+}
+
+}  // namespace
+
 // The pump after each step repaints only: the command guard keeps user input away
 // while the steps run.
 void TMain_Application_Window::Smoothmapgeometrymultiplestepswithvolumecorrection1Click() {
@@ -161,12 +172,6 @@ void TMain_Application_Window::Smoothmapgeometrymultiplestepswithvolumecorrectio
     if (UI.question("Force data points position onto the map surface?", User_Interaction::Buttons::Yes_No) ==
         User_Interaction::Answer::Yes)
         Forcedatapointsontosurface1Click();
-}
-
-void TMain_Application_Window::smooth_with_volume_kept(Surface_Class& map, double volume) {
-    map.smooth_map_geometry();
-    map.rescale_geometry_to_reach_specified_volume(volume);
-    map.calculate_normals();
 }
 
 void TMain_Application_Window::Smoothnormalswithinspecifiedrange1Click() {

@@ -29,11 +29,17 @@ Image_2D_Class* TMain_Application_Window::current_slice() {
     return &map->Images.Images[static_cast<std::size_t>(map->Images.Current_Image)];
 }
 
-Point_2D TMain_Application_Window::image_point_under_mouse(const Image_2D_Class& slice) const {
-    const Slice_View_Scale scale = slice_view_scale(slice, Fluoro_Image_Bitmap.width(), Fluoro_Image_Bitmap.height());
-    return {Fluoro_Image_Display_Parameters.Mouse_X * scale.X + slice.Pointer_X,
-            Fluoro_Image_Display_Parameters.Mouse_Y * scale.Y + slice.Pointer_Y};
+namespace {
+
+// The image point of slice under the last mouse position over the slice picture.
+Point_2D image_point_under_mouse(const TMain_Application_Window& w, const Image_2D_Class& slice) {
+    const Slice_View_Scale scale =
+        slice_view_scale(slice, w.Fluoro_Image_Bitmap.width(), w.Fluoro_Image_Bitmap.height());
+    return {w.Fluoro_Image_Display_Parameters.Mouse_X * scale.X + slice.Pointer_X,
+            w.Fluoro_Image_Display_Parameters.Mouse_Y * scale.Y + slice.Pointer_Y};
 }
+
+}  // namespace
 
 //---- Slice picture -------------------------------------------------------------------
 
@@ -87,7 +93,7 @@ void TMain_Application_Window::Fluoro_Image_Paint_BoxMouseUp(int, int, int) {
 void TMain_Application_Window::Markfirstpointforimagescaling1Click() {
     Image_2D_Class* slice = current_slice();
     if (!slice) return;
-    const Point_2D p = image_point_under_mouse(*slice);
+    const Point_2D p = image_point_under_mouse(*this, *slice);
     slice->Scale_Point_1_X = trunc_to_int32(p.x);
     slice->Scale_Point_1_Y = trunc_to_int32(p.y);
     draw_fluoro_image_2D();
@@ -96,7 +102,7 @@ void TMain_Application_Window::Markfirstpointforimagescaling1Click() {
 void TMain_Application_Window::Marksecondpointforimagescaling1Click() {
     Image_2D_Class* slice = current_slice();
     if (!slice) return;
-    const Point_2D p = image_point_under_mouse(*slice);
+    const Point_2D p = image_point_under_mouse(*this, *slice);
     slice->Scale_Point_2_X = trunc_to_int32(p.x);
     slice->Scale_Point_2_Y = trunc_to_int32(p.y);
     draw_fluoro_image_2D();
@@ -126,22 +132,28 @@ void TMain_Application_Window::Scaleimage1Click() {
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::set_registration_point_on_fluoro_image(int type) {
-    Surface_Class* map = current_map();
-    Image_2D_Class* slice = current_slice();
+namespace {
+
+// Marks registration point type (0 A, 1 B, 2 C) on the current slice at the image point
+// under the last mouse position over the picture, clearing it on every other slice.
+void set_registration_point_on_fluoro_image(TMain_Application_Window& w, int type) {
+    Surface_Class* map = w.current_map();
+    Image_2D_Class* slice = w.current_slice();
     if (!slice) return;
     const auto point = static_cast<std::size_t>(type);
     // Each of A, B and C sits on one slice at most.
     for (Image_2D_Class& other : map->Images.Images) other.Registration_Point_Set[point] = false;
-    slice->Registration_Points[point] = image_point_under_mouse(*slice);
+    slice->Registration_Points[point] = image_point_under_mouse(w, *slice);
     slice->Registration_Point_Set[point] = true;
-    draw_fluoro_image_2D();
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.draw_fluoro_image_2D();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::Markreferencepoint11Click() { set_registration_point_on_fluoro_image(0); }
-void TMain_Application_Window::Markreferencepoint21Click() { set_registration_point_on_fluoro_image(1); }
-void TMain_Application_Window::Markreferencepoint31Click() { set_registration_point_on_fluoro_image(2); }
+}  // namespace
+
+void TMain_Application_Window::Markreferencepoint11Click() { set_registration_point_on_fluoro_image(*this, 0); }
+void TMain_Application_Window::Markreferencepoint21Click() { set_registration_point_on_fluoro_image(*this, 1); }
+void TMain_Application_Window::Markreferencepoint31Click() { set_registration_point_on_fluoro_image(*this, 2); }
 
 // Clears the four flags of the current slice; the coordinates stay.
 void TMain_Application_Window::ClearRegistrationPoints1Click() {
@@ -153,14 +165,17 @@ void TMain_Application_Window::ClearRegistrationPoints1Click() {
 
 //---- 3D popup and registration -------------------------------------------------------
 
-// The picked triangle must be one of the map's (a stale pick past the list counts as none).
-// The callers repaint.
-void TMain_Application_Window::set_registration_point_on_3D_geometry(int type) {
-    Surface_Class* map = current_map();
+namespace {
+
+// Marks registration point type on the map at the centroid of the picked triangle, with
+// the triangle's normal; without a valid pick says so. The picked triangle must be one of
+// the map's (a stale pick past the list counts as none). The callers repaint.
+void set_registration_point_on_3D_geometry(TMain_Application_Window& w, User_Interaction& ui, int type) {
+    Surface_Class* map = w.current_map();
     if (!map) return;
     const Geometry_Triangle* triangle = checked_at(map->Triangles_Set, map->Current_Triangle_Ptr);
     if (!triangle || !triangle->nodes_in_range(map->Surface_Node_Set.size())) {
-        UI.message("Point precisely location of the point on surface.");
+        ui.message("Point precisely location of the point on surface.");
         return;
     }
     Point_3D centre{};
@@ -172,16 +187,18 @@ void TMain_Application_Window::set_registration_point_on_3D_geometry(int type) {
     markers.Set_Flags[point] = true;
 }
 
+}  // namespace
+
 void TMain_Application_Window::A1Click() {
-    set_registration_point_on_3D_geometry(0);
+    set_registration_point_on_3D_geometry(*this, UI, 0);
     OpenGL_Panel_1->map_display_panels_paint();
 }
 void TMain_Application_Window::B1Click() {
-    set_registration_point_on_3D_geometry(1);
+    set_registration_point_on_3D_geometry(*this, UI, 1);
     OpenGL_Panel_1->map_display_panels_paint();
 }
 void TMain_Application_Window::C1Click() {
-    set_registration_point_on_3D_geometry(2);
+    set_registration_point_on_3D_geometry(*this, UI, 2);
     OpenGL_Panel_1->map_display_panels_paint();
 }
 

@@ -28,6 +28,8 @@
 #include "ui/forms/progress_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/export_imports.h"
+#include "workflows/study_steps.h"
 
 #include <QCheckBox>
 
@@ -104,97 +106,30 @@ std::optional<std::string> TMain_Application_Window::ask_open_file(const std::st
 }
 
 bool TMain_Application_Window::ask_to_center_current_map(const std::string& question) {
-    if (UI.question(question, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes) return false;
-    if (Surface_Class* map = current_map()) map->center_geometry_and_data_points();
-    return true;
+    return offer_map_centering(workbench(), question);
 }
 
 //---- Folder imports ----------------------------------------------------------------------
 
-void TMain_Application_Window::ImportCARTOexportfolder1Click() { import_from_folder(Folder_Import::CARTO_Single); }
+void TMain_Application_Window::ImportCARTOexportfolder1Click() { import_from_folder(Export_Folder_Kind::CARTO_Single); }
 void TMain_Application_Window::ImportALLmapsfromCARTOexportfolder1Click() {
-    import_from_folder(Folder_Import::CARTO_All);
+    import_from_folder(Export_Folder_Kind::CARTO_All);
 }
-void TMain_Application_Window::ImportDxLmap1Click() { import_from_folder(Folder_Import::DxL); }
+void TMain_Application_Window::ImportDxLmap1Click() { import_from_folder(Export_Folder_Kind::DxL); }
 
-// CARTO (one map or all) and NavX DxL folders: question, folder, importer, then every
-// new map initialised (with downsampling), the centring question and the closing line.
-// All maps of a CARTO folder are each initialised, so that none lacks its topology and
-// links; their centring moves them together, and the closing line is shown modally
-// before the zoom and repaint.
-void TMain_Application_Window::import_from_folder(Folder_Import kind) {
+// CARTO (one map or all) and NavX DxL folders: the new-study question and the folder,
+// then the import (workflows/export_imports.h); an import that shows nothing puts the
+// open study back.
+void TMain_Application_Window::import_from_folder(Export_Folder_Kind kind) {
     const Import_Start start = perform_pre_import_queries();
     if (start == Import_Start::Abort) return;
-    const bool append = start == Import_Start::Append;
-    if (kind == Folder_Import::CARTO_Single) UI.message("Select folder with *.mesh, *.car and electrogram files");
-    if (kind == Folder_Import::DxL)
+    if (kind == Export_Folder_Kind::CARTO_Single) UI.message("Select folder with *.mesh, *.car and electrogram files");
+    if (kind == Export_Folder_Kind::DxL)
         UI.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
-
     const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
     if (!folder) return;
     std::optional<Set_Aside_Study> kept = set_study_aside(start);
-    Data_IO.Data_Folder_Path = *folder;
-    if (kind == Folder_Import::DxL) Data_FileListBox = Folder_Listing(*folder);
-    UI.progress_clear();
-    UI.progress_add("Folder selected: " + *folder);
-    if (kind != Folder_Import::DxL) UI.progress_add("Parsing file names...");
-    UI.progress_show();
-    UI.pump();
-    if (kind != Folder_Import::DxL) Data_FileListBox = Folder_Listing(*folder);
-    if (folder->empty()) {
-        UI.message("Invalid folder selected");
-        put_study_back(kept);
-        return;
-    }
-
-    const std::size_t maps_before = append ? STUDY->Surfaces.size() : 0;
-    std::string status;
-    {
-        Wait_Cursor wait;
-        status = kind == Folder_Import::DxL
-                     ? Data_IO.import_NavX_DxL_folder(Data_FileListBox, *STUDY, UI, append)
-                     : Data_IO.import_CARTO_folder(Data_FileListBox, *STUDY, UI, true, false, false,
-                                                   kind == Folder_Import::CARTO_All, append, false);
-    }
-    // An all-maps import that left some maps out still initialises those it imported;
-    // its status, naming the failed maps, is shown before the centring question.
-    const bool partly_imported = kind == Folder_Import::CARTO_All && STUDY->Surfaces.size() > maps_before;
-    if (!partly_imported && import_failed(UI, status)) {
-        put_study_back(kept);
-        return;
-    }
-
-    STUDY->Current_Surface = 0;
-    UI.progress_add("Initialization...");
-    UI.pump();
-    UI.progress_show();
-    const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
-    {
-        Wait_Cursor wait;
-        const int first = kind == Folder_Import::CARTO_All ? static_cast<int>(maps_before) : last;
-        for (int m = first; m <= last; ++m) post_import_initialization(m, 0.0, true);
-    }
-    update_controls_state();
-
-    if (kind == Folder_Import::CARTO_All) {
-        if (status != IMPORT_COMPLETED) UI.message(status);
-        if (UI.question("Center maps?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes) {
-            STUDY->center_geometries(0, last);
-            OpenGL_Panel_1->map_display_panels_paint();
-        }
-        UI.progress_add(IMPORT_DONE_LINE);
-        UI.pump();
-        if (Windows) Modal.run(Windows->Forms().Progress_Form());
-    } else {
-        ask_to_center_current_map("Center map?");
-    }
-    OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
-    OpenGL_Panel_1->map_display_panels_paint();
-    if (kind != Folder_Import::CARTO_All) {
-        UI.progress_add(IMPORT_DONE_LINE);
-        UI.pump();
-        UI.progress_show();
-    }
+    if (!import_export_folder(workbench(), {kind, *folder, start == Import_Start::Append})) put_study_back(kept);
 }
 
 //---- File imports ------------------------------------------------------------------------
@@ -218,7 +153,7 @@ void TMain_Application_Window::Importvtkmeshfile1Click() {
     if (import_failed(UI, status, &wait)) return;
     STUDY->Current_Surface = 0;
     progress_add(&UI, "Initialization...");
-    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, downsample);
+    post_import_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1, downsample);
     update_controls_state();
     if (Surface_Class* map = current_map()) map->calculate_normals();
     setWindowTitle(QString::fromStdString(*file));
@@ -248,7 +183,7 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
     STUDY->Current_Surface = last;
     STUDY->Surfaces[static_cast<std::size_t>(last)].Current_Data_Points_Set_Ptr = 0;
-    post_import_initialization(last, 0.0, downsample);
+    post_import_initialization(workbench(), last, downsample);
     STUDY->Surfaces[static_cast<std::size_t>(last)].interpolate_all_values(0, 0, &UI);
     update_controls_state();
     wait.reset();
@@ -279,7 +214,7 @@ void TMain_Application_Window::Importgeofile2Click() {
     wait.reset();
     if (Surface_Class* map = current_map()) map->center_geometry_and_data_points();
     progress_add(&UI, "Initialization...");
-    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
+    post_import_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1, false);
     if (Surface_Class* map = current_map()) {
         map->interpolate_all_values(0, map->Current_Data_Points_Set_Ptr, &UI);
         map->calculate_voltage_amplitude_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);

@@ -29,41 +29,51 @@ const Geometry_Triangle& picked_triangle(const Surface_Class& map) {
 
 //---- LV landmarks, regions and the 17 segments ------------------------------------------------
 
-// Landmarks of groups 1 and the apex intermediates switch the landmark display on; the
-// base line intermediates leave it as it is.
-void TMain_Application_Window::set_LV_landmark(int index, bool show_markers) {
-    Surface_Class* map = map_with_picked_triangle();
+namespace {
+
+// Landmark `index` := first node of the picked triangle, paths rebuilt. Landmarks of
+// groups 1 and the apex intermediates switch the landmark display on; the base line
+// intermediates leave it as it is.
+void set_LV_landmark(TMain_Application_Window& w, int index, bool show_markers) {
+    Surface_Class* map = w.map_with_picked_triangle();
     if (map == nullptr) return;
     map->LV_Landmark_Node_Ptrs[static_cast<std::size_t>(index)] = picked_triangle(*map).Nodes[0];
     map->compute_paths_for_4_point_LV_segmentation();
-    if (show_markers) OpenGL_Panel_1->Display_Parameters.Display_17_LV_Markers = true;
-    OpenGL_Panel_1->map_display_panels_paint();
+    if (show_markers) w.OpenGL_Panel_1->Display_Parameters.Display_17_LV_Markers = true;
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::Apes1Click() { set_LV_landmark(0, true); }
-void TMain_Application_Window::SeptalAnteriorjunctionbase1Click() { set_LV_landmark(1, true); }
-void TMain_Application_Window::SeptalLateraljunctionbase1Click() { set_LV_landmark(2, true); }
-void TMain_Application_Window::AnteriorLateraljunctionbase1Click() { set_LV_landmark(3, true); }
-void TMain_Application_Window::ApextoSeptalAnteriorintermediatepoint1Click() { set_LV_landmark(4, true); }
-void TMain_Application_Window::ApextoSeptalLateralintermediatepoint1Click() { set_LV_landmark(5, true); }
-void TMain_Application_Window::ApextoAnteriorLateralintermediatepoint1Click() { set_LV_landmark(6, true); }
-void TMain_Application_Window::Anteriorbaselineintermediate1Click() { set_LV_landmark(7, false); }
-void TMain_Application_Window::Septalbaselineintermediate1Click() { set_LV_landmark(8, false); }
-void TMain_Application_Window::Lateralbaselineintermediate1Click() { set_LV_landmark(9, false); }
+}  // namespace
 
-// An unknown name is added to the segment list (with its message); when the list file
+void TMain_Application_Window::Apes1Click() { set_LV_landmark(*this, 0, true); }
+void TMain_Application_Window::SeptalAnteriorjunctionbase1Click() { set_LV_landmark(*this, 1, true); }
+void TMain_Application_Window::SeptalLateraljunctionbase1Click() { set_LV_landmark(*this, 2, true); }
+void TMain_Application_Window::AnteriorLateraljunctionbase1Click() { set_LV_landmark(*this, 3, true); }
+void TMain_Application_Window::ApextoSeptalAnteriorintermediatepoint1Click() { set_LV_landmark(*this, 4, true); }
+void TMain_Application_Window::ApextoSeptalLateralintermediatepoint1Click() { set_LV_landmark(*this, 5, true); }
+void TMain_Application_Window::ApextoAnteriorLateralintermediatepoint1Click() { set_LV_landmark(*this, 6, true); }
+void TMain_Application_Window::Anteriorbaselineintermediate1Click() { set_LV_landmark(*this, 7, false); }
+void TMain_Application_Window::Septalbaselineintermediate1Click() { set_LV_landmark(*this, 8, false); }
+void TMain_Application_Window::Lateralbaselineintermediate1Click() { set_LV_landmark(*this, 9, false); }
+
+namespace {
+
+// Fills the region around the picked triangle's first node with the named segment. An
+// unknown name is added to the segment list (with its message); when the list file
 // cannot be rewritten the name is taken out again and nothing is filled.
-void TMain_Application_Window::mark_LV_region(const std::string& segment_name) {
-    Surface_Class* map = map_with_picked_triangle();
+void mark_LV_region(TMain_Application_Window& w, const std::string& segment_name) {
+    Surface_Class* map = w.map_with_picked_triangle();
     if (map == nullptr) return;
-    const int id = Segments_List.get_segment_id(segment_name);
+    const int id = w.Segments_List.get_segment_id(segment_name);
     if (id >= 0) map->propagate_region(id, picked_triangle(*map).Nodes[0]);
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::Anterior1Click() { mark_LV_region("LV_Anterior"); }
-void TMain_Application_Window::Lateral1Click() { mark_LV_region("LV_Lateral"); }
-void TMain_Application_Window::Septal1Click() { mark_LV_region("LV_Septal"); }
+}  // namespace
+
+void TMain_Application_Window::Anterior1Click() { mark_LV_region(*this, "LV_Anterior"); }
+void TMain_Application_Window::Lateral1Click() { mark_LV_region(*this, "LV_Lateral"); }
+void TMain_Application_Window::Septal1Click() { mark_LV_region(*this, "LV_Septal"); }
 
 // Without its landmarks the map is left as it was: the segmentation has said so, and
 // nothing is reported as completed.
@@ -82,17 +92,24 @@ void TMain_Application_Window::Perform17nuclearsegmentation1Click() {
 
 //---- Paths ----------------------------------------------------------------------------------
 
-void TMain_Application_Window::mark_path_node(std::int32_t Surface_Class::*marker) {
-    Surface_Class* map = map_with_picked_triangle();
+namespace {
+
+// A path marker := first node of the picked triangle, path rebuilt.
+void mark_path_node(TMain_Application_Window& w, std::int32_t Surface_Class::*marker) {
+    Surface_Class* map = w.map_with_picked_triangle();
     if (map == nullptr || !map->data_points_set_ptr_in_range()) return;
     map->*marker = picked_triangle(*map).Nodes[0];
     map->compute_paths_between_start_and_end();
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::Markpathbeginnng1Click() { mark_path_node(&Surface_Class::Path_Start_Node_Ptr); }
-void TMain_Application_Window::Markintermediarypoint1Click() { mark_path_node(&Surface_Class::Path_Intermediate_Node_Ptr); }
-void TMain_Application_Window::Markpathend1Click() { mark_path_node(&Surface_Class::Path_End_Node_Ptr); }
+}  // namespace
+
+void TMain_Application_Window::Markpathbeginnng1Click() { mark_path_node(*this, &Surface_Class::Path_Start_Node_Ptr); }
+void TMain_Application_Window::Markintermediarypoint1Click() {
+    mark_path_node(*this, &Surface_Class::Path_Intermediate_Node_Ptr);
+}
+void TMain_Application_Window::Markpathend1Click() { mark_path_node(*this, &Surface_Class::Path_End_Node_Ptr); }
 
 // The intermediate node stays: the next path runs through it again.
 void TMain_Application_Window::Deletepath1Click() {

@@ -9,20 +9,14 @@
 // microfractionation percentile and the dispersion window and threshold are members of
 // the study's annotation parameters, which a workspace file does not store.
 
-#include <unistd.h>
-
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <string_view>
 #include <system_error>
 
 #include "display/opengl_panel_base.h"
 #include "numerics/conversions.h"
-#include "numerics/external_program.h"
 #include "numerics/file_utils.h"
 #include "numerics/user_interaction.h"
 #include "surface/map_values.h"
@@ -32,6 +26,7 @@
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/rhythmia_import.h"
 
 namespace fs = std::filesystem;
 
@@ -55,37 +50,12 @@ constexpr double EXPORT_SCALE = 0.99;
 constexpr const char* ELEVATED_FILES_DONE = "vtk files created - in the same folder as data files were imported/loaded from";
 constexpr const char* ELEVATED_FOLDER_TITLE = "Select folder for the elevated geometry files";
 
-constexpr const char* CONVERTER = "export_lumtra";
-constexpr const char* INTERMEDIATE_SUFFIX = "A.intermediate_file_for_Zentrel.txt";
 constexpr const char* CONVERTER_NOT_FOUND =
     "The Rhythmia converter export_lumtra was not found beside the program or on the PATH. It is not included "
     "with Zentrel; see README.";
-constexpr const char* CONVERSION_FAILED = "Rhythmia conversion failed: ";
 
 // The number as the shortest text that reads back as the same value ("15", "0.05").
 QString number_text(double x) { return QString::fromStdString(shortest_double_text(x)); }
-
-// path is a regular file this user may execute.
-bool is_executable_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// export_lumtra beside the program, else in the first PATH entry that holds one.
-std::optional<fs::path> find_rhythmia_converter(const fs::path& program_folder) {
-    if (!program_folder.empty() && is_executable_file(program_folder / CONVERTER)) return program_folder / CONVERTER;
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return std::nullopt;
-    std::string_view rest(path);
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string_view entry = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        // An empty entry would mean the current folder, which is not a place to look.
-        if (!entry.empty() && is_executable_file(fs::path(entry) / CONVERTER)) return fs::path(entry) / CONVERTER;
-    }
-    return std::nullopt;
-}
 
 // The local date of t as "YYYY-MM-DD".
 std::string date_text(std::chrono::system_clock::time_point t) {
@@ -106,16 +76,6 @@ bool usable_folder(const fs::path& folder) {
 // A path as stored in the study, a Windows drive path taken under the home folder.
 fs::path local_path(const std::string& stored, const fs::path& home) {
     return is_windows_drive_path(stored) ? windows_path_to_local(stored, home) : fs::path(stored);
-}
-
-// Copies the file at from to target through an atomic write; "" or the error text.
-std::string copy_file_atomically(const fs::path& from, const fs::path& target) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return "cannot open " + from.string();
-    return write_file_atomically(target, [&in](std::ostream& out) {
-        out << in.rdbuf();
-        return !in.bad() && static_cast<bool>(out);
-    });
 }
 
 // Level of a value kind on the map: p percent of its display range above the minimum,
@@ -336,23 +296,16 @@ void TMain_Application_Window::N4Createelevatedgeometry1Click() {
 
 //---- Rhythmia import ---------------------------------------------------------------------
 
-// The converter is found before anything changes. It runs on the selected file in an
-// empty private folder, and its result is imported only when it ended with 0 and wrote
-// the intermediate file, which is then copied beside the export file.
+// The converter is found before anything changes; the open study is closed (an empty one
+// too) before the threshold and the file are asked for (workflows/rhythmia_import.h).
 void TMain_Application_Window::N1ImportOctaveintermediatefile1Click() {
+    Rhythmia_Export_Import import;
     const std::optional<fs::path> converter = find_rhythmia_converter(Paths.Program_Folder);
     if (!converter) {
         UI.message(CONVERTER_NOT_FOUND);
         return;
     }
-    if (!STUDY->Surfaces.empty()) {
-        const User_Interaction::Answer answer =
-            UI.question("Save current study workspace before closing?", User_Interaction::Buttons::Yes_No_Cancel);
-        if (answer == User_Interaction::Answer::Cancel) return;
-        if (answer == User_Interaction::Answer::Yes && !save_workspace()) return;
-    }
-    close_workspace();
-
+    if (!close_workspace_command("Save current study workspace before closing?")) return;
     const std::optional<double> threshold = ask_number(LOW_VOLTAGE_PROMPT, LOW_VOLTAGE_DEFAULT);
     if (!threshold) return;
     const std::optional<std::string> file = ask_open_file("Select matlab file", 0);
@@ -360,79 +313,9 @@ void TMain_Application_Window::N1ImportOctaveintermediatefile1Click() {
         UI.progress_hide();
         return;
     }
-    const fs::path selected(*file);
-    const fs::path folder = selected.parent_path();
-    const std::string intermediate = selected.filename().string() + INTERMEDIATE_SUFFIX;
-
-    {
-        // The converter's folder sits inside the private one, its error output beside it,
-        // so the converter starts in an empty folder; both go away at the end of the block.
-        const Private_Temp_Folder work("zentrel_rhythmia_");
-        const fs::path run_folder = work.path() / "run";
-        std::error_code ec;
-        if (!work.ok() || !fs::create_directory(run_folder, ec)) {
-            UI.progress_hide();
-            UI.message(CONVERSION_FAILED + (work.ok() ? ec.message() : work.error()));
-            return;
-        }
-        External_Program_Request request;
-        request.program = *converter;
-        request.arguments = {selected.string()};
-        request.working_folder = run_folder;
-        request.stderr_file = work.path() / "stderr.txt";
-        request.timeout = Rhythmia_Converter_Timeout;
-        request.pump = [this] { UI.pump(); };
-        const External_Program_Result run = run_external_program(request);
-        if (!run.succeeded()) {
-            UI.progress_hide();
-            UI.message(CONVERSION_FAILED + run.failure_text());
-            return;
-        }
-        const fs::path output = run_folder / intermediate;
-        if (!fs::is_regular_file(output, ec) || fs::file_size(output, ec) == 0 || ec) {
-            UI.progress_hide();
-            UI.message(std::string(CONVERSION_FAILED) + "the converter wrote no " + intermediate);
-            return;
-        }
-        const std::string copy_error = copy_file_atomically(output, folder / intermediate);
-        if (!copy_error.empty()) {
-            UI.progress_hide();
-            UI.message("Could not copy " + intermediate + " beside the export file: " + copy_error);
-            return;
-        }
-    }
-
-    const std::string status = Data_IO.import_rhythmia_file(folder.string(), intermediate, *STUDY, UI, false);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        UI.message(status);
-        return;
-    }
-    STUDY->Current_Surface = 0;
-    Surface_Class* map = current_map();
-    if (!map) return;
-    map->Current_Data_Points_Set_Ptr = 0;
-    map->center_geometry_and_data_points();
-    progress_add(&UI, "Initialization...");
-    post_import_initialization(static_cast<int>(STUDY->Surfaces.size()) - 1, 0.0, false);
-    setWindowTitle(QString::fromStdString(*file));
-
-    map = current_map();
-    if (map && map->data_points_set_ptr_in_range()) {
-        const int set = map->Current_Data_Points_Set_Ptr;
-        map->calculate_voltage_amplitude_map(set, &STUDY->Computational_Module, &UI);
-        progress_add(&UI, "Removing low voltage data points...");
-        const int removed = map->Data_Point_Set[static_cast<std::size_t>(set)]
-                                .delete_data_points_with_rowing_signal_lower_than(
-                                    *threshold, STUDY->Computational_Module.Voltage_Segment_ms);
-        progress_add(&UI, std::to_string(removed) + " data points removed...");
-        if (removed > 0) calculate_closest_nodes_and_data_points_pointers();
-        map->interpolate_all_values(0, set, &UI);
-    }
-    STUDY->compute_min_max_values();
-    OpenGL_Panel_1->prepare_colors_for_display();
-    update_controls_state();
-    OpenGL_Panel_1->map_display_panels_paint();
+    import.Conversion = {*converter, *file, Rhythmia_Converter_Timeout};
+    import.Low_Voltage_Threshold_mV = *threshold;
+    if (!import_rhythmia_export(workbench(), import)) return;
     {
         Quiet_Messages quiet(Show_Messages_Flag);
         N3CalculateMicrofractionationandDispersionmaps1Click();

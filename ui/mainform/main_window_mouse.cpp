@@ -27,50 +27,52 @@ constexpr int RIGHT_BUTTON = 1;
 constexpr const char* LEFT_BUTTON_ITEMS[] = {"Select1", "Rotate1", "Zoom1", "Pan1"};
 enum Left_Button_Mode { SELECT = 0, ROTATE = 1, ZOOM = 2, PAN = 3 };
 
-}  // namespace
+// Item `index` of the left-button mode submenu: checked state.
+bool is_Map_Panel_PopupMenu_item_tag_checked(const TMain_Application_Window& w, int index) {
+    if (index < 0 || index > PAN) return false;
+    return w.action(LEFT_BUTTON_ITEMS[index])->isChecked();
+}
 
-void TMain_Application_Window::Panel_1MouseDown(int button, int x, int y) { map_display_panel_mouse_down(button, x, y); }
-
-void TMain_Application_Window::Panel_1MouseMove(int x, int y) { map_dislplay_panel_mouse_move(x, y, OpenGL_Panel_1.get()); }
-
-void TMain_Application_Window::map_display_panel_mouse_down(int button, int x, int y) {
-    if (!STUDY->is_current_surface_in_range()) return;
-    OpenGL_Panel_Base& panel = *OpenGL_Panel_1;
+// The press: picks, then starts a rotation drag or a brush stroke.
+void map_display_panel_mouse_down(TMain_Application_Window& w, int button, int x, int y) {
+    if (!w.STUDY->is_current_surface_in_range()) return;
+    OpenGL_Panel_Base& panel = *w.OpenGL_Panel_1;
     panel.Mouse_Button = static_cast<std::uint8_t>(button);
     panel.Mouse_Button_State = 1;
     panel.Mouse_Point = {static_cast<float>(x), static_cast<float>(y)};
-    STUDY->Previous_Surface = STUDY->Current_Surface;
-    Surface_Class& before = *current_map();
+    w.STUDY->Previous_Surface = w.STUDY->Current_Surface;
+    Surface_Class& before = *w.current_map();
     before.Previous_Data_Point_Ptr = before.Current_Data_Point_Ptr;
 
-    const bool painting = Paint_Segments_CheckBox->isChecked();
+    const bool painting = w.Paint_Segments_CheckBox->isChecked();
     panel.MouseFeedBack(x, y, painting);
     // The brush never moves nodes: one hierarchy serves the picks of the whole stroke.
-    if (painting && button == RIGHT_BUTTON) Segment_Brush_Stroke.begin(*STUDY);
+    if (painting && button == RIGHT_BUTTON) w.Segment_Brush_Stroke.begin(*w.STUDY);
 
     // A press on another map makes it current (the pick's rule): the window shows that
     // map as a choice in the geometry list would, so no command acts on a hidden map.
-    const bool map_changed = STUDY->Current_Surface != STUDY->Previous_Surface;
+    const bool map_changed = w.STUDY->Current_Surface != w.STUDY->Previous_Surface;
     if (panel.Picked_Data_Point_Ptr >= 0) {
         panel.prepare_colors_for_display();
         if (!map_changed) {
-            const QSignalBlocker blocker(Data_Points_List_StringGrid);
-            select_grid_row(*Data_Points_List_StringGrid, current_map()->Current_Data_Point_Ptr + 1);
-            repaint_all_controls();
+            const QSignalBlocker blocker(w.Data_Points_List_StringGrid);
+            select_grid_row(*w.Data_Points_List_StringGrid, w.current_map()->Current_Data_Point_Ptr + 1);
+            w.repaint_all_controls();
         } else {
-            show_changed_current_map();
+            w.show_changed_current_map();
         }
         return;
     }
-    if (map_changed) show_changed_current_map();
+    if (map_changed) w.show_changed_current_map();
     if (button == LEFT_BUTTON && !panel.Display_Parameters.Rotating) {
         panel.LastRot = panel.ThisRot;
         panel.Arcball.click(&panel.Mouse_Point);
     }
 }
 
-void TMain_Application_Window::map_dislplay_panel_mouse_move(int x, int y, OpenGL_Panel_Base* /*unused*/) {
-    OpenGL_Panel_Base& panel = *OpenGL_Panel_1;
+// The move: rotation, zoom, pan or brush, by the left-button mode and the held button.
+void map_dislplay_panel_mouse_move(TMain_Application_Window& w, int x, int y, OpenGL_Panel_Base* /*unused*/) {
+    OpenGL_Panel_Base& panel = *w.OpenGL_Panel_1;
     auto& p = panel.Display_Parameters;
     const bool held = panel.Mouse_Button_State == 1;
     const bool left_held = held && panel.Mouse_Button == LEFT_BUTTON;
@@ -80,7 +82,7 @@ void TMain_Application_Window::map_dislplay_panel_mouse_move(int x, int y, OpenG
         panel.map_display_panels_paint();
     };
 
-    if (left_held && is_Map_Panel_PopupMenu_item_tag_checked(ROTATE)) {
+    if (left_held && is_Map_Panel_PopupMenu_item_tag_checked(w, ROTATE)) {
         if (!p.Rotating) {
             p.Rotating = true;
             panel.LastRot = panel.ThisRot;
@@ -90,11 +92,11 @@ void TMain_Application_Window::map_dislplay_panel_mouse_move(int x, int y, OpenG
         panel.rotate_opengl_panels_world();
         panel.map_display_panels_paint();
     }
-    if (left_held && is_Map_Panel_PopupMenu_item_tag_checked(ZOOM)) {
+    if (left_held && is_Map_Panel_PopupMenu_item_tag_checked(w, ZOOM)) {
         p.Zoom_Z = p.Zoom_Z + (x - last_x) + (y - last_y);
         moved_to();
     }
-    if (left_held && is_Map_Panel_PopupMenu_item_tag_checked(PAN)) {
+    if (left_held && is_Map_Panel_PopupMenu_item_tag_checked(w, PAN)) {
         // Truncated toward zero after every event: moves under 8 pixels from 0 stay at 0.
         if (x > last_x) p.Pan_X = trunc_to_int32(p.Pan_X + (x - last_x) * 0.125);
         if (x < last_x) p.Pan_X = trunc_to_int32(p.Pan_X + (last_x - x) * -0.125);
@@ -102,20 +104,30 @@ void TMain_Application_Window::map_dislplay_panel_mouse_move(int x, int y, OpenG
         if (y < last_y) p.Pan_Y = trunc_to_int32(p.Pan_Y + (last_y - y) * 0.125);
         moved_to();
     }
-    if (held && panel.Mouse_Button == RIGHT_BUTTON && Paint_Segments_CheckBox->isChecked()) {
+    if (held && panel.Mouse_Button == RIGHT_BUTTON && w.Paint_Segments_CheckBox->isChecked()) {
         // The pick of MouseFeedBack(x, y, true), through the stroke's hierarchy.
         panel.start_pick(x, y);
         const Triangle_Pick hit =
-            Segment_Brush_Stroke.pick(*STUDY, panel.Eye_Position, panel.Ray_Direction, p.Near_Plane, p.Far_Plane);
+            w.Segment_Brush_Stroke.pick(*w.STUDY, panel.Eye_Position, panel.Ray_Direction, p.Near_Plane, p.Far_Plane);
         panel.take_triangle_pick(hit);
         if (hit.triangle < 0) return;
-        if (!Segment_Brush_Stroke.active()) Segment_Brush_Stroke.begin(*STUDY);
-        Segment_Brush_Stroke.paint(*STUDY, hit.map, hit.triangle, get_current_segment_id(),
-                                   Block_Existing_Segments_CheckBox->isChecked(),
-                                   Segmentation_Brush_Size_RadioGroup->item_index());
+        if (!w.Segment_Brush_Stroke.active()) w.Segment_Brush_Stroke.begin(*w.STUDY);
+        w.Segment_Brush_Stroke.paint(*w.STUDY, hit.map, hit.triangle, w.get_current_segment_id(),
+                                     w.Block_Existing_Segments_CheckBox->isChecked(),
+                                     w.Segmentation_Brush_Size_RadioGroup->item_index());
         panel.Segmentation_Painted = true;
         panel.map_display_panels_paint();
     }
+}
+
+}  // namespace
+
+void TMain_Application_Window::Panel_1MouseDown(int button, int x, int y) {
+    map_display_panel_mouse_down(*this, button, x, y);
+}
+
+void TMain_Application_Window::Panel_1MouseMove(int x, int y) {
+    map_dislplay_panel_mouse_move(*this, x, y, OpenGL_Panel_1.get());
 }
 
 void TMain_Application_Window::Panel_1MouseUp(int button, int /*x*/, int /*y*/) {
@@ -150,11 +162,6 @@ std::string TMain_Application_Window::get_current_segment_name() {
 
 void TMain_Application_Window::mark_segment(int triangle, int id, bool lock) {
     if (Surface_Class* map = current_map()) ::mark_segment(*map, triangle, id, lock);
-}
-
-bool TMain_Application_Window::is_Map_Panel_PopupMenu_item_tag_checked(int index) {
-    if (index < 0 || index > PAN) return false;
-    return action(LEFT_BUTTON_ITEMS[index])->isChecked();
 }
 
 void TMain_Application_Window::set_Map_Panel_PopupMenu_item_checked_state(int index, bool checked) {

@@ -35,54 +35,64 @@ void TMain_Application_Window::Changedatapointtype1Click() {
 
 void TMain_Application_Window::Changedatapointtype2Click() { Changedatapointtype1Click(); }
 
-std::string TMain_Application_Window::get_value_name_from_selection_form() {
-    const Surface_Class* map = current_map();
+namespace {
+
+// The name of the value kind picked in the selection list ("Select value to use"),
+// "" when none was picked or there is no current map.
+std::string get_value_name_from_selection_form(TMain_Application_Window& w, User_Interaction& ui) {
+    const Surface_Class* map = w.current_map();
     if (!map) return {};
     std::vector<std::string> names;
     for (int k = 0; k < map->Values_List.get_values_number(); ++k)
         names.push_back(map->Values_List.get_value_name_according_to_ptr(k));
-    const int chosen = UI.select_from_list("Select value to use", names);
+    const int chosen = ui.select_from_list("Select value to use", names);
     return chosen >= 0 ? map->Values_List.get_value_name_according_to_ptr(chosen) : std::string();
 }
 
+// The current set ordered by the kind picked in the selection list, then relinked.
 // Sorting reorders the points the nodes link by index: the set is relinked after it, so
 // the next projection reads each point's own value.
-void TMain_Application_Window::sort_current_set(bool descending) {
-    Surface_Class* map = current_map();
+void sort_current_set(TMain_Application_Window& w, User_Interaction& ui, bool descending) {
+    Surface_Class* map = w.current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
-    if (const std::string name = get_value_name_from_selection_form(); !name.empty()) {
+    if (const std::string name = get_value_name_from_selection_form(w, ui); !name.empty()) {
         const int set = map->Current_Data_Points_Set_Ptr;
         map->Data_Point_Set[static_cast<std::size_t>(set)].sort_data_points(
             name, map->Values_List.get_values_table_ref(), descending);
         map->calculate_closest_nodes_and_data_points_ALL(set);
     }
-    update_controls_state();
+    w.update_controls_state();
 }
 
-void TMain_Application_Window::Sortvaluesascending1Click() { sort_current_set(false); }
-
-void TMain_Application_Window::Sortvaluesdescending1Click() { sort_current_set(true); }
-
-void TMain_Application_Window::move_data_points_of_current_set(const std::string& start_line,
-                                                               const std::function<void(Surface_Class&, int)>& move) {
-    Surface_Class* map = current_map();
+// Moves every point of the current set (onto the surface, or back where it was
+// imported) with its progress lines, then relinks and repaints.
+void move_data_points_of_current_set(TMain_Application_Window& w, User_Interaction& ui, const std::string& start_line,
+                                     const std::function<void(Surface_Class&, int)>& move) {
+    Surface_Class* map = w.current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
-    progress_add(&UI, start_line);
+    progress_add(&ui, start_line);
     move(*map, map->Current_Data_Points_Set_Ptr);
-    progress_add(&UI, "Updating map...");
-    calculate_closest_nodes_and_data_points_pointers();
-    OpenGL_Panel_1->map_display_panels_paint();
+    progress_add(&ui, "Updating map...");
+    w.calculate_closest_nodes_and_data_points_pointers();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
+
+}  // namespace
+
+void TMain_Application_Window::Sortvaluesascending1Click() { sort_current_set(*this, UI, false); }
+
+void TMain_Application_Window::Sortvaluesdescending1Click() { sort_current_set(*this, UI, true); }
 
 void TMain_Application_Window::Forcedatapointsontosurface1Click() {
-    move_data_points_of_current_set("Forcing data points onto 3D surface...",
+    move_data_points_of_current_set(*this, UI, "Forcing data points onto 3D surface...",
                                     [](Surface_Class& map, int set) { map.force_data_points_to_surface(set); });
 }
 
 void TMain_Application_Window::Restoreoriginallocationsofdatapoints1Click() {
-    move_data_points_of_current_set("Restoring original locations of data poins...", [](Surface_Class& map, int set) {
-        map.restore_original_data_points_locations(set);
-    });
+    move_data_points_of_current_set(*this, UI, "Restoring original locations of data poins...",
+                                    [](Surface_Class& map, int set) {
+                                        map.restore_original_data_points_locations(set);
+                                    });
 }
 
 // The filter also leaves every point's neighbour list at the filter's range.

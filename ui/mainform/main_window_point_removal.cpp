@@ -99,6 +99,18 @@ int remove_by_value(Surface_Class& map, int set, double x, int direction) {
 
 bool has_current_set(Surface_Class* map) { return map && map->data_points_set_ptr_in_range(); }
 
+// The current value below (direction < 0), above (> 0) or equal to (0) the answer to
+// the question: those points go to the removed points.
+void remove_data_points_by_value(TMain_Application_Window& w, const std::string& question,
+                                 const std::string& default_text, const std::string& start_line, int direction) {
+    if (!has_current_set(w.current_map())) return;
+    const std::optional<double> x = w.ask_number(question, default_text);
+    if (!x) return;
+    w.run_data_point_removal(
+        start_line, [x, direction](Surface_Class& map, int set) { return remove_by_value(map, set, *x, direction); },
+        true);
+}
+
 }  // namespace
 
 void TMain_Application_Window::Deletepointswithoutxyzcoordinates1Click() {
@@ -110,26 +122,16 @@ void TMain_Application_Window::Deletepointswithoutxyzcoordinates1Click() {
         false);
 }
 
-void TMain_Application_Window::remove_data_points_by_value(const std::string& question, const std::string& default_text,
-                                                          const std::string& start_line, int direction) {
-    if (!has_current_set(current_map())) return;
-    const std::optional<double> x = ask_number(question, default_text);
-    if (!x) return;
-    run_data_point_removal(start_line,
-                           [x, direction](Surface_Class& map, int set) { return remove_by_value(map, set, *x, direction); },
-                           true);
-}
-
 void TMain_Application_Window::Deletedatapointswithcurrentvaluebelowgiventhreshold1Click() {
-    remove_data_points_by_value("Threshold: ", "1", "Removing data points with value below given threshold... ", -1);
+    remove_data_points_by_value(*this, "Threshold: ", "1", "Removing data points with value below given threshold... ", -1);
 }
 
 void TMain_Application_Window::DeletedatapointswithcurrentvalueABOVEgiventhreshold1Click() {
-    remove_data_points_by_value("Threshold: ", "1", "Removing data points with value above given threshold... ", 1);
+    remove_data_points_by_value(*this, "Threshold: ", "1", "Removing data points with value above given threshold... ", 1);
 }
 
 void TMain_Application_Window::Deletepointswithspecificvalue1Click() {
-    remove_data_points_by_value("Value: ", "-10000", "Removing data points with specific value... ", 0);
+    remove_data_points_by_value(*this, "Value: ", "-10000", "Removing data points with specific value... ", 0);
 }
 
 // The threshold is a share of the current value's display range (recomputed first), not

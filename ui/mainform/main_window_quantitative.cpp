@@ -34,6 +34,72 @@ constexpr const char* ACUTUS_WARNING =
 constexpr const char* DIRECTION_QUESTION = "Island defined as values greater than threshold (if lower, click No)?";
 constexpr const char* TOO_MANY_THRESHOLDS = "Too many thresholds (more than 10000): choose a larger step.";
 
+// Shows the text and gives true when it is not empty (a map without the values a
+// command measures).
+bool refuse_missing_values(User_Interaction& ui, const std::string& missing) {
+    if (missing.empty()) return false;
+    ui.message(missing);
+    return true;
+}
+
+// True, after the message, when the map's current value is "Segmented areas".
+bool refuse_segmentation_value(User_Interaction& ui, const Surface_Class& map) {
+    if (map.Values_List.Current_Value_Name != SEGMENTED_AREAS_KIND) return false;
+    ui.message(SEGMENTATION_REFUSED);
+    return true;
+}
+
+// The gradient histogram of the current value over the whole map or the segment
+// selected on the segmentation page, in the histogram window.
+void show_gradient_histogram(TMain_Application_Window& w, User_Interaction& ui, Modal_Runner& modal,
+                             bool of_current_segment) {
+    Surface_Class* map = w.current_map_with_set();
+    if (!map || !w.Windows) return;
+    // The histogram is built from the data points' values, not the nodes'.
+    const std::string& kind = map->Values_List.Current_Value_Name;
+    if (!points_have_values(*map, map->Current_Data_Points_Set_Ptr, kind)) {
+        ui.message(no_values_message(map->Surface_Name, kind));
+        return;
+    }
+    const std::optional<double> radius =
+        w.ask_number(of_current_segment ? "Neighborhood range (radius) [mm]: " : "Neighborhood range [mm]: ", "5");
+    if (!radius) return;
+    const std::optional<double> cut_min = w.ask_number("Min value cutoff: ", "1");
+    if (!cut_min) return;
+    const std::optional<double> cut_max = w.ask_number("Max value cutoff: ", "100");
+    if (!cut_max) return;
+    // The id of the selected segment entry; -1 and 0 filter nothing.
+    const int segment = of_current_segment ? w.get_current_segment_id() : 0;
+    ui.message("Histogram will be based on data points! ");
+    const Histogram_Result result =
+        gradient_histogram(*map, map->Current_Data_Points_Set_Ptr, segment, *radius,
+                           map->Values_List.Current_Value_Name, *cut_min, *cut_max, w.Numerical_Library, &ui);
+    // Too few local ranges: the routine has said so; there is nothing to draw.
+    if (result.Count_Before == 0) return;
+
+    THistogram_Form& form = w.Windows->Histogram_Form();
+    form.Chart1->clear(form.Series1);
+    for (std::size_t k = 0; k < result.Bar_X.size(); ++k)
+        form.Chart1->add_xy(form.Series1, result.Bar_X[k], result.Bar_Counts[k]);
+    form.RichEdit1->clear();
+    for (const std::string& line : histogram_report_lines(result)) form.RichEdit1->append(to_qstring(line));
+    form.Chart1->set_bottom_title(to_qstring(gradient_histogram_axis_title(*radius)));
+    form.Chart1->set_left_title(QStringLiteral("Count #"));
+    if (of_current_segment)
+        form.Chart1->set_title(
+            to_qstring("Segment: " + w.get_current_segment_name() + " Radius[mm]=" + format_double(*radius)));
+    modal.run(form);
+}
+
+// `steps` interpolation passes of the current value, then colours and a 3D repaint;
+// nothing at all without a current value.
+void interpolate_steps(TMain_Application_Window& w, User_Interaction& ui, int steps) {
+    Surface_Class* map = w.current_map_with_set();
+    if (!map || !interpolate_current_value_steps(*map, steps, &ui)) return;
+    w.OpenGL_Panel_1->prepare_colors_for_display();
+    w.OpenGL_Panel_1->map_display_panels_paint();
+}
+
 }  // namespace
 
 Surface_Class* TMain_Application_Window::current_map_with_set() {
@@ -58,32 +124,20 @@ void TMain_Application_Window::show_result_table(const Csv_Table& table, const s
 
 //==== Statistics =========================================================================
 
-bool TMain_Application_Window::refuse_missing_values(const std::string& missing) {
-    if (missing.empty()) return false;
-    UI.message(missing);
-    return true;
-}
-
 void TMain_Application_Window::Getstatsofcurrentmapvalue1Click() {
-    if (!current_map_with_set() || refuse_missing_values(map_values_missing(*STUDY))) return;
+    if (!current_map_with_set() || refuse_missing_values(UI, map_values_missing(*STUDY))) return;
     show_result_table(map_statistics_table(*STUDY));
 }
 
 void TMain_Application_Window::GetstatsofcurrentmapvaluePERSEGMENT1Click() {
-    if (!current_map_with_set() || refuse_missing_values(map_values_missing(*STUDY))) return;
+    if (!current_map_with_set() || refuse_missing_values(UI, map_values_missing(*STUDY))) return;
     show_result_table(segment_statistics_table(*STUDY, Segments_List));
 }
 
 //==== Thresholded areas ==================================================================
 
-bool TMain_Application_Window::refuse_segmentation_value(const Surface_Class& map) {
-    if (map.Values_List.Current_Value_Name != SEGMENTED_AREAS_KIND) return false;
-    UI.message(SEGMENTATION_REFUSED);
-    return true;
-}
-
 void TMain_Application_Window::Getareaandareaofvalueaboveandbeyondspecifiedthreshold1Click() {
-    if (!current_map_with_set() || refuse_missing_values(current_value_missing(*STUDY))) return;
+    if (!current_map_with_set() || refuse_missing_values(UI, current_value_missing(*STUDY))) return;
     const std::optional<double> threshold = ask_number("Threshold: ", "1");
     if (!threshold) return;
     if (std::optional<Csv_Table> table = area_threshold_table(*STUDY, *threshold))
@@ -92,7 +146,7 @@ void TMain_Application_Window::Getareaandareaofvalueaboveandbeyondspecifiedthres
 
 void TMain_Application_Window::GetareaandareaofcurrentvalueaboveandbeyondspecifiedthresholdPERSEGMENT1Click() {
     Surface_Class* map = current_map_with_set();
-    if (!map || refuse_segmentation_value(*map) || refuse_missing_values(current_value_missing(*STUDY))) return;
+    if (!map || refuse_segmentation_value(UI, *map) || refuse_missing_values(UI, current_value_missing(*STUDY))) return;
     const std::optional<double> threshold = ask_number("Threshold: ", "1");
     if (!threshold) return;
     show_result_table(segment_area_threshold_table(*STUDY, Segments_List, *threshold),
@@ -101,9 +155,9 @@ void TMain_Application_Window::Getareaandareaofcurrentvalueaboveandbeyondspecifi
 
 void TMain_Application_Window::GetareaandareaofcurrentvaluewithinrangePERSEGMENT1Click() {
     Surface_Class* map = current_map_with_set();
-    if (!map || refuse_missing_values(current_value_missing(*STUDY))) return;
+    if (!map || refuse_missing_values(UI, current_value_missing(*STUDY))) return;
     const std::optional<double> low = ask_number("Threshold: ", "0.5");
-    if (!low || refuse_segmentation_value(*map)) return;
+    if (!low || refuse_segmentation_value(UI, *map)) return;
     const std::optional<double> high = ask_number("Threshold: ", "5");
     if (!high) return;
     show_result_table(segment_area_range_table(*STUDY, Segments_List, *low, *high),
@@ -120,7 +174,7 @@ void TMain_Application_Window::Showstatsforonethreshold1Click() {
         return;
     }
     map->Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
-    if (refuse_missing_values(current_value_missing(*STUDY))) return;
+    if (refuse_missing_values(UI, current_value_missing(*STUDY))) return;
     UI.message(ACUTUS_WARNING);
     const std::string caption = "Cutoff threshold defining island: ";
     const User_Interaction::Text_Answer answer = UI.ask_text(caption, "1");
@@ -139,7 +193,7 @@ void TMain_Application_Window::Showstatsforrangeofcutoffthresholds1Click() {
         UI.message(NO_GEOMETRY);
         return;
     }
-    if (refuse_missing_values(current_value_missing(*STUDY))) return;
+    if (refuse_missing_values(UI, current_value_missing(*STUDY))) return;
     UI.message(ACUTUS_WARNING);
     const User_Interaction::Range_Answer range = UI.ask_start_stop_step("", "0", "1", "1");
     if (range.result != Modal_Result::OK) return;
@@ -165,49 +219,12 @@ void TMain_Application_Window::Showstatsforrangeofcutoffthresholds1Click() {
 
 //==== Gradient histograms ================================================================
 
-void TMain_Application_Window::show_gradient_histogram(bool of_current_segment) {
-    Surface_Class* map = current_map_with_set();
-    if (!map || !Windows) return;
-    // The histogram is built from the data points' values, not the nodes'.
-    const std::string& kind = map->Values_List.Current_Value_Name;
-    if (!points_have_values(*map, map->Current_Data_Points_Set_Ptr, kind)) {
-        UI.message(no_values_message(map->Surface_Name, kind));
-        return;
-    }
-    const std::optional<double> radius =
-        ask_number(of_current_segment ? "Neighborhood range (radius) [mm]: " : "Neighborhood range [mm]: ", "5");
-    if (!radius) return;
-    const std::optional<double> cut_min = ask_number("Min value cutoff: ", "1");
-    if (!cut_min) return;
-    const std::optional<double> cut_max = ask_number("Max value cutoff: ", "100");
-    if (!cut_max) return;
-    // The id of the selected segment entry; -1 and 0 filter nothing.
-    const int segment = of_current_segment ? get_current_segment_id() : 0;
-    UI.message("Histogram will be based on data points! ");
-    const Histogram_Result result =
-        gradient_histogram(*map, map->Current_Data_Points_Set_Ptr, segment, *radius,
-                           map->Values_List.Current_Value_Name, *cut_min, *cut_max, Numerical_Library, &UI);
-    // Too few local ranges: the routine has said so; there is nothing to draw.
-    if (result.Count_Before == 0) return;
-
-    THistogram_Form& form = Windows->Histogram_Form();
-    form.Chart1->clear(form.Series1);
-    for (std::size_t k = 0; k < result.Bar_X.size(); ++k)
-        form.Chart1->add_xy(form.Series1, result.Bar_X[k], result.Bar_Counts[k]);
-    form.RichEdit1->clear();
-    for (const std::string& line : histogram_report_lines(result)) form.RichEdit1->append(to_qstring(line));
-    form.Chart1->set_bottom_title(to_qstring(gradient_histogram_axis_title(*radius)));
-    form.Chart1->set_left_title(QStringLiteral("Count #"));
-    if (of_current_segment)
-        form.Chart1->set_title(
-            to_qstring("Segment: " + get_current_segment_name() + " Radius[mm]=" + format_double(*radius)));
-    Modal.run(form);
+void TMain_Application_Window::Showhistogramofcurrentvaluespatialgradient1Click() {
+    show_gradient_histogram(*this, UI, Modal, false);
 }
 
-void TMain_Application_Window::Showhistogramofcurrentvaluespatialgradient1Click() { show_gradient_histogram(false); }
-
 void TMain_Application_Window::ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1Click() {
-    show_gradient_histogram(true);
+    show_gradient_histogram(*this, UI, Modal, true);
 }
 
 //==== Interpolation inspection ===========================================================
@@ -235,13 +252,6 @@ void TMain_Application_Window::Forceinterpolation1Click() {
     repaint_all_controls();
 }
 
-void TMain_Application_Window::interpolate_steps(int steps) {
-    Surface_Class* map = current_map_with_set();
-    if (!map || !interpolate_current_value_steps(*map, steps, &UI)) return;
-    OpenGL_Panel_1->prepare_colors_for_display();
-    OpenGL_Panel_1->map_display_panels_paint();
-}
+void TMain_Application_Window::Interpolateonestep1Click() { interpolate_steps(*this, UI, 1); }
 
-void TMain_Application_Window::Interpolateonestep1Click() { interpolate_steps(1); }
-
-void TMain_Application_Window::Interpolate100steps1Click() { interpolate_steps(100); }
+void TMain_Application_Window::Interpolate100steps1Click() { interpolate_steps(*this, UI, 100); }

@@ -18,6 +18,7 @@
 #include "ui/forms/text_conversion.h"
 #include "display/opengl_panel_base.h"
 #include "ui/mainform/data_points_table_model.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
@@ -125,17 +126,7 @@ void TMain_Application_Window::clear_controls() {
 }
 
 void TMain_Application_Window::calculate_closest_nodes_and_data_points_pointers() {
-    if (!STUDY->is_valid_data_point_set_selected()) return;
-    Surface_Class& map = *current_map();
-    const int set = map.Current_Data_Points_Set_Ptr;
-    progress_add(&UI, "Calculating closest nodes to data points...");
-    map.calculate_closest_nodes_and_data_points_ALL(set);
-    progress_add(&UI, "Calculating data points neighbouroods...");
-    map.Data_Point_Set[static_cast<std::size_t>(set)].calculate_neighboring_data_points(
-        map.Data_Points_Filling_Threshold_mm);
-    map.interpolate_all_values(0, set, &UI);
-    OpenGL_Panel_1->prepare_colors_for_display();
-    UI.progress_hide();
+    relink_current_point_set(workbench());
 }
 
 void TMain_Application_Window::FULL_MAP_VALUES_UPDATE(int map_index) {

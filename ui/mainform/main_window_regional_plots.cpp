@@ -232,21 +232,25 @@ bool TMain_Application_Window::fill_regional_AFCL_plot_LARA_Acutus_study_case(do
     return true;
 }
 
+namespace {
+
 // The reminder of the cutoff, then the window length: nullopt unless Yes and OK. A text
 // that is no number throws the conversion error; a length not finite and > 0 is refused.
-std::optional<double> TMain_Application_Window::ask_regional_window() {
-    if (UI.question(CUTOFF_REMINDER, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes)
+std::optional<double> ask_regional_window(TMain_Application_Window& w, User_Interaction& ui) {
+    if (ui.question(CUTOFF_REMINDER, User_Interaction::Buttons::Yes_No) != User_Interaction::Answer::Yes)
         return std::nullopt;
-    const std::optional<double> window_ms = ask_number(WINDOW_CAPTION, WINDOW_DEFAULT);
+    const std::optional<double> window_ms = w.ask_number(WINDOW_CAPTION, WINDOW_DEFAULT);
     if (window_ms && (!std::isfinite(*window_ms) || !(*window_ms > 0.0))) {
-        UI.message("Window size must be positive.");
+        ui.message("Window size must be positive.");
         return std::nullopt;
     }
     return window_ms;
 }
 
+}  // namespace
+
 void TMain_Application_Window::CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click() {
-    const std::optional<double> window_ms = ask_regional_window();
+    const std::optional<double> window_ms = ask_regional_window(*this, UI);
     if (!window_ms || !Windows) return;
     if (fill_regional_AFCL_plot_LARA_Acutus_study_case(*window_ms)) Modal.run(Windows->TwoPlot_Form());
 }
@@ -314,7 +318,7 @@ bool TMain_Application_Window::fill_regional_patterns_plot_LARA_Acutus_study_cas
 }
 
 void TMain_Application_Window::ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click() {
-    const std::optional<double> window_ms = ask_regional_window();
+    const std::optional<double> window_ms = ask_regional_window(*this, UI);
     if (!window_ms || !Windows) return;
     if (fill_regional_patterns_plot_LARA_Acutus_study_case("empty", *window_ms, false)) {
         UI.progress_hide();
@@ -324,27 +328,29 @@ void TMain_Application_Window::ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1
 
 //---- Batch regional pictures -------------------------------------------------------------
 
+namespace {
+
 // Every workspace file of a chosen folder: each map cut at one relative drop for the three
 // kinds, then draw(file path, case_ui) writes the case's pictures. Close_Button is hidden
 // for the run; a study whose map 0 has no usable first point fails its case.
-void TMain_Application_Window::run_regional_pictures_batch(
-    const std::function<void(const fs::path&, User_Interaction&)>& draw) {
-    const User_Interaction::Text_Answer drop_text = UI.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
+void run_regional_pictures_batch(TMain_Application_Window& w, User_Interaction& ui,
+                                 const std::function<void(const fs::path&, User_Interaction&)>& draw) {
+    const User_Interaction::Text_Answer drop_text = ui.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
     const double drop = to_double_or_throw(drop_text.text, CUTOFF_DROP_CAPTION);
-    QPushButton* close = Windows ? Windows->TwoPlot_Form().Close_Button : nullptr;
+    QPushButton* close = w.Windows ? w.Windows->TwoPlot_Form().Close_Button : nullptr;
     if (close) close->hide();
     std::optional<Case_Batch_Summary> summary;
     try {
-        summary = run_workspace_folder_batch(
+        summary = w.run_workspace_folder_batch(
         DRAVO_STUDIES_CAPTION, [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
-            if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+            if (std::string skip = w.load_batch_case(path, case_ui); !skip.empty()) return skip;
             Batch_Study_Needs needs;
             needs.First_Point_Signal = true;
-            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
-            for (std::size_t j = 0; j < STUDY->Surfaces.size(); ++j) {
-                progress_add(&UI, "Performing cutoff on geo: " + std::to_string(j));
+            if (std::string problem = batch_study_problem(*w.STUDY, needs); !problem.empty()) return problem;
+            for (std::size_t j = 0; j < w.STUDY->Surfaces.size(); ++j) {
+                progress_add(&ui, "Performing cutoff on geo: " + std::to_string(j));
                 for (const std::string& kind : PATTERN_KINDS)
-                    pattern_cutoff_procedure(STUDY->Surfaces[j], kind, drop, {}, {}, &case_ui);
+                    pattern_cutoff_procedure(w.STUDY->Surfaces[j], kind, drop, {}, {}, &case_ui);
             }
             draw(path, case_ui);
             return std::string();
@@ -354,18 +360,20 @@ void TMain_Application_Window::run_regional_pictures_batch(
         throw;
     }
     if (close) close->show();
-    if (!summary) UI.message("Done");
+    if (!summary) ui.message("Done");
 }
 
+}  // namespace
+
 void TMain_Application_Window::Computeregionalpicsanddroptobmps1Click() {
-    run_regional_pictures_batch([this](const fs::path& path, User_Interaction& case_ui) {
+    run_regional_pictures_batch(*this, UI, [this](const fs::path& path, User_Interaction& case_ui) {
         if (fill_regional_AFCL_plot_LARA_Acutus_study_case(BATCH_WINDOW_MS, &case_ui))
             save_shown_window(Windows->TwoPlot_Form(), path.string() + " REGIONAL AFCL.jpg");
     });
 }
 
 void TMain_Application_Window::Createregionalpicsofregionalpatternoccurrenceanddropto1Click() {
-    run_regional_pictures_batch([this](const fs::path& path, User_Interaction&) {
+    run_regional_pictures_batch(*this, UI, [this](const fs::path& path, User_Interaction&) {
         fill_regional_patterns_plot_LARA_Acutus_study_case(path.string(), BATCH_WINDOW_MS, true);
     });
 }

@@ -16,6 +16,7 @@
 #include "surface/study.h"
 #include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
@@ -39,20 +40,30 @@ bool all_markers_set(const Surface_Class& map) {
 
 //---- Shared steps ---------------------------------------------------------------------
 
+namespace {
+
+// A map number as typed (text), as a 0-based index, and the button that closed the dialog.
+struct Typed_Map_Number {
+    std::string text;
+    int index = -1;
+    Modal_Result result = Modal_Result::None;
+};
+
 // The one-value dialog read whatever button closed it, converted to a whole number
 // (throws Conversion_Error naming the caption); one_based subtracts 1.
-TMain_Application_Window::Typed_Map_Number TMain_Application_Window::ask_map_number(const std::string& caption,
-                                                                                    const std::string& default_text,
-                                                                                    bool one_based) {
-    const User_Interaction::Text_Answer answer = UI.ask_text(caption, default_text);
+Typed_Map_Number ask_map_number(User_Interaction& ui, const std::string& caption, const std::string& default_text,
+                                bool one_based) {
+    const User_Interaction::Text_Answer answer = ui.ask_text(caption, default_text);
     return {answer.text, to_int_or_throw(answer.text, caption) - (one_based ? 1 : 0), answer.result};
 }
 
-// Both typed numbers name maps; otherwise the first that does not is shown.
-bool TMain_Application_Window::map_numbers_in_range(std::initializer_list<Typed_Map_Number> numbers) {
+// True when every number names a map; otherwise "Map number out of range: " + the text
+// of the first that does not is shown.
+bool map_numbers_in_range(const TMain_Application_Window& w, User_Interaction& ui,
+                          std::initializer_list<Typed_Map_Number> numbers) {
     for (const Typed_Map_Number& n : numbers) {
-        if (!valid_index(n.index, STUDY->Surfaces.size())) {
-            UI.message("Map number out of range: " + n.text);
+        if (!valid_index(n.index, w.STUDY->Surfaces.size())) {
+            ui.message("Map number out of range: " + n.text);
             return false;
         }
     }
@@ -64,45 +75,87 @@ bool TMain_Application_Window::map_numbers_in_range(std::initializer_list<Typed_
 // study's projection distance, which the annotation parameters dialog shows and sets).
 // Without any partner there is no distance to report, and the message says so instead
 // of a mean of 0 mm.
-void TMain_Application_Window::show_registration_distance(int base, int moving, int steps) {
+void show_registration_distance(TMain_Application_Window& w, User_Interaction& ui, int base, int moving, int steps) {
     double mean = 0.0, sd = 0.0, median = 0.0;
-    const double max_distance = STUDY->Computational_Module.Max_Projection_Distance_mm;
+    const double max_distance = w.STUDY->Computational_Module.Max_Projection_Distance_mm;
     const std::string start = std::to_string(steps) + " steps calculated. If more fitting is required, just repeat. ";
-    if (STUDY->get_mean_distance_between_geometries(base, moving, mean, sd, median, max_distance) == 0) {
-        UI.message(start + NO_PARTNER_NODES_START + format_double(max_distance, 15) + " mm.");
+    if (w.STUDY->get_mean_distance_between_geometries(base, moving, mean, sd, median, max_distance) == 0) {
+        ui.message(start + NO_PARTNER_NODES_START + format_double(max_distance, 15) + " mm.");
         return;
     }
-    UI.message(start + "Mean dist between surfaces= " + format_double(mean, 3) + " Median= " + format_double(median, 3) +
+    ui.message(start + "Mean dist between surfaces= " + format_double(mean, 3) + " Median= " + format_double(median, 3) +
                ". SD= " + format_double(sd, 3) + " mm");
 }
 
 // `steps` marker fitting steps of moving towards base, one frame and a pump after each.
-void TMain_Application_Window::run_marker_fitting(int base, int moving, int steps) {
+void run_marker_fitting(TMain_Application_Window& w, User_Interaction& ui, int base, int moving, int steps) {
     for (int i = 0; i < steps; ++i) {
-        STUDY->perform_one_step_of_triangles_fitting(base, moving, -1, false, -1, false);
-        OpenGL_Panel_1->map_display_panels_paint();
-        UI.pump();
+        w.STUDY->perform_one_step_of_triangles_fitting(base, moving, -1, false, -1, false);
+        w.OpenGL_Panel_1->map_display_panels_paint();
+        ui.pump();
     }
 }
+
+// A NavX DxL folder appended as a new map, made current, initialised (no downsampling),
+// drawn, its points forced onto it and, on Yes, centred. The panel's data point size is
+// the same afterwards as before.
+void import_navx_map_for_fusion(TMain_Application_Window& w, User_Interaction& ui) {
+    struct Keep_Data_Point_Size {
+        double& size;
+        const double saved = size;
+        ~Keep_Data_Point_Size() { size = saved; }
+    } keep{w.OpenGL_Panel_1->Display_Parameters.Data_Point_Size};
+
+    ui.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
+    const std::optional<std::string> folder = ui.choose_folder("Select data directory", w.Data_IO.Data_Folder_Path);
+    if (!folder) return;
+    w.Data_IO.Data_Folder_Path = *folder;
+    w.Data_FileListBox = Folder_Listing(*folder);
+    ui.progress_clear();
+    progress_add(&ui, "Folder selected: " + *folder);
+    if (w.Data_FileListBox.names().empty()) {
+        ui.message("Invalid folder selected");
+        return;
+    }
+    const std::string status = w.Data_IO.import_NavX_DxL_folder(w.Data_FileListBox, *w.STUDY, ui, true);
+    if (status != IMPORT_COMPLETED) {
+        ui.progress_hide();
+        ui.message(status);
+        return;
+    }
+    const int last = static_cast<int>(w.STUDY->Surfaces.size()) - 1;
+    w.STUDY->Current_Surface = last;
+    progress_add(&ui, "Initialization...");
+    post_import_initialization(w.workbench(), last, false);
+    w.STUDY->Surfaces[static_cast<std::size_t>(last)].Display_Surface_Flag = true;
+    w.Forcedatapointsontosurface1Click();
+    w.update_controls_state();
+    w.ask_to_center_current_map("Center map?");
+    keep.size = keep.saved;
+    w.OpenGL_Panel_1->map_display_panels_paint();
+    progress_add(&ui, "Import completed. Press CLOSE to continue.");
+}
+
+}  // namespace
 
 //---- Marker fitting ---------------------------------------------------------------------
 
 void TMain_Application_Window::N3Fusegeometriesusing3pairsofregistrationpoints1Click() {
     UI.message("Algorithm assumes there are 2 AcQMaps and at lest one NavX geometry present.");
-    const Typed_Map_Number base = ask_map_number("First geometry ptr (0,1,2,...) ", "0", false);
-    const Typed_Map_Number moving = ask_map_number("Second geometry ptr (0,1,2,...) ", "2", false);
+    const Typed_Map_Number base = ask_map_number(UI, "First geometry ptr (0,1,2,...) ", "0", false);
+    const Typed_Map_Number moving = ask_map_number(UI, "Second geometry ptr (0,1,2,...) ", "2", false);
     if (STUDY->Surfaces.size() < 2) {
         UI.message(TWO_MAPS_NEEDED);
         return;
     }
-    if (!map_numbers_in_range({base, moving})) return;
+    if (!map_numbers_in_range(*this, UI, {base, moving})) return;
     if (!all_markers_set(STUDY->Surfaces[static_cast<std::size_t>(base.index)]) ||
         !all_markers_set(STUDY->Surfaces[static_cast<std::size_t>(moving.index)])) {
         UI.message("Select 3 registration points on 1st and 2nd geometry.");
         return;
     }
-    run_marker_fitting(base.index, moving.index, FUSE_STEPS);
-    show_registration_distance(base.index, moving.index, FUSE_STEPS);
+    run_marker_fitting(*this, UI, base.index, moving.index, FUSE_STEPS);
+    show_registration_distance(*this, UI, base.index, moving.index, FUSE_STEPS);
 }
 
 void TMain_Application_Window::ABCtoABCfitting1Click() {
@@ -112,16 +165,16 @@ void TMain_Application_Window::ABCtoABCfitting1Click() {
         UI.message(ABC_MARKERS_NEEDED);
         return;
     }
-    const Typed_Map_Number base = ask_map_number("Base surface to which fuse (1,2,...): ", "1", true);
+    const Typed_Map_Number base = ask_map_number(UI, "Base surface to which fuse (1,2,...): ", "1", true);
     if (base.result != Modal_Result::OK) return;
-    if (!map_numbers_in_range({base})) return;
+    if (!map_numbers_in_range(*this, UI, {base})) return;
     if (!all_markers_set(STUDY->Surfaces[static_cast<std::size_t>(base.index)])) {
         UI.message(ABC_MARKERS_NEEDED);
         return;
     }
     const int moving = STUDY->Current_Surface;
-    run_marker_fitting(base.index, moving, ABC_STEPS);
-    show_registration_distance(base.index, moving, ABC_STEPS);
+    run_marker_fitting(*this, UI, base.index, moving, ABC_STEPS);
+    show_registration_distance(*this, UI, base.index, moving, ABC_STEPS);
 }
 
 //---- Whole-cloud refinement -------------------------------------------------------------
@@ -129,8 +182,8 @@ void TMain_Application_Window::ABCtoABCfitting1Click() {
 // Partners are found again every 10 steps; the base map's normals, which hold the forces
 // after a step, are recomputed after each.
 void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeometries1Click() {
-    const Typed_Map_Number base = ask_map_number("First geometry ptr (1,2,...) ", "1", true);
-    const Typed_Map_Number moving = ask_map_number("Second geometry ptr (1,2,...) ", "3", true);
+    const Typed_Map_Number base = ask_map_number(UI, "First geometry ptr (1,2,...) ", "1", true);
+    const Typed_Map_Number moving = ask_map_number(UI, "Second geometry ptr (1,2,...) ", "3", true);
     const double k = ask_real_whatever_button(UI, "Spring constant", "1");
     const double dt_f = ask_real_whatever_button(UI, "dtF", "0.0001");
     const double dt_m = ask_real_whatever_button(UI, "dtM", "0.0001");
@@ -138,7 +191,7 @@ void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeom
         UI.message(TWO_MAPS_NEEDED);
         return;
     }
-    if (!map_numbers_in_range({base, moving})) return;
+    if (!map_numbers_in_range(*this, UI, {base, moving})) return;
 
     for (int r = 0; r < REFINE_CYCLES; ++r) {
         UI.progress_add("Fitting step: " + std::to_string(r) + "/" + std::to_string(REFINE_CYCLES));
@@ -152,7 +205,7 @@ void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeom
             UI.pump();
         }
     }
-    show_registration_distance(base.index, moving.index, REFINE_CYCLES * REFINE_STEPS_PER_CYCLE);
+    show_registration_distance(*this, UI, base.index, moving.index, REFINE_CYCLES * REFINE_STEPS_PER_CYCLE);
 }
 
 void TMain_Application_Window::ABCtoABCfitting2Click() { N5Refinefusiontryingtominimizedistancebetweengeometries1Click(); }
@@ -160,48 +213,8 @@ void TMain_Application_Window::ABCtoABCfitting2Click() { N5Refinefusiontryingtom
 //---- Fusion workflow steps ----------------------------------------------------------------
 
 void TMain_Application_Window::N1LoadLARAAcQMapworkspacefile1Click() { Loadstudy1Click(); }
-void TMain_Application_Window::N1LoadLARAAcQMapworkspacefile2Click() { import_navx_map_for_fusion(); }
-void TMain_Application_Window::N3ImportNavXfolderRAmap1Click() { import_navx_map_for_fusion(); }
-
-// A NavX DxL folder appended as a new map, made current, initialised (no downsampling),
-// drawn, its points forced onto it and, on Yes, centred. The panel's data point size is
-// the same afterwards as before.
-void TMain_Application_Window::import_navx_map_for_fusion() {
-    struct Keep_Data_Point_Size {
-        double& size;
-        const double saved = size;
-        ~Keep_Data_Point_Size() { size = saved; }
-    } keep{OpenGL_Panel_1->Display_Parameters.Data_Point_Size};
-
-    UI.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
-    const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
-    if (!folder) return;
-    Data_IO.Data_Folder_Path = *folder;
-    Data_FileListBox = Folder_Listing(*folder);
-    UI.progress_clear();
-    progress_add(&UI, "Folder selected: " + *folder);
-    if (Data_FileListBox.names().empty()) {
-        UI.message("Invalid folder selected");
-        return;
-    }
-    const std::string status = Data_IO.import_NavX_DxL_folder(Data_FileListBox, *STUDY, UI, true);
-    if (status != IMPORT_COMPLETED) {
-        UI.progress_hide();
-        UI.message(status);
-        return;
-    }
-    const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
-    STUDY->Current_Surface = last;
-    progress_add(&UI, "Initialization...");
-    post_import_initialization(last, 0.0, false);
-    STUDY->Surfaces[static_cast<std::size_t>(last)].Display_Surface_Flag = true;
-    Forcedatapointsontosurface1Click();
-    update_controls_state();
-    ask_to_center_current_map("Center map?");
-    keep.size = keep.saved;
-    OpenGL_Panel_1->map_display_panels_paint();
-    progress_add(&UI, "Import completed. Press CLOSE to continue.");
-}
+void TMain_Application_Window::N1LoadLARAAcQMapworkspacefile2Click() { import_navx_map_for_fusion(*this, UI); }
+void TMain_Application_Window::N3ImportNavXfolderRAmap1Click() { import_navx_map_for_fusion(*this, UI); }
 
 // Every map but the first centred together about their common node centroid.
 void TMain_Application_Window::CenterALLEXCPEPTFIRSTgeometriessimultaneously1Click() {

@@ -9,30 +9,36 @@
 #include "numerics/index_checks.h"
 #include "ui/mainform/main_window.h"
 
+namespace {
+
+// The value shown on every map switches to "Segmented areas" (painting on) or back.
+void show_segmented_areas(TMain_Application_Window& w, bool painting) {
+    if (painting) {
+        w.Value_Index_Before_Segment_Painting = w.Displayed_Value_Selection_ComboBox_1->currentIndex();
+        w.Displayed_Value_Selection_ComboBox_1->setCurrentIndex(
+            w.current_map()->Values_List.get_value_ptr(SEGMENTED_AREAS_KIND));
+        for (Surface_Class& map : w.STUDY->Surfaces)
+            if (map.Values_List.get_value_ptr(SEGMENTED_AREAS_KIND) >= 0)
+                map.Values_List.set_current_value_according_to_name(SEGMENTED_AREAS_KIND);
+    } else {
+        const int index = w.Value_Index_Before_Segment_Painting;
+        w.Displayed_Value_Selection_ComboBox_1->setCurrentIndex(index);
+        for (Surface_Class& map : w.STUDY->Surfaces)
+            if (valid_index(index, map.Values_List.Values_Table.size()))
+                map.Values_List.set_current_value_according_to_ptr(index);
+    }
+    w.OpenGL_Panel_PopupMenu_AutoPopup = !painting;
+}
+
+}  // namespace
+
 // Painting on: the shown value becomes "Segmented areas" on every map that has it, and a
 // right click no longer opens the 3D popup (the right button paints). Off: the value
 // shown before comes back on every map that has its index.
 void TMain_Application_Window::Paint_Segments_CheckBoxClick() {
     if (!STUDY->is_current_surface_in_range()) return;
-    show_segmented_areas(Paint_Segments_CheckBox->isChecked());
+    show_segmented_areas(*this, Paint_Segments_CheckBox->isChecked());
     Displayed_Value_Selection_ComboBox_1Change();
-}
-
-void TMain_Application_Window::show_segmented_areas(bool painting) {
-    if (painting) {
-        Value_Index_Before_Segment_Painting = Displayed_Value_Selection_ComboBox_1->currentIndex();
-        Displayed_Value_Selection_ComboBox_1->setCurrentIndex(current_map()->Values_List.get_value_ptr(SEGMENTED_AREAS_KIND));
-        for (Surface_Class& map : STUDY->Surfaces)
-            if (map.Values_List.get_value_ptr(SEGMENTED_AREAS_KIND) >= 0)
-                map.Values_List.set_current_value_according_to_name(SEGMENTED_AREAS_KIND);
-    } else {
-        const int index = Value_Index_Before_Segment_Painting;
-        Displayed_Value_Selection_ComboBox_1->setCurrentIndex(index);
-        for (Surface_Class& map : STUDY->Surfaces)
-            if (valid_index(index, map.Values_List.Values_Table.size()))
-                map.Values_List.set_current_value_according_to_ptr(index);
-    }
-    OpenGL_Panel_PopupMenu_AutoPopup = !painting;
 }
 
 void TMain_Application_Window::Clear_Segments_ButtonClick() {

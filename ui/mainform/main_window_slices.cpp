@@ -52,44 +52,51 @@ void TMain_Application_Window::Importimagesofslicedhearttissue1Click() {
 
 //---- Slices table --------------------------------------------------------------------
 
+namespace {
+
+// The limit level of the 3D panel at the stack position of slice k (unchanged when
+// there is no slice k).
+void set_image_limit_level(TMain_Application_Window& w, int k) {
+    const Surface_Class* map = w.current_map();
+    if (!map) return;
+    double x = 0.0, z = 0.0;
+    map->Images.ijk_to_xyz(1, 1, k, x, w.OpenGL_Panel_1->Display_Parameters.Image_Limit_Level, z);
+}
+
+// What a click in the slices table does once the table's selection shows the slice.
 // Reads every selection back from the controls; the slice is the table's selected row
 // (-1 when no row is selected; a table without rows leaves it), then the limit levels
 // follow the slice.
-void TMain_Application_Window::images_table_selection_changed() {
-    Surface_Class* map = current_map();
+void images_table_selection_changed(TMain_Application_Window& w) {
+    Surface_Class* map = w.current_map();
     if (!map) return;
-    save_state_of_GUI_controls();
-    map = current_map();
-    if (Images_StringGrid->rowCount() > 0) map->Images.Current_Image = grid_row(*Images_StringGrid) - 1;
-    OpenGL_Panel_Display_Parameters_class& display = OpenGL_Panel_1->Display_Parameters;
-    if (Limit_Image_Display_Bottom_CheckBox->isChecked()) {
+    w.save_state_of_GUI_controls();
+    map = w.current_map();
+    if (w.Images_StringGrid->rowCount() > 0) map->Images.Current_Image = grid_row(*w.Images_StringGrid) - 1;
+    OpenGL_Panel_Display_Parameters_class& display = w.OpenGL_Panel_1->Display_Parameters;
+    if (w.Limit_Image_Display_Bottom_CheckBox->isChecked()) {
         display.Limit_Image_Display_Bottom = true;
-        set_image_limit_level(map->Images.Current_Image - 1);
+        set_image_limit_level(w, map->Images.Current_Image - 1);
     }
-    if (Limit_Image_Display_Top_CheckBox->isChecked()) {
+    if (w.Limit_Image_Display_Top_CheckBox->isChecked()) {
         display.Limit_Image_Display_Top = true;
-        set_image_limit_level(map->Images.Current_Image + 1);
+        set_image_limit_level(w, map->Images.Current_Image + 1);
     }
-    draw_fluoro_image_2D();
-    OpenGL_Panel_1->map_display_panels_paint();
+    w.draw_fluoro_image_2D();
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
 
-void TMain_Application_Window::set_image_limit_level(int k) {
-    const Surface_Class* map = current_map();
-    if (!map) return;
-    double x = 0.0, z = 0.0;
-    map->Images.ijk_to_xyz(1, 1, k, x, OpenGL_Panel_1->Display_Parameters.Image_Limit_Level, z);
-}
+}  // namespace
 
-void TMain_Application_Window::Images_StringGridClick() { images_table_selection_changed(); }
-void TMain_Application_Window::Images_StringGridDblClick() { images_table_selection_changed(); }
+void TMain_Application_Window::Images_StringGridClick() { images_table_selection_changed(*this); }
+void TMain_Application_Window::Images_StringGridDblClick() { images_table_selection_changed(*this); }
 
 // The press reaches the window before the table moves its selection, so the row under
 // the press is selected first (a press below the rows leaves the selection).
 void TMain_Application_Window::Images_StringGridMouseDown(int, int x, int y) {
     const QModelIndex pressed = Images_StringGrid->indexAt(QPoint(x, y));
     if (pressed.isValid()) select_grid_row(*Images_StringGrid, pressed.row() + 1);
-    images_table_selection_changed();
+    images_table_selection_changed(*this);
 }
 
 void TMain_Application_Window::Setslicethickness1Click() {
@@ -124,14 +131,16 @@ void TMain_Application_Window::Display_Images_In_3D_Panel_CheckBoxClick() {
 void TMain_Application_Window::Limit_Image_Display_Bottom_CheckBoxClick() {
     const bool checked = Limit_Image_Display_Bottom_CheckBox->isChecked();
     OpenGL_Panel_1->Display_Parameters.Limit_Image_Display_Bottom = checked;
-    if (const Surface_Class* map = current_map(); checked && map) set_image_limit_level(map->Images.Current_Image - 1);
+    if (const Surface_Class* map = current_map(); checked && map)
+        set_image_limit_level(*this, map->Images.Current_Image - 1);
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
 void TMain_Application_Window::Limit_Image_Display_Top_CheckBoxClick() {
     const bool checked = Limit_Image_Display_Top_CheckBox->isChecked();
     OpenGL_Panel_1->Display_Parameters.Limit_Image_Display_Top = checked;
-    if (const Surface_Class* map = current_map(); checked && map) set_image_limit_level(map->Images.Current_Image + 1);
+    if (const Surface_Class* map = current_map(); checked && map)
+        set_image_limit_level(*this, map->Images.Current_Image + 1);
     OpenGL_Panel_1->map_display_panels_paint();
 }
 

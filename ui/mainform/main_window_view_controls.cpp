@@ -8,10 +8,13 @@
 #include "display/opengl_panel_base.h"
 #include "surface/study.h"
 
-void TMain_Application_Window::show_view_preset(bool anterior_posterior) {
-    const Surface_Class* map = current_map();
+namespace {
+
+// The AP (or PA) preset of the current map's mapping system, then a paint.
+void show_view_preset(TMain_Application_Window& w, bool anterior_posterior) {
+    const Surface_Class* map = w.current_map();
     if (!map) return;
-    OpenGL_Panel_Base& panel = *OpenGL_Panel_1;
+    OpenGL_Panel_Base& panel = *w.OpenGL_Panel_1;
     auto navx = [&] { anterior_posterior ? panel.set_NavX_AP_view() : panel.set_NavX_PA_view(); };
     navx();
     switch (map->Mapping_System_Source) {
@@ -29,9 +32,11 @@ void TMain_Application_Window::show_view_preset(bool anterior_posterior) {
     panel.map_display_panels_paint();
 }
 
-void TMain_Application_Window::AP_View_ButtonClick() { show_view_preset(true); }
+}  // namespace
 
-void TMain_Application_Window::PA_View_ButtonClick() { show_view_preset(false); }
+void TMain_Application_Window::AP_View_ButtonClick() { show_view_preset(*this, true); }
+
+void TMain_Application_Window::PA_View_ButtonClick() { show_view_preset(*this, false); }
 
 void TMain_Application_Window::Display_Geo_CheckBoxClick() {
     Surface_Class* map = current_map();

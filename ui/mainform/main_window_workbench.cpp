@@ -1,6 +1,8 @@
 // The window's side of the workflows (workflows/): the Workbench over what the window
 // owns, and the window's answers to what a workflow asks of it (Window_Refresh).
 
+#include <optional>
+
 #include "analysis/nl_analysis_model.h"
 #include "display/opengl_panel_base.h"
 #include "io/jpeg_writer.h"
@@ -43,7 +45,21 @@ public:
     }
     void values_changed() override { w_.OpenGL_Panel_1->prepare_colors_for_display(); }
     void study_changed() override { w_.update_controls_state(); }
+    void study_emptied() override { w_.clear_controls(); }
     void caption(const std::string& text) override { w_.setWindowTitle(QString::fromStdString(text)); }
+    void repaint_view(bool initial_zoom) override {
+        if (initial_zoom) w_.OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
+        w_.OpenGL_Panel_1->map_display_panels_paint();
+    }
+    // Nested hourglasses show one.
+    void busy(bool on) override {
+        busy_depth_ += on ? 1 : -1;
+        if (busy_depth_ > 0 && !wait_)
+            wait_.emplace();
+        else if (busy_depth_ <= 0)
+            wait_.reset();
+    }
+    void show_log_until_closed() override { w_.Showlogwindow1Click(); }
     bool close_study() override { return w_.close_workspace_command(); }
     std::string write_view_picture(const std::filesystem::path& path) override {
         return w_.write_current_view_jpeg(path);
@@ -81,6 +97,8 @@ private:
 
     TMain_Application_Window& w_;
     Modal_Runner& modal_;
+    int busy_depth_ = 0;
+    std::optional<Wait_Cursor> wait_;
 };
 
 }  // namespace
@@ -123,10 +141,3 @@ std::string TMain_Application_Window::load_batch_case(const std::filesystem::pat
     return ::load_batch_case(workbench(), path, case_ui);
 }
 
-void TMain_Application_Window::post_study_load_processing() {
-    ::post_study_load_processing(workbench());
-}
-
-void TMain_Application_Window::post_import_initialization(int m, double, bool downsample) {
-    ::post_import_initialization(workbench(), m, downsample);
-}

@@ -11,10 +11,10 @@
 #include "display/opengl_panel_base.h"
 #include "numerics/user_interaction.h"
 #include "ui/mainform/main_window.h"
+#include "workflows/study_steps.h"
 
 namespace {
 
-constexpr const char* SAVE_QUESTION = "Save current study workspace?";
 constexpr const char* WORKSPACE_EXTENSION = ".zentrel";
 
 }  // namespace
@@ -54,7 +54,7 @@ void TMain_Application_Window::Loadstudy1Click() {
         return;
     }
     progress_add(&UI, "Initialization...");
-    post_study_load_processing();
+    post_study_load_processing(workbench());
     end_load(wait, *file);
 }
 
@@ -95,9 +95,9 @@ void TMain_Application_Window::Closeworkspace1Click() { close_workspace_command(
 
 // An empty study is closed without a question and without a save: proposing its stale
 // file name would let one click overwrite that file with an empty study.
-bool TMain_Application_Window::close_workspace_command() {
+bool TMain_Application_Window::close_workspace_command(const std::string& question) {
     if (!STUDY->Surfaces.empty()) {
-        const auto answer = UI.question(SAVE_QUESTION, User_Interaction::Buttons::Yes_No_Cancel);
+        const auto answer = UI.question(question, User_Interaction::Buttons::Yes_No_Cancel);
         if (answer == User_Interaction::Answer::Cancel) return false;
         if (answer == User_Interaction::Answer::Yes && !save_workspace()) return false;
     }

@@ -67,16 +67,8 @@ void Directory_List::set_directory(const std::filesystem::path& folder) {
         parent += fs::path::preferred_separator;
     addItem(QString::fromStdString(parent));
     addItem(QString::fromStdString(root.filename().string()));
-    std::vector<std::string> folders;
-    std::error_code error;
-    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        std::error_code type_error;
-        const std::string name = it->path().filename().string();
-        if (!name.empty() && name[0] != '.' && it->is_directory(type_error)) folders.push_back(name);
-    }
     // The order of the folder listings of the importers.
-    std::sort(folders.begin(), folders.end(), Folder_Listing::name_before);
-    for (const std::string& name : folders) addItem(QString::fromStdString(name));
+    for (const std::string& name : subfolder_names(root)) addItem(QString::fromStdString(name));
 }
 
 std::string Directory_List::item_text(int index) const {
