@@ -6,6 +6,7 @@
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 #include "numerics/real_fft.h"
+#include "numerics/simd_clones.h"
 
 NL_FFT_Spectrum::NL_FFT_Spectrum() = default;
 NL_FFT_Spectrum::~NL_FFT_Spectrum() = default;
@@ -33,6 +34,53 @@ double get_FFT_longegral(double low_hz, double high_hz, double bins_per_hz, int 
     return sum;
 }
 
+namespace {
+
+// resample(data, first, last, N) of the numerical library into out, in one pass: N is a
+// power of two, so i / N is the exact product i * (1 / N) and the positions t are those of
+// the division; t is never negative (last > first), so its floor is its truncation. The
+// outputs between two neighbouring samples (8 to 16 of them) are made in one run, the
+// run's end found from the same t as each output's own.
+ZENTREL_SIMD_CLONES
+void resample_into(std::vector<double>& out, const std::vector<double>& data, int first, int last, int N) {
+    out.resize(static_cast<std::size_t>(N));
+    const double inverse = 1.0 / N;
+    const double span = static_cast<double>(last) - static_cast<double>(first);
+    const double from = first;
+    const std::int64_t n = static_cast<std::int64_t>(data.size());
+    const double* v = data.data();
+    double* y = out.data();
+    const auto position = [&](std::int64_t i) { return static_cast<double>(i) * inverse * span; };
+    const double per_unit = N / span;  // outputs per unit of t, about: the run's end is checked
+    std::int64_t i = 0;
+    while (i < N) {
+        const std::int64_t whole = static_cast<std::int64_t>(position(i));  // floor of t
+        // The run: the outputs from i whose t is below whole + 1 (t rises with i).
+        const double next = static_cast<double>(whole + 1);
+        std::int64_t end = static_cast<std::int64_t>(next * per_unit);
+        if (end <= i) end = i + 1;
+        if (end > N) end = N;
+        while (end > i + 1 && position(end - 1) >= next) --end;
+        while (end < N && position(end) < next) ++end;
+        const std::int64_t k = whole + first;
+        if (k >= 0 && k + 1 < n) {
+            // j as i plus a small whole offset: the same double, in a form that vectorises.
+            const double a = v[k], b = v[k + 1], kk = static_cast<double>(k), di = static_cast<double>(i);
+            double* run = y + i;
+            const int length = static_cast<int>(end - i);
+            for (int o = 0; o < length; ++o) {
+                const double u = (static_cast<double>(o) + di) * inverse * span + from - kk;
+                run[o] = u * b + (1.0 - u) * a;
+            }
+        } else {
+            for (std::int64_t j = i; j < end; ++j) y[j] = 0.0;
+        }
+        i = end;
+    }
+}
+
+}  // namespace
+
 int calculate_FFT_spectrum(NL_FFT_Spectrum& s, const std::vector<double>& data, int first, int last,
                            int sample_count, double first_dt, double min_df, double max_df) {
     if (first < 0 || first >= sample_count) first = 0;
@@ -44,15 +92,15 @@ int calculate_FFT_spectrum(NL_FFT_Spectrum& s, const std::vector<double>& data, 
 
     const int N = static_cast<int>(std::exp2(std::floor(std::log(static_cast<double>(length)) / std::log(2.0)) + 3));
     s.FFT_Length = N;
-    Tamrel_Numerical_Library lib;
-    s.FFT_Resampled = lib.resample(data, first, last, N);
-    s.FFT_Input = s.FFT_Resampled;
-    s.FFT_Output.assign(static_cast<std::size_t>(N), 0.0);
+    // The transform reads the resampled data where they are made and writes its whole
+    // output.
+    resample_into(s.FFT_Resampled, data, first, last, N);
+    s.FFT_Output.resize(static_cast<std::size_t>(N));
     const double rate = N * (1000.0 / first_dt) / length;
     s.FFT_Sampling_Rate = rate;
     s.Recording_Nyquist = 500.0 / first_dt;
     if (!s.transform_ || s.transform_->length() != N) s.transform_ = std::make_unique<Real_FFT>(N);
-    s.transform_->do_fft(s.FFT_Output.data(), s.FFT_Input.data());
+    s.transform_->do_fft(s.FFT_Output.data(), s.FFT_Resampled.data());
     const double D = N / rate;
     const int half = N / 2;
 
@@ -69,12 +117,17 @@ int calculate_FFT_spectrum(NL_FFT_Spectrum& s, const std::vector<double>& data, 
     }
     s.Dominant_Frequency = df;
 
+    // Bins in order: f rises with k, so the bands are runs of bins.
     double low = 0.0;
     double high = 0.0;
+    const double* re = s.FFT_Output.data();
+    const double* im = re + half;
     for (int k = 0; k < half; ++k) {
         const double f = k * rate / N;
-        if (1.0 <= f && f < s.FFT_Ratio_Band_Low) low += s.power(k);
-        if (s.FFT_Ratio_Band_Low <= f && f < s.FFT_Ratio_Band_High) high += s.power(k);
+        if (f >= s.FFT_Ratio_Band_High) break;
+        const double p = re[k] * re[k] + im[k] * im[k];  // P(k); bin 0's second term is at N/2
+        if (1.0 <= f && f < s.FFT_Ratio_Band_Low) low += p;
+        if (s.FFT_Ratio_Band_Low <= f) high += p;
     }
     s.FFT_Ratio = low + high != 0.0 ? 100.0 * high / (low + high) : NO_VALUE;
 

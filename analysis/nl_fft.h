@@ -19,8 +19,9 @@ struct NL_FFT_Spectrum {
     NL_FFT_Spectrum& operator=(NL_FFT_Spectrum&&) noexcept;
 
     int FFT_Length = 0;                  // N, a power of two
-    std::vector<double> FFT_Resampled;   // the window resampled onto N points
-    std::vector<double> FFT_Input;       // the copy handed to the transform
+    // The window resampled onto N points, which the transform reads where it stands (it
+    // does not change its input, so no copy is handed to it).
+    std::vector<double> FFT_Resampled;
     std::vector<double> FFT_Output;      // Re of bin k at k, Im at k + N/2
     double FFT_Sampling_Rate = 0.0;      // Hz of the resampled data
     double Recording_Nyquist = 0.0;      // Hz: half the recording's own rate, 500 / time step

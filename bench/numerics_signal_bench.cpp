@@ -2,12 +2,14 @@
 // Targets: Hilbert phase 10^5 samples at r = 0.5 under 30 ms and 2,500 samples at r = 1
 // under 1 ms; electrogram phase 10^4 samples (mode 0, period 180, r = 1) under 3 ms;
 // wavelet power 10^4 samples at scale 0.18 under 40 ms; real FFT 2^16 under 3 ms and
-// 2^19 under 40 ms, and within 2x of FFTW (BM_FFTWReference, where CMake finds it) from
-// 2^10 to 2^20.
+// 2^19 under 40 ms, and within 1.5x of FFTW (BM_FFTWReference, where CMake finds it) from
+// 2^10 to 2^20, page-aligned buffers included. scripts/bench_baselines sets these against
+// numpy/scipy and FFTW on the same inputs.
 
 #include "numerics/local_activation.h"
 #include "numerics/numerical_library.h"
 #include "numerics/real_fft.h"
+#include "numerics/sliding_dot_products.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <span>
 #include <random>
 #include <vector>
 
@@ -81,23 +85,43 @@ void BM_WaveletPower(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveletPower)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// range(1) = 1: input and output in page-aligned buffers (as large arrays of other
+// programs often are), 0: in vectors.
 void BM_RealFFT(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    std::vector<double> in = electrogram(N);
-    std::vector<double> out(static_cast<std::size_t>(N));
+    const bool page_aligned = state.range(1) == 1;
+    const std::vector<double> x = electrogram(N);
+    std::vector<double> in_vector, out_vector;
+    double* in = nullptr;
+    double* out = nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(N) * sizeof(double);
+    if (page_aligned) {
+        in = static_cast<double*>(std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096));
+        out = static_cast<double*>(std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096));
+    } else {
+        in_vector = x;
+        out_vector.resize(static_cast<std::size_t>(N));
+        in = in_vector.data();
+        out = out_vector.data();
+    }
+    std::copy(x.begin(), x.end(), in);
     Real_FFT fft(N);
     for (auto _ : state) {
-        fft.do_fft(out.data(), in.data());
-        benchmark::DoNotOptimize(out.data());
+        fft.do_fft(out, in);
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
+    if (page_aligned) {
+        std::free(in);
+        std::free(out);
+    }
 }
-BENCHMARK(BM_RealFFT)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealFFT)->ArgsProduct({benchmark::CreateRange(1 << 10, 1 << 20, 2), {0, 1}})->Unit(benchmark::kMicrosecond);
 
 #ifdef ZENTREL_HAVE_FFTW
-// The same transforms by FFTW (real to complex, planned with FFTW_MEASURE), as the
-// reference Real_FFT is measured against; built only where CMake finds FFTW, which the
-// program itself never links.
+// The same transforms by FFTW (real to complex, planned with FFTW_MEASURE, out of place),
+// as the reference Real_FFT is measured against; built only where CMake finds FFTW, which
+// the program itself never links.
 void BM_FFTWReference(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     const std::vector<double> x = electrogram(N);
@@ -114,8 +138,66 @@ void BM_FFTWReference(benchmark::State& state) {
     fftw_free(out);
     fftw_free(in);
 }
-BENCHMARK(BM_FFTWReference)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 19)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFTWReference)->RangeMultiplier(2)->Range(1 << 10, 1 << 20)->Unit(benchmark::kMicrosecond);
+
+// FFTW's transform of a length and the power of its N/2 bins: the reference of the FFT
+// tab (BM_NLFFTTab, whose window of 65,536 samples gives N = 2^19).
+void BM_FFTWPowerReference(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    const std::vector<double> x = electrogram(N);
+    double* in = fftw_alloc_real(static_cast<std::size_t>(N));
+    fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(N / 2 + 1));
+    std::vector<double> power(static_cast<std::size_t>(N / 2));
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(N, in, out, FFTW_MEASURE);
+    std::copy(x.begin(), x.end(), in);
+    for (auto _ : state) {
+        fftw_execute(plan);
+        for (int k = 0; k < N / 2; ++k) power[static_cast<std::size_t>(k)] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+        benchmark::DoNotOptimize(power.data());
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(plan);
+    fftw_free(out);
+    fftw_free(in);
+}
+BENCHMARK(BM_FFTWPowerReference)->Arg(1 << 19)->Unit(benchmark::kMillisecond);
 #endif
+
+// Sliding dot products of n samples with a kernel of L taps, range(2) = 0 direct sums,
+// 1 through the FFT: where the two cross sets sliding_sums_direct's threshold.
+void BM_SlidingDotProducts(benchmark::State& state) {
+    const std::vector<double> x = electrogram(static_cast<int>(state.range(0)));
+    const std::vector<double> h = electrogram(static_cast<int>(state.range(1)));
+    std::vector<double> y(x.size() - h.size() + 1);
+    const std::span<const double> kernels[] = {h};
+    double* const out[] = {y.data()};
+    for (auto _ : state) {
+        if (state.range(2) == 0)
+            sliding_dot_products_direct(x, kernels, out);
+        else
+            sliding_dot_products(x, kernels, out, true);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SlidingDotProducts)
+    ->ArgsProduct({{1000, 10000, 100000}, {16, 24, 32, 48, 64, 96, 128}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Pearson r of a template of range(1) samples at every range(2)-th position of range(0)
+// samples: sizes on both sides of the correlation's crossover between the FFT and window
+// by window (the times per window and per sample it is set from). 60,000 / 200 / 1 is
+// scripts/bench_baselines' row.
+void BM_CorrelationVector(benchmark::State& state) {
+    const std::vector<double> x = electrogram(static_cast<int>(state.range(0)));
+    const std::vector<double> templ(x.begin() + 1000, x.begin() + 1000 + state.range(1));
+    const int step = static_cast<int>(state.range(2));
+    Tamrel_Numerical_Library lib;
+    for (auto _ : state) benchmark::DoNotOptimize(lib.get_correlation_vector(x, templ, step));
+}
+BENCHMARK(BM_CorrelationVector)
+    ->ArgsProduct({{10000, 60000, 200000}, {20, 50, 200}, {1, 4, 16, 64}})
+    ->Unit(benchmark::kMillisecond);
 
 // Transfer entropy of two activation trains of 10^5 samples: cost follows the events.
 void BM_TransferEntropy(benchmark::State& state) {

@@ -87,8 +87,14 @@ std::string Data_IO_Class::load_navx_geo_file(const std::string& path, const std
                 // lacks would be read past its nodes later.
                 const std::string_view word = indices[3 * k + a];
                 const std::optional<int> one_based = parse_int(word);
-                if (!one_based || *one_based < 1 || static_cast<std::size_t>(*one_based) > nv)
-                    return refusal("'" + std::string(word.substr(0, std::min<std::size_t>(word.size(), 40))) + "'");
+                if (!one_based || *one_based < 1 || static_cast<std::size_t>(*one_based) > nv) {
+                    // (Appended to the quote rather than "'" + word: GCC 12's release build
+                    // warns of an overlap there that cannot happen.)
+                    std::string quoted = "'";
+                    quoted.append(word.substr(0, std::min<std::size_t>(word.size(), 40)));
+                    quoted += "'";
+                    return refusal(quoted);
+                }
                 triangles[k].Nodes[a] = *one_based - 1;
             }
     }

@@ -4,12 +4,12 @@
 
 #include "numerics/conversions.h"
 #include "numerics/numerical_library.h"
+#include "numerics/sliding_dot_products.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -219,44 +219,6 @@ std::vector<double> Tamrel_Numerical_Library::get_abs_sum_in_window(const std::v
     return y;
 }
 
-namespace {
-
-// Two doubles handled as one vector value: element-wise products and sums round exactly
-// as the scalar operations do (no contraction, no reassociation), so an output computed in
-// one lane equals the same output computed alone.
-using Double_Pair = double __attribute__((vector_size(16)));
-
-// Sums of one block of 2 * Pairs outputs: y[i] = 0 + x[i+1] * h[m-1] + x[i+2] * h[m-2] + ...
-// over the taps t = 0 .. taps-1, i = first .. first + 2 * Pairs - 1, each output adding
-// its terms in the order of t. The partial sums stay in registers for the whole tap loop,
-// so x is read from L1 once per tap and y written once, and the block runs two outputs
-// per instruction.
-template <int Pairs>
-void convolve_block(const double* x, double* y, const double* h, int m, int taps, int first) {
-    Double_Pair acc[Pairs];
-    for (int j = 0; j < Pairs; ++j) acc[j] = Double_Pair{0.0, 0.0};
-    const double* xs = x + first + 1;
-    for (int t = 0; t < taps; ++t) {
-        const double tap = h[m - 1 - t];
-        const Double_Pair taps2 = {tap, tap};
-        const double* xt = xs + t;
-        for (int j = 0; j < Pairs; ++j) {
-            Double_Pair v;
-            std::memcpy(&v, xt + 2 * j, sizeof v);
-            acc[j] += v * taps2;
-        }
-    }
-    std::memcpy(y + first, acc, sizeof acc);
-}
-
-// The same sums for one output alone.
-double convolve_one(const double* x, const double* h, int m, int taps, int i) {
-    double acc = 0.0;
-    for (int t = 0; t < taps; ++t) acc += x[i + 1 + t] * h[m - 1 - t];
-    return acc;
-}
-
-} // namespace
 
 void Tamrel_Numerical_Library::convol(const std::vector<double>& x, std::vector<double>& y,
                                       const std::vector<double>& h, int n, int m) {
@@ -268,17 +230,20 @@ void Tamrel_Numerical_Library::convol(const std::vector<double>& x, std::vector<
     // 1. y[i] = sum over t = 0 .. m-3 of x[i+1+t] * h[m-1-t], i = 1 .. n-m+1, each output
     //    summing its terms in the order of t, from 0 (no taps when m < 3). The largest x
     //    index read is n - 1.
+    //    These are the sliding dot products of x[2..n-1] with the reversed taps; a long
+    //    kernel goes through the FFT (equal to the sums to rounding).
     if (n >= m) {
-        const int last = n - m + 1;
-        const int taps = std::max(m - 2, 0);
-        constexpr int PAIRS = 6;
-        int i = 1;
-        // Whole blocks, then pairs, then a last single output (counts, not end positions,
-        // are compared so that nothing overflows near the int range).
-        for (; last - i + 1 >= 2 * PAIRS; i += 2 * PAIRS)
-            convolve_block<PAIRS>(x.data(), y.data(), h.data(), m, taps, i);
-        for (; last - i + 1 >= 2; i += 2) convolve_block<1>(x.data(), y.data(), h.data(), m, taps, i);
-        for (; i <= last; ++i) y[i] = convolve_one(x.data(), h.data(), m, taps, i);
+        const std::size_t outputs = static_cast<std::size_t>(n - m + 1);
+        if (m < 3) {
+            std::fill(y.begin() + 1, y.begin() + 1 + static_cast<std::ptrdiff_t>(outputs), 0.0);
+        } else {
+            std::vector<double> taps(static_cast<std::size_t>(m - 2));
+            for (std::size_t t = 0; t < taps.size(); ++t) taps[t] = h[static_cast<std::size_t>(m - 1) - t];
+            const std::span<const double> kernels[] = {taps};
+            double* const out[] = {y.data() + 1};
+            sliding_dot_products(std::span<const double>(x.data() + 2, static_cast<std::size_t>(n - 2)), kernels,
+                                 out);
+        }
     }
     if (n > m) {
         // 2. Average neighbouring sums.

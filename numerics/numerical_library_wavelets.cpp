@@ -3,12 +3,15 @@
 
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
+#include "numerics/sliding_dot_products.h"
 
 #include "numerics/conversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace {
 
@@ -56,9 +59,11 @@ std::complex<double> Tamrel_Numerical_Library::CWT(const std::vector<double>& x,
 }
 
 // Power |CWT|^2 at every position i of the range, with shift i * 1 ms. The wavelet argument
-// is formed from the integer offset, t = ((k - i) * 0.001) / scale, so it depends on k - i
-// only: psi is tabulated once per call and each position sums the same terms in the same
-// order as the direct evaluation. The support test stays per position.
+// is formed from the integer offset, t = ((k - i) * 0.001) / scale, so it depends on d = k - i
+// only: psi is tabulated once per call. The support test stays per position, and nearly
+// every position sums the same offsets d: those sums are the sliding dot products of the
+// samples with the tabulated real and imaginary parts (through the FFT for a long wavelet);
+// a position whose support rounds to other offsets is summed on its own.
 std::vector<double>
 Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vector<double>& x, int from,
                                                                  int to, double scale) {
@@ -70,51 +75,107 @@ Tamrel_Numerical_Library::make_Continious_Wavelet_Transformation(const std::vect
 
     const double m = SUPPORT * scale;
     const double* samples = x.data() + from;
-    // Offsets k - i within the support lie in [-reach, reach]; the table is bounded by the range.
+    // The offsets k - i of each position's support, [first, end); none for a position whose
+    // support crosses either end of the range.
+    struct Support { std::int64_t first = 0, end = 0; bool inside = false; };
+    const auto support = [&](std::int64_t i) {
+        const double b = static_cast<double>(i) * POWER_SPACING;
+        const double lo = (b - m) / POWER_SPACING;
+        const double hi = (b + m) / POWER_SPACING;
+        Support s;
+        if (lo < 0.0 || hi > static_cast<double>(count)) return s;
+        s.inside = true;
+        s.first = trunc_to_int32(lo);
+        // The k < hi of the direct sum end at ceil(hi).
+        s.end = std::max(s.first, static_cast<std::int64_t>(std::ceil(hi)));
+        s.first -= i;
+        s.end -= i;
+        return s;
+    };
+    std::vector<Support> supports(static_cast<std::size_t>(count));
+    std::int64_t first_inside = -1;
+    std::int64_t last_inside = -1;
+    for (std::int64_t i = 0; i < count; ++i) {
+        Support s = support(i);
+        if (!s.inside) continue;
+        if (first_inside < 0) first_inside = i;
+        last_inside = i;
+        supports[static_cast<std::size_t>(i)] = s;
+    }
+    if (first_inside < 0) return power;
+
+    // Offsets within the support lie in [-reach, reach]; the table is bounded by the range.
     const double reach_real = m / POWER_SPACING + 2.0;
     const std::int64_t reach =
         reach_real < static_cast<double>(count) ? static_cast<std::int64_t>(reach_real) : count;
-    std::vector<double> table_re;
-    std::vector<double> table_im;
-    bool table_built = false;
-
-    for (std::int64_t i = 0; i < count; ++i) {
-        const double b = static_cast<double>(i) * POWER_SPACING;
-        const double lo = (b - m) / POWER_SPACING;
-        if (lo < 0.0) continue;
-        const double hi = (b + m) / POWER_SPACING;
-        if (hi > static_cast<double>(count)) continue;
-        if (!table_built) {
-            table_re.resize(static_cast<std::size_t>(2 * reach + 1));
-            table_im.resize(static_cast<std::size_t>(2 * reach + 1));
-            for (std::int64_t d = -reach; d <= reach; ++d) {
-                const std::complex<double> psi =
-                    morlet_wavelet((static_cast<double>(d) * POWER_SPACING) / scale);
-                table_re[static_cast<std::size_t>(d + reach)] = psi.real();
-                table_im[static_cast<std::size_t>(d + reach)] = psi.imag();
-            }
-            table_built = true;
-        }
+    const auto psi_at = [&](std::int64_t d) {
+        return morlet_wavelet((static_cast<double>(d) * POWER_SPACING) / scale);
+    };
+    std::vector<double> table_re(static_cast<std::size_t>(2 * reach + 1));
+    std::vector<double> table_im(static_cast<std::size_t>(2 * reach + 1));
+    for (std::int64_t d = -reach; d <= reach; ++d) {
+        const std::complex<double> psi = psi_at(d);
+        table_re[static_cast<std::size_t>(d + reach)] = psi.real();
+        table_im[static_cast<std::size_t>(d + reach)] = psi.imag();
+    }
+    // One position summed directly, in the order of k.
+    const auto direct_power = [&](std::int64_t i, const Support& s) {
         double re = 0.0;
         double im = 0.0;
-        for (std::int64_t k = trunc_to_int32(lo); static_cast<double>(k) < hi; ++k) {
-            const std::int64_t d = k - i;
+        for (std::int64_t d = s.first; d < s.end; ++d) {
             double pr;
             double pi;
             if (d >= -reach && d <= reach) {
                 pr = table_re[static_cast<std::size_t>(d + reach)];
                 pi = table_im[static_cast<std::size_t>(d + reach)];
             } else {
-                const std::complex<double> psi =
-                    morlet_wavelet((static_cast<double>(d) * POWER_SPACING) / scale);
+                const std::complex<double> psi = psi_at(d);
                 pr = psi.real();
                 pi = psi.imag();
             }
-            const double v = samples[k];
+            const double v = samples[i + d];
             re += v * pr;
             im += v * pi;
         }
-        power[static_cast<std::size_t>(i)] = re * re + im * im;
+        return re * re + im * im;
+    };
+
+    // The support of the middle position stands for all; the positions sharing it form
+    // one run of sliding products from the first to the last of them.
+    const Support common = supports[static_cast<std::size_t>((first_inside + last_inside) / 2)];
+    const auto is_common = [&](std::int64_t i) {
+        const Support& s = supports[static_cast<std::size_t>(i)];
+        return s.inside && s.first == common.first && s.end == common.end;
+    };
+    std::int64_t run_first = first_inside;
+    while (!is_common(run_first)) ++run_first;
+    std::int64_t run_last = last_inside;
+    while (!is_common(run_last)) --run_last;
+    const bool table_covers = common.first >= -reach && common.end - 1 <= reach && common.end > common.first;
+
+    std::vector<double> sums_re;
+    std::vector<double> sums_im;
+    if (table_covers) {
+        const std::size_t taps = static_cast<std::size_t>(common.end - common.first);
+        const std::size_t at = static_cast<std::size_t>(common.first + reach);
+        const std::span<const double> kernels[] = {std::span<const double>(table_re).subspan(at, taps),
+                                                   std::span<const double>(table_im).subspan(at, taps)};
+        const std::size_t outputs = static_cast<std::size_t>(run_last - run_first + 1);
+        sums_re.resize(outputs);
+        sums_im.resize(outputs);
+        double* const out[] = {sums_re.data(), sums_im.data()};
+        sliding_dot_products(std::span<const double>(samples + run_first + common.first, outputs + taps - 1),
+                             kernels, out);
+    }
+    for (std::int64_t i = first_inside; i <= last_inside; ++i) {
+        const Support& s = supports[static_cast<std::size_t>(i)];
+        if (!s.inside) continue;
+        if (table_covers && is_common(i) && i >= run_first && i <= run_last) {
+            const std::size_t j = static_cast<std::size_t>(i - run_first);
+            power[static_cast<std::size_t>(i)] = sums_re[j] * sums_re[j] + sums_im[j] * sums_im[j];
+        } else {
+            power[static_cast<std::size_t>(i)] = direct_power(i, s);
+        }
     }
     return power;
 }

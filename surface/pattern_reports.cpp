@@ -49,8 +49,9 @@ std::vector<std::string> segment_occurrence_lines(Surface_Class& map, int segmen
         const int count = map.get_number_of_occurrences_in_segment(segment, kind, ui);
         const double share = map.get_percentage_time_pattern_present_in_segment(segment, kind, false, 0, 0, ui);
         // A count is written in full: 1234 occurrences, not 1.23e+03.
-        lines.push_back(" " + std::to_string(count));
-        lines.push_back(" " + format_double(share, 3));
+        // (Appended, not " " + text: GCC 12 warns wrongly about the insert that makes.)
+        lines.push_back(std::string(" ").append(std::to_string(count)));
+        lines.push_back(std::string(" ").append(format_double(share, 3)));
     }
     return lines;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "model/data_point_set.h"
@@ -10,7 +12,7 @@
 #include "numerics/no_value.h"
 #include "numerics/numerical_library.h"
 #include "numerics/pearson.h"
-#include "numerics/phase_synchronization.h"
+#include "numerics/simd_clones.h"
 #include "surface/parallel_tasks.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/surface.h"
@@ -31,15 +33,79 @@ bool has_series(const Data_Point& p, int type, std::size_t L) {
 std::vector<std::vector<double>> moment_vectors(const Data_Point_Set_Class& set, const std::vector<std::size_t>& points,
                                                 int N, int type, std::size_t L) {
     Tamrel_Numerical_Library library;
-    std::vector<std::vector<double>> rows(static_cast<std::size_t>(N));
-    for (int i = 0; i < N; ++i) {
-        const auto t = static_cast<std::size_t>(static_cast<double>(i) / N * static_cast<double>(L));
-        std::vector<double>& row = rows[static_cast<std::size_t>(i)];
-        row.reserve(points.size());
-        for (std::size_t k : points) row.push_back(series_of(set.Data_Points[k], type)[t]);
-        if (type == RECURRENCE_MPC) row = library.unwrap_phase(row);
+    std::vector<std::size_t> moments(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        moments[static_cast<std::size_t>(i)] =
+            static_cast<std::size_t>(static_cast<double>(i) / N * static_cast<double>(L));
+    std::vector<std::vector<double>> rows(static_cast<std::size_t>(N), std::vector<double>(points.size()));
+    // Point by point: each point's series is read forward, N samples in order.
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const std::vector<double>& series = series_of(set.Data_Points[points[p]], type);
+        for (std::size_t i = 0; i < moments.size(); ++i) rows[i][p] = series[moments[i]];
     }
+    if (type == RECURRENCE_MPC)
+        for (std::vector<double>& row : rows) row = library.unwrap_phase(row);
     return rows;
+}
+
+// One moment's phases as their cosines and sines: exp(i u) once per phase, so that a pair
+// needs only products (cos(a - b) = cos a cos b + sin a sin b, sin(a - b) = sin a cos b -
+// cos a sin b).
+struct Unit_Phasors {
+    std::vector<double> Cos, Sin;
+    bool Finite = true;  // every phase finite
+};
+
+Unit_Phasors unit_phasors(const std::vector<double>& phases) {
+    Unit_Phasors e;
+    e.Cos.resize(phases.size());
+    e.Sin.resize(phases.size());
+    for (std::size_t k = 0; k < phases.size(); ++k) {
+#if defined(__GLIBC__)
+        ::sincos(phases[k], &e.Sin[k], &e.Cos[k]);
+#else
+        e.Cos[k] = std::cos(phases[k]);
+        e.Sin[k] = std::sin(phases[k]);
+#endif
+        e.Finite = e.Finite && std::isfinite(phases[k]);
+    }
+    return e;
+}
+
+using Double_Quad = double __attribute__((vector_size(32)));
+
+// The mean phase coherence |sum of exp(i (a_k - b_k))| / P of two moments, the sums taken
+// in four lanes of two interleaved groups each and added at the end; the order is fixed,
+// so the value does not depend on the thread or the pair's place in the diagram.
+ZENTREL_SIMD_CLONES
+double coherence_of_phasors(const double* __restrict ac, const double* __restrict as, const double* __restrict bc,
+                            const double* __restrict bs, std::size_t P) {
+    Double_Quad c0 = {0.0, 0.0, 0.0, 0.0}, c1 = c0, s0 = c0, s1 = c0;
+    std::size_t k = 0;
+    for (; k + 8 <= P; k += 8) {
+        // (Loaded by memcpy: the vectors need not be aligned.)
+        Double_Quad a0, a1, b0, b1, x0, x1, y0, y1;
+        std::memcpy(&a0, ac + k, sizeof a0);
+        std::memcpy(&a1, ac + k + 4, sizeof a1);
+        std::memcpy(&b0, bc + k, sizeof b0);
+        std::memcpy(&b1, bc + k + 4, sizeof b1);
+        std::memcpy(&x0, as + k, sizeof x0);
+        std::memcpy(&x1, as + k + 4, sizeof x1);
+        std::memcpy(&y0, bs + k, sizeof y0);
+        std::memcpy(&y1, bs + k + 4, sizeof y1);
+        c0 += a0 * b0 + x0 * y0;
+        c1 += a1 * b1 + x1 * y1;
+        s0 += x0 * b0 - a0 * y0;
+        s1 += x1 * b1 - a1 * y1;
+    }
+    const Double_Quad c = c0 + c1, s = s0 + s1;
+    double sc = (c[0] + c[1]) + (c[2] + c[3]);
+    double ss = (s[0] + s[1]) + (s[2] + s[3]);
+    for (; k < P; ++k) {
+        sc += ac[k] * bc[k] + as[k] * bs[k];
+        ss += as[k] * bc[k] - ac[k] * bs[k];
+    }
+    return std::sqrt(sc * sc + ss * ss) / static_cast<double>(P);
 }
 
 }  // namespace
@@ -67,16 +133,26 @@ Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, co
     // Each moment centred once (in place of its values); a pair's coefficient is then that
     // of correlation_coef_vec.
     std::vector<Centred_Series> centred;
-    if (type != RECURRENCE_MPC)
-        for (std::vector<double>& row : rows) {
+    std::vector<Unit_Phasors> phasors;
+    for (std::vector<double>& row : rows) {
+        if (type == RECURRENCE_MPC) {
+            phasors.push_back(unit_phasors(row));
+        } else {
             centred.push_back(centred_series(row));
             std::vector<double>().swap(row);
         }
+    }
     // Row i holds the pairs (i, 0..i); rows are handed out from both ends so that the
-    // tasks carry similar work.
+    // tasks carry similar work. Two equal moments (the diagonal, and moments that share a
+    // sample) have phase differences of exactly 0: a coherence of exactly 1, as the phase
+    // synchronisation gives it (no number when a phase is not finite).
+    const std::size_t P = points.size();
     const auto value = [&](std::size_t i, std::size_t j) {
-        if (type == RECURRENCE_MPC) return phase_synchronization_of_unwrapped(rows[i], rows[j], 1, 1, 0);
-        return pearson_of_centred(centred[i], centred[j]);
+        if (type != RECURRENCE_MPC) return pearson_of_centred(centred[i], centred[j]);
+        if (i == j || rows[i] == rows[j])
+            return phasors[i].Finite ? 1.0 : std::numeric_limits<double>::quiet_NaN();
+        return coherence_of_phasors(phasors[i].Cos.data(), phasors[i].Sin.data(), phasors[j].Cos.data(),
+                                    phasors[j].Sin.data(), P);
     };
     const std::size_t n = rows.size();
     const std::size_t threads = std::min(workers == 0 ? available_cores() : workers, n);

@@ -5,11 +5,13 @@
 // A recurrence diagram compares the state of a map at N evenly spaced moments: the state
 // at one moment is the vector, over the chosen data points of a set, of each point's phase
 // (MPC measure) or roving sample (correlation measure). Element (i, j) is the similarity
-// of moments i and j. Every moment's vector is gathered (and for MPC unwrapped) once, so
-// a diagram costs N x P doubles besides the N x N matrix; each pair is evaluated with the
-// numerical library's own arithmetic (numerics/phase_synchronization.h, numerics/pearson.h),
-// so the values are bitwise those of gathering the two vectors and calling
-// get_phase_synchronization / correlation_coef_vec.
+// of moments i and j. Every moment's vector is gathered (and for MPC unwrapped and turned
+// into the cosines and sines of its phases, one pair per phase) once, so a diagram costs
+// N x P doubles (3 N x P for MPC) besides the N x N matrix. A correlation cell is bitwise
+// correlation_coef_vec of the two gathered vectors (numerics/pearson.h); an MPC cell
+// agrees with get_phase_synchronization of them to 1e-12 (its sums of cos(a - b) and
+// sin(a - b) are formed from the products of the phasors, in another order), and is
+// bitwise that value for two equal vectors (1 for finite phases).
 //
 // The pattern words chain the non-deleted LIA, LRA and Focal occurrences of a map: each
 // occurrence is followed by the nearest later one within a distance and an interval, and

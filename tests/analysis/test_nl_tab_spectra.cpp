@@ -13,6 +13,7 @@
 #include "nl_fixtures.h"
 #include "numerics/conversions.h"
 #include "numerics/no_value.h"
+#include "numerics/numerical_library.h"
 #include "support/reference_data.h"
 #include "support/scripted_user_interaction.h"
 
@@ -43,7 +44,6 @@ TEST(NLFFT, SpectrumAndIndicesAgainstReference) {
     EXPECT_NEAR(s.Regularity_Index, ref.block("ri")[0], 1e-9 * ref.block("ri")[0]);
     EXPECT_NEAR(s.Organization_Index, ref.block("oi")[0], 1e-9 * ref.block("oi")[0]);
     EXPECT_NEAR(s.FFT_Ratio, ref.block("fftr")[0], 1e-9 * ref.block("fftr")[0]);
-    EXPECT_EQ(s.FFT_Resampled, s.FFT_Input);
     const std::vector<std::string> lines = FFT_result_lines(s);
     EXPECT_EQ(lines, (std::vector<std::string>{"DF= 5", "Regularity_Index= " + format_double(s.Regularity_Index, 3),
                                                "Organization_Index= " + format_double(s.Organization_Index, 3),
@@ -54,6 +54,27 @@ TEST(NLFFT, SpectrumAndIndicesAgainstReference) {
     EXPECT_EQ(spectrum.xs[10], 5.0);
     EXPECT_EQ(spectrum.xs.back(), 500.0);
     EXPECT_EQ(full_FFT_series(s).xs.size(), 8192u);
+}
+
+// The tab resamples in one pass as the library's resample does, bit for bit: windows of
+// odd and even lengths from odd starts, one ending at the data's last sample, data at
+// 0.4 ms far from 0, and data that end inside the window.
+TEST(NLFFT, ResamplesAsTheLibrary) {
+    Tamrel_Numerical_Library lib;
+    std::vector<double> data(3001);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = 1e5 + std::sin(0.0004 * 2 * std::numbers::pi * 7 * i);
+    struct Window { int first, last; };
+    for (const Window w : {Window{0, 11}, Window{3, 1000}, Window{17, 2018}, Window{1, 3000}, Window{2500, 3000}}) {
+        NL_FFT_Spectrum s;
+        ASSERT_EQ(calculate_FFT_spectrum(s, data, w.first, w.last, 3001, 0.4, 3, 9), FFT_DONE);
+        EXPECT_EQ(s.FFT_Resampled, lib.resample(data, w.first, w.last, s.FFT_Length)) << w.first << " " << w.last;
+    }
+    // Data shorter than the window: past its end the resampled values are 0.
+    const std::vector<double> part(data.begin(), data.begin() + 2500);
+    NL_FFT_Spectrum s;
+    ASSERT_EQ(calculate_FFT_spectrum(s, part, 100, 2999, 3001, 0.4, 3, 9), FFT_DONE);
+    EXPECT_EQ(s.FFT_Resampled, lib.resample(part, 100, 2999, s.FFT_Length));
+    EXPECT_EQ(s.FFT_Resampled.back(), 0.0);
 }
 
 TEST(NLFFT, LengthsBandsAndRatio) {

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "support/polyline_extents.h"
@@ -253,5 +255,67 @@ TEST(ChartThinning, NearlyThePictureOfEveryPoint) {
         EXPECT_GT(columns_with_line, pictures[0].width() * 9 / 10);
         EXPECT_LE(differing, columns_with_line / 20);
         EXPECT_LE(worst, 4);
+    }
+}
+
+// A click finds the nearest point within reach among every point of every series (not
+// only those drawn), draggable series first: the same point as measuring the distance to
+// each point's place on screen, zoomed and not, for a long line, a line whose x goes
+// back, points with equal x, and a draggable series.
+TEST(ChartThinning, ClicksFindTheNearestOfAllPoints) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(800, 400);
+    const Walk w = random_walk(50'000, 3);
+    Walk backwards = random_walk(3'000, 4);
+    std::reverse(backwards.x.begin(), backwards.x.end());
+    const int line = chart.add_series(Series_Kind::Line, "Line");
+    const int going_back = chart.add_series(Series_Kind::Line, "Backwards");
+    const int equal_x = chart.add_series(Series_Kind::Point, "Equal x");
+    const int handles = chart.add_series(Series_Kind::Point, "Handles");
+    chart.set_points(line, w.x, w.y);
+    chart.set_points(going_back, backwards.x, backwards.y);
+    chart.set_points(equal_x, {10.0, 10.0, 10.0, 20.0}, {0.0, 5.0, -5.0, 0.0});
+    chart.set_points(handles, {12.5, 40.0}, {0.0, 3.0});
+    chart.set_draggable(handles, true);
+    chart.show();
+    chart.repaint_chart();
+
+    const auto nearest = [&](QPoint p) {
+        std::optional<std::pair<int, int>> found;
+        bool found_draggable = false;
+        double best = 1e300;
+        for (int s = 0; s < chart.series_count(); ++s) {
+            if (found_draggable && !chart.draggable(s)) continue;
+            for (int i = 0; i < chart.count(s); ++i) {
+                const QPointF q = chart.value_to_screen(chart.x_value(s, i), chart.y_value(s, i));
+                const double d = (q.x() - p.x()) * (q.x() - p.x()) + (q.y() - p.y()) * (q.y() - p.y());
+                if (d > Zentrel_Chart::CLICK_PIXELS * Zentrel_Chart::CLICK_PIXELS) continue;
+                if (d < best || (chart.draggable(s) && !found_draggable)) {
+                    best = d;
+                    found = std::make_pair(s, i);
+                    found_draggable = chart.draggable(s);
+                }
+            }
+        }
+        return found;
+    };
+    std::mt19937 random(5);
+    for (const bool zoomed : {false, true}) {
+        if (zoomed) chart.zoom_bottom(9.0, 13.0);
+        chart.repaint_chart();
+        std::vector<QPoint> clicks;
+        // On points of each series, and anywhere.
+        for (const auto& [s, i] : {std::pair{line, 10'500}, std::pair{line, 12'501}, std::pair{going_back, 100},
+                                   std::pair{equal_x, 1}, std::pair{handles, 0}})
+            clicks.push_back(chart.value_to_screen(chart.x_value(s, i), chart.y_value(s, i)).toPoint());
+        std::uniform_int_distribution<int> px(0, chart.viewport()->width()), py(0, chart.viewport()->height());
+        for (int k = 0; k < 200; ++k) clicks.emplace_back(px(random), py(random));
+        int hits = 0;
+        for (const QPoint p : clicks) {
+            const auto expected = nearest(p);
+            EXPECT_EQ(chart.point_at(p), expected) << zoomed << " " << p.x() << "," << p.y();
+            hits += expected ? 1 : 0;
+        }
+        EXPECT_GE(hits, 5) << zoomed;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,5 +211,54 @@ TEST(Correlation, MatchesNumpy) {
         EXPECT_NEAR(value, r[k], 1e-10) << k;
         lib.covariance_vec(x, y, &value);
         EXPECT_NEAR(value, cov[k], 1e-10) << k;
+    }
+}
+
+// A long template slides through the FFT: every window's r equals the two-pass Pearson
+// coefficient (long double, about the window's own means) to 1e-12, for a signal that
+// steps down to 0 and back and for one far from 0; constant windows (at a level exact in
+// binary, and at one that is not) and a constant template have no correlation (0). Step 3
+// holds each step's value.
+TEST(Correlation, LongTemplateSlidesThroughTheFFT) {
+    Tamrel_Numerical_Library lib;
+    std::mt19937 rng(11);
+    std::normal_distribution<double> normal;
+    const int n = 3000, m = 200;
+    for (const double level : {1e3, 1e6}) {
+        SCOPED_TRACE(level);
+        std::vector<double> signal(n);
+        for (int i = 0; i < n; ++i) signal[i] = level + std::sin(0.05 * i) + 0.3 * normal(rng);
+        for (int i = 1000; i < 1300; ++i) signal[i] = level == 1e3 ? 0.0 : level;
+        for (int i = 2000; i < 2250; ++i) signal[i] = level + 0.3;
+        const std::vector<double> templ(signal.begin() + 300, signal.begin() + 300 + m);
+        const auto two_pass = [&](int offset) {
+            long double mw = 0.0L, mt = 0.0L;
+            for (int k = 0; k < m; ++k) {
+                mw += signal[offset + k];
+                mt += templ[k];
+            }
+            mw /= m;
+            mt /= m;
+            long double sww = 0.0L, stt = 0.0L, swt = 0.0L;
+            for (int k = 0; k < m; ++k) {
+                const long double w = signal[offset + k] - mw, t = templ[k] - mt;
+                sww += w * w;
+                stt += t * t;
+                swt += w * t;
+            }
+            return sww == 0.0L ? 0.0 : static_cast<double>(swt / std::sqrt(sww * stt));
+        };
+        const std::vector<double> r = lib.get_correlation_vector(signal, templ, 1);
+        const std::vector<double> held = lib.get_correlation_vector(signal, templ, 3);
+        ASSERT_EQ(r.size(), signal.size());
+        for (int i = 0; i < n - m; ++i) {
+            ASSERT_NEAR(r[m / 2 + i], two_pass(i), 1e-12) << i;
+            ASSERT_EQ(held[m / 2 + i], r[m / 2 + i - i % 3]) << i;
+        }
+        EXPECT_NEAR(r[m / 2 + 300], 1.0, 1e-12);
+        EXPECT_EQ(r[m / 2 + 1050], 0.0);
+        EXPECT_EQ(r[m / 2 + 2020], 0.0);
+        for (int i = 0; i < m / 2; ++i) EXPECT_EQ(r[i], 0.0);
+        EXPECT_EQ(lib.get_correlation_vector(signal, std::vector<double>(m, 0.3), 1), std::vector<double>(n, 0.0));
     }
 }

@@ -1,9 +1,11 @@
 #include "numerics/local_activation.h"
 #include "numerics/numerical_library.h"
+#include "numerics/sliding_dot_products.h"
 #include "support/reference_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -98,7 +100,8 @@ TEST(Phase, KernelLengthAndEdges) {
     for (double p : flat) EXPECT_EQ(p, 0.0);
 }
 
-TEST(Phase, ConvolutionMatchesItsDefinitionBitForBit) {
+// Short kernels bitwise, long ones (through the FFT) to rounding of the signal's scale.
+TEST(Phase, ConvolutionMatchesItsDefinition) {
     Tamrel_Numerical_Library lib;
     std::mt19937 rng(99);
     std::normal_distribution<double> normal;
@@ -124,8 +127,22 @@ TEST(Phase, ConvolutionMatchesItsDefinitionBitForBit) {
         lib.convol(x, fast, h, n, m);
         plain_convol(x, plain, h, n, m);
         EXPECT_EQ(fast[0], 3.5) << n << " " << m;
-        for (int i = 0; i <= n; ++i)
-            ASSERT_EQ(bits_of(fast[i]), bits_of(plain[i])) << n << " " << m << " " << i;
+        if (m < 3 || n < 2 || sliding_sums_direct(static_cast<std::size_t>(n - 2), static_cast<std::size_t>(m - 2))) {
+            for (int i = 0; i <= n; ++i)
+                ASSERT_EQ(bits_of(fast[i]), bits_of(plain[i])) << n << " " << m << " " << i;
+            continue;
+        }
+        // A long kernel goes through the FFT: equal to rounding of the signal's scale, the
+        // zeroed ends exactly.
+        double scale = 0.0, taps = 0.0;
+        for (double v : x) scale = std::max(scale, std::abs(v));
+        for (double v : h) taps += std::abs(v);
+        for (int i = 0; i <= n; ++i) {
+            if (plain[i] == 0.0 || plain[i] == 3.5)
+                ASSERT_EQ(bits_of(fast[i]), bits_of(plain[i])) << n << " " << m << " " << i;
+            else
+                ASSERT_NEAR(fast[i], plain[i], 1e-12 * scale * taps) << n << " " << m << " " << i;
+        }
     }
     // Negative zero products: each sum starts from +0, so an all -0 signal gives +0 sums.
     const int n = 40, m = 8;

@@ -1,4 +1,5 @@
 #include "numerics/real_fft.h"
+#include "numerics/sliding_dot_products.h"
 #include "support/reference_data.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,15 @@ double largest_error(const std::vector<double>& out, const std::vector<double>& 
     double worst = 0.0;
     for (std::size_t k = 0; k < expected.size(); ++k) worst = std::max(worst, std::abs(out[k] - expected[k]));
     return worst;
+}
+// n values uniform in [offset - 0.5, offset + 0.5) from a linear congruential generator.
+std::vector<double> uniform_values(std::size_t n, std::uint64_t& state, double offset = 0.0) {
+    std::vector<double> x(n);
+    for (double& v : x) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = offset + static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    }
+    return x;
 }
 double largest_magnitude(const std::vector<double>& v) {
     double largest = 0.0;
@@ -94,12 +106,8 @@ TEST(RealFFT, SignalsWithKnownSpectra) {
 
 TEST(RealFFT, EnergyIsPreserved) {
     const int N = 1024;
-    std::vector<double> x(N);
     std::uint64_t state = 12345;
-    for (double& v : x) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        v = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
-    }
+    const std::vector<double> x = uniform_values(N, state);
     const std::vector<double> out = transform(x);
     double time_energy = 0.0;
     for (double v : x) time_energy += v * v;
@@ -140,11 +148,7 @@ TEST(RealFFT, MatchesDirectSumAtEveryLength) {
     std::uint64_t state = 99;
     for (int bits = 1; bits <= 13; ++bits) {
         const int N = 1 << bits;
-        std::vector<double> x(static_cast<std::size_t>(N));
-        for (double& v : x) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            v = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
-        }
+        const std::vector<double> x = uniform_values(static_cast<std::size_t>(N), state);
         std::vector<double> c(static_cast<std::size_t>(N)), s(static_cast<std::size_t>(N));
         for (int m = 0; m < N; ++m) {
             c[m] = std::cos(2.0 * std::numbers::pi * m / N);
@@ -164,4 +168,77 @@ TEST(RealFFT, MatchesDirectSumAtEveryLength) {
         const std::vector<double> out = transform(x);
         EXPECT_LE(largest_error(out, expected), 1e-12 * largest_magnitude(expected)) << N;
     }
+}
+
+// The inverse undoes the transform at every length, scaled by N: x = ifft(fft(x)) / N.
+TEST(RealFFT, InverseUndoesTheTransform) {
+    // Worked by hand: the spectrum of 1..8 (see SmallLengthsAndWorkedExample) gives back 8 x.
+    const std::vector<double> spectrum{36, -4, -4, -4, -4, 9.65685424949238, 4, 1.65685424949238};
+    Real_FFT eight(8);
+    std::vector<double> back(8, 0.0);
+    eight.do_ifft(back.data(), spectrum.data());
+    for (int n = 0; n < 8; ++n) EXPECT_NEAR(back[n], 8.0 * (n + 1), 1e-12) << n;
+
+    std::uint64_t state = 7;
+    for (int bits = 0; bits <= 16; ++bits) {
+        const int N = 1 << bits;
+        const std::vector<double> x = uniform_values(static_cast<std::size_t>(N), state, 1e3);  // far from 0
+        Real_FFT fft(N);
+        std::vector<double> X(x.size()), y(x.size());
+        fft.do_fft(X.data(), x.data());
+        const std::vector<double> before = X;
+        fft.do_ifft(y.data(), X.data());
+        EXPECT_EQ(X, before) << N;  // the input is not changed
+        for (double& v : y) v /= N;
+        EXPECT_LE(largest_error(y, x), 1e-12 * largest_magnitude(x)) << N;
+    }
+}
+
+// Sliding dot products against long-double sums of their definition, on both sides of the
+// direct/FFT crossover, with output counts around the FFT's block lengths, a signal far
+// from 0 and a kernel sampled at 0.4 ms; two kernels at once share the blocks.
+TEST(RealFFT, SlidingDotProductsEqualTheirSums) {
+    std::mt19937 rng(3);
+    std::normal_distribution<double> normal;
+    struct Case { std::size_t n, L; };
+    for (const Case c : {Case{1, 1}, Case{5, 5}, Case{100, 7}, Case{47, 47}, Case{48, 48}, Case{200, 48},
+                         Case{64, 47}, Case{2000, 49}, Case{1093 + 9999, 1093}, Case{4096 + 511, 512},
+                         Case{3 * 3585 + 511, 512}, Case{3 * 3585 + 512, 512}, Case{30000, 256}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.L));
+        std::vector<double> x(c.n), h(c.L), g(c.L);
+        for (double& v : x) v = 5e5 + normal(rng);
+        for (std::size_t t = 0; t < c.L; ++t) {
+            h[t] = std::exp(-0.5 * std::pow(0.0004 * static_cast<double>(t) * 2000.0 / static_cast<double>(c.L), 2));
+            g[t] = normal(rng);
+        }
+        const std::size_t outputs = c.n - c.L + 1;
+        std::vector<double> yh(outputs + 1, -7.0), yg(outputs + 1, -7.0);
+        const std::span<const double> kernels[] = {h, g};
+        double* const out[] = {yh.data(), yg.data()};
+        for (const bool force : {false, true}) {
+            sliding_dot_products(x, kernels, out, force);
+            double scale_h = 0.0, scale_g = 0.0;
+            for (std::size_t t = 0; t < c.L; ++t) {
+                scale_h += std::abs(h[t]);
+                scale_g += std::abs(g[t]);
+            }
+            scale_h *= largest_magnitude(x);
+            scale_g *= largest_magnitude(x);
+            for (std::size_t i = 0; i < outputs; ++i) {
+                long double sh = 0.0L, sg = 0.0L;
+                for (std::size_t t = 0; t < c.L; ++t) {
+                    sh += static_cast<long double>(x[i + t]) * h[t];
+                    sg += static_cast<long double>(x[i + t]) * g[t];
+                }
+                ASSERT_NEAR(yh[i], static_cast<double>(sh), 1e-12 * scale_h) << force << " " << i;
+                ASSERT_NEAR(yg[i], static_cast<double>(sg), 1e-12 * scale_g) << force << " " << i;
+            }
+            EXPECT_EQ(yh[outputs], -7.0);  // nothing written past the last product
+        }
+    }
+    // A signal shorter than the kernel, or no kernel, gives nothing.
+    EXPECT_TRUE(sliding_dot_product(std::vector<double>(3, 1.0), std::vector<double>(4, 1.0)).empty());
+    EXPECT_TRUE(sliding_dot_product(std::vector<double>(3, 1.0), std::vector<double>{}).empty());
+    EXPECT_EQ(sliding_dot_product(std::vector<double>{1, 2, 3}, std::vector<double>{1, -1}),
+              (std::vector<double>{-1, -1}));
 }

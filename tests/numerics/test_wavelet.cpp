@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -63,24 +64,39 @@ TEST(Wavelet, MorletAndSupport) {
     EXPECT_TRUE(lib.make_Continious_Wavelet_Transformation(x, 50, 40, 0.01).empty());
 }
 
+// The sums agree with the direct ones to 1e-12 of the signal's scale, max |x| times the
+// wavelet's sum of |psi| (squared for the power): short wavelets are summed directly
+// (bitwise), long ones through the FFT. Also far from 0 and at a rate not exact in binary.
 TEST(Wavelet, PowerEqualsTheTermByTermSum) {
     Tamrel_Numerical_Library lib;
-    const std::vector<double> x = noise(1500, 2);
-    for (double scale : {0.01, 0.05, 0.1234, 0.18}) {
-        const int from = 120, to = 1420;
-        const std::vector<double> power = lib.make_Continious_Wavelet_Transformation(x, from, to, scale);
-        const std::vector<double> plain = plain_power(lib, x, from, to, scale);
-        ASSERT_EQ(power.size(), plain.size());
-        int nonzero = 0;
-        for (std::size_t i = 0; i < power.size(); ++i) {
-            ASSERT_EQ(power[i], plain[i]) << scale << " " << i;
-            const std::complex<double> c = lib.CWT(x, from, to, 0.001, scale, static_cast<double>(i) * 0.001);
-            const double direct = c.real() * c.real() + c.imag() * c.imag();
-            EXPECT_NEAR(power[i], direct, 1e-12 * direct) << scale << " " << i;
-            if (power[i] != 0.0) ++nonzero;
+    std::vector<double> shifted = noise(1500, 4);
+    for (std::size_t i = 0; i < shifted.size(); ++i) shifted[i] = 1e4 + 0.4 * static_cast<double>(i % 7) + shifted[i];
+    for (const std::vector<double>& x : {noise(1500, 2), shifted})
+        for (double scale : {0.005, 0.01, 0.05, 0.1234, 0.18}) {
+            const int from = 120, to = 1420;
+            const std::vector<double> power = lib.make_Continious_Wavelet_Transformation(x, from, to, scale);
+            const std::vector<double> plain = plain_power(lib, x, from, to, scale);
+            ASSERT_EQ(power.size(), plain.size());
+            double largest = 0.0, taps = 0.0;
+            for (int k = from; k < to; ++k) largest = std::max(largest, std::abs(x[k]));
+            for (int d = -1000; d <= 1000; ++d) taps += std::abs(lib.morlet_wavelet((d * 0.001) / scale));
+            const double tolerance = 1e-12 * (largest * taps) * (largest * taps);
+            int nonzero = 0;
+            for (std::size_t i = 0; i < power.size(); ++i) {
+                if (plain[i] == 0.0) {
+                    ASSERT_EQ(power[i], 0.0) << scale << " " << i;
+                    continue;
+                }
+                if (scale == 0.005) {
+                    ASSERT_EQ(power[i], plain[i]) << i;  // 31 taps: direct sums
+                }
+                ASSERT_NEAR(power[i], plain[i], tolerance) << scale << " " << i;
+                const std::complex<double> c = lib.CWT(x, from, to, 0.001, scale, static_cast<double>(i) * 0.001);
+                EXPECT_NEAR(power[i], c.real() * c.real() + c.imag() * c.imag(), tolerance) << scale << " " << i;
+                ++nonzero;
+            }
+            EXPECT_GT(nonzero, 0) << scale;
         }
-        EXPECT_GT(nonzero, 0) << scale;
-    }
 }
 
 TEST(Wavelet, UnusableScalesAndRanges) {

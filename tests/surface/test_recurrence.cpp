@@ -150,7 +150,8 @@ TEST(Recurrence, SizesAndSeriesAreCheckedBeforeAnythingIsComputed) {
     }
 }
 
-TEST(Recurrence, FastDiagramEqualsThePairByPairOneBitForBit) {
+// Correlation cells bitwise, MPC cells to 1e-12 (their sums come from the phasors).
+TEST(Recurrence, FastDiagramEqualsThePairByPairOne) {
     const Data_Point_Set_Class set = random_set(17, 61, 37);
     for (int type : {RECURRENCE_MPC, RECURRENCE_CORRELATION})
         for (std::optional<int> segment : {std::optional<int>{}, std::optional<int>{7}, std::optional<int>{-1}})
@@ -161,7 +162,12 @@ TEST(Recurrence, FastDiagramEqualsThePairByPairOneBitForBit) {
                 EXPECT_EQ(s.Points_Used, segment ? 20 : 61);
                 const Matrix_2D literal = literal_diagram(set, segment, 23, type);
                 for (int i = 0; i < 23; ++i)
-                    for (int j = 0; j < 23; ++j) EXPECT_EQ(fast.get_value(i, j), literal.get_value(i, j)) << i << "," << j;
+                    for (int j = 0; j < 23; ++j) {
+                        if (type == RECURRENCE_MPC && i != j)
+                            EXPECT_NEAR(fast.get_value(i, j), literal.get_value(i, j), 1e-12) << i << "," << j;
+                        else
+                            EXPECT_EQ(fast.get_value(i, j), literal.get_value(i, j)) << i << "," << j;
+                    }
             }
 }
 

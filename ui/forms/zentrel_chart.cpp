@@ -741,8 +741,23 @@ QPointF Zentrel_Chart::value_to_screen(double x, double y) const {
             top_left.y() + (ly > 0.0 ? (left_->max() - y) / ly * area.height() : 0.0)};
 }
 
+// The screen transform is taken once; a series whose x never decreases is searched only
+// over the points whose x lies within the click's reach (a pixel wider, for rounding),
+// found by bisection, so a click costs the few points near it rather than all of them.
 std::optional<std::pair<int, int>> Zentrel_Chart::point_at(QPoint p) const {
     const double limit = static_cast<double>(CLICK_PIXELS) * CLICK_PIXELS;
+    const QRectF area = chart()->plotArea();
+    const QPointF top_left = viewportTransform().map(chart()->mapToScene(area.topLeft()));
+    const double x_min = bottom_->min(), y_max = left_->max();
+    const double bx = bottom_->max() - x_min, ly = y_max - left_->min();
+    const double x_scale = bx > 0.0 ? area.width() / bx : 0.0;
+    // x values within reach of the click: [reach_low, reach_high]; all when the scale is 0.
+    std::optional<std::pair<double, double>> reach;
+    if (x_scale > 0.0 && std::isfinite(x_scale)) {
+        const double half = (CLICK_PIXELS + 1.0) / x_scale;
+        const double at = x_min + (p.x() - top_left.x()) / x_scale;
+        reach = std::make_pair(at - half, at + half);
+    }
     std::optional<std::pair<int, int>> found;
     bool found_draggable = false;
     double best = std::numeric_limits<double>::infinity();
@@ -750,9 +765,16 @@ std::optional<std::pair<int, int>> Zentrel_Chart::point_at(QPoint p) const {
         const Series& s = *series_[static_cast<std::size_t>(k)];
         if (!s.xy || !s.active) continue;
         if (found_draggable && !s.draggable) continue;
-        for (std::size_t i = 0; i < s.xs.size(); ++i) {
-            const QPointF q = value_to_screen(s.xs[i], s.ys[i]);
-            const double d = (q.x() - p.x()) * (q.x() - p.x()) + (q.y() - p.y()) * (q.y() - p.y());
+        std::size_t begin = 0, end = s.xs.size();
+        if (s.sorted && reach) {
+            begin = static_cast<std::size_t>(std::lower_bound(s.xs.begin(), s.xs.end(), reach->first) - s.xs.begin());
+            end = static_cast<std::size_t>(std::upper_bound(s.xs.begin(), s.xs.end(), reach->second) - s.xs.begin());
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            // (value_to_screen's arithmetic, step by step.)
+            const double qx = top_left.x() + (bx > 0.0 ? (s.xs[i] - x_min) / bx * area.width() : 0.0);
+            const double qy = top_left.y() + (ly > 0.0 ? (y_max - s.ys[i]) / ly * area.height() : 0.0);
+            const double d = (qx - p.x()) * (qx - p.x()) + (qy - p.y()) * (qy - p.y());
             if (!(d <= limit)) continue;
             if (d < best || (s.draggable && !found_draggable)) {
                 best = d;
