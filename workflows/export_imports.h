@@ -5,7 +5,7 @@
 // a new study starts, asks for the folder and sets the open study aside first; it puts
 // the study back when the import shows nothing.
 //
-//   if (!import_export_folder(workbench(), {Export_Folder_Kind::DxL, folder, append})) put_study_back(kept);
+//   if (!import_export_folder(workbench(), {Export_Folder_Kind::DxL, folder, append})) put_study_back(*this, kept);
 
 #include <string>
 

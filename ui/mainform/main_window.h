@@ -25,8 +25,6 @@
 #include "workflows/batch_captions.h"
 #include "workflows/workbench.h"
 
-enum class Export_Folder_Kind;
-
 class QAction;
 class QDialog;
 class Modal_Runner;
@@ -369,34 +367,17 @@ public:
     enum class Import_Start { New_Study, Append, Abort, Replace };
     // Asks whether the import starts a new study (saving the open one first when wanted).
     Import_Start perform_pre_import_queries();
-    // The open study's maps, names and caption, taken out of the window while a Replace
-    // import reads (nothing for the other starts), and put back when it ends without maps.
-    struct Set_Aside_Study {
-        std::vector<Surface_Class> Surfaces;
-        std::int32_t Current_Surface = -1;
-        std::string Import_Source_Path, Study_File_Name, Caption;
-    };
-    std::optional<Set_Aside_Study> set_study_aside(Import_Start start);
-    void put_study_back(std::optional<Set_Aside_Study>& kept);
     // Shows the study's 12 surface ECG leads in the "Plot" window; OK there stores the
     // marked sample as the study's ECG marker.
     void plot_ECG_from_segment();
     // Appends an empty set `name` with the five standard value kinds to the current map.
     void create_new_dpset(const std::string& name);
 
-    // The three folder imports share one road (workflows/export_imports.h).
-    void import_from_folder(Export_Folder_Kind kind);
     // The shared open dialog with this title and filter index; nothing when cancelled. A
     // chosen file is remembered and starts the progress window ("File selected: ").
     std::optional<std::string> ask_open_file(const std::string& title, int filter_index);
     // Asks the question; Yes centres the current map (when there is one). True for Yes.
     bool ask_to_center_current_map(const std::string& question);
-    // Steps after a vtk or Rhythmia import that completed: centring question and closing
-    // line (the caller initialised the map).
-    void offer_centering_of_current_map();
-    // The three study loads of the program's own and the earlier product's files.
-    enum class Study_Load { Earlier_Product, Earlier_Product_Append, Workspace_Append };
-    void load_study_file(Study_Load kind);
     // The message of a failed study read (result 0 or less); "" for a result without one.
     static std::string study_load_failure_text(int result, bool earlier_product);
     // Time window of the annotation, ECG and extra channel panes (the grouped pane keeps its own).
@@ -456,8 +437,6 @@ public:
     void phase_movie_timer_fired();
     void stop_phase_movie();
     bool phase_movie_timer_armed() const;
-    // The number of segment entries (the segment centre tables are sized by it).
-    int segment_entries_count() const;
     // The lines of "Show dataset info", in order.
     std::vector<std::string> dataset_info_lines() const;
     // ---- end of display options, geometry commands, phase movie and reports ----
@@ -475,13 +454,6 @@ public:
     void Restoredeletedpoints1Click();
     void Restoreoriginalgeometry2Click();
     void N3CalculateMicrofractionationandDispersionmaps1Click();
-    // The folder of the elevated geometry files: the import folder, else the workspace
-    // file's folder, else one the person chooses; nothing when the choice is cancelled.
-    std::optional<std::filesystem::path> elevated_geometry_folder();
-    // Scales the current map by 0.99, writes it as VTK (centring undone) and scales it
-    // back; a failed write adds "Could not write <path>" and the path to `failed`.
-    bool export_elevated_geometry(Surface_Class& map, const std::filesystem::path& file,
-                                  std::vector<std::string>& failed);
     // ---- end of LUMTRA module ----
     // ---- map-to-map registration, fusion steps and ray projection ----
     void N1LoadLARAAcQMapworkspacefile1Click();
@@ -562,21 +534,6 @@ public:
     void Showtimehistogramforvariouscutoffs1Click();
     void MASScreatepicsforLIAcutoffshistograms1Click();
     void Cutelectrogramsdurationtospecificlength1Click();
-    // The three static pattern maps of every map rebuilt over the whole recording, then
-    // the refresh and (while messages are on) the closing message, which goes to ui.
-    void reconstruct_pattern_static_maps(User_Interaction& ui);
-    // The per-kind cutoff command of "LIA", "LRA" or "Focal".
-    void cut_pattern_kind(const std::string& kind);
-    // ask_number while messages are on; else the default text, unasked.
-    std::optional<double> ask_number_unless_quiet(const std::string& caption, const std::string& default_text);
-    // Colours, progress window hidden, 3D repaint, then the closing message.
-    void end_pattern_cutoffs(const std::string& closing);
-    // The notification window with that caption and those lines, shown modally.
-    void show_notification_lines(const std::string& caption, const std::vector<std::string>& lines);
-    // The LIA %time histogram of the current map into the histogram window.
-    void show_time_histogram(User_Interaction& ui);
-    // One earlier-product study of the histogram batch loaded and its histogram shown.
-    std::string time_histogram_case(const std::filesystem::path& path, User_Interaction& case_ui);
     // ---- end of pattern cutoffs, occurrence reports and recording cuts ----
     // ---- electrogram annotation ----
     void Recalculateannotation1Click();
@@ -609,22 +566,9 @@ public:
     void MassanalysisprocessallzentrelfilesandgenerateTEimages1Click();
     void E1Click();
     void syntheticsigsTE1Click();
-    // The rings command without its refresh: the ring check, the two prompts, then the
-    // rings of every point of the current set; false when nothing was computed.
-    bool calculate_rings_of_current_set();
-    // Whether a point of the current set holds a ring; otherwise the refusal of the maps
-    // read from rings is shown (without rings they would be all zero or empty).
-    bool current_set_has_rings();
     // The distance matrix of map m through ui after the memory check: "" when computed,
     // else the memory message (the old matrix then kept).
     std::string compute_distance_matrix(Surface_Class& map, User_Interaction& ui);
-    // The delay prompt (default "3"): the whole number of samples when OK and 0 or more.
-    std::optional<int> ask_delay(const std::string& caption);
-    // The display after a ring TE map: segments' names off, "Transfer entropy Amp" current
-    // on maps 0 and 1, data points off, arrows on (0.15, 0.1, 1.0).
-    void show_transfer_entropy_arrows();
-    // One case of the TE images batch: the picture of both maps, AP and PA, beside the file.
-    std::string transfer_entropy_images_case(const std::filesystem::path& path, User_Interaction& case_ui);
     // ---- end of distance matrix, rings and transfer-entropy maps ----
     // ---- comparison batches (main_window_comparison_batches.cpp) ----
     void N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
@@ -661,9 +605,6 @@ public:
     void Createrecurrencediagrampics1Click();
     void CreateREGIONALrecurrencediagrampics1Click();
     void Createsymbolicdynamicspics1Click();
-    std::optional<std::pair<int, int>> ask_recurrence_size_and_measure();
-    void show_LA_then_RA(const std::function<std::string(int)>& show);
-    std::optional<int> ask_diagram_density();
     // ---- end of recurrence diagrams and symbolic dynamics ----
     // ---- regional AFCL and pattern plots and batch regional pictures ----
     void CalculateregionalglobalAFCLfor2geosAcQMapanalysis1Click();

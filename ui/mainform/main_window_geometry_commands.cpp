@@ -19,9 +19,12 @@ namespace {
 
 constexpr const char* SEGMENTATION_FILE_NAME = "_segmentation.csv";
 
-}  // namespace
+// The number of segment entries (the segment centre tables are sized by it).
+int segment_entries_count(const TMain_Application_Window& w) {
+    return static_cast<int>(w.Segments_List.Segments.size());
+}
 
-int TMain_Application_Window::segment_entries_count() const { return static_cast<int>(Segments_List.Segments.size()); }
+}  // namespace
 
 //---- Centring -------------------------------------------------------------------------
 
@@ -49,7 +52,7 @@ void TMain_Application_Window::Undocentering1Click() {
     for (Surface_Class& map : STUDY->Surfaces) {
         const Point_3D offset = map.Centering_Offset;
         map.shift_by_centre(offset.x, offset.y, offset.z);  // the offset itself becomes zero
-        map.compute_segments_centers(segment_entries_count());
+        map.compute_segments_centers(segment_entries_count(*this));
     }
     OpenGL_Panel_1->map_display_panels_paint();
 }
@@ -101,7 +104,7 @@ void TMain_Application_Window::Downsamplemesh1Click() {
         // current set last, whose values are then projected.
         map->relink_every_data_point_set(map->Current_Data_Points_Set_Ptr, &UI);
         calculate_closest_nodes_and_data_points_pointers();
-        map->compute_segments_centers(segment_entries_count());
+        map->compute_segments_centers(segment_entries_count(*this));
         if (Show_Messages_Flag)
             UI.message("Number of triangles dropped from: " + format_double(static_cast<double>(before)) + " to " +
                        format_double(static_cast<double>(map->Triangles_Set.size())) + ".");
@@ -129,7 +132,7 @@ void TMain_Application_Window::Recalculatenormals1Click() {
     Surface_Class* map = current_map();
     if (!map) return;
     map->calculate_normals();
-    map->compute_segments_centers(segment_entries_count());
+    map->compute_segments_centers(segment_entries_count(*this));
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
@@ -241,7 +244,7 @@ void TMain_Application_Window::Importgeometrysegmentation1Click() {
             if (!read.error.empty()) {
                 UI.message("Cannot read " + *file + ": " + read.error);
             } else if (apply_segmentation_ids(*map, read.ids)) {
-                map->compute_segments_centers(segment_entries_count());
+                map->compute_segments_centers(segment_entries_count(*this));
             }
         }
     }

@@ -67,30 +67,43 @@ TMain_Application_Window::Import_Start TMain_Application_Window::perform_pre_imp
     return Import_Start::Replace;
 }
 
-std::optional<TMain_Application_Window::Set_Aside_Study> TMain_Application_Window::set_study_aside(Import_Start start) {
-    if (start != Import_Start::Replace) return std::nullopt;
+namespace {
+
+// The open study's maps, names and caption, taken out of the window while a Replace
+// import reads (nothing for the other starts), and put back when it ends without maps.
+struct Set_Aside_Study {
+    std::vector<Surface_Class> Surfaces;
+    std::int32_t Current_Surface = -1;
+    std::string Import_Source_Path, Study_File_Name, Caption;
+};
+
+std::optional<Set_Aside_Study> set_study_aside(TMain_Application_Window& w,
+                                               TMain_Application_Window::Import_Start start) {
+    if (start != TMain_Application_Window::Import_Start::Replace) return std::nullopt;
     Set_Aside_Study kept;
-    kept.Surfaces.swap(STUDY->Surfaces);
-    kept.Current_Surface = STUDY->Current_Surface;
-    kept.Import_Source_Path = STUDY->Import_Source_Path;
-    kept.Study_File_Name = STUDY->Study_File_Name;
-    kept.Caption = windowTitle().toStdString();
-    close_workspace();
+    kept.Surfaces.swap(w.STUDY->Surfaces);
+    kept.Current_Surface = w.STUDY->Current_Surface;
+    kept.Import_Source_Path = w.STUDY->Import_Source_Path;
+    kept.Study_File_Name = w.STUDY->Study_File_Name;
+    kept.Caption = w.windowTitle().toStdString();
+    w.close_workspace();
     return kept;
 }
 
-void TMain_Application_Window::put_study_back(std::optional<Set_Aside_Study>& kept) {
+void put_study_back(TMain_Application_Window& w, std::optional<Set_Aside_Study>& kept) {
     if (!kept) return;
-    STUDY->Surfaces.swap(kept->Surfaces);
-    STUDY->Current_Surface = kept->Current_Surface;
-    STUDY->Import_Source_Path = kept->Import_Source_Path;
-    STUDY->Study_File_Name = kept->Study_File_Name;
-    setWindowTitle(QString::fromStdString(kept->Caption));
+    w.STUDY->Surfaces.swap(kept->Surfaces);
+    w.STUDY->Current_Surface = kept->Current_Surface;
+    w.STUDY->Import_Source_Path = kept->Import_Source_Path;
+    w.STUDY->Study_File_Name = kept->Study_File_Name;
+    w.setWindowTitle(QString::fromStdString(kept->Caption));
     kept.reset();
-    update_controls_state();
-    OpenGL_Panel_1->prepare_colors_for_display();
-    repaint_all_controls();
+    w.update_controls_state();
+    w.OpenGL_Panel_1->prepare_colors_for_display();
+    w.repaint_all_controls();
 }
+
+}  // namespace
 
 //---- Dialogs ---------------------------------------------------------------------------
 
@@ -111,35 +124,48 @@ bool TMain_Application_Window::ask_to_center_current_map(const std::string& ques
 
 //---- Folder imports ----------------------------------------------------------------------
 
-void TMain_Application_Window::ImportCARTOexportfolder1Click() { import_from_folder(Export_Folder_Kind::CARTO_Single); }
-void TMain_Application_Window::ImportALLmapsfromCARTOexportfolder1Click() {
-    import_from_folder(Export_Folder_Kind::CARTO_All);
-}
-void TMain_Application_Window::ImportDxLmap1Click() { import_from_folder(Export_Folder_Kind::DxL); }
+namespace {
 
+// The three folder imports share one road (workflows/export_imports.h).
 // CARTO (one map or all) and NavX DxL folders: the new-study question and the folder,
-// then the import (workflows/export_imports.h); an import that shows nothing puts the
-// open study back.
-void TMain_Application_Window::import_from_folder(Export_Folder_Kind kind) {
-    const Import_Start start = perform_pre_import_queries();
+// then the import; an import that shows nothing puts the open study back.
+void import_from_folder(TMain_Application_Window& w, User_Interaction& ui, Export_Folder_Kind kind) {
+    using Import_Start = TMain_Application_Window::Import_Start;
+    const Import_Start start = w.perform_pre_import_queries();
     if (start == Import_Start::Abort) return;
-    if (kind == Export_Folder_Kind::CARTO_Single) UI.message("Select folder with *.mesh, *.car and electrogram files");
+    if (kind == Export_Folder_Kind::CARTO_Single) ui.message("Select folder with *.mesh, *.car and electrogram files");
     if (kind == Export_Folder_Kind::DxL)
-        UI.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
-    const std::optional<std::string> folder = UI.choose_folder("Select data directory", Data_IO.Data_Folder_Path);
+        ui.message("Select folder with DxL_1.csv, DxL_2.csv,... and DxLandmarkGeo.xml files");
+    const std::optional<std::string> folder = ui.choose_folder("Select data directory", w.Data_IO.Data_Folder_Path);
     if (!folder) return;
-    std::optional<Set_Aside_Study> kept = set_study_aside(start);
-    if (!import_export_folder(workbench(), {kind, *folder, start == Import_Start::Append})) put_study_back(kept);
+    std::optional<Set_Aside_Study> kept = set_study_aside(w, start);
+    if (!import_export_folder(w.workbench(), {kind, *folder, start == Import_Start::Append})) put_study_back(w, kept);
 }
+
+}  // namespace
+
+void TMain_Application_Window::ImportCARTOexportfolder1Click() {
+    import_from_folder(*this, UI, Export_Folder_Kind::CARTO_Single);
+}
+void TMain_Application_Window::ImportALLmapsfromCARTOexportfolder1Click() {
+    import_from_folder(*this, UI, Export_Folder_Kind::CARTO_All);
+}
+void TMain_Application_Window::ImportDxLmap1Click() { import_from_folder(*this, UI, Export_Folder_Kind::DxL); }
 
 //---- File imports ------------------------------------------------------------------------
 
+namespace {
+
+// Steps after a vtk or Rhythmia import that completed: centring question and closing
+// line (the caller initialised the map).
 // "Center map?" on the current map, then the closing line and a repaint (no zoom change).
-void TMain_Application_Window::offer_centering_of_current_map() {
-    ask_to_center_current_map("Center map?");
-    progress_add(&UI, IMPORT_DONE_LINE);
-    OpenGL_Panel_1->map_display_panels_paint();
+void offer_centering_of_current_map(TMain_Application_Window& w, User_Interaction& ui) {
+    w.ask_to_center_current_map("Center map?");
+    progress_add(&ui, IMPORT_DONE_LINE);
+    w.OpenGL_Panel_1->map_display_panels_paint();
 }
+
+}  // namespace
 
 // A vtk mesh always becomes an additional map; it is downsampled above the node limit
 // only when the person wants it.
@@ -158,7 +184,7 @@ void TMain_Application_Window::Importvtkmeshfile1Click() {
     if (Surface_Class* map = current_map()) map->calculate_normals();
     setWindowTitle(QString::fromStdString(*file));
     wait.reset();
-    offer_centering_of_current_map();
+    offer_centering_of_current_map(*this, UI);
 }
 
 // The Rhythmia intermediate file (no menu item): the imported map becomes current.
@@ -170,12 +196,12 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     std::optional<Wait_Cursor> wait(std::in_place);
     const bool downsample =
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
-    std::optional<Set_Aside_Study> kept = set_study_aside(start);
+    std::optional<Set_Aside_Study> kept = set_study_aside(*this, start);
     const std::string status = Data_IO.import_rhythmia_file(std::filesystem::path(*file).parent_path().string(),
                                                             std::filesystem::path(*file).filename().string(), *STUDY, UI,
                                                             start == Import_Start::Append);
     if (import_failed(UI, status)) {
-        put_study_back(kept);
+        put_study_back(*this, kept);
         return;
     }
     STUDY->Current_Surface = 0;
@@ -187,7 +213,7 @@ void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     STUDY->Surfaces[static_cast<std::size_t>(last)].interpolate_all_values(0, 0, &UI);
     update_controls_state();
     wait.reset();
-    offer_centering_of_current_map();
+    offer_centering_of_current_map(*this, UI);
 }
 
 // "Import geo file": the mesh as a further map, without initialisation or centring.

@@ -214,31 +214,39 @@ void TMain_Application_Window::N3CalculateMicrofractionationandDispersionmaps1Cl
 
 //---- Elevated geometry ---------------------------------------------------------------------
 
-std::optional<fs::path> TMain_Application_Window::elevated_geometry_folder() {
-    if (!STUDY->Import_Source_Path.empty()) {
-        const fs::path source = local_path(STUDY->Import_Source_Path, Paths.Home_Folder);
+namespace {
+
+// The folder of the elevated geometry files: the import folder, else the workspace
+// file's folder, else one the person chooses; nothing when the choice is cancelled.
+std::optional<fs::path> elevated_geometry_folder(const TMain_Application_Window& w, User_Interaction& ui) {
+    if (!w.STUDY->Import_Source_Path.empty()) {
+        const fs::path source = local_path(w.STUDY->Import_Source_Path, w.Paths.Home_Folder);
         if (usable_folder(source)) return source;
     }
-    if (!STUDY->Study_File_Name.empty()) {
-        const fs::path beside = local_path(STUDY->Study_File_Name, Paths.Home_Folder).parent_path();
+    if (!w.STUDY->Study_File_Name.empty()) {
+        const fs::path beside = local_path(w.STUDY->Study_File_Name, w.Paths.Home_Folder).parent_path();
         if (usable_folder(beside)) return beside;
     }
-    const std::optional<std::string> chosen = UI.choose_folder(ELEVATED_FOLDER_TITLE, Paths.Home_Folder.string());
+    const std::optional<std::string> chosen = ui.choose_folder(ELEVATED_FOLDER_TITLE, w.Paths.Home_Folder.string());
     if (!chosen || !usable_folder(*chosen)) return std::nullopt;
     return fs::path(*chosen);
 }
 
-bool TMain_Application_Window::export_elevated_geometry(Surface_Class& map, const fs::path& file,
-                                                        std::vector<std::string>& failed) {
+// Scales the current map by 0.99, writes it as VTK (centring undone) and scales it
+// back; a failed write adds "Could not write <path>" and the path to `failed`.
+bool export_elevated_geometry(TMain_Application_Window& w, User_Interaction& ui, Surface_Class& map,
+                              const fs::path& file, std::vector<std::string>& failed) {
     map.rescale_geometry(EXPORT_SCALE);
-    const bool written = Data_IO.export_geo_as_vtk_file(file.string(), map, true);
+    const bool written = w.Data_IO.export_geo_as_vtk_file(file.string(), map, true);
     map.rescale_geometry(1.0 / EXPORT_SCALE);
     if (!written) {
-        progress_add(&UI, "Could not write " + file.string());
+        progress_add(&ui, "Could not write " + file.string());
         failed.push_back(file.string());
     }
     return written;
 }
+
+}  // namespace
 
 // The folder is settled before the map is touched, so a cancelled folder choice changes
 // nothing. The set's name is made a plain file name, so the files stay in that folder.
@@ -249,7 +257,7 @@ void TMain_Application_Window::N4Createelevatedgeometry1Click() {
     const std::string file_start =
         date_text(Lumtra_Clock ? Lumtra_Clock() : std::chrono::system_clock::now()) + " " +
         sanitize_file_name(map->Data_Point_Set[static_cast<std::size_t>(set)].Name);
-    const std::optional<fs::path> folder = elevated_geometry_folder();
+    const std::optional<fs::path> folder = elevated_geometry_folder(*this, UI);
     if (!folder) return;
 
     restore_and_center(*map);
@@ -260,7 +268,7 @@ void TMain_Application_Window::N4Createelevatedgeometry1Click() {
     std::vector<std::string> failed;
     const double micro_level = elevation_level(*STUDY, *map, MICROFRACTIONATION, *micro_percent);
     map->create_value_based_elevation_in_surface(set, MICROFRACTIONATION, micro_level, 1, MICRO_ELEVATION_MM);
-    if (export_elevated_geometry(*map, *folder / (file_start + " microfractionation.vtk"), failed))
+    if (export_elevated_geometry(*this, UI, *map, *folder / (file_start + " microfractionation.vtk"), failed))
         progress_add(&UI, "Microfractionation 'vtk' file saved.");
     restore_and_center(*map);
 
@@ -268,7 +276,7 @@ void TMain_Application_Window::N4Createelevatedgeometry1Click() {
         const double dispersion_level = elevation_level(*STUDY, *map, DISPERSION, *dispersion_percent);
         // Nodes raised for microfractionation are still marked and stay where they are.
         map->create_value_based_elevation_in_surface(set, DISPERSION, dispersion_level, 1, DISPERSION_ELEVATION_MM);
-        if (export_elevated_geometry(*map, *folder / (file_start + " dispersion.vtk"), failed)) {
+        if (export_elevated_geometry(*this, UI, *map, *folder / (file_start + " dispersion.vtk"), failed)) {
             UI.progress_show();
             UI.pump();
         }

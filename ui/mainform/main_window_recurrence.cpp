@@ -60,38 +60,42 @@ std::string TMain_Application_Window::fill_regional_recurrence_plot_Acutus_study
     return made.Refusal;
 }
 
+namespace {
+
 // The size dialog and the measure question of the two interactive diagrams; the size when
 // the dialog ended with OK. Show_Messages_Flag is set either way.
-std::optional<std::pair<int, int>> TMain_Application_Window::ask_recurrence_size_and_measure() {
+std::optional<std::pair<int, int>> ask_recurrence_size_and_measure(TMain_Application_Window& w, User_Interaction& ui) {
     const int type =
-        UI.question(MEASURE_QUESTION, User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes
+        ui.question(MEASURE_QUESTION, User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes
             ? RECURRENCE_MPC
             : RECURRENCE_CORRELATION;
-    const User_Interaction::Text_Answer size = UI.ask_text(SIZE_CAPTION, "100");
-    Show_Messages_Flag = true;
+    const User_Interaction::Text_Answer size = ui.ask_text(SIZE_CAPTION, "100");
+    w.Show_Messages_Flag = true;
     if (size.result != Modal_Result::OK) return std::nullopt;
     return std::pair{to_int_or_throw(size.text, SIZE_CAPTION), type};
 }
 
 // show(geometry) shows the picture of the LA map modally, then that of the RA map; a
 // refusal it returns ends the command with its message.
-void TMain_Application_Window::show_LA_then_RA(const std::function<std::string(int)>& show) {
+void show_LA_then_RA(User_Interaction& ui, const std::function<std::string(int)>& show) {
     for (int geometry : {0, 1})
         if (std::string refusal = show(geometry); !refusal.empty()) {
-            UI.message(refusal);
+            ui.message(refusal);
             return;
         }
 }
 
+}  // namespace
+
 // The read-out scale is the length of set 0's phases of the LA map, whatever the measure.
 void TMain_Application_Window::N6Showrecurrencediagramofglobalpattern1Click() {
-    const std::optional<std::pair<int, int>> asked = ask_recurrence_size_and_measure();
+    const std::optional<std::pair<int, int>> asked = ask_recurrence_size_and_measure(*this, UI);
     if (!asked) return;
     const Workbench bench = workbench();
     const Surface_Class* la = recurrence_map(*STUDY, 0);
     const std::optional<double> range =
         la ? std::optional<double>(recurrence_series_length(la->Data_Point_Set[0], RECURRENCE_MPC)) : std::nullopt;
-    show_LA_then_RA([&](int g) {
+    show_LA_then_RA(UI, [&](int g) {
         Made_Picture<Diagram_Picture> made = recurrence_picture(bench, asked->first, g, asked->second);
         if (made.Picture) made.Picture->Read_Out_Range = range;
         if (made.Picture) bench.Refresh.show_picture(*made.Picture, true);
@@ -100,10 +104,10 @@ void TMain_Application_Window::N6Showrecurrencediagramofglobalpattern1Click() {
 }
 
 void TMain_Application_Window::N7ShowREGIONALrecurrencediagrams1Click() {
-    const std::optional<std::pair<int, int>> asked = ask_recurrence_size_and_measure();
+    const std::optional<std::pair<int, int>> asked = ask_recurrence_size_and_measure(*this, UI);
     if (!asked) return;
     const Workbench bench = workbench();
-    show_LA_then_RA([&](int g) {
+    show_LA_then_RA(UI, [&](int g) {
         const Made_Picture<Regional_Diagrams_Picture> made =
             regional_recurrence_picture(bench, asked->first, g, asked->second);
         if (made.Picture) bench.Refresh.show_picture(*made.Picture, true);
@@ -166,23 +170,27 @@ void TMain_Application_Window::N4ShowAFCLvspatternplot1Click() {
 
 //---- Folder batches of pictures ----------------------------------------------------------
 
+namespace {
+
 // The "Diagram density" asked by both diagram batches (OK and Cancel both go on); none,
 // after the refusal, above 1000.
-std::optional<int> TMain_Application_Window::ask_diagram_density() {
-    const int N = trunc_to_int32(to_double_or_throw(UI.ask_text(DENSITY_CAPTION, "100").text, DENSITY_CAPTION));
+std::optional<int> ask_diagram_density(User_Interaction& ui) {
+    const int N = trunc_to_int32(to_double_or_throw(ui.ask_text(DENSITY_CAPTION, "100").text, DENSITY_CAPTION));
     if (N > MAX_RECURRENCE_DIAGRAM_SIZE) {
-        UI.message(RECURRENCE_SIZE_REFUSAL);
+        ui.message(RECURRENCE_SIZE_REFUSAL);
         return std::nullopt;
     }
     return N;
 }
 
+}  // namespace
+
 void TMain_Application_Window::Createrecurrencediagrampics1Click() {
-    if (const std::optional<int> N = ask_diagram_density()) run_recurrence_pictures_batch(workbench(), *N);
+    if (const std::optional<int> N = ask_diagram_density(UI)) run_recurrence_pictures_batch(workbench(), *N);
 }
 
 void TMain_Application_Window::CreateREGIONALrecurrencediagrampics1Click() {
-    const std::optional<int> N = ask_diagram_density();
+    const std::optional<int> N = ask_diagram_density(UI);
     if (!N) return;
     const int type = UI.question(MEASURE_QUESTION, User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes
                          ? RECURRENCE_MPC

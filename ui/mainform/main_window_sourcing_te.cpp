@@ -64,39 +64,51 @@ void TMain_Application_Window::N1CalculateDistanceMatrix1Click() {
     if (Show_Messages_Flag) UI.message("Done. Start time: " + clock_text(start) + " stop time: " + clock_text(Clock()));
 }
 
-bool TMain_Application_Window::calculate_rings_of_current_set() {
-    Surface_Class* map = current_map();
+namespace {
+
+// The rings command without its refresh: the ring check, the two prompts, then the
+// rings of every point of the current set; false when nothing was computed.
+bool calculate_rings_of_current_set(TMain_Application_Window& w, User_Interaction& ui) {
+    Surface_Class* map = w.current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return false;
     if (std::string problem = rings_problem(*map, map->Current_Data_Points_Set_Ptr); !problem.empty()) {
-        UI.message(problem);
+        ui.message(problem);
         return false;
     }
-    const std::optional<double> radius = ask_number("Radius [mm]: ", "10");
+    const std::optional<double> radius = w.ask_number("Radius [mm]: ", "10");
     if (!radius) return false;
-    const std::optional<double> tolerance = ask_number("Distance tolerance [mm]: ", "1");
+    const std::optional<double> tolerance = w.ask_number("Distance tolerance [mm]: ", "1");
     if (!tolerance) return false;
     compute_rings_of_set(*map, map->Current_Data_Points_Set_Ptr, *radius, *tolerance);
     return true;
 }
 
+}  // namespace
+
 void TMain_Application_Window::N2Calculaterings1Click() {
-    if (!calculate_rings_of_current_set()) return;
+    if (!calculate_rings_of_current_set(*this, UI)) return;
     OpenGL_Panel_1->prepare_colors_for_display();
     repaint_all_controls();
     UI.message("Done");
 }
 
-bool TMain_Application_Window::current_set_has_rings() {
-    const Surface_Class* map = current_map();
+namespace {
+
+// Whether a point of the current set holds a ring; otherwise the refusal of the maps
+// read from rings is shown (without rings they would be all zero or empty).
+bool current_set_has_rings(TMain_Application_Window& w, User_Interaction& ui) {
+    const Surface_Class* map = w.current_map();
     if (!map) return false;
     const std::string problem = no_rings_problem(*map, map->Current_Data_Points_Set_Ptr);
-    if (!problem.empty()) UI.message(problem);
+    if (!problem.empty()) ui.message(problem);
     return problem.empty();
 }
 
+}  // namespace
+
 void TMain_Application_Window::N3Calculatesourcingmap1Click() {
     Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range() || !current_set_has_rings()) return;
+    if (!map || !map->data_points_set_ptr_in_range() || !current_set_has_rings(*this, UI)) return;
     progress_add(&UI, "Calculating sourcing map... ");
     const std::string name =
         map->calculate_sourcing_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
@@ -114,22 +126,27 @@ void TMain_Application_Window::N5Calculatelocalrecurrencemap1Click() {
     if (!name.empty()) show_computed_value(*map, name);
 }
 
-std::optional<int> TMain_Application_Window::ask_delay(const std::string& caption) {
-    const User_Interaction::Text_Answer answer = UI.ask_text(caption, "3");
+namespace {
+
+// The delay prompt (default "3"): the whole number of samples when OK and 0 or more.
+std::optional<int> ask_delay(User_Interaction& ui, const std::string& caption) {
+    const User_Interaction::Text_Answer answer = ui.ask_text(caption, "3");
     if (answer.result != Modal_Result::OK) return std::nullopt;
     const int delay = to_int_or_throw(answer.text, caption);
     if (delay < 0) {
-        UI.message("Delay must be 0 or more samples.");
+        ui.message("Delay must be 0 or more samples.");
         return std::nullopt;
     }
     return delay;
 }
 
-void TMain_Application_Window::show_transfer_entropy_arrows() {
-    if (Windows) Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->setChecked(false);
-    for (std::size_t m = 0; m < std::min<std::size_t>(2, STUDY->Surfaces.size()); ++m)
-        STUDY->Surfaces[m].Values_List.Current_Value_Name = TE_AMPLITUDE;
-    OpenGL_Panel_Display_Parameters_class& p = OpenGL_Panel_1->Display_Parameters;
+// The display after a ring TE map: segments' names off, "Transfer entropy Amp" current
+// on maps 0 and 1, data points off, arrows on (0.15, 0.1, 1.0).
+void show_transfer_entropy_arrows(TMain_Application_Window& w) {
+    if (w.Windows) w.Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->setChecked(false);
+    for (std::size_t m = 0; m < std::min<std::size_t>(2, w.STUDY->Surfaces.size()); ++m)
+        w.STUDY->Surfaces[m].Values_List.Current_Value_Name = TE_AMPLITUDE;
+    OpenGL_Panel_Display_Parameters_class& p = w.OpenGL_Panel_1->Display_Parameters;
     p.Draw_Data_Points = false;
     p.Display_Arrows = true;
     p.Arrow_Thickness = 0.15;
@@ -137,16 +154,18 @@ void TMain_Application_Window::show_transfer_entropy_arrows() {
     p.Perpendicular_Shift = 1.0;
 }
 
+}  // namespace
+
 void TMain_Application_Window::N4CalculateTEmap1Click() {
     Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range() || !current_set_has_rings()) return;
-    const std::optional<int> delay = ask_delay(DELAY_CAPTION);
+    if (!map || !map->data_points_set_ptr_in_range() || !current_set_has_rings(*this, UI)) return;
+    const std::optional<int> delay = ask_delay(UI, DELAY_CAPTION);
     if (!delay) return;
     progress_add(&UI, "Calculating Transfer Entropy map... ");
     const std::string name =
         map->calculate_TE_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, *delay, &UI);
     if (name.empty()) return;
-    show_transfer_entropy_arrows();
+    show_transfer_entropy_arrows(*this);
     show_computed_value(*map, name);
 }
 
@@ -154,7 +173,7 @@ void TMain_Application_Window::N4CalculateTEmap1Click() {
 void TMain_Application_Window::N42CalculateTEmapversuscurrentlyselecteddatapoint1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point()) return;
-    const std::optional<int> delay = ask_delay("Delay [sample unit]: ");
+    const std::optional<int> delay = ask_delay(UI, "Delay [sample unit]: ");
     if (!delay) return;
     progress_add(&UI, "Calculating Transfer Entropy map... ");
     const std::string name = map->calculate_TE_map_vs_DP(map->Current_Data_Points_Set_Ptr, map->Current_Data_Point_Ptr,
@@ -166,7 +185,7 @@ void TMain_Application_Window::N42CalculateTEmapversuscurrentlyselecteddatapoint
 void TMain_Application_Window::N43CalculateTEsourcingmapmeanTEhowgivenpointinfluencesall1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range()) return;
-    const std::optional<int> delay = ask_delay(DELAY_CAPTION);
+    const std::optional<int> delay = ask_delay(UI, DELAY_CAPTION);
     if (!delay) return;
     progress_add(&UI, "Calculating Transfer Entropy map... ");
     const std::string name = map->calculate_sourcing_TE_map(map->Current_Data_Points_Set_Ptr,
@@ -183,8 +202,8 @@ void TMain_Application_Window::N43CalculateTEsourcingmapmeanTEhowgivenpointinflu
 void TMain_Application_Window::ShowTEvaluesaroundthering1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point() || !Windows) return;
-    if (!current_set_has_rings()) return;
-    const std::optional<int> delay = ask_delay(DELAY_CAPTION);
+    if (!current_set_has_rings(*this, UI)) return;
+    const std::optional<int> delay = ask_delay(UI, DELAY_CAPTION);
     if (!delay) return;
     const std::vector<double> values =
         ring_net_transfer(map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)].Data_Points,
@@ -202,7 +221,7 @@ void TMain_Application_Window::ShowTEvaluesaroundthering1Click() {
 void TMain_Application_Window::GeneratesynteticTEsignalsaround0point1Click() {
     Surface_Class* map = current_map();
     if (!map || !map->data_points_set_ptr_in_range() || !STUDY->current_data_point()) return;
-    if (!calculate_rings_of_current_set()) return;
+    if (!calculate_rings_of_current_set(*this, UI)) return;
     auto& points = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)].Data_Points;
     const int current = map->Current_Data_Point_Ptr;
     Synthetic_TE_Settings settings;
@@ -286,38 +305,41 @@ void TMain_Application_Window::MassanalyisisprocesallfilesandcalculateTEandsave1
         });
 }
 
-std::string TMain_Application_Window::transfer_entropy_images_case(const fs::path& path, User_Interaction& case_ui) {
-    if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
+namespace {
+
+// One case of the TE images batch: the picture of both maps, AP and PA, beside the file.
+std::string transfer_entropy_images_case(TMain_Application_Window& w, const fs::path& path, User_Interaction& case_ui) {
+    if (std::string skip = w.load_batch_case(path, case_ui); !skip.empty()) return skip;
     Batch_Study_Needs needs;
     needs.Min_Maps = 2;
-    if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
+    if (std::string problem = batch_study_problem(*w.STUDY, needs); !problem.empty()) return problem;
     // The TE maps come from the rings stored in the file: without them there are no arrows.
     for (std::size_t m : {std::size_t{0}, std::size_t{1}})
-        if (std::string problem = no_rings_problem(STUDY->Surfaces[m], 0); !problem.empty())
+        if (std::string problem = no_rings_problem(w.STUDY->Surfaces[m], 0); !problem.empty())
             return "map " + std::to_string(m) + ": " + problem;
     for (std::size_t m : {std::size_t{0}, std::size_t{1}})
-        STUDY->Surfaces[m].calculate_TE_map(0, &STUDY->Computational_Module, BATCH_DELAY, &case_ui);
-    const Surface_Class& first = STUDY->Surfaces[0];
+        w.STUDY->Surfaces[m].calculate_TE_map(0, &w.STUDY->Computational_Module, BATCH_DELAY, &case_ui);
+    const Surface_Class& first = w.STUDY->Surfaces[0];
     if (first.Data_Point_Set.empty() || first.Surface_Node_Set.size() != first.Data_Point_Set[0].Data_Points.size())
         case_ui.message("Nodes and dPs number differ in " + path.filename().string());
 
-    OpenGL_Panel_1->Display_Parameters.Zoom_Z = -140.0;
-    OpenGL_Panel_1->Display_Parameters.Font_ID = 5;  // the larger labels of the pictures
-    show_transfer_entropy_arrows();
-    STUDY->compute_min_max_values();
-    OpenGL_Panel_1->prepare_colors_for_display();
+    w.OpenGL_Panel_1->Display_Parameters.Zoom_Z = -140.0;
+    w.OpenGL_Panel_1->Display_Parameters.Font_ID = 5;  // the larger labels of the pictures
+    show_transfer_entropy_arrows(w);
+    w.STUDY->compute_min_max_values();
+    w.OpenGL_Panel_1->prepare_colors_for_display();
 
     // Quadrants: map 0 AP, map 0 PA (top), map 1 AP, map 1 PA (bottom).
     QImage views[4];
     for (std::size_t m : {std::size_t{0}, std::size_t{1}}) {
-        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) STUDY->Surfaces[i].Display_Geometry_Flag = i == m;
-        STUDY->Current_Surface = static_cast<int>(m);
-        STUDY->Surfaces[m].center_geometry_and_data_points();
-        OpenGL_Panel_1->prepare_colors_for_display();
-        AP_View_ButtonClick();
-        views[2 * m] = current_view_picture();
-        PA_View_ButtonClick();
-        views[2 * m + 1] = current_view_picture();
+        for (std::size_t i = 0; i < w.STUDY->Surfaces.size(); ++i) w.STUDY->Surfaces[i].Display_Geometry_Flag = i == m;
+        w.STUDY->Current_Surface = static_cast<int>(m);
+        w.STUDY->Surfaces[m].center_geometry_and_data_points();
+        w.OpenGL_Panel_1->prepare_colors_for_display();
+        w.AP_View_ButtonClick();
+        views[2 * m] = w.current_view_picture();
+        w.PA_View_ButtonClick();
+        views[2 * m + 1] = w.current_view_picture();
     }
     for (const QImage& view : views)
         if (view.isNull() || view.width() <= 0 || view.height() <= 0) return "no 3D view to draw";
@@ -345,13 +367,15 @@ std::string TMain_Application_Window::transfer_entropy_images_case(const fs::pat
     return write_jpeg_picture(target, picture);
 }
 
+}  // namespace
+
 // Every two-map workspace of a folder: the ring TE maps from the stored matrices and rings,
 // and one picture of both maps from the front and the back beside the file; nothing saved.
 void TMain_Application_Window::MassanalysisprocessallzentrelfilesandgenerateTEimages1Click() {
     run_workspace_folder_batch(
         WORKSPACE_FILES_CAPTION,
         [this](const fs::path& path, std::size_t, User_Interaction& case_ui) {
-            return transfer_entropy_images_case(path, case_ui);
+            return transfer_entropy_images_case(*this, path, case_ui);
         },
         [this] {
             if (Windows) Windows->NL_Analysis_Form().hide();

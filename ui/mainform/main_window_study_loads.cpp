@@ -20,43 +20,37 @@ void rebuild_static_pattern_maps(Surface_Class& map, User_Interaction& ui) {
     for (const char* kind : {"LIA", "LRA", "Focal"}) map.reconstruct_static_acqmap_from_dynamic_vec(kind, false, 0, 0, &ui);
 }
 
-}  // namespace
-
-void TMain_Application_Window::LegacyloadDravostudy1Click() { load_study_file(Study_Load::Earlier_Product); }
-void TMain_Application_Window::LegacyloadDravostudyandappendas2ndmmap1Click() {
-    load_study_file(Study_Load::Earlier_Product_Append);
-}
-void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {
-    load_study_file(Study_Load::Workspace_Append);
-}
+// The three study loads of the program's own and the earlier product's files.
+enum class Study_Load { Earlier_Product, Earlier_Product_Append, Workspace_Append };
 
 // Dialog, reader, then the window's post-load steps and those of an import without
 // downsampling and without the import clean-up: the maps' points are as they were saved. The earlier product's maps are Acutus maps (one point per node, or all
 // of them when appended) with their static pattern maps rebuilt.
-void TMain_Application_Window::load_study_file(Study_Load kind) {
-    const std::optional<std::string> file = ask_open_file("Load workspace", ALL_FILES_FILTER);
+void load_study_file(TMain_Application_Window& w, User_Interaction& ui, Study_Load kind) {
+    const std::optional<std::string> file = w.ask_open_file("Load workspace", ALL_FILES_FILTER);
     if (!file) return;
     std::optional<Wait_Cursor> wait(std::in_place);
     int result = 0;
     switch (kind) {
-        case Study_Load::Earlier_Product: result = STUDY->load_dravo_study(*file, UI); break;
-        case Study_Load::Earlier_Product_Append: result = STUDY->load_dravo_study_append2nd_one(*file, UI); break;
-        case Study_Load::Workspace_Append: result = STUDY->load_study_append2nd_one(*file, UI); break;
+        case Study_Load::Earlier_Product: result = w.STUDY->load_dravo_study(*file, ui); break;
+        case Study_Load::Earlier_Product_Append: result = w.STUDY->load_dravo_study_append2nd_one(*file, ui); break;
+        case Study_Load::Workspace_Append: result = w.STUDY->load_study_append2nd_one(*file, ui); break;
     }
     if (result <= 0) {
-        end_failed_load(wait, study_load_failure_text(result, kind != Study_Load::Workspace_Append));
+        w.end_failed_load(wait, TMain_Application_Window::study_load_failure_text(
+                                    result, kind != Study_Load::Workspace_Append));
         return;
     }
 
-    progress_add(&UI, "Initialization...");
+    progress_add(&ui, "Initialization...");
     // The appends give the current map (before post_study_load_processing makes map 0
     // current) the one-point-per-node linking radius.
-    if (Surface_Class* current = current_map(); current && kind != Study_Load::Earlier_Product)
+    if (Surface_Class* current = w.current_map(); current && kind != Study_Load::Earlier_Product)
         current->Data_Points_Filling_Threshold_mm = ONE_POINT_PER_NODE_RADIUS_MM;
-    ::post_study_load_processing(workbench());
-    ::post_load_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1);
+    ::post_study_load_processing(w.workbench());
+    ::post_load_initialization(w.workbench(), static_cast<int>(w.STUDY->Surfaces.size()) - 1);
     if (kind != Study_Load::Workspace_Append) {
-        for (Surface_Class& map : STUDY->Surfaces) {
+        for (Surface_Class& map : w.STUDY->Surfaces) {
             if (kind == Study_Load::Earlier_Product) {
                 map.Data_Points_Filling_Threshold_mm = ONE_POINT_PER_NODE_RADIUS_MM;
                 if (!map.Data_Point_Set.empty() &&
@@ -65,11 +59,21 @@ void TMain_Application_Window::load_study_file(Study_Load kind) {
             } else {
                 map.Mapping_System_Source = MAPPING_SYSTEM_ORIGIN_ACUTUS;
             }
-            rebuild_static_pattern_maps(map, UI);
+            rebuild_static_pattern_maps(map, ui);
         }
     }
-    update_controls_state();
-    end_load(wait, *file);
+    w.update_controls_state();
+    w.end_load(wait, *file);
+}
+
+}  // namespace
+
+void TMain_Application_Window::LegacyloadDravostudy1Click() { load_study_file(*this, UI, Study_Load::Earlier_Product); }
+void TMain_Application_Window::LegacyloadDravostudyandappendas2ndmmap1Click() {
+    load_study_file(*this, UI, Study_Load::Earlier_Product_Append);
+}
+void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {
+    load_study_file(*this, UI, Study_Load::Workspace_Append);
 }
 
 // A single-surface record as a further map, appended only when it was read: a failure
