@@ -17,7 +17,9 @@
 #include "bench/pattern_maps.h"
 #include "bench/silent_user_interaction.h"
 #include "bench/mainform/silent_modal_runner.h"
+#include "io/csv_row_sink.h"
 #include "io/csv_table.h"
+#include "surface/kappa_rows.h"
 #include "surface/pattern_cutoff.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
@@ -74,8 +76,12 @@ struct Bench_Window {
 void kappa_windows_file(benchmark::State& state, bool every_second) {
     Bench_Window w(false);
     std::size_t rows = 0;
-    for (auto _ : state)
-        rows = w.window->kappa_windows_rows("P1 S1 prePVI.zentrel", 30.0, every_second, w.ui).row_count();
+    for (auto _ : state) {
+        Csv_Table master(kappa_windows_header(every_second));
+        Csv_Row_Sink sink(master);
+        kappa_windows_rows(*w.window->STUDY, "P1 S1 prePVI.zentrel", 30.0, every_second, sink, w.ui);
+        rows = master.row_count();
+    }
     state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -89,8 +95,10 @@ void BM_S1S2Pair(benchmark::State& state) {
     Bench_Window w(true);
     const std::filesystem::path file = bench_folder() / "bench_kappa PER VERTEX OCCURRENCES.csv";
     for (auto _ : state) {
-        Csv_Table rows, vertices("FileName,Chamber,Vertex_Id,LIA_S1,LIA_S2,LRA_S1,LRA_S2,Focal_S1,Focal_S2,");
-        w.window->s1s2_pair_rows("P1 S1 prePVI.zentrel", "P1 prePVI", 30.0, w.ui, rows, vertices);
+        Csv_Table rows(S1S2_KAPPA_HEADER), vertices(S1S2_PER_VERTEX_HEADER);
+        Csv_Row_Sink row_sink(rows), vertex_sink(vertices);
+        s1s2_pair_rows(*w.window->STUDY, w.window->Second_Study, "P1 S1 prePVI.zentrel", "P1 prePVI", 30.0, row_sink,
+                       vertex_sink, w.ui);
         if (!vertices.write(file, Csv_Layout::Rows_Begin_With_Line_End).empty()) state.SkipWithError("write failed");
     }
     std::filesystem::remove(file);
