@@ -4,6 +4,7 @@
 #include "numerics/application_settings.h"
 #include "numerics/index_checks.h"
 #include "numerics/program_paths.h"
+#include "numerics/utils_tools.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "workflows/window_refresh.h"
@@ -130,4 +131,21 @@ std::string load_batch_case(const Workbench& bench, const fs::path& path, User_I
         post_study_load_processing(bench);
     }
     return text;
+}
+
+Saved_Workspace save_workspace_file(const Workbench& bench, const std::string& chosen) {
+    bench.UI.progress_clear();
+    progress_add(&bench.UI, "File name used: " + chosen);
+    Saved_Workspace saved{Utils_Tools().add_file_extension(chosen, ".zentrel"), false};
+    {
+        Busy_Window busy(bench.Refresh);
+        saved.Written = bench.Study.save_study(saved.File, bench.UI) == 1;
+    }
+    if (!saved.Written) {
+        bench.UI.progress_hide();
+        return saved;
+    }
+    progress_add(&bench.UI, "File saved. Press CLOSE to continue.");
+    bench.Refresh.caption(saved.File);
+    return saved;
 }

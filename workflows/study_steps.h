@@ -68,3 +68,14 @@ void post_study_load_processing(const Workbench& bench);
 // post_study_load_processing; the file becomes the batch's open case. "" when loaded,
 // CASE_SKIPPED for a file that is no workspace, else the reason (the study then unchanged).
 std::string load_batch_case(const Workbench& bench, const std::filesystem::path& path, User_Interaction& case_ui);
+
+// The workspace file chosen at the save dialog written: the progress window cleared,
+// "File name used: <chosen>", the name given ".zentrel" unless it holds it, the study
+// written under the hourglass, then "File saved. Press CLOSE to continue." and the caption
+// naming the file. A failed write (the writer reported why) hides the progress window and
+// keeps the caption.
+struct Saved_Workspace {
+    std::string File;      // the name written to (with its extension)
+    bool Written = false;  // the writer succeeded
+};
+Saved_Workspace save_workspace_file(const Workbench& bench, const std::string& chosen);
