@@ -79,3 +79,16 @@ struct Saved_Workspace {
     bool Written = false;  // the writer succeeded
 };
 Saved_Workspace save_workspace_file(const Workbench& bench, const std::string& chosen);
+
+// An empty data point set named name added to the current map and made current, with the
+// standard value kinds ("Bipolar amplitude", "rov LAT", "mean AT", "AT dispersion",
+// "Shannon entropy"; a kind the map has already is kept once); the controls follow.
+// Nothing without a current map.
+void add_empty_data_point_set(const Workbench& bench, const std::string& name);
+
+// A single-surface file read under the hourglass and appended as a further map, which
+// becomes current and is initialised; the caption names the file, then "Load complete.
+// Press Close to continue." and, while messages show, "Loading done". A failed read
+// appends nothing, keeps the current map and says why in one message naming the file
+// (none for a file that is no surface record: the reader said so), and gives false.
+bool append_surface_file(const Workbench& bench, const std::string& file);

@@ -248,24 +248,5 @@ void TMain_Application_Window::plot_ECG_from_segment() {
 
 // Without a current map nothing happens.
 void TMain_Application_Window::create_new_dpset(const std::string& name) {
-    Surface_Class* current = current_map();
-    if (!current) return;
-    Surface_Class& map = *current;
-    Data_Point_Set_Class set;
-    set.Name = name;
-    map.Data_Point_Set.push_back(std::move(set));
-    map.Current_Data_Points_Set_Ptr = static_cast<std::int32_t>(map.Data_Point_Set.size()) - 1;
-
-    struct Kind {
-        const char* name;
-        const char* unit;
-        bool voltage, lat, inverted;
-    };
-    for (const Kind& k : {Kind{"Bipolar amplitude", "mV", true, false, false}, Kind{"rov LAT", "ms", false, true, false},
-                          Kind{"mean AT", "ms", false, false, false}, Kind{"AT dispersion", "ms", false, false, true},
-                          Kind{"Shannon entropy", "", false, false, true}}) {
-        map.Values_List.add_value(Value_Description_Class::defined(
-            k.name, {.unit = k.unit, .inverted = k.inverted, .lat = k.lat, .voltage = k.voltage}));
-    }
-    update_controls_state();
+    add_empty_data_point_set(workbench(), name);
 }
