@@ -129,6 +129,14 @@ std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, con
     return cutoffs;
 }
 
+void all_maps_all_kinds_cutoff(std::vector<Surface_Class>& maps, double drop_percent, const Sample_Window& window,
+                               User_Interaction* ui) {
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        progress_add(ui, "Performing cutoff on geo: " + std::to_string(i));
+        all_kinds_cutoff(maps[i], drop_percent, window, ui);
+    }
+}
+
 std::array<int, 3> static_threshold_cutoff(Surface_Class& map, double fraction, int set, User_Interaction* ui) {
     Onset_Index_Scope fast(map);
     std::array<int, 3> indices{};

@@ -100,6 +100,10 @@ std::array<int, 3> pattern_cutoff_pass(Surface_Class& map, double drop_percent, 
 // once, then the procedure for "LIA", "LRA", "Focal" over the window. The three cutoffs.
 std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, const Sample_Window& window = {},
                                     User_Interaction* ui = nullptr);
+// all_kinds_cutoff on every map in turn, each announced on ui (shown) by "Performing
+// cutoff on geo: <index>".
+void all_maps_all_kinds_cutoff(std::vector<Surface_Class>& maps, double drop_percent, const Sample_Window& window,
+                               User_Interaction* ui);
 
 // The threshold-based cutoff: every mark cleared; then per kind c = trunc(max x fraction)
 // (a product whole on paper, 29 % of 100, gives that whole number),

@@ -1,7 +1,10 @@
 #include "workflows/export_imports.h"
 
+#include <filesystem>
+
 #include "io/data_io.h"
 #include "io/import_support.h"
+#include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "workflows/study_steps.h"
@@ -10,6 +13,23 @@
 namespace {
 
 constexpr const char* FOLDER_IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
+
+// Hides the progress window and shows an importer's failure status, the hourglass (when
+// given) gone first; false for a completed import, which shows nothing.
+bool file_import_failed(User_Interaction& ui, const std::string& status, Busy_Window* busy) {
+    if (status == IMPORT_COMPLETED) return false;
+    ui.progress_hide();
+    if (busy) busy->done();
+    ui.message(status);
+    return true;
+}
+
+// "Center map?" on the current map, then the closing line and a repaint (no zoom change).
+void offer_centering_and_close(const Workbench& bench) {
+    offer_map_centering(bench, "Center map?");
+    progress_add(&bench.UI, FOLDER_IMPORT_DONE_LINE);
+    bench.Refresh.repaint_view(false);
+}
 
 }  // namespace
 
@@ -78,5 +98,60 @@ bool import_export_folder(const Workbench& bench, const Export_Folder_Import& im
         ui.pump();
         ui.progress_show();
     }
+    return true;
+}
+
+bool import_vtk_mesh_file(const Workbench& bench, const std::string& file, bool downsample) {
+    STUDY_Class& study = bench.Study;
+    Busy_Window busy(bench.Refresh);
+    const std::string status = bench.Data_IO.import_vtk_file(file, study, bench.UI, true);
+    if (file_import_failed(bench.UI, status, &busy)) return false;
+    study.Current_Surface = 0;
+    progress_add(&bench.UI, "Initialization...");
+    post_import_initialization(bench, static_cast<int>(study.Surfaces.size()) - 1, downsample);
+    bench.Refresh.study_changed();
+    if (Surface_Class* map = checked_at(study.Surfaces, study.Current_Surface)) map->calculate_normals();
+    bench.Refresh.caption(file);
+    busy.done();
+    offer_centering_and_close(bench);
+    return true;
+}
+
+bool import_rhythmia_intermediate_file(const Workbench& bench, const Rhythmia_File_Import& import, Busy_Window& busy) {
+    STUDY_Class& study = bench.Study;
+    const std::filesystem::path file(import.File);
+    const std::string status = bench.Data_IO.import_rhythmia_file(
+        file.parent_path().string(), file.filename().string(), study, bench.UI, import.Append);
+    if (file_import_failed(bench.UI, status, nullptr)) return false;
+    study.Current_Surface = 0;
+    progress_add(&bench.UI, "Initialization...");
+    const int last = static_cast<int>(study.Surfaces.size()) - 1;
+    study.Current_Surface = last;
+    study.Surfaces[static_cast<std::size_t>(last)].Current_Data_Points_Set_Ptr = 0;
+    post_import_initialization(bench, last, import.Downsample);
+    study.Surfaces[static_cast<std::size_t>(last)].interpolate_all_values(0, 0, &bench.UI);
+    bench.Refresh.study_changed();
+    busy.done();
+    offer_centering_and_close(bench);
+    return true;
+}
+
+bool import_electrodes_file(const Workbench& bench, const std::string& file) {
+    STUDY_Class& study = bench.Study;
+    Busy_Window busy(bench.Refresh);
+    const std::string status = bench.Data_IO.import_octave_electrode_file(file, study, bench.UI);
+    if (file_import_failed(bench.UI, status, &busy)) return false;
+    study.Current_Surface = 0;
+    busy.done();
+    if (Surface_Class* map = checked_at(study.Surfaces, study.Current_Surface)) map->center_geometry_and_data_points();
+    progress_add(&bench.UI, "Initialization...");
+    post_import_initialization(bench, static_cast<int>(study.Surfaces.size()) - 1, false);
+    if (Surface_Class* map = checked_at(study.Surfaces, study.Current_Surface)) {
+        map->interpolate_all_values(0, map->Current_Data_Points_Set_Ptr, &bench.UI);
+        map->calculate_voltage_amplitude_map(map->Current_Data_Points_Set_Ptr, &study.Computational_Module, &bench.UI);
+    }
+    bench.Refresh.study_changed();
+    progress_add(&bench.UI, FOLDER_IMPORT_DONE_LINE);
+    bench.Refresh.repaint_view(true);
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include "workflows/workbench.h"
 
+class Busy_Window;
+
 enum class Export_Folder_Kind { CARTO_Single, CARTO_All, DxL };
 
 struct Export_Folder_Import {
@@ -25,3 +27,30 @@ struct Export_Folder_Import {
 // "Center maps?" moving them together and the closing line shown until the person closes
 // it, before the zoom and repaint. False, after the message, when nothing was imported.
 bool import_export_folder(const Workbench& bench, const Export_Folder_Import& import);
+
+// The file imports of the File menu; the window asks for the file and the answers first.
+// Each importer's failure status is shown, after the progress window was hidden, and the
+// import returns false.
+
+// A vtk mesh file read under the hourglass as a further map, the first map current, the
+// new map initialised (downsampled above the node limit when asked), the controls
+// following, its normals calculated and the caption naming the file; then "Center map?",
+// the closing line and a repaint.
+bool import_vtk_mesh_file(const Workbench& bench, const std::string& file, bool downsample);
+
+struct Rhythmia_File_Import {
+    std::string File;         // the 'intermediate' file chosen
+    bool Append = false;      // the map joins the open study's
+    bool Downsample = false;  // decimated above the node limit
+};
+// The Rhythmia intermediate file read; the new map becomes current with its first set,
+// is initialised and its values interpolated, the controls follow, then the hourglass
+// the caller turned on before its questions goes (it stays over a failure's message),
+// "Center map?", the closing line and a repaint.
+bool import_rhythmia_intermediate_file(const Workbench& bench, const Rhythmia_File_Import& import, Busy_Window& busy);
+
+// An 'electrodes' file read under the hourglass as a data point set; the current map is
+// centred without a question and initialised without downsampling, its values
+// interpolated and its voltage amplitude map calculated; the controls follow, then the
+// closing line and a repaint from the initial zoom.
+bool import_electrodes_file(const Workbench& bench, const std::string& file);

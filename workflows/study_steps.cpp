@@ -4,8 +4,10 @@
 #include "numerics/application_settings.h"
 #include "numerics/index_checks.h"
 #include "numerics/program_paths.h"
+#include "numerics/utils_tools.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
+#include "surface/surface_file.h"
 #include "workflows/window_refresh.h"
 
 namespace fs = std::filesystem;
@@ -130,4 +132,68 @@ std::string load_batch_case(const Workbench& bench, const fs::path& path, User_I
         post_study_load_processing(bench);
     }
     return text;
+}
+
+Saved_Workspace save_workspace_file(const Workbench& bench, const std::string& chosen) {
+    bench.UI.progress_clear();
+    progress_add(&bench.UI, "File name used: " + chosen);
+    Saved_Workspace saved{Utils_Tools().add_file_extension(chosen, ".zentrel"), false};
+    {
+        Busy_Window busy(bench.Refresh);
+        saved.Written = bench.Study.save_study(saved.File, bench.UI) == 1;
+    }
+    if (!saved.Written) {
+        bench.UI.progress_hide();
+        return saved;
+    }
+    progress_add(&bench.UI, "File saved. Press CLOSE to continue.");
+    bench.Refresh.caption(saved.File);
+    return saved;
+}
+
+void add_empty_data_point_set(const Workbench& bench, const std::string& name) {
+    Surface_Class* current = checked_at(bench.Study.Surfaces, bench.Study.Current_Surface);
+    if (!current) return;
+    Surface_Class& map = *current;
+    Data_Point_Set_Class set;
+    set.Name = name;
+    map.Data_Point_Set.push_back(std::move(set));
+    map.Current_Data_Points_Set_Ptr = static_cast<std::int32_t>(map.Data_Point_Set.size()) - 1;
+
+    struct Kind {
+        const char* name;
+        const char* unit;
+        bool voltage, lat, inverted;
+    };
+    for (const Kind& k : {Kind{"Bipolar amplitude", "mV", true, false, false}, Kind{"rov LAT", "ms", false, true, false},
+                          Kind{"mean AT", "ms", false, false, false}, Kind{"AT dispersion", "ms", false, false, true},
+                          Kind{"Shannon entropy", "", false, false, true}}) {
+        map.Values_List.add_value(Value_Description_Class::defined(
+            k.name, {.unit = k.unit, .inverted = k.inverted, .lat = k.lat, .voltage = k.voltage}));
+    }
+    bench.Refresh.study_changed();
+}
+
+bool append_surface_file(const Workbench& bench, const std::string& file) {
+    Busy_Window busy(bench.Refresh);
+    Surface_Class map;
+    const int result = load_surface_file(file, map, bench.UI);
+    if (result <= 0) {
+        bench.UI.progress_hide();
+        busy.done();
+        // -3: the record reader has already said the file is no surface record.
+        if (result == -1) bench.UI.message("Unable to open surface file: " + file);
+        if (result == -2) bench.UI.message("Corrupted or not valid surface file: " + file);
+        return false;
+    }
+    STUDY_Class& study = bench.Study;
+    study.Surfaces.push_back(std::move(map));
+    study.Current_Surface = static_cast<std::int32_t>(study.Surfaces.size()) - 1;
+    progress_add(&bench.UI, "Initialization...");
+    study.Surfaces.back().initialize_surface(&bench.UI);
+    bench.Refresh.caption(file);
+    busy.done();
+    progress_add(&bench.UI, "Load complete. Press Close to continue.");
+    if (bench.Show_Messages) bench.UI.message("Loading done");
+    return true;
 }

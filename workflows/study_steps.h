@@ -68,3 +68,27 @@ void post_study_load_processing(const Workbench& bench);
 // post_study_load_processing; the file becomes the batch's open case. "" when loaded,
 // CASE_SKIPPED for a file that is no workspace, else the reason (the study then unchanged).
 std::string load_batch_case(const Workbench& bench, const std::filesystem::path& path, User_Interaction& case_ui);
+
+// The workspace file chosen at the save dialog written: the progress window cleared,
+// "File name used: <chosen>", the name given ".zentrel" unless it holds it, the study
+// written under the hourglass, then "File saved. Press CLOSE to continue." and the caption
+// naming the file. A failed write (the writer reported why) hides the progress window and
+// keeps the caption.
+struct Saved_Workspace {
+    std::string File;      // the name written to (with its extension)
+    bool Written = false;  // the writer succeeded
+};
+Saved_Workspace save_workspace_file(const Workbench& bench, const std::string& chosen);
+
+// An empty data point set named name added to the current map and made current, with the
+// standard value kinds ("Bipolar amplitude", "rov LAT", "mean AT", "AT dispersion",
+// "Shannon entropy"; a kind the map has already is kept once); the controls follow.
+// Nothing without a current map.
+void add_empty_data_point_set(const Workbench& bench, const std::string& name);
+
+// A single-surface file read under the hourglass and appended as a further map, which
+// becomes current and is initialised; the caption names the file, then "Load complete.
+// Press Close to continue." and, while messages show, "Loading done". A failed read
+// appends nothing, keeps the current map and says why in one message naming the file
+// (none for a file that is no surface record: the reader said so), and gives false.
+bool append_surface_file(const Workbench& bench, const std::string& file);

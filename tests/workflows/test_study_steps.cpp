@@ -127,3 +127,35 @@ TEST(StudySteps, BatchCaseLoad) {
     EXPECT_EQ(w.open_case, file.string());
     EXPECT_TRUE(logged(w.ui, "Post study load processing..."));
 }
+
+// The save without a window: ".zentrel" added once, the caption naming the file written;
+// a target that cannot be written gives false, says why and leaves the caption alone.
+TEST(StudySteps, WorkspaceSave) {
+    Workflow_Bench w;
+    w.study.Surfaces = {exported_map(MAPPING_SYSTEM_ORIGIN_CARTO, {{DATA_POINT_NORMAL, 500}})};
+    w.study.Current_Surface = 0;
+    const std::string plain = (w.folder / "study").string();
+    for (const std::string& chosen : {plain, plain + ".zentrel"}) {
+        SCOPED_TRACE(chosen);
+        w.refresh.calls.clear();
+        const Saved_Workspace saved = save_workspace_file(w.bench(), chosen);
+        EXPECT_TRUE(saved.Written);
+        EXPECT_EQ(saved.File, plain + ".zentrel");
+        EXPECT_EQ(w.refresh.calls, std::vector<std::string>{"caption " + plain + ".zentrel"});
+        EXPECT_EQ(w.refresh.busy_depth, 0);
+        EXPECT_EQ(w.ui.progress_lines().back(), "File saved. Press CLOSE to continue.");
+    }
+    STUDY_Class read;
+    EXPECT_EQ(read.load_study(plain + ".zentrel", w.ui), 1);
+    EXPECT_EQ(read.Surfaces.size(), 1u);
+
+    const fs::path folder = w.folder / "a folder.zentrel";
+    fs::create_directories(folder);
+    w.refresh.calls.clear();
+    w.ui.expect_message(Regex("Unable to save study file: .*"));
+    const Saved_Workspace failed = save_workspace_file(w.bench(), folder.string());
+    EXPECT_FALSE(failed.Written);
+    EXPECT_EQ(failed.File, folder.string());
+    EXPECT_TRUE(w.refresh.calls.empty());
+    EXPECT_EQ(w.refresh.busy_depth, 0);
+}

@@ -30,6 +30,7 @@
 #include "ui/mainform/program_windows.h"
 #include "workflows/export_imports.h"
 #include "workflows/study_steps.h"
+#include "workflows/window_refresh.h"
 
 #include <QCheckBox>
 
@@ -39,12 +40,11 @@ constexpr const char* START_NEW_STUDY_QUESTION =
     "Start new study? (click No if you want to append a new map to existing study)";
 constexpr const char* IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
 
-// Hides the progress window and shows an importer's failure status, the hourglass (when
-// given) restored first; false for a completed import, which shows nothing.
-bool import_failed(User_Interaction& ui, const std::string& status, std::optional<Wait_Cursor>* wait = nullptr) {
+// Hides the progress window and shows an importer's failure status; false for a completed
+// import, which shows nothing.
+bool import_failed(User_Interaction& ui, const std::string& status) {
     if (status == IMPORT_COMPLETED) return false;
     ui.progress_hide();
-    if (wait) wait->reset();
     ui.message(status);
     return true;
 }
@@ -154,19 +154,6 @@ void TMain_Application_Window::ImportDxLmap1Click() { import_from_folder(*this, 
 
 //---- File imports ------------------------------------------------------------------------
 
-namespace {
-
-// Steps after a vtk or Rhythmia import that completed: centring question and closing
-// line (the caller initialised the map).
-// "Center map?" on the current map, then the closing line and a repaint (no zoom change).
-void offer_centering_of_current_map(TMain_Application_Window& w, User_Interaction& ui) {
-    w.ask_to_center_current_map("Center map?");
-    progress_add(&ui, IMPORT_DONE_LINE);
-    w.OpenGL_Panel_1->map_display_panels_paint();
-}
-
-}  // namespace
-
 // A vtk mesh always becomes an additional map; it is downsampled above the node limit
 // only when the person wants it.
 void TMain_Application_Window::Importvtkmeshfile1Click() {
@@ -174,46 +161,23 @@ void TMain_Application_Window::Importvtkmeshfile1Click() {
     if (!file) return;
     const bool downsample =
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
-    std::optional<Wait_Cursor> wait(std::in_place);
-    const std::string status = Data_IO.import_vtk_file(*file, *STUDY, UI, true);
-    if (import_failed(UI, status, &wait)) return;
-    STUDY->Current_Surface = 0;
-    progress_add(&UI, "Initialization...");
-    post_import_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1, downsample);
-    update_controls_state();
-    if (Surface_Class* map = current_map()) map->calculate_normals();
-    setWindowTitle(QString::fromStdString(*file));
-    wait.reset();
-    offer_centering_of_current_map(*this, UI);
+    import_vtk_mesh_file(workbench(), *file, downsample);
 }
 
-// The Rhythmia intermediate file (no menu item): the imported map becomes current.
+// The Rhythmia intermediate file (no menu item): the imported map becomes current. The
+// hourglass is on from the downsampling question.
 void TMain_Application_Window::ImportintermediatefilefromOctave1Click() {
     const Import_Start start = perform_pre_import_queries();
     if (start == Import_Start::Abort) return;
     const std::optional<std::string> file = ask_open_file("Select 'intermediate' file", RHYTHMIA_FILTER);
     if (!file) return;
-    std::optional<Wait_Cursor> wait(std::in_place);
+    const Workbench bench = workbench();
+    Busy_Window busy(bench.Refresh);
     const bool downsample =
         UI.question("Downsample mesh?", User_Interaction::Buttons::Yes_No) == User_Interaction::Answer::Yes;
     std::optional<Set_Aside_Study> kept = set_study_aside(*this, start);
-    const std::string status = Data_IO.import_rhythmia_file(std::filesystem::path(*file).parent_path().string(),
-                                                            std::filesystem::path(*file).filename().string(), *STUDY, UI,
-                                                            start == Import_Start::Append);
-    if (import_failed(UI, status)) {
+    if (!import_rhythmia_intermediate_file(bench, {*file, start == Import_Start::Append, downsample}, busy))
         put_study_back(*this, kept);
-        return;
-    }
-    STUDY->Current_Surface = 0;
-    progress_add(&UI, "Initialization...");
-    const int last = static_cast<int>(STUDY->Surfaces.size()) - 1;
-    STUDY->Current_Surface = last;
-    STUDY->Surfaces[static_cast<std::size_t>(last)].Current_Data_Points_Set_Ptr = 0;
-    post_import_initialization(workbench(), last, downsample);
-    STUDY->Surfaces[static_cast<std::size_t>(last)].interpolate_all_values(0, 0, &UI);
-    update_controls_state();
-    wait.reset();
-    offer_centering_of_current_map(*this, UI);
 }
 
 // "Import geo file": the mesh as a further map, without initialisation or centring.
@@ -233,22 +197,7 @@ void TMain_Application_Window::Importgeofile1Click() {
 void TMain_Application_Window::Importgeofile2Click() {
     const std::optional<std::string> file = ask_open_file("Select 'electrodes' file", ALL_FILES_FILTER);
     if (!file) return;
-    std::optional<Wait_Cursor> wait(std::in_place);
-    const std::string status = Data_IO.import_octave_electrode_file(*file, *STUDY, UI);
-    if (import_failed(UI, status, &wait)) return;
-    STUDY->Current_Surface = 0;
-    wait.reset();
-    if (Surface_Class* map = current_map()) map->center_geometry_and_data_points();
-    progress_add(&UI, "Initialization...");
-    post_import_initialization(workbench(), static_cast<int>(STUDY->Surfaces.size()) - 1, false);
-    if (Surface_Class* map = current_map()) {
-        map->interpolate_all_values(0, map->Current_Data_Points_Set_Ptr, &UI);
-        map->calculate_voltage_amplitude_map(map->Current_Data_Points_Set_Ptr, &STUDY->Computational_Module, &UI);
-    }
-    update_controls_state();
-    progress_add(&UI, IMPORT_DONE_LINE);
-    OpenGL_Panel_1->set_initial_zoom_in_3D_panel();
-    OpenGL_Panel_1->map_display_panels_paint();
+    import_electrodes_file(workbench(), *file);
 }
 
 // Neither command does anything.
@@ -299,24 +248,5 @@ void TMain_Application_Window::plot_ECG_from_segment() {
 
 // Without a current map nothing happens.
 void TMain_Application_Window::create_new_dpset(const std::string& name) {
-    Surface_Class* current = current_map();
-    if (!current) return;
-    Surface_Class& map = *current;
-    Data_Point_Set_Class set;
-    set.Name = name;
-    map.Data_Point_Set.push_back(std::move(set));
-    map.Current_Data_Points_Set_Ptr = static_cast<std::int32_t>(map.Data_Point_Set.size()) - 1;
-
-    struct Kind {
-        const char* name;
-        const char* unit;
-        bool voltage, lat, inverted;
-    };
-    for (const Kind& k : {Kind{"Bipolar amplitude", "mV", true, false, false}, Kind{"rov LAT", "ms", false, true, false},
-                          Kind{"mean AT", "ms", false, false, false}, Kind{"AT dispersion", "ms", false, false, true},
-                          Kind{"Shannon entropy", "", false, false, true}}) {
-        map.Values_List.add_value(Value_Description_Class::defined(
-            k.name, {.unit = k.unit, .inverted = k.inverted, .lat = k.lat, .voltage = k.voltage}));
-    }
-    update_controls_state();
+    add_empty_data_point_set(workbench(), name);
 }

@@ -96,37 +96,49 @@ void TMain_Application_Window::PerformFocalpatterncutoffbasedontime1Click() { cu
 
 void TMain_Application_Window::PerformALLpatternscutoff1Click() {
     if (const std::optional<double> drop = ask_number_unless_quiet(*this, CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT))
-        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
-            progress_add(&UI, map_line("Performing cutoff on geo: ", i));
-            all_kinds_cutoff(STUDY->Surfaces[i], *drop, {}, &UI);
-        }
+        all_maps_all_kinds_cutoff(STUDY->Surfaces, *drop, {}, &UI);
     end_pattern_cutoffs(*this, UI, ALL_KINDS_DONE);
 }
 
-// Needs a current map, set and point with a finite time step above 0; the three texts
-// are read whatever closed their dialogs, and only the last OK cuts.
-void TMain_Application_Window::PerformALLpatternscutoffspecifictimesegment1Click() {
-    Surface_Class* map = current_map();
-    if (!map || !map->data_points_set_ptr_in_range() || !map->data_point_ptr_in_range()) return;
+namespace {
+
+// The answers of the time segment cutoff: the drop and the segment (in samples of the
+// current point's time step), cut only when the last dialog was OK.
+struct Segment_Cutoff {
+    double Drop = 0.0;
+    Sample_Window Window;
+    bool Cut = false;
+};
+
+// Needs a current map, set and point with a finite time step above 0 (nothing is asked
+// otherwise: nullopt); the three texts are read whatever closed their dialogs.
+std::optional<Segment_Cutoff> ask_segment_cutoff(TMain_Application_Window& w, User_Interaction& ui) {
+    Surface_Class* map = w.current_map();
+    if (!map || !map->data_points_set_ptr_in_range() || !map->data_point_ptr_in_range()) return std::nullopt;
     const double period = map->Data_Point_Set[static_cast<std::size_t>(map->Current_Data_Points_Set_Ptr)]
                               .Data_Points[static_cast<std::size_t>(map->Current_Data_Point_Ptr)]
                               .Roving_Signal.Time_Step;
-    if (!std::isfinite(period) || !(period > 0.0)) return;
+    if (!std::isfinite(period) || !(period > 0.0)) return std::nullopt;
     const char* const start_caption = "Segment start time [ms]:";
     const char* const stop_caption = "Segment stop time [ms]:";
-    const User_Interaction::Text_Answer drop = UI.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
-    const double x = to_double_or_throw(drop.text, CUTOFF_DROP_CAPTION);
-    const User_Interaction::Text_Answer start = UI.ask_text(start_caption, "0");
+    const User_Interaction::Text_Answer drop = ui.ask_text(CUTOFF_DROP_CAPTION, CUTOFF_DROP_DEFAULT);
+    Segment_Cutoff cutoff{to_double_or_throw(drop.text, CUTOFF_DROP_CAPTION), {}, false};
+    const User_Interaction::Text_Answer start = ui.ask_text(start_caption, "0");
     const double t0 = to_double_or_throw(start.text, start_caption);
-    const User_Interaction::Text_Answer stop = UI.ask_text(stop_caption, "10000");
+    const User_Interaction::Text_Answer stop = ui.ask_text(stop_caption, "10000");
     const double t1 = to_double_or_throw(stop.text, stop_caption);
-    if (stop.result == Modal_Result::OK) {
-        const Sample_Window window = Sample_Window::samples(trunc_to_int32(t0 / period), trunc_to_int32(t1 / period));
-        for (std::size_t i = 0; i < STUDY->Surfaces.size(); ++i) {
-            progress_add(&UI, map_line("Performing cutoff on geo: ", i));
-            all_kinds_cutoff(STUDY->Surfaces[i], x, window, &UI);
-        }
-    }
+    cutoff.Cut = stop.result == Modal_Result::OK;
+    if (cutoff.Cut) cutoff.Window = Sample_Window::samples(trunc_to_int32(t0 / period), trunc_to_int32(t1 / period));
+    return cutoff;
+}
+
+}  // namespace
+
+// Only the last OK cuts; the closing follows whatever closed the dialogs.
+void TMain_Application_Window::PerformALLpatternscutoffspecifictimesegment1Click() {
+    const std::optional<Segment_Cutoff> cutoff = ask_segment_cutoff(*this, UI);
+    if (!cutoff) return;
+    if (cutoff->Cut) all_maps_all_kinds_cutoff(STUDY->Surfaces, cutoff->Drop, cutoff->Window, &UI);
     end_pattern_cutoffs(*this, UI, ALL_KINDS_DONE);
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "numerics/user_interaction.h"
-#include "surface/surface_file.h"
 #include "ui/mainform/main_window.h"
 #include "workflows/study_steps.h"
 
@@ -82,19 +81,5 @@ void TMain_Application_Window::Loadzentrelworkspaceandappendas2ndmap1Click() {
 void TMain_Application_Window::Importkavrelsurfacefile1Click() {
     const std::optional<std::string> file = ask_open_file("Load surface file", WORKSPACE_FILTER);
     if (!file) return;
-    std::optional<Wait_Cursor> wait(std::in_place);
-    Surface_Class map;
-    const int result = load_surface_file(*file, map, UI);
-    if (result <= 0) {
-        // -3: the record reader has already said the file is no surface record.
-        end_failed_load(wait, result == -1   ? "Unable to open surface file: " + *file
-                              : result == -2 ? "Corrupted or not valid surface file: " + *file
-                                             : std::string());
-        return;
-    }
-    STUDY->Surfaces.push_back(std::move(map));
-    STUDY->Current_Surface = static_cast<std::int32_t>(STUDY->Surfaces.size()) - 1;
-    progress_add(&UI, "Initialization...");
-    STUDY->Surfaces.back().initialize_surface(&UI);
-    end_load(wait, *file);
+    append_surface_file(workbench(), *file);
 }

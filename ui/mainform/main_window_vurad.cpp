@@ -19,6 +19,28 @@ namespace {
 
 constexpr const char* ASSUMPTIONS =
     "Assumptions: LA is 1st geo, RA is 2nd geo, 'Inter-chamber coherence' map is calculated.";
+
+// The signal analysis window's settings as its controls hold them, after the LA-RA
+// cutoff and, when the run will get past its start (maps_ready), the phase preset were
+// set and shown.
+void read_lara_settings(TNL_Analysis_Form& form, bool maps_ready) {
+    NL_Settings& settings = form.Model.Settings;
+    settings.Time_Shift_Cutoff = LARA_TIME_SHIFT_CUTOFF;
+    form.show_settings({&settings.Time_Shift_Cutoff});
+    if (maps_ready) {
+        apply_phase_preset(settings.Chain);
+        form.show_phase_preset();
+    }
+    form.read_settings({NL_Fields::Start, NL_Fields::Steps, NL_Fields::Chain, NL_Fields::Peaks, NL_Fields::Time_Shifts});
+}
+
+// The LA-RA summary lines in the window's text box, one a line.
+void show_lara_summary(TNL_Analysis_Form& form, const std::vector<std::string>& lines) {
+    std::string summary;
+    for (const std::string& line : lines) summary += (summary.empty() ? "" : "\n") + line;
+    form.LARAAFCLRichEdit->setPlainText(QString::fromStdString(summary));
+}
+
 }  // namespace
 
 void TMain_Application_Window::CalculateLARAtimeshiftsandshowNLwindow1Click() { calculate_LARA_time_shifts(UI); }
@@ -32,22 +54,12 @@ void TMain_Application_Window::calculate_LARA_time_shifts(User_Interaction& ui) 
     if (Show_Messages_Flag) ui.message(ASSUMPTIONS);
     if (!Windows) return;
     TNL_Analysis_Form& form = Windows->NL_Analysis_Form();
-    NL_Settings& settings = form.Model.Settings;
-    settings.Time_Shift_Cutoff = LARA_TIME_SHIFT_CUTOFF;
-    form.show_settings({&settings.Time_Shift_Cutoff});
-    if (lara_maps_ready(STUDY->Surfaces)) {
-        apply_phase_preset(settings.Chain);
-        form.show_phase_preset();
-    }
-    form.read_settings({NL_Fields::Start, NL_Fields::Steps, NL_Fields::Chain, NL_Fields::Peaks, NL_Fields::Time_Shifts});
-    const LARA_Time_Shifts run = lara_time_shifts(form.Model, settings, STUDY->Surfaces, ui);
+    read_lara_settings(form, lara_maps_ready(STUDY->Surfaces));
+    const LARA_Time_Shifts run = lara_time_shifts(form.Model, form.Model.Settings, STUDY->Surfaces, ui);
     form.show_lara_time_shifts(run);
     if (!run.Ran) return;
-    std::string summary;
-    for (const std::string& line :
-         lara_summary_lines(STUDY->Surfaces[0], STUDY->Surfaces[1], run.Cycle_Lengths, Numerical_Library))
-        summary += (summary.empty() ? "" : "\n") + line;
-    form.LARAAFCLRichEdit->setPlainText(QString::fromStdString(summary));
+    show_lara_summary(form, lara_summary_lines(STUDY->Surfaces[0], STUDY->Surfaces[1], run.Cycle_Lengths,
+                                               Numerical_Library));
     if (Show_Messages_Flag) Modal.run(form);
 }
 

@@ -13,12 +13,6 @@
 #include "ui/mainform/main_window.h"
 #include "workflows/study_steps.h"
 
-namespace {
-
-constexpr const char* WORKSPACE_EXTENSION = ".zentrel";
-
-}  // namespace
-
 // The message for a failed study read (result 0 or less); "" for a result without one.
 std::string TMain_Application_Window::study_load_failure_text(int result, bool earlier_product) {
     switch (result) {
@@ -71,22 +65,9 @@ bool TMain_Application_Window::save_workspace() {
     const std::optional<std::string> chosen = UI.save_file(SaveDialog.request());
     if (!chosen) return false;
 
-    UI.progress_clear();
-    progress_add(&UI, "File name used: " + *chosen);
-    const std::string name = Utils_Tools.add_file_extension(*chosen, WORKSPACE_EXTENSION);
-    SaveDialog.remember(name);
-    int result = 0;
-    {
-        Wait_Cursor wait;
-        result = STUDY->save_study(name, UI);
-    }
-    if (result != 1) {
-        UI.progress_hide();
-        return false;
-    }
-    progress_add(&UI, "File saved. Press CLOSE to continue.");
-    setWindowTitle(QString::fromStdString(name));
-    return true;
+    const Saved_Workspace saved = save_workspace_file(workbench(), *chosen);
+    SaveDialog.remember(saved.File);
+    return saved.Written;
 }
 
 //---- Close ----------------------------------------------------------------------------
