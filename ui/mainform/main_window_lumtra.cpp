@@ -306,24 +306,37 @@ void TMain_Application_Window::N4Createelevatedgeometry1Click() {
 
 // The converter is found before anything changes; the open study is closed (an empty one
 // too) before the threshold and the file are asked for (workflows/rhythmia_import.h).
-void TMain_Application_Window::N1ImportOctaveintermediatefile1Click() {
-    Rhythmia_Export_Import import;
-    const std::optional<fs::path> converter = find_rhythmia_converter(Paths.Program_Folder);
+namespace {
+
+// The Rhythmia import's questions, in their order: the converter must be there, the open
+// study closed (saved first when wanted), the low-voltage threshold and the export file.
+// Nothing when one is refused or cancelled (the progress window hidden after a cancelled
+// file dialog).
+std::optional<Rhythmia_Export_Import> ask_rhythmia_import(TMain_Application_Window& w, User_Interaction& ui) {
+    const std::optional<fs::path> converter = find_rhythmia_converter(w.Paths.Program_Folder);
     if (!converter) {
-        UI.message(CONVERTER_NOT_FOUND);
-        return;
+        ui.message(CONVERTER_NOT_FOUND);
+        return std::nullopt;
     }
-    if (!close_workspace_command("Save current study workspace before closing?")) return;
-    const std::optional<double> threshold = ask_number(LOW_VOLTAGE_PROMPT, LOW_VOLTAGE_DEFAULT);
-    if (!threshold) return;
-    const std::optional<std::string> file = ask_open_file("Select matlab file", 0);
+    if (!w.close_workspace_command("Save current study workspace before closing?")) return std::nullopt;
+    const std::optional<double> threshold = w.ask_number(LOW_VOLTAGE_PROMPT, LOW_VOLTAGE_DEFAULT);
+    if (!threshold) return std::nullopt;
+    const std::optional<std::string> file = w.ask_open_file("Select matlab file", 0);
     if (!file) {
-        UI.progress_hide();
-        return;
+        ui.progress_hide();
+        return std::nullopt;
     }
-    import.Conversion = {*converter, *file, Rhythmia_Converter_Timeout};
+    Rhythmia_Export_Import import;
+    import.Conversion = {*converter, *file, w.Rhythmia_Converter_Timeout};
     import.Low_Voltage_Threshold_mV = *threshold;
-    if (!import_rhythmia_export(workbench(), import)) return;
+    return import;
+}
+
+}  // namespace
+
+void TMain_Application_Window::N1ImportOctaveintermediatefile1Click() {
+    const std::optional<Rhythmia_Export_Import> import = ask_rhythmia_import(*this, UI);
+    if (!import || !import_rhythmia_export(workbench(), *import)) return;
     {
         Quiet_Messages quiet(Show_Messages_Flag);
         N3CalculateMicrofractionationandDispersionmaps1Click();
