@@ -5,15 +5,14 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 
+#include "numerics/conversions.h"
 #include "numerics/help_address.h"
 #include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
-#include <charconv>
 #include <exception>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -48,11 +47,9 @@ bool belongs_to_map(const std::string& file_name, const std::string& prefix) {
 std::vector<long long> identifiers_in_name(const std::string& name, std::size_t from) {
     std::vector<long long> ids;
     for (std::size_t at = name.find("_P", from); at != std::string::npos; at = name.find("_P", at + 1)) {
-        const char* begin = name.data() + at + 2;
-        const char* end = name.data() + name.size();
-        long long id = 0;
-        const auto [ptr, ec] = std::from_chars(begin, end, id);
-        if (ec == std::errc() && ptr < end && *ptr == '_') ids.push_back(id);
+        const std::size_t first = at + 2, stop = name.find('_', first);
+        if (stop == std::string::npos) break;
+        if (const auto id = parse_int64(std::string_view(name).substr(first, stop - first))) ids.push_back(*id);
     }
     return ids;
 }

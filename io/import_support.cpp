@@ -3,7 +3,6 @@
 #include "numerics/conversions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -218,11 +217,4 @@ bool Text_Input::read_word(std::string_view& word) {
 
 std::optional<double> word_to_double(std::string_view word) { return parse_double(word); }
 
-std::optional<std::int64_t> word_to_int(std::string_view word) {
-    if (!word.empty() && word[0] == '+') word.remove_prefix(1);
-    if (word.empty() || word[0] == '+') return std::nullopt;
-    std::int64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || ptr != word.data() + word.size()) return std::nullopt;
-    return value;
-}
+std::optional<std::int64_t> word_to_int(std::string_view word) { return parse_int64(word); }

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -94,8 +93,8 @@ public:
     }
 
     // A value word: "NaN", "Inf" or "-Inf" give NO_VALUE (the point has no such value);
-    // any other word is a number as parse_double reads it, kept with single precision
-    // (a 32-bit real; beyond its range the word is refused).
+    // any other word is a number as parse_float reads it: a 32-bit real, beyond whose
+    // range the word is refused.
     Read value_word(double& value) {
         std::string_view w;
         if (!in_.read_word(w)) return Read::Ended;
@@ -103,15 +102,9 @@ public:
             value = NO_VALUE;
             return Read::Ok;
         }
-        const std::optional<double> v = parse_double(w);
-        if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return invalid(w);
-        // from_chars rounds the text once to float; a cast of the double would round twice.
-        std::string_view digits = w;
-        if (digits[0] == '+') digits.remove_prefix(1);
-        float f = 0.0f;
-        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), f);
-        value = ec == std::errc() && ptr == digits.data() + digits.size() ? static_cast<double>(f)
-                                                                          : static_cast<double>(static_cast<float>(*v));
+        const std::optional<float> v = parse_float(w);
+        if (!v) return invalid(w);
+        value = *v;
         return Read::Ok;
     }
 

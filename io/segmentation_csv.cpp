@@ -3,11 +3,11 @@
 #include "io/segmentation_csv.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ostream>
 #include <unistd.h>
 
+#include "numerics/conversions.h"
 #include "numerics/file_utils.h"
 #include "surface/surface.h"
 
@@ -60,20 +60,15 @@ public:
 private:
     void end_token() {
         if (!wanting_ || token_.empty()) return;
-        std::int32_t id = 0;
-        const char* first = token_.data();
-        const char* last = first + token_.size();
-        // from_chars takes no '+'; a leading '+' is still a signed decimal integer.
-        if (*first == '+' && token_.size() > 1 && token_[1] != '-') ++first;
-        const auto [ptr, ec] = std::from_chars(first, last, id);
-        if (ec != std::errc() || ptr != last) {
+        const std::optional<int> id = parse_int(token_);
+        if (!id) {
             refused_ = token_;
             token_.clear();
             wanting_ = false;
             return;
         }
         token_.clear();
-        ids_.push_back(id);
+        ids_.push_back(*id);
         if (ids_.size() >= max_count_) wanting_ = false;
     }
 

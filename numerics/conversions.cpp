@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -63,15 +64,39 @@ std::optional<double> parse_double(std::string_view text) {
     return v;
 }
 
-std::optional<int> parse_int(std::string_view text) {
+namespace {
+
+// The whole text, trimmed, as a decimal integer of type T (a leading '+' taken).
+template <typename T>
+std::optional<T> parse_integer(std::string_view text) {
     const std::string_view s = trim_view(text);
     if (s.empty()) return std::nullopt;
     const char* first = s.data();
     if (*first == '+' && s.size() > 1 && s[1] != '-') ++first;
-    int v = 0;
+    T v = 0;
     const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
     if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
     return v;
+}
+
+}  // namespace
+
+std::optional<int> parse_int(std::string_view text) { return parse_integer<int>(text); }
+
+std::optional<std::int64_t> parse_int64(std::string_view text) { return parse_integer<std::int64_t>(text); }
+
+std::optional<float> parse_float(std::string_view text) {
+    const std::optional<double> v = parse_double(text);
+    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    // The text rounded once to float; rounding the double again could differ in the last
+    // bit. from_chars refuses what parse_double read on its full path (an underflow, say):
+    // there the double's rounding is taken.
+    std::string_view digits = trim_view(text);
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '+' && digits[1] != '-') digits.remove_prefix(1);
+    float f = 0.0f;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), f);
+    if (ec == std::errc() && ptr == digits.data() + digits.size() && std::isfinite(f)) return f;
+    return static_cast<float>(*v);
 }
 
 double to_double_or_throw(std::string_view text, std::string_view field) {

@@ -30,6 +30,11 @@ private:
 // reads as 0 (or the nearest subnormal).
 std::optional<double> parse_double(std::string_view text);
 std::optional<int> parse_int(std::string_view text);
+// Whole numbers of 64 bits, read as parse_int reads an int.
+std::optional<std::int64_t> parse_int64(std::string_view text);
+// A finite number (see parse_double) within float's range, the text rounded once to the
+// nearest float; one too small for a float reads as 0 (or the nearest subnormal).
+std::optional<float> parse_float(std::string_view text);
 
 // As above, but throws Conversion_Error naming the field.
 double to_double_or_throw(std::string_view text, std::string_view field);

@@ -50,6 +50,16 @@ TEST(Conversions, ParseWholeTrimmedText) {
     EXPECT_EQ(parse_int("+7"), 7);
     EXPECT_EQ(parse_int("4.2"), std::nullopt);
     EXPECT_EQ(parse_int("99999999999"), std::nullopt);
+    EXPECT_EQ(parse_int64(" 9007199254740993 "), 9007199254740993LL);
+    EXPECT_EQ(parse_int64("+-5"), std::nullopt);
+    EXPECT_EQ(parse_int64("99999999999999999999"), std::nullopt);
+    // Single precision: the text just above the midpoint 1 + 2^-24 of two floats rounds up
+    // to 1 + 2^-23; through the double (exactly the midpoint) it would tie down to 1.
+    EXPECT_EQ(parse_float("1.00000005960464477539062500001"), std::nextafter(1.0f, 2.0f));
+    EXPECT_EQ(parse_float(" +0.5 "), 0.5f);
+    EXPECT_EQ(parse_float("1e-50"), 0.0f);
+    for (const char* refused : {"3.5e38", "-3.5e38", "nan", "inf", "0x10", "1e999"})
+        EXPECT_EQ(parse_float(refused), std::nullopt) << refused;
     EXPECT_THROW(to_int_or_throw("x", "count"), Conversion_Error);
     try {
         to_double_or_throw("abc", "Minimum voltage");
