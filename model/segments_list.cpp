@@ -1,5 +1,6 @@
 #include "model/segments_list.h"
 
+#include "numerics/conversions.h"
 #include "numerics/file_utils.h"
 #include "numerics/program_paths.h"
 #include "numerics/user_interaction.h"
@@ -166,9 +167,9 @@ int Segments_List_Class::get_segment_id(const std::string& name) {
     // A kept line may hold a segment whose name did not parse: its id stays taken.
     for (const Kept_Line& k : Kept_Lines) {
         std::istringstream words(k.Text);
-        words.imbue(std::locale::classic());
-        std::int32_t id = 0;
-        if (words >> id) largest = std::max<std::int64_t>(largest, id);
+        std::string first;
+        if (!(words >> first)) continue;
+        if (const std::optional<int> id = parse_int(first)) largest = std::max<std::int64_t>(largest, *id);
     }
     if (largest + 1 > INT32_MAX) return -1;
     Segment s;
