@@ -45,9 +45,6 @@ public:
     // false, with the study unchanged, when the person keeps it (Cancel, or a save that
     // did not happen).
     virtual bool close_study() = 0;
-    // The 3D view as drawn now, written as a JPEG file: "" when written, else why not
-    // ("no 3D view to draw" without a drawing view; the old file then untouched).
-    virtual std::string write_view_picture(const std::filesystem::path& path) = 0;
 
     // The picture drawn into its window, which is shown; with wait, shown modally until
     // the person closes it.

@@ -40,10 +40,6 @@ public:
         }
         return close_answer;
     }
-    std::string write_view_picture(const std::filesystem::path& path) override {
-        calls.push_back("write_view_picture " + path.filename().string());
-        return "no 3D view to draw";
-    }
     void show_picture(const Picture& picture, bool wait) override {
         calls.push_back(std::string(wait ? "show_picture_and_wait" : "show_picture"));
         shown.push_back(picture);

@@ -61,9 +61,6 @@ public:
     }
     void show_log_until_closed() override { w_.Showlogwindow1Click(); }
     bool close_study() override { return w_.close_workspace_command(); }
-    std::string write_view_picture(const std::filesystem::path& path) override {
-        return w_.write_current_view_jpeg(path);
-    }
 
     void show_picture(const Picture& picture, bool wait) override {
         Program_Windows* windows = picture_windows();
