@@ -47,7 +47,6 @@ constexpr double SIN_PI_8 = 0.38268343236508977173;
 // The small DFTs are written once for T = double and for T = Lanes, four transforms side
 // by side (one per lane, the same operations as alone).
 using Lanes = double __attribute__((vector_size(32)));
-using Lane_Index = std::int64_t __attribute__((vector_size(32)));
 
 // y = DFT of the 4 points a, b, c, d (real parts r, imaginary parts i).
 template <typename T>
@@ -164,8 +163,8 @@ ZENTREL_SIMD_CLONES void leaf_dfts(double* __restrict re, double* __restrict im,
                 Lanes a, b;
                 std::memcpy(&a, p, sizeof a);
                 std::memcpy(&b, p + 4, sizeof b);
-                xr[k] = __builtin_shuffle(a, b, Lane_Index{0, 2, 4, 6});
-                xi[k] = __builtin_shuffle(a, b, Lane_Index{1, 3, 5, 7});
+                xr[k] = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+                xi[k] = __builtin_shufflevector(a, b, 1, 3, 5, 7);
             }
             dft_small<L>(xr, xi, yr, yi);
             for (int j = 0; j < GROUP; ++j) {
