@@ -7,7 +7,8 @@
 // the next one's name, and nothing in the file says where it was lost. A later row that
 // is not one number per name (or holds a non-number) ends the file's data, so that every
 // signal the file fills gets the same number of samples. Channels missing from the
-// heading, damaged rows and points without a file are each told in a progress line.
+// heading, damaged rows, points without a file and annotations past the samples kept
+// are each told in a progress line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -310,16 +311,26 @@ void parse_files(const Folder_Listing& folder, const std::vector<std::string>& f
 }
 
 // The annotations of the point index its samples (1,250 is the reference time of a whole
-// file); one that falls outside the samples kept becomes NO_VALUE.
-void forget_annotations_past_the_samples(Data_Point& point) {
+// file); one that falls outside the samples kept becomes NO_VALUE. What was dropped, for
+// the progress line ("reference 2600 and LAT 2612 past 2500 samples"); "" for nothing.
+std::string forget_annotations_past_the_samples(Data_Point& point) {
     std::size_t kept = 0;
     for (const Electrogram* e : {&point.Roving_Signal, &point.Reference_Signal, &point.Reference_Signal_2,
                                  &point.ECG_Signal})
         kept = std::max(kept, e->Samples.size());
     for (const Electrogram& e : point.Channel_Signals) kept = std::max(kept, e.Samples.size());
     for (const Electrogram& e : std::as_const(point.ECG_Leads)) kept = std::max(kept, e.Samples.size());
-    for (int* annotation : {&point.Reference_Annotation, &point.LAT_Annotation})
-        if (!valid_index(*annotation, kept)) *annotation = static_cast<int>(NO_VALUE);
+    constexpr int NONE = static_cast<int>(NO_VALUE);
+    std::string dropped;
+    for (auto [annotation, what] : {std::pair{&point.Reference_Annotation, "reference "},
+                                    std::pair{&point.LAT_Annotation, "LAT "}}) {
+        if (*annotation == NONE || valid_index(*annotation, kept)) continue;
+        if (!dropped.empty()) dropped += " and ";
+        dropped += what;
+        dropped += std::to_string(*annotation);
+        *annotation = NONE;
+    }
+    return dropped.empty() ? dropped : dropped + " past " + std::to_string(kept) + " samples";
 }
 
 // Appends a file's samples to a signal (a signal still empty takes them over).
@@ -433,14 +444,20 @@ void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>
         }
     }
 
+    // An annotation past the samples kept (a reference time beyond the recording, or a
+    // file cut short) marks nothing: dropped, and the points named in one line.
     if (points) {
-        std::vector<std::string> without;
+        std::vector<std::string> without, dropped;
         for (std::size_t i = 0; i < point_count; ++i) {
             Data_Point& point = (*points)[i];
             if (!named[i]) without.push_back(std::to_string(point.Identifier));
-            if (filled[i]) forget_annotations_past_the_samples(point);
+            if (!filled[i]) continue;
+            const std::string what = forget_annotations_past_the_samples(point);
+            if (!what.empty()) dropped.push_back(std::to_string(point.Identifier) + ": " + what);
         }
         if (!without.empty()) progress_add(&ui, "Points without an electrogram file: " + counted_list(without));
+        if (!dropped.empty())
+            progress_add(&ui, "Annotations past the samples kept, dropped: " + counted_list(dropped));
     }
 }
 

@@ -113,7 +113,9 @@ void read_reference_times(const Folder_Listing& folder, const std::vector<std::s
 // requested leads the heading lacks (each once) and the first damaged row (a word that is
 // no finite number, a count of numbers other than the heading's, or a raw value whose
 // product with the gain is none), and once the points without a file (the first ids and
-// the count); an annotation beyond the samples kept becomes NO_VALUE.
+// the count). An annotation beyond the samples kept becomes NO_VALUE, the points named
+// in one line ("Annotations past the samples kept, dropped: 1 (12: reference 2600 and
+// LAT 2612 past 2500 samples)").
 void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& prefix,
                     Surface_Class& map, User_Interaction& ui, bool ecg_leads, bool cs_reference);
 

@@ -191,9 +191,14 @@ TEST(CartoEcg, ManyFilesKeepListOrder) {
     EXPECT_DOUBLE_EQ(p1[7], sample(2, 4));
     for (int id = 2; id <= 70; ++id) EXPECT_EQ(point_with_id(s.Surfaces[0], id)->ECG_Leads[11].Samples.size(), 3u);
     const std::vector<std::string>& lines = ui.progress_lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[lines.size() - 4], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
-    EXPECT_EQ(lines[lines.size() - 3], "Importing electrogram file 71/71");
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 5], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
+    EXPECT_EQ(lines[lines.size() - 4], "Importing electrogram file 71/71");
+    // Files of 3 (point 1: 8) samples hold no reference time.
+    EXPECT_EQ(lines[lines.size() - 3].rfind("Annotations past the samples kept, dropped: 70 (1: reference 1250 and LAT "
+                                            "1251 past 8 samples, 2: ",
+                                            0),
+              0u);
 }
 
 // Channel names are compared whole: a reference of "I" must not take lead III's column,
