@@ -1,10 +1,14 @@
 // CARTO electrogram export files ("_ECG_Export.txt", version 4.0), one per point: the
 // mapping, reference and fixed channels and, on request, the 12 surface leads, taken
-// from 2,500 rows of raw values times the file's gain. Files are read line by line. The
-// first row sets how many columns the data has; a later row with fewer numbers (or a
-// non-number among them) ends the file's data, so that every signal the file fills gets
-// the same number of samples. Channels missing from the heading, damaged rows and points
-// without a file are each told in a progress line.
+// from 2,500 rows of raw values times the file's gain. Files are read line by line. A
+// column is found by its name in the heading, so a file whose rows hold another number of
+// numbers than the heading has names is refused: a name lost from the heading (or a
+// number lost from the rows) anywhere but at the end would put every later channel under
+// the next one's name, and nothing in the file says where it was lost. A later row that
+// is not one number per name (or holds a non-number) ends the file's data, so that every
+// signal the file fills gets the same number of samples. Channels missing from the
+// heading, damaged rows, points without a file and annotations past the samples kept
+// are each told in a progress line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -107,18 +111,25 @@ std::string second_electrode(const std::string& pair) {
     return pair.substr(0, stem) + second;
 }
 
-// Reads up to `columns` numbers of a data row into row; the count read, which stops
-// at the end of the line or at the first word that is not a number.
-std::size_t parse_row(const std::string& line, std::size_t columns, std::vector<double>& row) {
+// What a data row held: its leading numbers, and whether the line held nothing else.
+struct Data_Row_Count {
+    std::size_t numbers = 0;
+    bool whole = false;
+};
+
+// Reads the numbers of a data row, the first row.size() into row; those past them are
+// counted only. The count stops at the end of the line or at the first word that is not
+// a number.
+Data_Row_Count parse_data_row(const std::string& line, std::vector<double>& row) {
     const char* p = line.data();
     const char* end = p + line.size();
-    for (std::size_t c = 0; c < columns; ++c) {
+    double past = 0.0;
+    for (std::size_t c = 0;; ++c) {
         while (p < end && is_number_end_blank(*p)) ++p;
-        if (p == end) return c;
-        p = parse_number(p, end, row[c]);
-        if (!p) return c;
+        if (p == end) return {c, true};
+        p = parse_number(p, end, c < row.size() ? row[c] : past);
+        if (!p) return {c, false};
     }
-    return columns;
 }
 
 // The channel name of a heading word: the text before its first "(". Names are compared
@@ -152,7 +163,8 @@ struct Parsed_File {
     std::array<bool, SIGNALS> filled{};
     std::array<std::vector<double>, SIGNALS> samples;  // raw values times the gain
     std::vector<std::string> missing;  // named or requested channels without a column
-    std::vector<std::string> damage;   // what kept rows or columns from being read
+    std::vector<std::string> damage;   // what kept rows from being read
+    std::string unmatched;             // why the columns cannot be matched to their names
 };
 
 Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool cs_reference) {
@@ -229,27 +241,30 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     if (ecg_leads)
         for (std::size_t k = 0; k < LEAD_HEADINGS.size(); ++k) report_missing(LEADS + k, LEAD_HEADINGS[k], "lead");
 
-    // Data rows. The first row gives the data's width (a heading may name more columns
-    // than the rows hold); a later row narrower than that is damage and ends the data.
+    // Data rows, one number per heading name. A first row of numbers only, of another
+    // count, refuses the file; a later row that is not one number per name is damage and
+    // ends the data.
     std::vector<double> row(columns, 0.0);
     const double g = *f.gain;
-    std::size_t width = columns;
     std::vector<std::pair<std::vector<double>*, std::size_t>> targets;  // samples, column
     for (int r_index = 0; r_index < ECG_ROWS && in.read_line(line); ++r_index) {
-        const std::size_t numbers = parse_row(line, width, row);
-        if (r_index == 0 && numbers > 0 && numbers < columns) {
-            width = numbers;
-            f.damage.push_back("rows have " + std::to_string(width) + " of " + std::to_string(columns) +
-                               " numbers; columns " + std::to_string(width + 1) + " to " + std::to_string(columns) +
-                               " not read");
-        } else if (numbers < width) {
-            f.damage.push_back("row " + std::to_string(r_index + 1) + " has " + std::to_string(numbers) + " of " +
-                               std::to_string(columns) + " numbers; signals kept up to row " + std::to_string(r_index));
+        const Data_Row_Count read = parse_data_row(line, row);
+        if (r_index == 0 && read.whole && read.numbers > 0 && read.numbers != columns) {
+            f.unmatched = "rows hold " + std::to_string(read.numbers) + " numbers for " + std::to_string(columns) +
+                          " channel names: the columns cannot be matched to their names";
+            return f;
+        }
+        if (!read.whole || read.numbers != columns) {
+            const std::string has = read.numbers < columns ? "has " + std::to_string(read.numbers) + " of " +
+                                                                 std::to_string(columns) + " numbers"
+                                                           : "has more than " + std::to_string(columns) + " fields";
+            f.damage.push_back("row " + std::to_string(r_index + 1) + " " + has + "; signals kept up to row " +
+                               std::to_string(r_index));
             break;
         }
         if (r_index == 0)
             for (std::size_t s = 0; s < SIGNALS; ++s)
-                if (column[s] >= 0 && static_cast<std::size_t>(column[s]) < width) {
+                if (column[s] >= 0) {
                     f.filled[s] = true;
                     f.samples[s].reserve(ECG_ROWS);
                     targets.emplace_back(&f.samples[s], static_cast<std::size_t>(column[s]));
@@ -296,16 +311,26 @@ void parse_files(const Folder_Listing& folder, const std::vector<std::string>& f
 }
 
 // The annotations of the point index its samples (1,250 is the reference time of a whole
-// file); one that falls outside the samples kept becomes NO_VALUE.
-void forget_annotations_past_the_samples(Data_Point& point) {
+// file); one that falls outside the samples kept becomes NO_VALUE. What was dropped, for
+// the progress line ("reference 2600 and LAT 2612 past 2500 samples"); "" for nothing.
+std::string forget_annotations_past_the_samples(Data_Point& point) {
     std::size_t kept = 0;
     for (const Electrogram* e : {&point.Roving_Signal, &point.Reference_Signal, &point.Reference_Signal_2,
                                  &point.ECG_Signal})
         kept = std::max(kept, e->Samples.size());
     for (const Electrogram& e : point.Channel_Signals) kept = std::max(kept, e.Samples.size());
     for (const Electrogram& e : std::as_const(point.ECG_Leads)) kept = std::max(kept, e.Samples.size());
-    for (int* annotation : {&point.Reference_Annotation, &point.LAT_Annotation})
-        if (!valid_index(*annotation, kept)) *annotation = static_cast<int>(NO_VALUE);
+    constexpr int NONE = static_cast<int>(NO_VALUE);
+    std::string dropped;
+    for (auto [annotation, what] : {std::pair{&point.Reference_Annotation, "reference "},
+                                    std::pair{&point.LAT_Annotation, "LAT "}}) {
+        if (*annotation == NONE || valid_index(*annotation, kept)) continue;
+        if (!dropped.empty()) dropped += " and ";
+        dropped += what;
+        dropped += std::to_string(*annotation);
+        *annotation = NONE;
+    }
+    return dropped.empty() ? dropped : dropped + " past " + std::to_string(kept) + " samples";
 }
 
 // Appends a file's samples to a signal (a signal still empty takes them over).
@@ -390,6 +415,10 @@ void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>
                 report("Electrogram file " + name + " has no readable gain: skipped");
                 continue;
             }
+            if (!file.unmatched.empty()) {
+                report(name + ": " + file.unmatched);
+                continue;
+            }
             if (!file.missing.empty()) {
                 std::string line = name + ": channels not found:";
                 for (std::size_t k = 0; k < file.missing.size(); ++k) line += (k ? ", " : " ") + file.missing[k];
@@ -415,14 +444,20 @@ void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>
         }
     }
 
+    // An annotation past the samples kept (a reference time beyond the recording, or a
+    // file cut short) marks nothing: dropped, and the points named in one line.
     if (points) {
-        std::vector<std::string> without;
+        std::vector<std::string> without, dropped;
         for (std::size_t i = 0; i < point_count; ++i) {
             Data_Point& point = (*points)[i];
             if (!named[i]) without.push_back(std::to_string(point.Identifier));
-            if (filled[i]) forget_annotations_past_the_samples(point);
+            if (!filled[i]) continue;
+            const std::string what = forget_annotations_past_the_samples(point);
+            if (!what.empty()) dropped.push_back(std::to_string(point.Identifier) + ": " + what);
         }
         if (!without.empty()) progress_add(&ui, "Points without an electrogram file: " + counted_list(without));
+        if (!dropped.empty())
+            progress_add(&ui, "Annotations past the samples kept, dropped: " + counted_list(dropped));
     }
 }
 

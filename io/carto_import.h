@@ -104,13 +104,18 @@ void read_reference_times(const Folder_Listing& folder, const std::vector<std::s
                           const std::string& prefix, Surface_Class& map, User_Interaction& ui);
 
 // Reads the electrogram files (names of the folder, listing order) into the points of
-// the map's first set. A file that is empty, of another version, cannot be opened or has
-// no readable gain (one that is not a finite number) is skipped with a progress line, and
-// the others are read. Progress lines tell, per file, the named channels, the second
-// electrode of the bipolar pair ("20A_9-10" names 20A_10) and the requested leads the
-// heading lacks (each once) and the first damaged row (a word that is no finite number, or
-// a raw value whose product with the gain is none), and once the points without a file
-// (the first ids and the count); an annotation beyond the samples kept becomes NO_VALUE.
+// the map's first set. A file that is empty, of another version, cannot be opened, has
+// no readable gain (one that is not a finite number) or whose first row holds another
+// count of numbers than its heading has names ("<file>: rows hold 26 numbers for 25
+// channel names: the columns cannot be matched to their names") is skipped with a
+// progress line, and the others are read. Progress lines tell, per file, the named
+// channels, the second electrode of the bipolar pair ("20A_9-10" names 20A_10) and the
+// requested leads the heading lacks (each once) and the first damaged row (a word that is
+// no finite number, a count of numbers other than the heading's, or a raw value whose
+// product with the gain is none), and once the points without a file (the first ids and
+// the count). An annotation beyond the samples kept becomes NO_VALUE, the points named
+// in one line ("Annotations past the samples kept, dropped: 1 (12: reference 2600 and
+// LAT 2612 past 2500 samples)").
 void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& prefix,
                     Surface_Class& map, User_Interaction& ui, bool ecg_leads, bool cs_reference);
 

@@ -191,9 +191,14 @@ TEST(CartoEcg, ManyFilesKeepListOrder) {
     EXPECT_DOUBLE_EQ(p1[7], sample(2, 4));
     for (int id = 2; id <= 70; ++id) EXPECT_EQ(point_with_id(s.Surfaces[0], id)->ECG_Leads[11].Samples.size(), 3u);
     const std::vector<std::string>& lines = ui.progress_lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[lines.size() - 4], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
-    EXPECT_EQ(lines[lines.size() - 3], "Importing electrogram file 71/71");
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 5], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
+    EXPECT_EQ(lines[lines.size() - 4], "Importing electrogram file 71/71");
+    // Files of 3 (point 1: 8) samples hold no reference time.
+    EXPECT_EQ(lines[lines.size() - 3].rfind("Annotations past the samples kept, dropped: 70 (1: reference 1250 and LAT "
+                                            "1251 past 8 samples, 2: ",
+                                            0),
+              0u);
 }
 
 // Channel names are compared whole: a reference of "I" must not take lead III's column,
@@ -245,9 +250,13 @@ TEST(CartoEcg, ShortRowsKeepWhatCanBeReadAndSaySo) {
          file + ": row 101 has 3 of 20 numbers; signals kept up to row 100", 100, 100, false},
         {"non-number in a row", [&](const fs::path& f) { replace_line(f / file, 4 + 1300, twelve_numbers + "x 1"); },
          file + ": row 1301 has 12 of 20 numbers; signals kept up to row 1300", 1300, 1300, true},
-        {"every row holds 12 of the 20 columns",
-         [&](const fs::path& f) { write_ecg_file(f / file, ecg_header_lines(), false, ECG_ROWS, 12); },
-         file + ": rows have 12 of 20 numbers; columns 13 to 20 not read", 2500, 0, true},
+        // A row of one number per name but one more (or a word after them) is damage.
+        {"row with a number more",
+         [&](const fs::path& f) { replace_line(f / file, 4 + 100, twelve_numbers + twelve_numbers); },
+         file + ": row 101 has more than 20 fields; signals kept up to row 100", 100, 100, false},
+        {"first row with a word after its numbers",
+         [&](const fs::path& f) { replace_line(f / file, 4, twelve_numbers + "1 2 3 4 5 6 7 8 x"); },
+         file + ": row 1 has more than 20 fields; signals kept up to row 0", 0, 0, false},
         // A number that is not finite is no number: "inf" in the roving column.
         {"infinite sample", [&](const fs::path& f) { replace_line(f / file, 4 + 10, "1 1 inf " + twelve_numbers); },
          file + ": row 11 has 2 of 20 numbers; signals kept up to row 10", 10, 10, false},
@@ -351,5 +360,73 @@ TEST(CartoEcg, SecondElectrodeOfTwoDigitPairs) {
         EXPECT_DOUBLE_EQ(p->Reference_Signal_2.Samples[2], sample(c.second_column, 2));
         EXPECT_DOUBLE_EQ(p->Channel_Signals[0].Samples[1], sample(c.second_column, 1));
         EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples[1], sample(c.roving_column, 1));
+    }
+}
+
+// The heading and the rows of different widths: the columns cannot be matched to their
+// names, whichever name the heading lost (or whichever number the rows lost), since every
+// channel after it would be read from its neighbour's column. The file is refused in one
+// line naming it, and its point keeps no samples from it; the other files are read.
+// Fixture: 20 names over rows of 20 numbers, column c holding 10000 c + row.
+TEST(CartoEcg, HeadingAndRowsOfDifferentWidthsAreRefused) {
+    const std::string file = "1-LA_P12_ECG_Export.txt";
+    const auto without = [](const std::string& word) {
+        return [word](std::vector<std::string>& header) { header[3].erase(header[3].find(word), word.size() + 1); };
+    };
+    const auto with_before_lead_i = [](const std::string& word) {
+        return [word](std::vector<std::string>& header) { header[3].insert(header[3].find("I(1)"), word + " "); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> edit_header;
+        int columns;  // numbers per row
+        Carto_Options options;
+        std::string line;
+    } cases[] = {
+        // Read by position, 20A_1-2 would hold 20A_2's column, 20B_1-2 20A_1-2's, ...
+        {"heading lost 20A_2, a channel looked for", without("20A_2(111)"), ECG_COLUMNS, {},
+         file + ": rows hold 20 numbers for 19 channel names: the columns cannot be matched to their names"},
+        // ... and V1, the reference, aVF's column.
+        {"heading lost III, not looked for without the leads", without("III(3)"), ECG_COLUMNS, {.ecg_leads = false},
+         file + ": rows hold 20 numbers for 19 channel names: the columns cannot be matched to their names"},
+        // The rows lack the reference LL: LL would hold lead I's column, I lead II's.
+        {"rows lack LL, the reference",
+         [&](std::vector<std::string>& header) {
+             header[2] = "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=LL";
+             with_before_lead_i("LL(9)")(header);
+         },
+         ECG_COLUMNS, {},
+         file + ": rows hold 20 numbers for 21 channel names: the columns cannot be matched to their names"},
+        // The rows lack M1-M2: M1-M2 would hold lead I's column, I lead II's.
+        {"rows lack M1-M2, not looked for", with_before_lead_i("M1-M2(9)"), ECG_COLUMNS, {},
+         file + ": rows hold 20 numbers for 21 channel names: the columns cannot be matched to their names"},
+        {"rows of 12 numbers", [](std::vector<std::string>&) {}, 12, {},
+         file + ": rows hold 12 numbers for 20 channel names: the columns cannot be matched to their names"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Imported r;
+        import_1la(r, [&](const fs::path& f) {
+            std::vector<std::string> header = ecg_header_lines();
+            c.edit_header(header);
+            write_ecg_file(f / file, header, false, 5, c.columns);
+        }, c.options);
+        ASSERT_EQ(r.status, "Import completed");
+        // One line names the file: the refusal, no missing channels.
+        std::vector<std::string> naming;
+        for (const std::string& line : r.ui->progress_lines())
+            if (line.find(file) != std::string::npos) naming.push_back(line);
+        EXPECT_EQ(naming, std::vector<std::string>{c.line}) << r.ui->transcript_text();
+        // No channel of the point holds a column: none holds another's.
+        const Data_Point* p = point_with_id(r.map(), 12);
+        for (const Electrogram* e : {&p->Roving_Signal, &p->Reference_Signal, &p->Reference_Signal_2, &p->ECG_Signal,
+                                     &p->Channel_Signals[0], &p->Channel_Signals[1], &p->Channel_Signals[2]})
+            EXPECT_TRUE(e->Samples.empty()) << e->Name;
+        for (const Electrogram& lead : p->ECG_Leads) EXPECT_TRUE(lead.Samples.empty()) << lead.Name;
+        // The other points' files are read, each channel from its own column.
+        const Data_Point* p1 = point_with_id(r.map(), 1);
+        ASSERT_EQ(p1->Roving_Signal.Samples.size(), 2500u);
+        EXPECT_DOUBLE_EQ(p1->Roving_Signal.Samples[4], sample(2, 4));
+        EXPECT_DOUBLE_EQ(p1->ECG_Signal.Samples[4], sample(11, 4));
     }
 }

@@ -208,6 +208,7 @@ TEST(CartoFolder, DamagedExportTellsEveryFault) {
         "Importing electrogram file 2/2",
         "1-LA_P1_ECG_Export.txt: channels not found: aVF",
         "Points without an electrogram file: 1 (120)",
+        "Annotations past the samples kept, dropped: 1 (12: reference 1250 and LAT 1262 past 100 samples)",
         "Searching for ablation sites file 'VisiTagExport/Sites.txt'...",
         "'VisiTagExport/Sites.txt' file not found."};
     EXPECT_EQ(ui.progress_lines(), expected) << ui.transcript_text();
@@ -408,4 +409,85 @@ TEST(CartoFolder, ReferenceTimeFromThePointExport) {
         write_file_bytes(tmp / "p.xml", c.xml);
         EXPECT_EQ(carto::read_reference_annotation(tmp / "p.xml"), c.reference) << c.xml;
     }
+}
+
+// An annotation past the samples kept marks nothing and is dropped: a reference time of
+// the point export beyond the file's 2,500 samples, or an electrogram file cut short.
+// One line per map names the points and why. Base folder: point 1 LAT -35.7 (annotation
+// 1214), point 12 LAT 12.9 (1262), point 120 without LAT; reference 1250 unless given.
+TEST(CartoFolder, AnnotationsPastTheSamplesAreDroppedAndNamed) {
+    constexpr int NONE = -10000;
+    const auto reference_of_12 = [](const fs::path& f, int sample) {
+        write_file_bytes(f / "1-LA_P12_Point_Export.xml",
+                         "<Point_Export><Annotations Reference_Annotation=\"" + std::to_string(sample) +
+                             "\"/></Point_Export>");
+    };
+    const auto cut = [](const fs::path& f, const char* name, int rows) {
+        write_ecg_file(f / name, ecg_header_lines(), false, rows);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> edit;
+        std::string line;  // "": none
+        int reference_1, lat_1, reference_12, lat_12;
+    } cases[] = {
+        {"reference past the samples", [&](const fs::path& f) { reference_of_12(f, 2600); },
+         "Annotations past the samples kept, dropped: 1 (12: reference 2600 and LAT 2612 past 2500 samples)", 1250,
+         1214, NONE, NONE},
+        {"reference at the last sample", [&](const fs::path& f) { reference_of_12(f, 2499); },
+         "Annotations past the samples kept, dropped: 1 (12: LAT 2511 past 2500 samples)", 1250, 1214, 2499, NONE},
+        {"file cut short", [&](const fs::path& f) { cut(f, "1-LA_P12_ECG_Export.txt", 1000); },
+         "Annotations past the samples kept, dropped: 1 (12: reference 1250 and LAT 1262 past 1000 samples)", 1250,
+         1214, NONE, NONE},
+        {"two points",
+         [&](const fs::path& f) {
+             reference_of_12(f, 2600);
+             cut(f, "1-LA_P1_ECG_Export.txt", 1230);
+         },
+         "Annotations past the samples kept, dropped: 2 (1: reference 1250 past 1230 samples, "
+         "12: reference 2600 and LAT 2612 past 2500 samples)",
+         NONE, 1214, NONE, NONE},
+        {"every annotation within its samples", [&](const fs::path& f) { cut(f, "1-LA_P12_ECG_Export.txt", 1263); },
+         "", 1250, 1214, 1250, 1262},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder tmp;
+        build_base_folder(tmp.path());
+        c.edit(tmp.path());
+        Scripted_User_Interaction ui;
+        STUDY_Class s;
+        ASSERT_EQ(import_carto_map(tmp.path(), "1-LA.mesh", s, ui), "Import completed");
+        std::vector<std::string> dropped;
+        for (const std::string& line : ui.progress_lines())
+            if (line.rfind("Annotations past", 0) == 0) dropped.push_back(line);
+        EXPECT_EQ(dropped, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line})
+            << ui.transcript_text();
+        const Surface_Class& map = s.Surfaces.at(0);
+        EXPECT_EQ(point_with_id(map, 1)->Reference_Annotation, c.reference_1);
+        EXPECT_EQ(point_with_id(map, 1)->LAT_Annotation, c.lat_1);
+        EXPECT_EQ(point_with_id(map, 12)->Reference_Annotation, c.reference_12);
+        EXPECT_EQ(point_with_id(map, 12)->LAT_Annotation, c.lat_12);
+        EXPECT_EQ(point_with_id(map, 120)->Reference_Annotation, 1250);
+        EXPECT_EQ(point_with_id(map, 120)->LAT_Annotation, NONE);
+        // The values of the point list stay: only the annotations go.
+        Data_Point p12 = *point_with_id(map, 12);
+        EXPECT_DOUBLE_EQ(p12.get_value("Local Activation Time", map.Values_List.get_values_table_ref()), 12.9);
+    }
+
+    // All maps: one line for each map that drops any (11-LA: point 12, LAT 5, annotation 1255).
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    cut(tmp.path(), "1-LA_P12_ECG_Export.txt", 1000);
+    cut(tmp.path(), "11-LA_P12_ECG_Export.txt", 1252);
+    Scripted_User_Interaction ui;
+    STUDY_Class s;
+    ASSERT_EQ(import_carto_folder(tmp.path(), s, ui, {.all_maps = true}), "Import completed");
+    std::vector<std::string> dropped;
+    for (const std::string& line : ui.progress_lines())
+        if (line.rfind("Annotations past", 0) == 0) dropped.push_back(line);
+    const std::vector<std::string> expected = {
+        "Annotations past the samples kept, dropped: 1 (12: reference 1250 and LAT 1262 past 1000 samples)",
+        "Annotations past the samples kept, dropped: 1 (12: LAT 1255 past 1252 samples)"};
+    EXPECT_EQ(dropped, expected) << ui.transcript_text();
 }
