@@ -126,9 +126,10 @@ Values_Update Data_Point::calculate_values_in_data_point(std::vector<Value_Descr
     const double ts = Roving_Signal.Time_Step;
     const bool annotated = LAT_Annotation != static_cast<int>(NO_VALUE);
 
-    // A recomputed value replaces the stored one; one that cannot be recomputed leaves the
-    // stored value as it was (an imported voltage is not erased because the LAT detector's
-    // voltage gate found nothing to annotate), and a kind never stored gets NO_VALUE.
+    // A recomputed value replaces the stored one. A voltage that cannot be recomputed
+    // leaves the stored one as it was (an imported voltage is not erased because the LAT
+    // detector's voltage gate found nothing to annotate), and a kind never stored gets
+    // NO_VALUE.
     const auto store = [&](const std::string& name, std::optional<double> value) {
         const int index = value_index(name, table);
         const double* old = index >= 0 && static_cast<std::size_t>(index) < Values.size()
@@ -143,9 +144,14 @@ Values_Update Data_Point::calculate_values_in_data_point(std::vector<Value_Descr
         set_value(name, *value, table, ui);
     };
 
-    std::optional<double> lat_ms;
-    if (annotated) lat_ms = (static_cast<double>(LAT_Annotation) - static_cast<double>(Reference_Annotation)) * ts;
-    store(lat_name, lat_ms);
+    // A LAT is a time from this reference: without an annotation here the point has none,
+    // whatever it had from an earlier reference or gate.
+    if (annotated) {
+        store(lat_name, (static_cast<double>(LAT_Annotation) - static_cast<double>(Reference_Annotation)) * ts);
+    } else {
+        ++update.Without_LAT;
+        set_value(lat_name, NO_VALUE, table, ui);
+    }
 
     std::optional<double> voltage;
     if (annotated) {

@@ -59,14 +59,18 @@ private:
     Lazy_Value<Leads, Named_ECG_Leads> leads_;
 };
 
-// What a recomputation of a point's values did: how many values it replaced by another
-// number, and how many it could not recompute and so left as they were.
+// What a recomputation of points' values did: how many values it replaced by another
+// number, how many voltages it could not recompute and so left as they were, and how
+// many points it left without a LAT (the detector found no activation at the current
+// reference and gate).
 struct Values_Update {
     int Changed = 0;
     int Kept = 0;
+    int Without_LAT = 0;
     Values_Update& operator+=(const Values_Update& o) {
         Changed += o.Changed;
         Kept += o.Kept;
+        Without_LAT += o.Without_LAT;
         return *this;
     }
 };
@@ -133,9 +137,12 @@ public:
     void find_roving_catheter_LAT_in_data_point(const Computational_Module_Class& parameters);
     // LAT (ms from the reference) and peak-to-peak voltage around the LAT, stored under the
     // last LAT-flagged and the last voltage-flagged kinds; nothing when either is missing.
-    // A value that cannot be recomputed (no LAT annotation; no sample in the amplitude
-    // window) keeps the one the point had (NO_VALUE when it had none): a recomputation
-    // replaces a value only with a value. Returns how many values changed and were kept.
+    // The LAT always follows LAT_Annotation at the current reference: without an
+    // annotation it is NO_VALUE (a LAT from another reference would mean nothing). A
+    // voltage that cannot be recomputed (no LAT annotation; no sample in the amplitude
+    // window) keeps the one the point had (NO_VALUE when it had none): an amplitude does
+    // not depend on the reference. Returns how many values changed, how many voltages were
+    // kept, and whether the point was left without a LAT.
     Values_Update calculate_values_in_data_point(std::vector<Value_Description_Class>& table,
                                                  const Computational_Module_Class& parameters,
                                                  User_Interaction* ui = nullptr);

@@ -48,6 +48,8 @@ std::string reannotation_text(const Reannotation_Counts& counts) {
                        counted(counts.Values.Changed, "value", "values") + " changed";
     if (counts.Values.Kept > 0)
         text += ", " + std::to_string(counts.Values.Kept) + " kept as they were (could not be recomputed)";
+    if (counts.Values.Without_LAT > 0)
+        text += ", " + counted(counts.Values.Without_LAT, "point", "points") + " left without a LAT";
     return text + ".";
 }
 

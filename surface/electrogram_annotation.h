@@ -17,8 +17,9 @@ class Surface_Class;
 class User_Interaction;
 class Value_Description_Class;
 
-// What a re-annotation did: the points it re-annotated, and of their LAT and voltage
-// values how many changed and how many could not be recomputed and were kept.
+// What a re-annotation did: the points it re-annotated, how many of their LAT and
+// voltage values changed, how many voltages could not be recomputed and were kept, and
+// how many points were left without a LAT.
 struct Reannotation_Counts {
     int Points = 0;
     Values_Update Values;
@@ -31,7 +32,8 @@ Reannotation_Counts update_LAT_annotation_of_point(Data_Point& point, std::vecto
 // current set.
 Reannotation_Counts update_LAT_annotation_of_set(Surface_Class& map, const Computational_Module_Class& parameters);
 // "Re-annotated <n> points: <c> values changed, <k> kept as they were (could not be
-// recomputed)." (the last part only when values were kept).
+// recomputed), <l> points left without a LAT." (the kept and the without-LAT parts only
+// when there are some).
 std::string reannotation_text(const Reannotation_Counts& counts);
 
 // How the template is compared with a point's electrogram, and where the reference goes:

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <cfloat>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "annotation_fixtures.h"
@@ -191,43 +192,113 @@ TEST_F(AnnotationMouse, ReferenceDragSharedAndIndividual) {
     }
 }
 
-// A point whose window holds nothing above the detector's voltage gate keeps the LAT and
-// voltage it had (an export's values are not erased); the progress window counts what the
-// re-annotation changed and kept. Shared references re-annotate every point, individual
-// ones only the point whose bar moved.
-TEST_F(AnnotationMouse, ReferenceDragKeepsValuesItCannotRecompute) {
+// Re-annotation after each way of moving the reference or raising the detector's gate.
+// Every point starts annotated at sample 262 from reference 250 with the values an export
+// gave (12 ms, 0.024 mV). Points 0 and 1 are flat within the gate (0.05 mV spikes at 260
+// and 263), points 2 to 5 have 1 mV spikes at 266, 269, 272 and 275 (1 ms per sample).
+// A voltage the detector cannot recompute stays; a LAT is the time from the current
+// reference, or none: no point keeps one from the reference or gate it had before.
+TEST_F(AnnotationMouse, ReannotationFollowsTheCurrentReference) {
     const std::vector<Value_Description_Class>& table = map().Values_List.Values_Table;
-    for (const bool individual : {false, true}) {
-        SCOPED_TRACE(individual);
+    Computational_Module_Class& cm = window.STUDY->Computational_Module;
+    NL_Analysis_Model& analysis = program.windows->NL_Analysis_Form().Model;
+    const auto drag_reference = [this](int point) {
+        map().Current_Data_Point_Ptr = point;
+        press(251);
+        move(240);
+        move(230);
+        release(230);
+    };
+    constexpr int N = static_cast<int>(NO_VALUE);
+    constexpr double X = NO_VALUE;
+    struct Case {
+        const char* name;
+        bool individual;
+        int algorithm;
+        std::function<void()> act;
+        int reference[6], lat_sample[6];
+        double lat_ms[6], voltage[6];
+        const char* progress;
+    };
+    const Case cases[] = {
+        {"shared drag", false, ANNOTATION_MAXIMUM_DEVIATION, [&] { drag_reference(1); },
+         {230, 230, 230, 230, 230, 230}, {N, N, 266, 269, 272, 275},
+         {X, X, 36, 39, 42, 45}, {0.024, 0.024, 1, 1, 1, 1},
+         "Re-annotated 6 points: 8 values changed, 2 kept as they were (could not be recomputed), 2 points left "
+         "without a LAT."},
+        // Only the moved point is re-annotated; the others keep their reference and LAT.
+        {"individual drag below the gate", true, ANNOTATION_MAXIMUM_DEVIATION, [&] { drag_reference(1); },
+         {250, 230, 250, 250, 250, 250}, {262, N, 262, 262, 262, 262},
+         {12, X, 12, 12, 12, 12}, {0.024, 0.024, 0.024, 0.024, 0.024, 0.024},
+         "Re-annotated 1 point: 0 values changed, 1 kept as they were (could not be recomputed), 1 point left "
+         "without a LAT."},
+        {"individual drag above the gate", true, ANNOTATION_MAXIMUM_DEVIATION, [&] { drag_reference(3); },
+         {250, 250, 250, 230, 250, 250}, {262, 262, 262, 269, 262, 262},
+         {12, 12, 12, 39, 12, 12}, {0.024, 0.024, 0.024, 1, 0.024, 0.024},
+         "Re-annotated 1 point: 2 values changed."},
+        // Local peaks on points 2 to 5 only: points 0 and 1 keep their annotation sample,
+        // and their LAT is measured from it at the new reference (0.05 mV around it).
+        {"shared drag, local peak", false, ANNOTATION_LOCAL_PEAK, [&] { drag_reference(1); },
+         {230, 230, 230, 230, 230, 230}, {262, 262, 266, 269, 272, 275},
+         {32, 32, 36, 39, 42, 45}, {0.05, 0.05, 1, 1, 1, 1},
+         "Re-annotated 6 points: 12 values changed."},
+        // The references go to the reference pulses (200 + 7 i) plus half the template.
+        {"template alignment", false, ANNOTATION_MAXIMUM_DEVIATION,
+         [&] {
+             const std::vector<double> x = pulse_signal(pulse_offset(0));
+             analysis.V_Wave_Template.assign(x.begin() + pulse_offset(0), x.begin() + pulse_offset(0) + 60);
+             analysis.Reference_Channel_Of_Signal = 1;
+             ui.expect_message(Regex("Individual positioning.*"));
+             trigger("UpdateReferenceBarpositionwithrespecttocurrentlyselectedVwaveXcorrelation1");
+         },
+         {230, 237, 244, 251, 258, 265}, {N, N, 266, 269, 272, 275},
+         {X, X, 22, 18, 14, 10}, {0.024, 0.024, 1, 1, 1, 1},
+         "Re-annotated 6 points: 8 values changed, 2 kept as they were (could not be recomputed), 2 points left "
+         "without a LAT."},
+        // The gate was lowered to 0.01 mV (every point annotated at 262); raising it back
+        // to 0.1 mV and re-annotating leaves the flat points without a LAT.
+        {"raised minimum voltage", false, ANNOTATION_MAXIMUM_DEVIATION,
+         [&] {
+             cm.Min_Voltage_For_LAT_mV = 0.01;
+             map().Values_List.Current_Value_Name = "LAT";
+             ui.expect_dialog("Annotation_Parameters_Form", [](QDialog& d) {
+                 static_cast<TAnnotation_Parameters_Form&>(d).MinVolt_LAT_Annotaiton_Edit->setText("0.1");
+                 return Modal_Result::OK;
+             });
+             ui.expect_question("Re-annotate current map?", Answer::Yes);
+             trigger("Annotationsignalprocessinparameters1");
+         },
+         {250, 250, 250, 250, 250, 250}, {N, N, 266, 269, 272, 275},
+         {X, X, 16, 19, 22, 25}, {0.024, 0.024, 1, 1, 1, 1},
+         "Re-annotated 6 points: 8 values changed, 2 kept as they were (could not be recomputed), 2 points left "
+         "without a LAT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cm = Computational_Module_Class();
+        cm.Individual_Reference_Annotation = c.individual;
+        cm.Annotation_Algorithm = c.algorithm;
         for (std::size_t i = 0; i < points().size(); ++i) {
             Data_Point& p = points()[i];
+            const int spike = 260 + 3 * static_cast<int>(i);
+            p.Roving_Signal.Samples[static_cast<std::size_t>(spike)] = i < 2 ? 0.05 : 1.0;
+            p.Roving_Signal.Local_Peaks.clear();
+            if (i >= 2) p.Roving_Signal.Local_Peaks = {spike};
             p.Reference_Annotation = 250;
             p.LAT_Annotation = 262;
-            // Points 0 and 1 are flat within the gate (0.1 mV): 0.05 mV spikes.
-            p.Roving_Signal.Samples[260 + 3 * i] = i < 2 ? 0.05 : 1.0;
             p.set_value("LAT", 12.0, map().Values_List.Values_Table);
             p.set_value("Bipolar", 0.024, map().Values_List.Values_Table);
         }
-        window.STUDY->Computational_Module.Individual_Reference_Annotation = individual;
-        map().Current_Data_Point_Ptr = 1;
-        press(251);
-        move(230);
-        release(230);
-        for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(points()[i].get_value("LAT", table), 12.0) << i;
-            EXPECT_EQ(points()[i].get_value("Bipolar", table), 0.024) << i;
+        c.act();
+        ui.verify();
+        for (std::size_t i = 0; i < points().size(); ++i) {
+            const Data_Point& p = points()[i];
+            EXPECT_EQ(p.Reference_Annotation, c.reference[i]) << i;
+            EXPECT_EQ(p.LAT_Annotation, c.lat_sample[i]) << i;
+            EXPECT_EQ(points()[i].get_value("LAT", table), c.lat_ms[i]) << i;
+            EXPECT_EQ(points()[i].get_value("Bipolar", table), c.voltage[i]) << i;
         }
-        if (individual) {
-            EXPECT_EQ(ui.progress_lines().back(),
-                      "Re-annotated 1 point: 0 values changed, 2 kept as they were (could not be recomputed).");
-            EXPECT_EQ(points()[2].get_value("Bipolar", table), 0.024);
-        } else {
-            // Points 2 to 5: the spike 16 to 31 ms after the new reference, 1 mV.
-            EXPECT_EQ(ui.progress_lines().back(),
-                      "Re-annotated 6 points: 8 values changed, 4 kept as they were (could not be recomputed).");
-            EXPECT_EQ(points()[2].get_value("LAT", table), 36.0);
-            EXPECT_EQ(points()[2].get_value("Bipolar", table), 1.0);
-        }
+        EXPECT_EQ(ui.progress_lines().back(), c.progress);
     }
 }
 

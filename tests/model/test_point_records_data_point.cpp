@@ -120,32 +120,33 @@ struct Values_Case {
     int reference, lat;
     double ts;
     double expected_lat, expected_voltage;
-    int changed, kept;
+    int changed, kept, without_lat;
 };
 
 TEST(PointRecordsDataPoint, CalculateValues) {
     // Samples i * 0.01 (a ramp), so the amplitude of [start, stop) is (stop - 1 - start) * 0.01.
-    // Every point starts with LAT 12 ms and 0.024 mV (as imported); a value that cannot be
-    // recomputed keeps it.
+    // Every point starts with LAT 12 ms and 0.024 mV (as imported). A voltage that cannot
+    // be recomputed keeps its value; a LAT without an annotation at the current reference
+    // is removed (12 ms from another reference means nothing here).
     std::vector<double> ramp(300);
     for (int i = 0; i < 300; ++i) ramp[static_cast<std::size_t>(i)] = i * 0.01;
     const Values_Case cases[] = {
         // LAT 130, ref 100: window 0..200, LAT +-40 -> [90, 170).
-        {"inside window", 100, 130, 1.0, 30.0, 0.79, 2, 0},
+        {"inside window", 100, 130, 1.0, 30.0, 0.79, 2, 0, 0},
         // LAT 190: window end 200 is nearer than LAT + 40 -> [150, 200).
-        {"cut by window end", 100, 190, 1.0, 90.0, 0.49, 2, 0},
+        {"cut by window end", 100, 190, 1.0, 90.0, 0.49, 2, 0, 0},
         // ts 2: window 50..150, LAT +-20 samples -> [100, 140).
-        {"two ms per sample", 100, 120, 2.0, 40.0, 0.39, 2, 0},
+        {"two ms per sample", 100, 120, 2.0, 40.0, 0.39, 2, 0, 0},
         // LAT 280 near the signal's end: [240, 320) holds samples up to 299.
-        {"cut by signal end", 250, 280, 1.0, 30.0, 0.59, 2, 0},
+        {"cut by signal end", 250, 280, 1.0, 30.0, 0.59, 2, 0, 0},
         // LAT 10, ref 0: window begins at -100, LAT - 40 = -30 -> [-30, 50): samples 0..49.
-        {"cut by signal start", 0, 10, 1.0, 10.0, 0.49, 2, 0},
+        {"cut by signal start", 0, 10, 1.0, 10.0, 0.49, 2, 0, 0},
         // Recomputed to the values it has: nothing changes.
-        {"same LAT", 100, 112, 1.0, 12.0, 0.79, 0, 0},
-        // No LAT (the detector's voltage gate found nothing): both values stay.
-        {"not annotated", 100, -10000, 1.0, 12.0, 0.024, 0, 2},
+        {"same LAT", 100, 112, 1.0, 12.0, 0.79, 0, 0, 0},
+        // No LAT (the detector's voltage gate found nothing): no LAT, the voltage stays.
+        {"not annotated", 100, -10000, 1.0, NO_VALUE, 0.024, 0, 1, 1},
         // Far outside the signal: a LAT, but no sample for the voltage, which stays.
-        {"empty range", 5000, 5000, 1.0, 0.0, 0.024, 1, 1},
+        {"empty range", 5000, 5000, 1.0, 0.0, 0.024, 1, 1, 0},
     };
     Computational_Module_Class m;
     for (const Values_Case& c : cases) {
@@ -163,6 +164,7 @@ TEST(PointRecordsDataPoint, CalculateValues) {
         EXPECT_EQ(p.get_value("Other", table), 5.0) << c.name;
         EXPECT_EQ(update.Changed, c.changed) << c.name;
         EXPECT_EQ(update.Kept, c.kept) << c.name;
+        EXPECT_EQ(update.Without_LAT, c.without_lat) << c.name;
         EXPECT_EQ(table.size(), 3u);
     }
     // A point that never had the values gets no value, not the 0.0 of a padded list.
@@ -172,7 +174,8 @@ TEST(PointRecordsDataPoint, CalculateValues) {
     fresh.LAT_Annotation = static_cast<int>(NO_VALUE);
     const Values_Update update = fresh.calculate_values_in_data_point(table, m);
     EXPECT_EQ(fresh.Values, (std::vector<double>{NO_VALUE, NO_VALUE}));
-    EXPECT_EQ(update.Kept, 2);
+    EXPECT_EQ(update.Kept, 1);
+    EXPECT_EQ(update.Without_LAT, 1);
     EXPECT_EQ(update.Changed, 0);
 }
 

@@ -46,7 +46,8 @@ void repaint_annotation_pane(TMain_Application_Window& w) {
 //---- Re-annotation and the map refresh -------------------------------------------------
 
 // Every point of the current set re-annotated (LAT, then values); callers check the set.
-// The progress window gets the counts of points re-annotated and values changed and kept.
+// The progress window gets the counts of points re-annotated, values changed, voltages
+// kept and points left without a LAT.
 void update_LAT_annotation_of_current_map(TMain_Application_Window& w, User_Interaction& ui) {
     if (Surface_Class* map = w.current_map())
         progress_add(&ui, reannotation_text(update_LAT_annotation_of_set(*map, w.STUDY->Computational_Module)));
