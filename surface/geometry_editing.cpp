@@ -204,14 +204,21 @@ void Surface_Class::scale_ABC_spatial_registration_markers(double sx, double sy,
 
 //---- Restore and centring -----------------------------------------------------------------
 
-// The ablation points, labels and markers have no imported position: they are moved
-// back by the centring offset, so that they stay on the map as it returns.
-void Surface_Class::restore_original_xyz_coordinates_from_import() {
+// The nodes' originals lie in the frame of the import: everything else is first moved
+// back by the centring offset, so that it stays on the map as the nodes return.
+void Surface_Class::restore_original_geometry() {
     if (Surface_Node_Set.empty()) return;
     shift_by_centre(Centering_Offset.x, Centering_Offset.y, Centering_Offset.z);
     for (Geometry_Vertex& v : Surface_Node_Set) v.Position = v.Original_Position;
-    for_each_data_point([](Data_Point& p) { p.Position = p.Original_Position; });
     Centering_Offset = Point_3D{};
+}
+
+// The ablation points, labels and markers have no imported position: they go back with
+// the nodes by the centring offset.
+void Surface_Class::restore_original_xyz_coordinates_from_import() {
+    if (Surface_Node_Set.empty()) return;
+    restore_original_geometry();
+    for_each_data_point([](Data_Point& p) { p.Position = p.Original_Position; });
 }
 
 // A position that is not finite has no place: it would make the centre, and with it

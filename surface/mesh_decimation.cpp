@@ -244,10 +244,15 @@ int Surface_Class::downsample_mesh(const fs::path& program_folder, double ratio,
     }
 
     // Built aside first, so that nothing of the map changes before the result is whole.
+    // The mesh read lies where the map lies now; the new nodes' originals are kept where
+    // every other original is, in the frame of the import (less the centring offset), so
+    // that a restore brings the nodes back with the points, labels, sites and markers.
+    const Point_3D& offset = Centering_Offset;
     std::vector<Geometry_Vertex> nodes(result.mesh.nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        nodes[i].Position = result.mesh.nodes[i];
-        nodes[i].Original_Position = result.mesh.nodes[i];
+        const Position& read = result.mesh.nodes[i];
+        nodes[i].Position = read;
+        nodes[i].Original_Position = {read[0] - offset.x, read[1] - offset.y, read[2] - offset.z};
     }
     std::vector<Geometry_Triangle> triangles(result.mesh.triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t) triangles[t].Nodes = result.mesh.triangles[t];

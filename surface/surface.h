@@ -857,6 +857,11 @@ public:
     void translate_ABC_spatial_registration_markers(double dx, double dy, double dz);
     // Multiplies the markers' x, y, z by sx, sy, sz.
     void scale_ABC_spatial_registration_markers(double sx, double sy, double sz);
+    // With at least one node: the nodes back at their Original_Position (the frame of
+    // the import); the data points (kept and removed), ablation points, labels and
+    // markers moved back by the Centering_Offset, keeping their place on the map; the
+    // offset zero. Without nodes nothing changes.
+    void restore_original_geometry();
     // With at least one node: nodes and data points (kept and removed) back at their
     // Original_Position; ablation points, labels and markers moved back by the
     // Centering_Offset; the offset zero.
@@ -946,7 +951,8 @@ public:
     // to its centre, each new node the value table and Removed mark of the nearest old
     // node (both measured on the positions as read), so removed parts stay removed and
     // segments stay. Then
-    // every node's Original_Position := Position, neighbours, one in-place smoothing pass,
+    // every node's Original_Position := Position less the Centering_Offset (the frame of
+    // the import, as every other original), neighbours, one in-place smoothing pass,
     // normals, triangle areas; the members that index old nodes or triangles (path markers
     // and Path_Nodes, LV landmarks and paths, Propagation_Front, Current_Triangle_Ptr, the
     // occurrence lists, Connectivity_Matrix back to 2 x 2 zeros) are reset. Data points,

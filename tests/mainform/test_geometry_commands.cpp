@@ -8,6 +8,7 @@
 #include "mainform/point_command_fixtures.h"
 #include "numerics/geometry_types.h"
 #include "support/fake_program.h"
+#include "support/far_grid_map.h"
 #include "support/sphere_mesh.h"
 #include "ui/forms/geometric_transformation_form.h"
 
@@ -85,14 +86,82 @@ TEST(GeometryCommands, CentringAndItsUndoing) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(after[c], before[c], 1e-9);
     EXPECT_GT(largest_distance(moved_positions(study.Surfaces[0]), original[0]), 1.0);
 
-    // "Restore original geometry" puts the nodes back but leaves the points centred.
+    // "Restore original geometry" puts the nodes back, and the points and the ablation
+    // point come back from the centring with them: the offset is zero.
     study.Current_Surface = 1;
-    const Position centred_point = study.Surfaces[1].Data_Point_Set[0].Data_Points[0].Position;
     trigger(program, "Restoreoriginalgeometry1");
-    for (std::size_t i = 0; i < study.Surfaces[1].Surface_Node_Set.size(); ++i)
-        EXPECT_EQ(study.Surfaces[1].Surface_Node_Set[i].Position, study.Surfaces[1].Surface_Node_Set[i].Original_Position);
-    EXPECT_EQ(study.Surfaces[1].Data_Point_Set[0].Data_Points[0].Position, centred_point);
-    EXPECT_NE(study.Surfaces[1].Centering_Offset.x, 0.0);
+    const Surface_Class& map = study.Surfaces[1];
+    for (std::size_t i = 0; i < map.Surface_Node_Set.size(); ++i)
+        EXPECT_EQ(map.Surface_Node_Set[i].Position, map.Surface_Node_Set[i].Original_Position);
+    const auto nodes = static_cast<std::ptrdiff_t>(map.Surface_Node_Set.size());
+    const std::vector<Position> now = moved_positions(map);
+    const std::vector<Position> others(now.begin() + nodes, now.end());
+    const std::vector<Position> imported_others(original[1].begin() + nodes, original[1].end());
+    EXPECT_LT(largest_distance(others, imported_others), 1e-9);
+    EXPECT_EQ(map.Centering_Offset.x, 0.0);
+}
+
+// A map far from the origin, centred (by the command, or all maps together as the
+// import's "Center maps?" does), decimated by "Downsample mesh" with the project's own
+// program, perhaps saved and loaded again, then restored: its nodes, points (kept and
+// removed), label, ablation site, markers and segment centre all lie in the import frame.
+TEST(GeometryCommands, RestoringACentredDecimatedMapBringsEverythingToTheImportFrame) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    fs::copy_file(SIMPLIFY_MESH_PROGRAM, folder.program() / "simplify_mesh");
+    TMain_Application_Window& window = program.window();
+    Temp_Folder tmp;
+    const std::string workspace = (tmp / "far.zentrel").string();
+    constexpr const char* SAVE_AND_LOAD = "save and load the workspace";
+    const struct {
+        const char* name;
+        std::vector<std::string> steps;
+    } rows[] = {
+        {"Restore original geometry", {"Centergeometry1", "Downsamplemesh1", "Restoreoriginalgeometry1"}},
+        {"all maps centred, then the restore without elevations",
+         {"CenterALLgeometriessimultaneously1", "Downsamplemesh1", "Restoreoriginalgeometry2"}},
+        {"centring undone, then restored",
+         {"Centergeometry1", "Downsamplemesh1", "Undocentering1", "Restoreoriginalgeometry1"}},
+        {"saved and loaded before the restore",
+         {"Centergeometry1", "Downsamplemesh1", SAVE_AND_LOAD, "Restoreoriginalgeometry1"}},
+        {"saved and loaded before the restore without elevations",
+         {"Centergeometry1", "Downsamplemesh1", SAVE_AND_LOAD, "Restoreoriginalgeometry2"}},
+        {"centred, not decimated", {"Centergeometry1", "Restoreoriginalgeometry1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        window.STUDY->Surfaces = {far_grid_map()};
+        window.STUDY->Current_Surface = 0;
+        for (const std::string& step : row.steps) {
+            if (step == SAVE_AND_LOAD) {
+                program.ui.expect_save_file("Save workspace", workspace);
+                trigger(program, "Saveworkspace1");
+                program.ui.expect_question(SAVE_QUESTION, User_Interaction::Answer::No)
+                    .expect_open_file("Load workspace", workspace)
+                    .expect_message("Loading done");
+                trigger(program, "Loadstudy1");
+            } else {
+                if (step == "Downsamplemesh1")
+                    program.ui
+                        .expect_message("Current surface is composed of 32 triangles. In next window, put desired "
+                                        "number of triangles.")
+                        .expect_text("Target number of surface triangles: ", "16")
+                        .expect_message(Regex("Number of triangles dropped from: 32 to [0-9]+\\."));
+                trigger(program, step.c_str());
+            }
+            program.ui.verify();
+        }
+        ASSERT_EQ(window.STUDY->Surfaces.size(), 1u);
+        const Surface_Class& map = window.STUDY->Surfaces[0];
+        if (row.steps[1] == "Downsamplemesh1") {
+            EXPECT_LT(map.Surface_Node_Set.size(), 25u);
+        }
+        expect_far_grid_in_frame(map, FAR_GRID_IMPORT_FRAME, true);
+        ASSERT_GT(map.Segment_Present.size(), 1u);
+        EXPECT_TRUE(map.Segment_Present[1]);
+        EXPECT_TRUE(on_far_grid({map.Segment_Centers[0][1], map.Segment_Centers[1][1], map.Segment_Centers[2][1]},
+                                FAR_GRID_IMPORT_FRAME));
+    }
 }
 
 TEST(GeometryCommands, Translate) {

@@ -4,11 +4,13 @@
 
 #include "linking_test_support.h"
 #include "surface_test_support.h"
+#include "support/far_grid_map.h"
 #include "support/sphere_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -144,6 +146,8 @@ TEST(GeometryEditing, EachOperationMovesWhatItShould) {
          "all", "all", "all", "all", "all", "none"},
         {"restore", [](Surface_Class& m) { m.restore_original_xyz_coordinates_from_import(); }, "all", "all",
          "all", "all", "all", "all"},
+        {"restore of the geometry", [](Surface_Class& m) { m.restore_original_geometry(); }, "all", "all", "all",
+         "all", "all", "all"},
     };
     for (const Row& row : rows) {
         Surface_Class map = make_scene();
@@ -346,6 +350,62 @@ TEST(GeometryEditing, RestoreUndoesCentringAndTransformationOfNodesAndPointsOnly
     empty.restore_original_xyz_coordinates_from_import();
     EXPECT_EQ(positions_of(empty).points, before.points);
     EXPECT_EQ(positions_of(empty).offset, before.offset);
+}
+
+// A map far from the origin, centred, then decimated by the project's own program: the
+// new nodes' originals are kept in the import frame, as every other original, so each way
+// back to the import brings the nodes, the points (kept and removed), the label, the site
+// and the markers there together; restoring the point locations keeps the map centred.
+TEST(GeometryEditing, CentredThenDecimatedMapComesBackInOneFrame) {
+    const std::filesystem::path program_folder = std::filesystem::path(SIMPLIFY_MESH_PROGRAM).parent_path();
+    const auto undo_centring = [](Surface_Class& m) {
+        const Point_3D offset = m.Centering_Offset;
+        m.shift_by_centre(offset.x, offset.y, offset.z);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Surface_Class&)> run;
+        Position frame;
+        bool nodes_on_grid;
+    };
+    const Row rows[] = {
+        {"restore from import", [](Surface_Class& m) { m.restore_original_xyz_coordinates_from_import(); },
+         FAR_GRID_IMPORT_FRAME, true},
+        {"restore of the geometry", [](Surface_Class& m) { m.restore_original_geometry(); }, FAR_GRID_IMPORT_FRAME,
+         true},
+        {"centring undone, then the geometry restored",
+         [&](Surface_Class& m) {
+             undo_centring(m);
+             m.restore_original_geometry();
+         },
+         FAR_GRID_IMPORT_FRAME, true},
+        {"saved and read back, then restored from import",
+         [](Surface_Class& m) {
+             Surface_Class loaded;
+             ASSERT_EQ(load_surface_bytes(loaded, surface_to_bytes(m)), 1);
+             loaded.restore_original_xyz_coordinates_from_import();
+             m = loaded;
+         },
+         FAR_GRID_IMPORT_FRAME, true},
+        {"point locations restored", [](Surface_Class& m) { m.restore_original_data_points_locations(0); },
+         FAR_GRID_CENTRING, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Surface_Class map = far_grid_map();
+        map.center_geometry_and_data_points();
+        Recording_UI ui;
+        ASSERT_EQ(map.downsample_mesh(program_folder, 0.5, &ui), 1) << testing::PrintToString(ui.messages());
+        ASSERT_LT(map.Surface_Node_Set.size(), 25u);  // some nodes were collapsed
+        expect_far_grid_in_frame(map, FAR_GRID_CENTRING, false);
+        // The program keeps nodes where they were: each new node's original is a node of
+        // the grid as imported.
+        for (const Geometry_Vertex& v : map.Surface_Node_Set)
+            EXPECT_TRUE(on_far_grid(v.Original_Position, FAR_GRID_IMPORT_FRAME))
+                << testing::PrintToString(v.Original_Position);
+        row.run(map);
+        expect_far_grid_in_frame(map, row.frame, row.nodes_on_grid);
+    }
 }
 
 TEST(GeometryEditing, CentringSeveralMapsRemovesTheirCommonNodeCentre) {

@@ -137,8 +137,9 @@ TEST(MeshDecimation, CopyingProgramGetsTheMeshAndItsResultReplacesTheMap) {
         EXPECT_GT(map.Triangles_Set[t].Area, 0.0) << t;
     }
 
-    // Original_Position is the position read; then one in-place pass in node order moves
-    // each node to the mean of its neighbours, later nodes seeing the earlier ones moved.
+    // Original_Position is the position read (the map has no centring offset); then one
+    // in-place pass in node order moves each node to the mean of its neighbours, later
+    // nodes seeing the earlier ones moved.
     const std::array<double, 3> read[] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0.5}, {1.23457, 0, -2}};
     const std::array<double, 3> smoothed[] = {{4.0 / 3, 4.0 / 3, 1.0 / 6},
                                               {10.0 / 9, 16.0 / 9, 2.0 / 9},

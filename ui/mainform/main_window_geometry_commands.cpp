@@ -193,12 +193,15 @@ void TMain_Application_Window::Smoothnormalswithinspecifiedrange1Click() {
 
 //---- Restoring ------------------------------------------------------------------------
 
-// Only the nodes return: data points, offsets and triangles stay as they are.
+// The nodes return to where they were imported, and what lies on the map comes back
+// from the centring with them, keeping its place on the map (the data points are not
+// reset to their imported positions); the triangles stay as they are.
 void TMain_Application_Window::Restoreoriginalgeometry1Click() {
     Surface_Class* map = current_map();
     if (!map) return;
-    for (Geometry_Vertex& node : map->Surface_Node_Set) node.Position = node.Original_Position;
+    map->restore_original_geometry();
     map->calculate_normals();
+    map->compute_segments_centers(segment_entries_count(*this));
     OpenGL_Panel_1->map_display_panels_paint();
 }
 

@@ -159,9 +159,13 @@ void TMain_Application_Window::Restoredeletedpoints1Click() {
     UI.message("Restoring all data points completed.");
 }
 
-// Also undoes any centring since the import (the offset goes back to zero).
+// Also undoes any centring since the import (the offset goes back to zero); the segment
+// centres follow the nodes.
 void TMain_Application_Window::Restoreoriginalgeometry2Click() {
-    if (Surface_Class* map = current_map()) map->restore_original_xyz_coordinates_from_import();
+    if (Surface_Class* map = current_map()) {
+        map->restore_original_xyz_coordinates_from_import();
+        map->compute_segments_centers(static_cast<int>(Segments_List.Segments.size()));
+    }
     OpenGL_Panel_1->map_display_panels_paint();
 }
 
