@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Surface_Class map;
     map.Triangles_Set.resize(triangles);
     if (!read.error.empty()) {
-        if (apply_segmentation_ids(map, read.ids)) std::abort();
+        // No ids to apply: refused, but for a map without triangles, where it changes nothing.
+        if (apply_segmentation_ids(map, read.ids) && triangles > 0) std::abort();
         for (const Geometry_Triangle& t : map.Triangles_Set)
             if (t.Segment_Id != Geometry_Triangle().Segment_Id) std::abort();
         return 0;
