@@ -150,7 +150,7 @@ TEST(Wavelet, ShannonEntropyOfASpreadBelowOneBinIsZero) {
     Tamrel_Numerical_Library lib;
     const double one_up = std::nextafter(1.0, 2.0);
     std::vector<double> tenths(1000, 0.1);
-    tenths[3] = std::nextafter(0.1, 1.0);  // the rounded mean of the others is off by more
+    tenths[3] = std::nextafter(0.1, 1.0);  // the summed mean is off by more than this spread
     std::vector<double> thirds;
     for (int k = 0; k < 100; ++k) thirds.push_back(k % 2 ? 0.1 + 0.2 : 0.3);
     struct Case {
