@@ -117,7 +117,7 @@ Csv_Table segment_statistics_table(STUDY_Class& study, const Segments_List_Class
     for (std::size_t s = 1; s < segments.Segments.size(); ++s) {
         const Segment& segment = segments.Segments[s];
         // Removed triangles are no surface, as for the statistics on the same row.
-        const double area = live_segment_area(*c.map, segment.Id);
+        const double area = c.map->get_area_of_given_segment_cm2(segment.Id);
         if (!(area > 0.0)) continue;
         for (int v = 0; v < values.get_values_number(); ++v) {
             const std::string name = values.get_value_name_according_to_ptr(v);
@@ -207,7 +207,8 @@ Csv_Table islands_table(STUDY_Class& study, double threshold, int direction) {
     Map_Context c = current_context(study);
     if (!c.map) return {};
     const auto [value, name] = current_value(*c.map);
-    const double total = c.map->get_total_area();
+    // The share of the valued area, as the sweep and the area tables take it.
+    const double total = valued_area(*c.map, 0, value, c.set);
     const std::vector<Island_on_3D_Map> islands = c.map->get_islands(value, c.set, threshold, direction, false, 0.0);
     Csv_Table table = titled({"Island #id", "Geometry", "DataPointsSetName", "Value", "%_of_area_taken_by_island",
                               "Islands_surface_area_cm2"});

@@ -45,7 +45,8 @@ Csv_Table segment_area_range_table(STUDY_Class& study, const Segments_List_Class
                                    double high);
 
 // Every island of the current value above (direction 1) or below (-1) the threshold,
-// in the order of finding, any area (6 columns).
+// in the order of finding, any area (6 columns). The shares here and in the sweep are of
+// the valued area (surface/map_values.h), the whole of the area tables.
 Csv_Table islands_table(STUDY_Class& study, double threshold, int direction);
 // One summary row per threshold: islands of at least ISLANDS_SWEEP_MIN_AREA cm2 (8
 // columns); ui is pumped between thresholds.

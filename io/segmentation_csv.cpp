@@ -31,16 +31,17 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' |
 
 // Reads tokens from a source of characters; a token ends at white space or the end.
 // Tokens longer than any int32 are cut at MAX_TOKEN characters, which is enough to
-// tell that they are not one, so memory stays bounded whatever the file holds.
+// tell that they are not one, so memory stays bounded whatever the file holds. The
+// first max_count ids are kept; the ids after them are only counted.
 class Id_Reader {
 public:
     static constexpr std::size_t MAX_TOKEN = 16;
 
     explicit Id_Reader(std::size_t max_count) : max_count_(max_count) {}
 
-    // Feeds bytes; false once no more ids are wanted.
+    // Feeds bytes; false once a token that is no id has ended the ids.
     bool feed(const char* data, std::size_t n) {
-        for (std::size_t i = 0; i < n && wanting_; ++i) {
+        for (std::size_t i = 0; i < n && reading_; ++i) {
             const char c = data[i];
             if (is_space(c)) {
                 end_token();
@@ -48,32 +49,35 @@ public:
                 token_ += c;
             }
         }
-        return wanting_;
+        return reading_;
     }
     std::vector<std::int32_t> finish() {
         end_token();
         return std::move(ids_);
     }
-    // The token that ended the ids ("" when the text or the count did), cut as read.
+    // Every id before the end or the first token that is no id, kept or not.
+    std::size_t count() const { return count_; }
+    // The token that ended the ids ("" when the text did), cut as read.
     const std::string& refused() const { return refused_; }
 
 private:
     void end_token() {
-        if (!wanting_ || token_.empty()) return;
+        if (!reading_ || token_.empty()) return;
         const std::optional<int> id = parse_int(token_);
         if (!id) {
             refused_ = token_;
             token_.clear();
-            wanting_ = false;
+            reading_ = false;
             return;
         }
         token_.clear();
-        ids_.push_back(*id);
-        if (ids_.size() >= max_count_) wanting_ = false;
+        if (ids_.size() < max_count_) ids_.push_back(*id);
+        ++count_;
     }
 
     std::size_t max_count_;
-    bool wanting_ = true;
+    bool reading_ = true;
+    std::size_t count_ = 0;
     std::string token_, refused_;
     std::vector<std::int32_t> ids_;
 };
@@ -81,7 +85,6 @@ private:
 }  // namespace
 
 std::vector<std::int32_t> parse_segmentation_ids(const std::string& text, std::size_t max_count) {
-    if (max_count == 0) return {};
     Id_Reader reader(max_count);
     reader.feed(text.data(), text.size());
     return reader.finish();
@@ -96,30 +99,32 @@ Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::
         result.error = error != 0 ? std::strerror(error) : "not a regular file";
         return result;
     }
-    std::string refused;
-    if (triangles > 0) {
-        Id_Reader reader(triangles);
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            if (!reader.feed(buffer, static_cast<std::size_t>(got))) break;
-        }
-        result.ids = reader.finish();
-        refused = reader.refused();
+    Id_Reader reader(triangles);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (!reader.feed(buffer, static_cast<std::size_t>(got))) break;
     }
     ::close(fd);
-    if (const std::size_t n = result.ids.size(); n < triangles)
+    result.ids = reader.finish();
+    result.found = reader.count();
+    const std::string& refused = reader.refused();
+    // Fewer ids than triangles, or more: the file was written for another map (one of more
+    // triangles, say the map before "Downsample mesh"), and its ids belong to other triangles.
+    if (const std::size_t n = result.found; n != triangles) {
         result.error = "it holds " + std::to_string(n) + (n == 1 ? " segment id" : " segment ids") + " for the map's " +
                        std::to_string(triangles) + " triangles" +
                        (refused.empty() ? std::string() : ", then '" + refused + "', which is no segment id") +
                        "; nothing changed";
+        result.ids.clear();
+    }
     return result;
 }
 
 bool apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids) {
-    if (ids.size() < map.Triangles_Set.size()) return false;
+    if (ids.size() != map.Triangles_Set.size()) return false;
     for (std::size_t i = 0; i < map.Triangles_Set.size(); ++i) map.Triangles_Set[i].Segment_Id = ids[i];
     return true;
 }

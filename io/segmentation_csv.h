@@ -26,15 +26,16 @@ std::vector<std::int32_t> parse_segmentation_ids(const std::string& text, std::s
 // What a read gave: the ids, or the reason the file could not be opened or does not fit.
 struct Segmentation_Read {
     std::string error;  // "" when the file was read and holds an id for every triangle
-    std::vector<std::int32_t> ids;
+    std::vector<std::int32_t> ids;  // one per triangle; empty when error is not ""
+    std::size_t found = 0;          // the ids the file holds (see parse_segmentation_ids)
 };
 
-// Reads the ids of a map of `triangles` triangles from the file (only as many bytes as
-// those need; ids beyond them are not read). A file that ends, or holds a token that is
-// no id, before every triangle has its id is refused, naming both counts: the file
-// belongs to another map.
+// Reads the ids of a map of `triangles` triangles from the file, keeping no more than
+// those and counting the rest. A file that holds fewer ids (it ends, or holds a token that
+// is no id, before every triangle has its id) or more is refused, naming both counts: the
+// file belongs to another map.
 Segmentation_Read read_segmentation_csv(const std::filesystem::path& file, std::size_t triangles);
 
-// Triangle i takes ids[i]; extra ids are ignored. Fewer ids than triangles: nothing
-// changes, and the result is false.
+// Triangle i takes ids[i]. A list that is not one id per triangle changes nothing, and
+// the result is false.
 bool apply_segmentation_ids(Surface_Class& map, const std::vector<std::int32_t>& ids);

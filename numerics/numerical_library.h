@@ -302,8 +302,8 @@ public:
     std::vector<double> make_Continious_Wavelet_Transformation(const std::vector<double>& x,
                                                                int from, int to, double scale);
     // Shannon entropy (nats) of the amplitude histogram; 0 for a constant signal (one
-    // amplitude, whatever the bin width); -10000 when no bin can be formed or more than
-    // 10^7 bins would be needed.
+    // amplitude, whatever the bin width, or amplitudes spread over less than one bin);
+    // -10000 for no samples, a negative width or more than 10^7 bins.
     double get_Shannon_Entropy(const std::vector<double>& x, bool use_SD, double bin_width);
     // Shannon entropy (nats) of a histogram; 0 when it is empty or all zero.
     double get_Shannon_Entropy_from_histogram(const std::vector<int>& counts);

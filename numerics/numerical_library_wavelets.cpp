@@ -198,7 +198,14 @@ double Tamrel_Numerical_Library::get_Shannon_Entropy(const std::vector<double>& 
     // (about 1e-17 instead of 0) would ask for billions of bins.
     if (n > 0 && lo == hi) return 0.0;
     const double range = hi - lo;
-    const double bins_real = width != 0.0 ? range / width : range;
+    // The histogram's resolution is one bin: the width, or 1 when the width is 0 (the
+    // range is then counted in units). Samples spread over less than a bin cannot be told
+    // apart: they all fall in one bin, a constant signal, and not a histogram without bins.
+    // So do samples a few units in the last place apart, whose rounded SD / 8 can exceed
+    // their spread.
+    const double resolution = width != 0.0 ? width : 1.0;
+    if (n > 0 && resolution > 0.0 && range < resolution) return 0.0;
+    const double bins_real = range / resolution;
     const int bins = trunc_to_int32(bins_real);
     // At most 10^7 bins: a finer histogram of a signal is not meaningful and would not fit.
     if (bins < 1 || bins > 10000000) return NO_VALUE;

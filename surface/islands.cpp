@@ -3,6 +3,7 @@
 
 #include "surface/islands.h"
 
+#include "surface/map_values.h"
 #include "surface/surface.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
@@ -143,10 +144,10 @@ int Surface_Class::get_islands_statistics(int value, int set, double threshold, 
     count = static_cast<int>(islands.size());
     area = 0.0;
     for (const Island_on_3D_Map& island : islands) area += island.Area;
-    double total = 0.0;
-    for (const Geometry_Triangle& t : Triangles_Set)
-        if (t.Removed != 1) total += t.Area;
-    // A map without triangle area has no share to give.
+    // The share of the valued area, the whole that the area tables divide by: a triangle
+    // without a value at a corner can join no island, so counting it would shrink the
+    // share of a partly valued map. Without valued area there is no share to give.
+    const double total = valued_area(*this, 0, value, set);
     fraction = total != 0.0 ? area / total : 0.0;
     return 1;
 }

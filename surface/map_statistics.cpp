@@ -167,10 +167,12 @@ double Surface_Class::get_total_area() const {
     return total;
 }
 
+// A removed triangle is no surface, as for the total and the per-segment statistics: one
+// segment has one area wherever it is shown.
 double Surface_Class::get_area_of_given_segment_cm2(int segment) const {
     double total = 0.0;
     for (const Geometry_Triangle& t : Triangles_Set)
-        if (t.Segment_Id == segment) total += t.Area;
+        if (t.Segment_Id == segment && t.Removed != 1) total += t.Area;
     return total;
 }
 

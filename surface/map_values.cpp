@@ -68,10 +68,3 @@ std::optional<Value_Statistics> value_statistics(Surface_Class& map, int segment
                                         false);
     return s;
 }
-
-double live_segment_area(const Surface_Class& map, int segment) {
-    double area = 0.0;
-    for (const Geometry_Triangle& t : map.Triangles_Set)
-        if (t.Segment_Id == segment && t.Removed != 1) area += t.Area;
-    return area;
-}

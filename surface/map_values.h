@@ -33,6 +33,3 @@ struct Value_Statistics {
     double Mean = 0.0, Median = 0.0, Min = 0.0, Max = 0.0, SD = 0.0, CoV = 0.0;
 };
 std::optional<Value_Statistics> value_statistics(Surface_Class& map, int segment, int value, int set);
-
-// Area (cm2) of the triangles carrying the segment id that are not removed.
-double live_segment_area(const Surface_Class& map, int segment);

@@ -365,7 +365,7 @@ public:
                                                    double* area, double* total_area, int set);
     // Sum of Area of the triangles whose Removed is not 1.
     double get_total_area() const;
-    // Sum of Area of the triangles carrying the id, removed ones included.
+    // Sum of Area of the triangles carrying the id whose Removed is not 1.
     double get_area_of_given_segment_cm2(int segment) const;
     // Mean Area of all triangles; 0 without one.
     double get_mean_triangle_area() const;
@@ -423,8 +423,9 @@ public:
     // nodes, marking each as it joins, sweep after sweep until a sweep adds nothing.
     void expand_seed(int value, int set, double threshold, int direction, Island_on_3D_Map& island,
                      bool data_only);
-    // Number of islands, their summed area (cm2) and that sum divided by the area of the
-    // triangles not removed (0 when that area is 0). Returns 1.
+    // Number of islands, their summed area (cm2) and that sum divided by the valued area of
+    // the kind in set (valued_area, surface/map_values.h: live triangles with a value at
+    // each corner; 0 when that area is 0). Returns 1.
     int get_islands_statistics(int value, int set, double threshold, int direction, int& count,
                                double& fraction, double& area, bool data_only, double min_area);
     // The node values of the largest island (first of equal areas), in Nodes order;

@@ -190,8 +190,8 @@ void import_pattern_values(Surface_Class& map, const fs::path& path, User_Intera
     }
 }
 
-// One id per triangle from "<chamber> segs"; a file with fewer ids than the map has
-// triangles belongs to another map and leaves the imported ids. Then the segments'
+// One id per triangle from "<chamber> segs"; a file with fewer or more ids than the map
+// has triangles belongs to another map and leaves the imported ids. Then the segments'
 // centres over the segment list.
 void import_segment_ids(Surface_Class& map, const fs::path& segment_file, const Segments_List_Class& segments,
                         User_Interaction& ui) {

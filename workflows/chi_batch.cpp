@@ -29,5 +29,6 @@ void run_chi_batch(const Workbench& bench, const std::string& chamber, const Chi
     Folder_Batch batch;
     batch.Caption = ZENTREL_STUDIES_CAPTION;
     batch.Outputs = {{chi_file_name(chamber, parameters), &master, Csv_Layout::Rows_Begin_With_Line_End}};
+    batch.Not_Run = Not_Run_Message::Done;  // as the kappa batches beside it end
     run_workspace_folder_batch(bench, batch, step);
 }

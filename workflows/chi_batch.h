@@ -4,9 +4,10 @@
 // Patterns_Expansion_mm=<E>.csv" (surface/chi_analysis.h), the regions and columns those
 // of the chamber ("LA" or "RA"). The folder ("Select folder with Zentrel studies") is
 // asked through bench.UI and the CSV checked writable before the first load; it is
-// written once after the last file, a failed write named in the closing text. A file
-// that is no workspace is skipped, one whose map 0 cannot be analysed fails with its
-// reason and adds no row.
+// written once after the last file, a failed write named in the closing text. A
+// cancelled folder dialog (or a study kept at the save question) writes nothing and shows
+// "Done". A file that is no workspace is skipped, one whose map 0 cannot be analysed
+// fails with its reason and adds no row.
 
 #include <string>
 

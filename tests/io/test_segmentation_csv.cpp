@@ -51,7 +51,8 @@ TEST(SegmentationCsv, RoundTripKeepsRemovedTriangles) {
 }
 
 // Seven triangles, all 9 before the import: a file with an id for each is taken, one with
-// fewer (or a token that is no id before the seventh) is another map's and changes nothing.
+// fewer (or a token that is no id before the seventh) or more is another map's and changes
+// nothing.
 TEST(SegmentationCsv, ImportFixtures) {
     const std::vector<std::int32_t> unchanged(7, 9);
     struct Case {
@@ -60,7 +61,8 @@ TEST(SegmentationCsv, ImportFixtures) {
         const char* error;
     };
     const Case cases[] = {
-        {"nine_ids.csv", {1, 2, 3, 4, 5, 6, 7}, ""},  // extra ids unread
+        // The map's own file from before a decimation, say: its ids belong to other triangles.
+        {"nine_ids.csv", unchanged, "it holds 9 segment ids for the map's 7 triangles; nothing changed"},
         {"five_ids.csv", unchanged, "it holds 5 segment ids for the map's 7 triangles; nothing changed"},
         {"lf_only.csv", unchanged, "it holds 3 segment ids for the map's 7 triangles; nothing changed"},
         {"not_a_number.csv", unchanged,
@@ -77,11 +79,21 @@ TEST(SegmentationCsv, ImportFixtures) {
         EXPECT_EQ(apply_segmentation_ids(map, read.ids), read.error.empty());
         EXPECT_EQ(ids_of(map), c.ids);
     }
-    // Any white space separates ids; a map without triangles needs none.
+    // Any white space separates ids; a map without triangles takes a file without ids.
     Temp_Folder tmp;
     write_file_bytes(tmp / "tabs.csv", "4\t5\n\n6  ");
     EXPECT_EQ(read_segmentation_csv(tmp / "tabs.csv", 3).ids, (std::vector<std::int32_t>{4, 5, 6}));
-    EXPECT_EQ(read_segmentation_csv(tmp / "tabs.csv", 0).error, "");
+    EXPECT_EQ(read_segmentation_csv(tmp / "tabs.csv", 2).error,
+              "it holds 3 segment ids for the map's 2 triangles; nothing changed");
+    EXPECT_EQ(read_segmentation_csv(tmp / "tabs.csv", 0).error,
+              "it holds 3 segment ids for the map's 0 triangles; nothing changed");
+    EXPECT_EQ(read_segmentation_csv(test_data("segmentation/empty.csv"), 0).error, "");
+    // More ids, then a token that is no id: the ids before it are counted.
+    write_file_bytes(tmp / "longer.csv", "1 2 3 4 x 5");
+    EXPECT_EQ(read_segmentation_csv(tmp / "longer.csv", 3).error,
+              "it holds 4 segment ids for the map's 3 triangles, then 'x', which is no segment id; nothing changed");
+    // As many ids as triangles, then a token that is no id: the ids are the file's.
+    EXPECT_EQ(read_segmentation_csv(tmp / "longer.csv", 4).ids, (std::vector<std::int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(parse_segmentation_ids(" -2147483648 +5 12x", 10), (std::vector<std::int32_t>{INT32_MIN, 5}));
     EXPECT_EQ(parse_segmentation_ids("1 2 3", 2), (std::vector<std::int32_t>{1, 2}));
 }

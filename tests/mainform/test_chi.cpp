@@ -37,6 +37,22 @@ TEST_F(ChiBatch, EmptyFolderWritesTheRaHeader) {
     EXPECT_EQ(text, read_file_bytes(test_data("chi/header_RA.txt")));
 }
 
+// A cancelled folder dialog writes nothing and ends with "Done", as the kappa batches do.
+TEST_F(ChiBatch, CancelledFolderDialogShowsDone) {
+    for (const char* chamber : {"LA3", "RA4"}) {
+        SCOPED_TRACE(chamber);
+        ui.expect_text("Neighborhood range [mm]: ", "5")
+            .expect_text("Radius around 30% cutoff zone to include in disc? [mm]", "5")
+            .expect_text("Min value cutoff: ", "1")
+            .expect_text("Max value cutoff: ", "100")
+            .expect_choose_folder(ZENTREL_STUDIES_FOLDER, std::nullopt)
+            .expect_message("Done");
+        window.action(chamber)->trigger();
+        ui.verify();
+    }
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
+
 //---- Paced-map folder import ---------------------------------------------------------------------
 
 namespace {

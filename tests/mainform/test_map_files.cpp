@@ -90,6 +90,19 @@ TEST(SegmentationCsv, ExportAndImportCommands) {
     ASSERT_GT(map.Segment_Present.size(), 43u);
     EXPECT_TRUE(map.Segment_Present[43]);
 
+    // A file with an id more or fewer than the map's three triangles is another map's
+    // (the map's own before "Downsample mesh", say): refused with both counts, no change.
+    const std::pair<const char*, const char*> files[] = {{"\r\n7\r\n7\r\n7\r\n7", "4"}, {"\r\n7\r\n7", "2"}};
+    for (const auto& [ids, count] : files) {
+        write_file_bytes(file, ids);
+        program.ui.expect_open_file("Import segmentation", file)
+            .expect_message("Cannot read " + file + ": it holds " + count +
+                            " segment ids for the map's 3 triangles; nothing changed");
+        window.action("Importgeometrysegmentation1")->trigger();
+        program.ui.verify();
+        for (const Geometry_Triangle& t : map.Triangles_Set) EXPECT_EQ(t.Segment_Id, 43);
+    }
+
     // A file that cannot be read: a message and no change.
     program.ui.expect_open_file("Import segmentation", (tmp / "missing.csv").string())
         .expect_message(Regex("Cannot read .*missing.csv: .+"));

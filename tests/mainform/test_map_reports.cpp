@@ -3,9 +3,13 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
+#include "io/map_quantitative_tables.h"
 #include "mainform/import_fixtures.h"
 #include "numerics/conversions.h"
 #include "support/sphere_mesh.h"
+#include "tests/support/quantitative_map.h"
 #include "ui/forms/rich_edit_form.h"
 
 namespace {
@@ -111,4 +115,32 @@ TEST(MapReports, Segments) {
     window.action("N58")->trigger();
     program.ui.verify();
     EXPECT_GT(map.get_area_of_given_segment_cm2(41), 0.0);
+}
+
+// One area per segment: the small grid's left column of cells (4 triangles of 0.5 cm2) in
+// Anterior_LA, one of them removed, is 1.5 cm2 in "Show current segment area" as in the
+// per-segment statistics table.
+TEST(MapReports, SegmentAreaLeavesRemovedTrianglesOut) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    Surface_Class map = quantitative_test_map();
+    for (Geometry_Triangle& t : map.Triangles_Set) t.Segment_Id = t.Segment_Id == 1 ? 41 : 43;
+    map.Triangles_Set[0].Removed = 1;
+    window.STUDY->Surfaces = {map};
+    window.STUDY->Current_Surface = 0;
+    window.Segment_No_ComboBox->setCurrentText("Anterior_LA");
+    program.ui.expect_message("Anterior_LA area= 1.5 cm2");
+    window.action("N58")->trigger();
+    program.ui.verify();
+
+    const std::vector<std::vector<std::string>> rows = segment_statistics_table(*window.STUDY, window.Segments_List).rows();
+    const auto area_column = std::find(rows[0].begin(), rows[0].end(), "Area[cm2]") - rows[0].begin();
+    bool shown = false;
+    for (const std::vector<std::string>& row : rows)
+        if (row[3] == "Anterior_LA") {
+            EXPECT_EQ(row[static_cast<std::size_t>(area_column)], "1.5");
+            shown = true;
+        }
+    EXPECT_TRUE(shown);
 }

@@ -157,6 +157,36 @@ TEST(MapSetValueCommands, RenameAndDeleteValue) {
     EXPECT_EQ(w->Geometry_Selection_ComboBox->currentText().toStdString(), "Atrium");
 }
 
+// Kinds are found by name: a name another kind holds is refused, naming that kind, and
+// both kinds keep their names; the kind's own name, or a free one, is taken.
+TEST(MapSetValueCommands, RenameValueToANameInUseIsRefused) {
+    struct Case {
+        const char* answer;
+        const char* message;  // null: renamed
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Value 2", "The value kind 'Value 2' exists already: 'Value 1' keeps its name.", {"Value 1", "Value 2"}},
+        {"Value 1", nullptr, {"Value 1", "Value 2"}},
+        {"Bipolar", nullptr, {"Bipolar", "Value 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Point_Window w(point_map(spread_points(3)));
+        w.ui.expect_text("Change value name", c.answer);
+        if (c.message) w.ui.expect_message(c.message);
+        w.trigger("MenuItem12");
+        w.ui.verify();
+        const Values_List_Class& values = w.map().Values_List;
+        EXPECT_EQ(values.get_value_name_according_to_ptr(0), c.names[0]);
+        EXPECT_EQ(values.get_value_name_according_to_ptr(1), c.names[1]);
+        EXPECT_EQ(values.get_value_ptr(c.names[0]), 0);
+        EXPECT_EQ(values.get_value_ptr("Value 2"), 1);
+        EXPECT_EQ(values.Current_Value_Name, c.names[0]);
+        EXPECT_EQ(w->Displayed_Value_Selection_ComboBox_1->currentText().toStdString(), c.names[0]);
+    }
+}
+
 // A map clone is appended and made current; the source keeps its place and name.
 TEST(MapSetValueCommands, CloneMapAndEmptyMap) {
     Point_Window w(point_map(spread_points(3)));

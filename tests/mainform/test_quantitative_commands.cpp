@@ -331,6 +331,29 @@ TEST_F(IslandsCommands, IslandsTable) {
     EXPECT_EQ(everything[1][5], "2");
 }
 
+// A half-valued map: LAT without a value on the right column (nodes 2, 5, 8) leaves the
+// left column of cells valued, 4 triangles of 0.5 cm2. Above 2.5 the island holds the
+// upper left cell (nodes 3, 4, 6, 7), 1 cm2: half the valued area, as the area table on
+// the same map says, not a quarter of the map. The sweep's island above -1 is every
+// valued triangle (2 cm2, kept): all of it.
+TEST_F(IslandsCommands, SharesAreOfTheValuedArea) {
+    Surface_Class half = quantitative_test_map();
+    for (std::size_t node : {2u, 5u, 8u}) half.Surface_Node_Set[node].set_value(0, QUANTITATIVE_LAT, NO_VALUE);
+    STUDY_Class study = study_of(half);
+    const Rows islands = islands_table(study, 2.5, 1).rows();
+    ASSERT_EQ(islands.size(), 2u);
+    EXPECT_EQ(column(islands, "%_of_area_taken_by_island"), std::vector<std::string>{"50"});
+    EXPECT_EQ(column(islands, "Islands_surface_area_cm2"), std::vector<std::string>{"1"});
+    const std::optional<Csv_Table> areas = area_threshold_table(study, 2.5);
+    ASSERT_TRUE(areas);
+    EXPECT_EQ(column(areas->rows(), "%Area_above_threshold"), std::vector<std::string>{"50"});
+    const Rows sweep = islands_sweep_table(study, {-1.0}, 1, nullptr).rows();
+    ASSERT_EQ(sweep.size(), 2u);
+    EXPECT_EQ(column(sweep, "Number_of_islands"), std::vector<std::string>{"1"});
+    EXPECT_EQ(column(sweep, "%_of_area_taken_by_islands"), std::vector<std::string>{"100"});
+    EXPECT_EQ(column(sweep, "Islands_surface_area_cm2"), std::vector<std::string>{"2"});
+}
+
 TEST_F(IslandsCommands, SweepTable) {
     STUDY_Class study = study_of(quantitative_test_map());
     const Rows rows = islands_sweep_table(study, *island_sweep_thresholds(0.0, 1.0, 0.1), 1, nullptr).rows();

@@ -312,6 +312,51 @@ TEST_F(RegistrationCommands, RefinementMotion) {
     }
 }
 
+// The spring constant and the two time steps lie in [0, 1e6]: a number outside, or no
+// number, ends the command naming the field, before anything moves. At the largest
+// constant (1e6, with the default steps: each step moves the map 100 times its mean
+// distance) the forces and every moved node stay finite.
+TEST_F(RegistrationCommands, RefinementEntriesHaveARange) {
+    struct Case {
+        const char* spring;
+        const char* dt_f;
+        const char* dt_m;
+        const char* message;  // null: accepted, the command runs
+    };
+    const Case cases[] = {
+        {"1e39", nullptr, nullptr, "Spring constant must be between 0 and 1000000"},
+        {"-1", nullptr, nullptr, "Spring constant must be between 0 and 1000000"},
+        {"nan", nullptr, nullptr, "Not a valid number: 'nan' (Spring constant)"},
+        {"1", "1e7", nullptr, "dtF must be between 0 and 1000000"},
+        {"1", "-0.0001", nullptr, "dtF must be between 0 and 1000000"},
+        {"1", "0.0001", "1e300", "dtM must be between 0 and 1000000"},
+        {"1", "0.0001", "inf", "Not a valid number: 'inf' (dtM)"},
+        {"1000000", "0.0001", "0.0001", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spring + std::string(" ") + (c.dt_f ? c.dt_f : "") + " " + (c.dt_m ? c.dt_m : ""));
+        start({icosphere(), icosphere(2.0, {1.0, 0.5, -0.5})});
+        const std::vector<Position> before = node_positions(study().Surfaces[1]);
+        ui().expect_text("First geometry ptr (1,2,...) ", "1")
+            .expect_text("Second geometry ptr (1,2,...) ", "2")
+            .expect_text("Spring constant", c.spring);
+        if (c.dt_f) ui().expect_text("dtF", c.dt_f);
+        if (c.dt_m) ui().expect_text("dtM", c.dt_m);
+        if (c.message) {
+            ui().expect_message(c.message);
+            fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
+            EXPECT_EQ(node_positions(study().Surfaces[1]), before);
+            EXPECT_EQ(panel->Painted, 0);
+            continue;
+        }
+        ui().expect_message(Regex("^600 steps calculated\\. .*"));
+        fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
+        EXPECT_NE(node_positions(study().Surfaces[1]), before);
+        for (const Position& p : node_positions(study().Surfaces[1]))
+            for (double x : p) ASSERT_TRUE(std::isfinite(x));
+    }
+}
+
 // An ellipsoid and a copy turned 3 degrees about its own centre and shifted 1.5 mm, both
 // some 140 mm from the origin: the refinement brings the copy closer (the turn is taken
 // about the copy's centre, not the origin), and shifting both maps by 1,000 mm changes

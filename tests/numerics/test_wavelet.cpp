@@ -130,7 +130,6 @@ TEST(Wavelet, ShannonEntropy) {
     EXPECT_EQ(lib.get_Shannon_Entropy(std::vector<double>(20, 0.25), false, 0.1), 0.0);
     EXPECT_EQ(lib.get_Shannon_Entropy({}, true, 0.0), -10000.0);
     EXPECT_EQ(lib.get_Shannon_Entropy({}, false, 0.5), -10000.0);
-    EXPECT_EQ(lib.get_Shannon_Entropy({1.0, 2.0, 3.0}, false, 5.0), -10000.0);  // width above the range
     // 0..1 with width 1e-8 would need 10^8 bins.
     EXPECT_EQ(lib.get_Shannon_Entropy({0.0, 0.5, 1.0}, false, 1e-8), -10000.0);
 
@@ -141,4 +140,38 @@ TEST(Wavelet, ShannonEntropy) {
     // Gaussian samples with SD / 8 bins: near the entropy of a discretised normal law,
     // ln(8 sqrt(2 pi e)) = 3.498.
     EXPECT_NEAR(lib.get_Shannon_Entropy(noise(20000, 4), true, 0.0), 3.498, 0.05);
+}
+
+// Samples spread over less than one bin (the width; 1 for a width of 0) fall in one bin:
+// a constant signal, entropy 0, not the no-value mark. So do samples a unit in the last
+// place apart, whose rounded SD / 8 can exceed their spread. A spread of a bin or more
+// is binned; a negative width forms no bin.
+TEST(Wavelet, ShannonEntropyOfASpreadBelowOneBinIsZero) {
+    Tamrel_Numerical_Library lib;
+    const double one_up = std::nextafter(1.0, 2.0);
+    std::vector<double> tenths(1000, 0.1);
+    tenths[3] = std::nextafter(0.1, 1.0);  // the summed mean is off by more than this spread
+    std::vector<double> thirds;
+    for (int k = 0; k < 100; ++k) thirds.push_back(k % 2 ? 0.1 + 0.2 : 0.3);
+    struct Case {
+        const char* label;
+        std::vector<double> x;
+        bool use_SD;
+        double width;
+        double entropy;
+    };
+    const Case cases[] = {
+        {"1 and the next double, width 5", {1.0, one_up}, false, 5.0, 0.0},
+        {"1 and the next double, width 0", {1.0, one_up}, false, 0.0, 0.0},
+        {"a tenth once an ulp higher, SD rule", tenths, true, 0.0, 0.0},
+        {"0.3 and 0.1 + 0.2, SD rule", thirds, true, 0.0, 0.0},
+        {"1e-300 and the next double (SD 0), SD rule", {1e-300, std::nextafter(1e-300, 1.0)}, true, 0.0, 0.0},
+        {"spread 2 under width 5", {1.0, 2.0, 3.0}, false, 5.0, 0.0},
+        {"spread 0.99 under width 1", {0.0, 0.99}, false, 1.0, 0.0},
+        // Two bins of width 1 over 0..2: k = floor(x * 1 / 2) puts 0 and 1 in bin 0, 2 in
+        // bin 1: -(2/3 ln 2/3 + 1/3 ln 1/3) = ln 3 - 2/3 ln 2.
+        {"spread 2 over width 1", {0.0, 1.0, 2.0}, false, 1.0, 0.636514168294813},
+        {"negative width", {1.0, 2.0, 3.0}, false, -1.0, -10000.0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(lib.get_Shannon_Entropy(c.x, c.use_SD, c.width), c.entropy, 1e-15) << c.label;
 }

@@ -91,6 +91,36 @@ TEST(Islands, ConnectivityOrderAreasAndDropping) {
     EXPECT_EQ(map.get_data_of_biggest_island(0, 0, 5.0, 1, false), std::vector<double>(14, 10.0));
 }
 
+// The share is of the valued area. A 3 x 3 grid of 1 mm cells (8 triangles of 0.005 cm2)
+// whose right column (nodes 2, 5, 8) has no value: 4 valued triangles, 0.02 cm2. Node k
+// holds k. Above 2.5, nodes 3, 4, 6, 7 hold the upper left cell: 0.01 cm2, half the valued
+// area (a quarter of the map). Above -1 every valued triangle: all of it. Below 4.5,
+// nodes 0, 1, 3, 4: the lower left cell, half again.
+TEST(Islands, ShareIsOfTheValuedArea) {
+    Surface_Class map = valued_grid([](int k) { return k % 3 == 2 ? NO_VALUE : static_cast<double>(k); }, 3);
+    struct Case {
+        double threshold;
+        int direction;
+        double area, fraction;
+    };
+    for (const Case& c : {Case{2.5, 1, 0.01, 0.5}, Case{-1.0, 1, 0.02, 1.0}, Case{4.5, -1, 0.01, 0.5}}) {
+        SCOPED_TRACE(c.threshold);
+        int count = 0;
+        double fraction = -1.0, area = -1.0;
+        map.get_islands_statistics(0, 0, c.threshold, c.direction, count, fraction, area, false, 0.0);
+        EXPECT_EQ(count, 1);
+        EXPECT_NEAR(area, c.area, 1e-12);
+        EXPECT_NEAR(fraction, c.fraction, 1e-12);
+    }
+    // A map without a value has no valued area and no share.
+    Surface_Class unvalued = valued_grid([](int) { return NO_VALUE; }, 3);
+    int count = -1;
+    double fraction = -1.0, area = -1.0;
+    unvalued.get_islands_statistics(0, 0, -20000.0, 1, count, fraction, area, false, 0.0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(fraction, 0.0);
+}
+
 TEST(Islands, RegionsTouchingAtOneNodeFormOneIsland) {
     // Two 2 x 2 blocks meeting only at node 16 (2, 2), every other node low.
     auto value = [](int k) {

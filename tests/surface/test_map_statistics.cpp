@@ -196,9 +196,10 @@ TEST(MapStatistics, AreasBeyondAndWithinThresholds) {
     map.calculate_area_taken_by_Value_within_range(0, 0, 5.5, 6.0, &area, &total, 0);
     EXPECT_EQ(area, 16.0);
 
-    // Plain area sums: a removed triangle counts for its segment, not for the total.
+    // Plain area sums: a removed triangle is no surface, of its segment (1 + 2 + 4, not
+    // its 8 too) as of the whole.
     EXPECT_EQ(map.get_total_area(), 23.0);
-    EXPECT_EQ(map.get_area_of_given_segment_cm2(1), 15.0);
+    EXPECT_EQ(map.get_area_of_given_segment_cm2(1), 7.0);
     EXPECT_EQ(map.get_mean_triangle_area(), 31.0 / 5.0);
     EXPECT_EQ(Surface_Class().get_mean_triangle_area(), 0.0);
 }

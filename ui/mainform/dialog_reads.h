@@ -12,3 +12,10 @@ inline double ask_real_whatever_button(User_Interaction& ui, const std::string& 
                                        const std::string& default_text) {
     return to_double_or_throw(ui.ask_text(caption, default_text).text, caption);
 }
+
+// As ask_real_whatever_button, and a number outside [low, high] throws too ("<caption>
+// must be between <low> and <high>").
+inline double ask_real_in_range_whatever_button(User_Interaction& ui, const std::string& caption,
+                                                const std::string& default_text, double low, double high) {
+    return to_double_in_range_or_throw(ui.ask_text(caption, default_text).text, caption, low, high);
+}

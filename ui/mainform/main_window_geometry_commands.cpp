@@ -235,7 +235,7 @@ void TMain_Application_Window::Exportgeometrysegmentation1Click() {
 }
 
 // No segmentation state is saved first, and the ids are taken as they are. A file with
-// fewer ids than the map has triangles is another map's: refused, nothing changes.
+// fewer or more ids than the map has triangles is another map's: refused, nothing changes.
 void TMain_Application_Window::Importgeometrysegmentation1Click() {
     OpenDialog.Title = "Import segmentation";
     OpenDialog.Filter_Index = 0;

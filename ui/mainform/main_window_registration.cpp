@@ -24,6 +24,14 @@ constexpr int FUSE_STEPS = 80;
 constexpr int ABC_STEPS = 200;
 constexpr int REFINE_CYCLES = 60;
 constexpr int REFINE_STEPS_PER_CYCLE = 10;
+// The refinement's spring constant and its two time steps lie in [0, REFINE_ENTRY_MAX].
+// A node's partner is never more than sqrt(1e5) = 316.3 mm away (the correspondence
+// search's cut, wherever the maps lie), so a spring force stays below 1e6 x 316.3 = 3.2e8
+// per axis, well inside the float its node keeps it in (a constant of 1e39 made it
+// infinite, and every moved node NaN). With such forces a step shifts the map by less
+// than 1e6 x 3.2e8 mm, and turns it by dtM times their torque. Negative entries would
+// push the maps apart.
+constexpr double REFINE_ENTRY_MAX = 1e6;
 
 constexpr const char* TWO_MAPS_NEEDED = "At least two geometries are required";
 constexpr const char* ABC_MARKERS_NEEDED = "Operation requires 3 registration points (A,B,C) on two separate geometries";
@@ -184,9 +192,9 @@ void TMain_Application_Window::ABCtoABCfitting1Click() {
 void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeometries1Click() {
     const Typed_Map_Number base = ask_map_number(UI, "First geometry ptr (1,2,...) ", "1", true);
     const Typed_Map_Number moving = ask_map_number(UI, "Second geometry ptr (1,2,...) ", "3", true);
-    const double k = ask_real_whatever_button(UI, "Spring constant", "1");
-    const double dt_f = ask_real_whatever_button(UI, "dtF", "0.0001");
-    const double dt_m = ask_real_whatever_button(UI, "dtM", "0.0001");
+    const double k = ask_real_in_range_whatever_button(UI, "Spring constant", "1", 0.0, REFINE_ENTRY_MAX);
+    const double dt_f = ask_real_in_range_whatever_button(UI, "dtF", "0.0001", 0.0, REFINE_ENTRY_MAX);
+    const double dt_m = ask_real_in_range_whatever_button(UI, "dtM", "0.0001", 0.0, REFINE_ENTRY_MAX);
     if (STUDY->Surfaces.size() < 2) {
         UI.message(TWO_MAPS_NEEDED);
         return;
