@@ -15,6 +15,8 @@
 
 bool valid_time_step(double dt) { return std::isfinite(dt) && dt > 0.0; }
 
+int view_edge_sample(double ms, double dt) { return trunc_to_int32_near_whole(ms / dt); }
+
 namespace {
 
 // The sheets whose recalculation and repaint the dispatchers run.
@@ -127,8 +129,8 @@ void NL_Analysis_Model::set_analysis_window() {
     int first = 0;
     int last = n - 1;
     if (valid_time_step(p->Time_Step)) {
-        first = trunc_to_int32(View_Min / p->Time_Step);
-        last = trunc_to_int32(View_Max / p->Time_Step);
+        first = view_edge_sample(View_Min, p->Time_Step);
+        last = view_edge_sample(View_Max, p->Time_Step);
         if (first < 0 || first >= n) first = 0;
         if (last < 1 || last >= n) last = n - 1;
     }
@@ -697,8 +699,9 @@ bool NL_Analysis_Model::import_series(const std::string& path, User_Interaction&
 std::string NL_Analysis_Model::series_export_problem() const {
     if (!selected_data_items_in_range()) return {};
     const Electrogram_Analysis_State& a = signal(Primary_Signal_Index)->Analysis.get();
-    // A file of 0 values would be refused by the import.
-    if (a.Display_Last_Sample - a.Display_First_Sample < 1) return SERIES_WINDOW_EMPTY;
+    // The window holds first .. last, both included; a file of 0 values would be
+    // refused by the import.
+    if (a.Display_Last_Sample < a.Display_First_Sample) return SERIES_WINDOW_EMPTY;
     return {};
 }
 
@@ -711,7 +714,7 @@ bool NL_Analysis_Model::export_series(const std::string& path, User_Interaction&
     const Electrogram& p = *signal(Primary_Signal_Index);
     const Electrogram_Analysis_State& a = p.Analysis.get();
     const std::string error =
-        write_text_atomically(path, series_file_text(p.Samples, a.Display_First_Sample, a.Display_Last_Sample));
+        write_text_atomically(path, series_file_text(p.Samples, a.Display_First_Sample, a.Display_Last_Sample + 1));
     if (!error.empty()) {
         ui.message("Cannot write " + path + ": " + error + ".");
         return false;

@@ -73,6 +73,10 @@ struct NL_Tab_Hooks {
 
 // A time step a division may use: finite and above 0.
 bool valid_time_step(double dt);
+// The sample at or before a view edge at ms on a signal of time step dt (truncated). An
+// edge on a sample counts as that sample: the unzoomed view ends at (n - 1) x dt, whose
+// quotient by dt falls just below n - 1 where dt is not exact in binary (0.4 ms, 2034.5 Hz).
+int view_edge_sample(double ms, double dt);
 
 // "Time step not set!"
 inline constexpr const char* TIME_STEP_NOT_SET = "Time step not set!";
@@ -151,8 +155,9 @@ public:
     // Why a command that needs the selection cannot run: the list it should be chosen
     // from, or the signal without samples; empty when the selection is valid.
     std::string selection_problem() const;
-    // The primary's Window_First/Last_Sample from View_Min/View_Max, clamped to its
-    // samples; the whole signal when its time step is not valid.
+    // The primary's Window_First/Last_Sample from View_Min/View_Max (view_edge_sample),
+    // clamped to its samples; the whole signal when its time step is not valid. The
+    // window holds both: the unzoomed view is every sample.
     void set_analysis_window();
 
     //---- Dispatch -----------------------------------------------------------------------
@@ -254,7 +259,7 @@ public:
     // SERIES_WINDOW_EMPTY when the primary's analysis window holds no sample to export;
     // empty otherwise (also without a valid selection).
     std::string series_export_problem() const;
-    // Writes the primary's raw samples of [first, last) of its analysis window; a failure
+    // Writes the primary's raw samples first .. last of its analysis window; a failure
     // shows "Cannot write <file>: <reason>.", an empty window series_export_problem, and
     // no file is written. True when written.
     bool export_series(const std::string& path, User_Interaction& ui) const;

@@ -56,8 +56,8 @@ bool calculate_MPDs_vQP(NL_Analysis_Model& model, const MPD_Settings& s, User_In
     const int filtered = static_cast<int>(std::min<std::size_t>(a.Filtered_Samples.size(), INT32_MAX));
     if (filtered == 0) return false;
     const int n = static_cast<int>(std::min<std::size_t>(p.Samples.size(), INT32_MAX));
-    const int start = std::max(0, trunc_to_int32(model.View_Min / dt));
-    int stop = trunc_to_int32(model.View_Max / dt);
+    const int start = std::max(0, view_edge_sample(model.View_Min, dt));
+    int stop = view_edge_sample(model.View_Max, dt);
     if (stop <= 0 || stop >= n) stop = n - 1;
     // The samples read stay inside the filtered vector.
     stop = std::min(stop, filtered - 1);

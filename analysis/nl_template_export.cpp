@@ -15,9 +15,9 @@ bool take_V_wave_template(NL_Analysis_Model& model, User_Interaction& ui, NL_XY_
         return false;
     }
     const long long n = static_cast<long long>(p->Samples.size());
-    long long last = trunc_to_int32(model.View_Max / dt);
+    long long last = view_edge_sample(model.View_Max, dt);
     if (last < 1 || last >= n) last = n - 1;
-    const long long first = std::max(0, trunc_to_int32(model.View_Min / dt));
+    const long long first = std::max(0, view_edge_sample(model.View_Min, dt));
     model.V_Wave_Template.clear();
     *marker = {};
     if (last < first) return true;

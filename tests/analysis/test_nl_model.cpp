@@ -4,9 +4,12 @@
 
 #include <memory>
 
+#include "analysis/nl_template_export.h"
 #include "model/data_point_set.h"
 #include "nl_fixtures.h"
+#include "support/file_bytes.h"
 #include "support/scripted_user_interaction.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -68,6 +71,60 @@ TEST(NLModel, AnalysisWindowClamps) {
         const Electrogram_Analysis_State& a = model.signal(0)->Analysis.get();
         EXPECT_EQ(a.Display_First_Sample, c.first) << c.what;
         EXPECT_EQ(a.Display_Last_Sample, c.last) << c.what;
+    }
+}
+
+struct Whole_View_Case {
+    int n;
+    double dt;
+};
+
+// The unzoomed view ends at (n - 1) x dt, whose quotient by dt falls just below n - 1 for
+// these lengths at steps not exact in binary (and is exact for the last two): the window
+// still ends at the last sample, and the series export and the template take every
+// sample. A view edge on a sample is that sample.
+TEST(NLModel, UnzoomedViewHoldsEverySampleAtStepsNotExactInBinary) {
+    const Whole_View_Case cases[] = {
+        {44, 0.4}, {82, 0.1}, {32, 0.3}, {4, 0.7}, {3734, 1000.0 / 2034.5}, {3756, 1000.0 / 2034.5},
+        {44, 0.5}, {3733, 1000.0 / 2034.5},
+    };
+    Temp_Folder folder;
+    for (const Whole_View_Case& c : cases) {
+        const std::string what = std::to_string(c.n) + " samples at " + format_double(c.dt) + " ms";
+        std::vector<double> samples;
+        std::string expected = std::to_string(c.n) + "\n";
+        for (int i = 0; i < c.n; ++i) {
+            samples.push_back(i % 7);
+            expected += std::to_string(i % 7) + " \n";
+        }
+        NL_Analysis_Model model;
+        nl_fill(model, {nl_signal("a", samples, c.dt)});
+        model.View_Min = 0.0;
+        model.View_Max = (c.n - 1) * c.dt;  // the raw chart unzoomed
+        model.set_analysis_window();
+        const Electrogram_Analysis_State& a = model.signal(0)->Analysis.get();
+        EXPECT_EQ(a.Display_First_Sample, 0) << what;
+        EXPECT_EQ(a.Display_Last_Sample, c.n - 1) << what;
+
+        Scripted_User_Interaction ui;
+        const std::filesystem::path file = folder / "series.txt";
+        ASSERT_TRUE(model.export_series(file.string(), ui)) << what;
+        EXPECT_EQ(read_file_bytes(file), expected) << what;
+
+        NL_XY_Series marker;
+        ASSERT_TRUE(take_V_wave_template(model, ui, &marker)) << what;
+        EXPECT_EQ(model.V_Wave_Template, samples) << what;
+        ASSERT_EQ(marker.xs.size(), samples.size()) << what;
+
+        // A zoom whose edges lie on samples 3 and n - 2.
+        model.View_Min = 3 * c.dt;
+        model.View_Max = (c.n - 2) * c.dt;
+        model.set_analysis_window();
+        if (c.n > 8) {
+            EXPECT_EQ(a.Display_First_Sample, 3) << what;
+            EXPECT_EQ(a.Display_Last_Sample, c.n - 2) << what;
+        }
+        ui.verify();
     }
 }
 

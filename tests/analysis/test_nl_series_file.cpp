@@ -64,28 +64,29 @@ TEST(NLSeriesFile, ValuesThatAreNoFiniteNumberAreRefused) {
     }
 }
 
-// An analysis window without a sample would write the count 0, which the import refuses.
-TEST(NLSeriesFile, AnEmptyAnalysisWindowIsNotExported) {
+// The analysis window holds both its first and its last sample: a view of one sample
+// exports it. A window without a sample (its last before its first) would write the count
+// 0, which the import refuses: it is not exported.
+TEST(NLSeriesFile, AWindowOfOneSampleIsExportedAndAnEmptyOneNot) {
     Temp_Folder folder;
     NL_Analysis_Model model;
-    nl_fill(model, {nl_signal("a", nl_sine(100, 17), 0.4)});
-    model.View_Min = 10.0;  // samples 25 .. 25
-    model.View_Max = 10.2;
+    nl_fill(model, {nl_signal("a", {0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5}, 0.4)});
+    model.View_Min = 2.0;  // samples 5 .. 5
+    model.View_Max = 2.2;
     model.set_analysis_window();
-    ASSERT_EQ(model.signal(0)->Analysis.get().Display_First_Sample, 25);
-    ASSERT_EQ(model.signal(0)->Analysis.get().Display_Last_Sample, 25);
-    EXPECT_EQ(model.series_export_problem(), "The analysis window holds no sample: nothing to export.");
+    ASSERT_EQ(model.signal(0)->Analysis.get().Display_First_Sample, 5);
+    ASSERT_EQ(model.signal(0)->Analysis.get().Display_Last_Sample, 5);
     Scripted_User_Interaction ui;
-    ui.expect_message("The analysis window holds no sample: nothing to export.");
-    EXPECT_FALSE(model.export_series((folder / "out.txt").string(), ui));
-    EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
-    ui.verify();
-    // One sample more exports one value.
-    model.View_Max = 10.5;
-    model.set_analysis_window();
     EXPECT_EQ(model.series_export_problem(), "");
     ASSERT_TRUE(model.export_series((folder / "out.txt").string(), ui));
-    EXPECT_EQ(read_file_bytes(folder / "out.txt"), "1\n" + format_double(model.signal(0)->Samples[25], 6) + " \n");
+    EXPECT_EQ(read_file_bytes(folder / "out.txt"), "1\n5.5 \n");
+
+    model.signal(0)->Analysis->Display_Last_Sample = 4;
+    EXPECT_EQ(model.series_export_problem(), "The analysis window holds no sample: nothing to export.");
+    ui.expect_message("The analysis window holds no sample: nothing to export.");
+    EXPECT_FALSE(model.export_series((folder / "none.txt").string(), ui));
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.txt"));
+    ui.verify();
 }
 
 TEST(NLSeriesFile, NameAfterEitherSeparator) {
@@ -113,8 +114,8 @@ TEST(NLSeriesFile, FormatAndRoundTrip) {
         ASSERT_TRUE(model.import_series(file, ui)) << what;
         const Electrogram& back = *model.signal(1);
         EXPECT_EQ(back.Time_Step, 1.0) << what;
-        ASSERT_EQ(back.Samples.size(), 30u) << what;  // last - first: sample 40 is not written
-        for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(back.Samples.size(), 31u) << what;  // samples 10 to 40, both written
+        for (int i = 0; i < 31; ++i)
             EXPECT_NEAR(back.Samples[static_cast<std::size_t>(i)], model.signal(0)->Samples[static_cast<std::size_t>(10 + i)], 1e-6)
                 << what;
         EXPECT_NE(read_file_bytes(file).find("0."), std::string::npos) << what;

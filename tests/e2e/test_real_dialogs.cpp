@@ -504,3 +504,140 @@ TEST(RealDialogs, SynchMovieWindowAgainstTheRecording) {
                             VIEW_AT_RECORDING_END}));
     EXPECT_EQ(frame_starts, (std::vector<double>{500.0, 1000.0, 1499.0}));
 }
+
+// The signal analysis window over a point of an imported CARTO export.
+#include <QListWidget>
+
+#include "support/carto_sphere_folder.h"
+#include "support/test_paths.h"
+#include "ui/forms/selection_list_form.h"
+
+namespace {
+
+// Answers the dialogs of "Import CARTO map" as a person does: the note before the folder
+// dialog, the folder typed into Qt's dialog, the first geometry of the list, and No to
+// the centring. True when `open` was one of them.
+bool answer_carto_map_import(QWidget& open, const std::filesystem::path& folder) {
+    if (auto* box = qobject_cast<QMessageBox*>(&open)) {
+        QAbstractButton* no = box->button(QMessageBox::No);
+        QTest::mouseClick(no ? no : box->buttons().front(), Qt::LeftButton);
+        return true;
+    }
+    if (auto* dialog = qobject_cast<QFileDialog*>(&open)) {
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    }
+    if (auto* list = qobject_cast<TSelection_List_Form*>(&open)) {
+        list->ListBox->setCurrentRow(0);
+        QTest::mouseClick(list->OK_Button, Qt::LeftButton);
+        return true;
+    }
+    return false;
+}
+
+// A CARTO export of one map, imported through the menu; the progress window is left on
+// screen with its closing line.
+void import_carto_map(Real_Program& program, const Temp_Folder& scratch) {
+    const std::filesystem::path folder = scratch / "export";
+    carto_sphere::write_folder(folder, {.maps = 1, .levels = 2, .points = 12, .rows = 300, .sites = 2});
+    Dialog_Driver driver([&](QWidget& open) { answer_carto_map_import(open, folder); });
+    program.window().action("ImportCARTOexportfolder1")->trigger();
+    ASSERT_EQ(program.window().STUDY->Surfaces.size(), 1u);
+    ASSERT_TRUE(program.window().STUDY->Surfaces[0].data_point_ptr_in_range());
+}
+
+// Cancels the next dialog shown over `under`, noting its title.
+void cancel_next_dialog_over(QWidget& under, std::vector<std::string>& titles) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &under, &titles] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == &under) return;
+        titles.push_back(dialog->windowTitle().toStdString());
+        dialog->reject();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(50);
+}
+
+}  // namespace
+
+// "Display local egm" on an imported point, "Butt_low_20" ticked, "Filter all signals":
+// the filtered chart shows the filtered samples at once, without a zoom, over the time
+// span of the original chart.
+TEST(RealDialogs, FilteredChartDrawnAtOnceAfterFilterAllSignals) {
+    Real_Program program;
+    Temp_Folder scratch;
+    import_carto_map(program, scratch);
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    bool done = false;
+    std::vector<std::string> messages;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        QTest::mouseClick(nl.Butt_low_20_3th_order_checkbox, Qt::LeftButton);
+        QTest::mouseClick(nl.Filter_All_Signals_Button, Qt::LeftButton);
+        QApplication::processEvents();
+        const Zentrel_Chart& raw = *nl.Raw_Signals_Chart;
+        const Zentrel_Chart& filtered = *nl.Filtered_Signal_Chart;
+        const Electrogram& egm = *nl.Model.signal(0);
+        const std::vector<double>& f = egm.Analysis.get().Filtered_Samples;
+        EXPECT_FALSE(raw.bottom_zoomed());
+        ASSERT_EQ(raw.count(0), static_cast<int>(egm.Samples.size()));
+        ASSERT_EQ(filtered.count(0), raw.count(0));
+        EXPECT_EQ(filtered.min_x(0), raw.min_x(0));
+        EXPECT_EQ(filtered.max_x(0), raw.max_x(0));
+        EXPECT_EQ(filtered.bottom_min(), raw.bottom_min());
+        EXPECT_EQ(filtered.bottom_max(), raw.bottom_max());
+        EXPECT_GT(raw.bottom_max(), 1.0);
+        double low = f.at(0), high = f.at(0);
+        for (int i = 0; i < filtered.count(0); ++i) {
+            ASSERT_EQ(filtered.y_value(0, i), f.at(static_cast<std::size_t>(i))) << i;
+            low = std::min(low, f[static_cast<std::size_t>(i)]);
+            high = std::max(high, f[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_GT(high - low, 0.0);
+        EXPECT_NE(f, egm.Samples);  // the low-pass ran
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    program.windows().Forms().Progress_Form().hide();
+}
+
+// The import's log on screen, "Display local egm", a dialog over the analysis window (the
+// series export's, cancelled): the log window is then the analysis window's child again,
+// and its CLOSE, once raised, hides it at once.
+TEST(RealDialogs, ProgressWindowClosesAfterADialogOverTheAnalysisWindow) {
+    Real_Program program;
+    Temp_Folder scratch;
+    import_carto_map(program, scratch);
+    TProgress_Form& progress = program.windows().Forms().Progress_Form();
+    ASSERT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.last_line(), "Import completed. Press CLOSE to continue.");
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    bool done = false;
+    std::vector<std::string> messages, dialogs;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || done) return;
+        done = true;
+        cancel_next_dialog_over(nl, dialogs);
+        nl.findChild<QAction*>("Exportcurrentdataserie1")->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return progress.windowHandle()->transientParent() == nl.windowHandle(); }, 2000));
+        ASSERT_TRUE(progress.isVisible());
+        progress.raise();
+        click_through_window_system(*progress.Cancel_Button);
+        EXPECT_FALSE(progress.isVisible()) << "CLOSE did not close it";
+        EXPECT_TRUE(nl.isVisible());
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Save As"}));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    if (progress.isVisible()) progress.hide();
+}

@@ -360,7 +360,7 @@ TEST_F(NLForm, GridsShowTheSelectionThroughListChanges) {
     form.Filter_All_Signals_ButtonClick();
     click(form.Primary_Data_StringGrid, 1);
     EXPECT_EQ(form.Raw_Signals_Chart->count(0), 30000);
-    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), 29999);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), 30000);
 
     // An appended signal without samples chosen as secondary; then an emptied list.
     Electrogram ecg;
@@ -383,13 +383,13 @@ TEST_F(NLForm, GridsShowTheSelectionThroughListChanges) {
 TEST_F(NLForm, DispSecond) {
     fill_and_show();
     EXPECT_EQ(form.Raw_Signals_Chart->count(2), 0);
-    // The secondary's filtered samples follow its own analysis window.
+    // The secondary's filtered samples follow its own analysis window, both ends drawn.
     form.Model.signal(1)->Analysis->Display_First_Sample = 100;
     form.Model.signal(1)->Analysis->Display_Last_Sample = 300;
     form.Disp_2nd_Signal_CheckBox->click();
     EXPECT_EQ(form.Raw_Signals_Chart->count(2), 20000);
     EXPECT_EQ(form.Raw_Signals_Chart->y_value(2, 123), form.Model.signal(1)->Samples[123]);
-    EXPECT_EQ(form.Filtered_Signal_Chart->count(1), 200);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(1), 201);
     EXPECT_EQ(form.Filtered_Signal_Chart->x_value(1, 0), 50.0);
     form.Disp_2nd_Signal_CheckBox->click();
     EXPECT_EQ(form.Raw_Signals_Chart->count(2), 0);
@@ -434,7 +434,41 @@ TEST_F(NLForm, RubberBandZoomSetsTheWindow) {
     const Electrogram_Analysis_State& w = form.Model.signal(0)->Analysis.get();
     EXPECT_EQ(w.Display_First_Sample, static_cast<int>(raw.bottom_min() / 0.5));
     EXPECT_EQ(w.Display_Last_Sample, static_cast<int>(raw.bottom_max() / 0.5));
-    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), w.Display_Last_Sample - w.Display_First_Sample);
+    EXPECT_EQ(form.Filtered_Signal_Chart->count(0), w.Display_Last_Sample - w.Display_First_Sample + 1);
+}
+
+struct Span_Case {
+    int n;
+    double dt;
+};
+
+// The filtered chart shows the raw chart's time span at once, whatever range it had
+// before: the main window undoes the zoom of both charts before each show, when the raw
+// chart is still empty. Every sample is drawn in both, at steps not exact in binary too.
+TEST_F(NLForm, FilteredChartSpansTheRawChartFromTheShow) {
+    const Span_Case cases[] = {{44, 0.4}, {3734, 1000.0 / 2034.5}, {2000, 0.5}};
+    for (const Span_Case& c : cases) {
+        const std::string what = std::to_string(c.n) + " samples at " + format_double(c.dt) + " ms";
+        form.Model.clear_signals();
+        form.Model.add_signal(beating("a", c.n, c.dt, 200.0), {});
+        form.reset_and_clear_displays();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Butt_low_20_3th_order_checkbox->click();
+        Zentrel_Chart& raw = *form.Raw_Signals_Chart;
+        Zentrel_Chart& filtered = *form.Filtered_Signal_Chart;
+        const std::vector<double>& f = form.Model.signal(0)->Analysis.get().Filtered_Samples;
+        ASSERT_EQ(filtered.count(0), c.n) << what;
+        EXPECT_EQ(raw.count(0), c.n) << what;
+        EXPECT_EQ(filtered.bottom_min(), raw.bottom_min()) << what;
+        EXPECT_EQ(filtered.bottom_max(), raw.bottom_max()) << what;
+        EXPECT_EQ(filtered.min_x(0), raw.min_x(0)) << what;
+        EXPECT_EQ(filtered.max_x(0), raw.max_x(0)) << what;
+        for (int i = 0; i < c.n; i += std::max(1, c.n / 50))
+            ASSERT_EQ(filtered.y_value(0, i), f[static_cast<std::size_t>(i)]) << what << ", sample " << i;
+        form.Butt_low_20_3th_order_checkbox->click();
+        form.hide();
+    }
 }
 
 TEST_F(NLForm, AppearanceControls) {
@@ -557,11 +591,13 @@ TEST_F(NLForm, PeakEditsChangeOnlyTheirPeak) {
     ui.verify();
 }
 
-// An analysis window of no sample is not exported: the message, and no file is asked for.
+// An analysis window of no sample (its last before its first) is not exported: the
+// message, and no file is asked for.
 TEST_F(NLForm, ExportOfAnEmptyWindowAsksForNoFile) {
     fill_and_show(false);
     form.Raw_Signals_Chart->zoom_bottom(100.0, 100.2);  // samples 200 .. 200
     form.recalculate_current_tab();
+    form.Model.signal(0)->Analysis->Display_Last_Sample = 199;
     ui.expect_message("The analysis window holds no sample: nothing to export.");
     form.Exportcurrentdataserie1Click();
     ui.verify();

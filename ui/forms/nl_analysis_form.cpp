@@ -596,18 +596,27 @@ void TNL_Analysis_Form::draw_signal_charts() {
     }
     add_peaks(raw, RAW_PEAKS_2, pa.Peak_Positions, p.Time_Step);
 
+    // The filtered samples of each analysis window, its last sample included.
     Zentrel_Chart& filtered = *Filtered_Signal_Chart;
     filtered.clear(FILTERED_PRIMARY);
     filtered.clear(FILTERED_SECONDARY);
     add_samples(filtered, FILTERED_PRIMARY, pa.Filtered_Samples, p.Time_Step, pa.Display_First_Sample,
-                pa.Display_Last_Sample);
+                pa.Display_Last_Sample + 1LL);
     add_peaks(filtered, FILTERED_PEAKS, pa.Peak_Positions, p.Time_Step);
     if (second)
         add_samples(filtered, FILTERED_SECONDARY, qa.Filtered_Samples, q.Time_Step, qa.Display_First_Sample,
-                    qa.Display_Last_Sample);
+                    qa.Display_Last_Sample + 1LL);
     raw.repaint_chart();
+    follow_raw_view();
     filtered.repaint_chart();
     sync_view();
+}
+
+// The filtered chart shows the raw chart's time span, zoomed or not. Its range is set
+// from the raw chart's as drawn last: a range taken while the raw chart was empty (0 to
+// 1, when the zoom is undone before a show) would otherwise stay.
+void TNL_Analysis_Form::follow_raw_view() {
+    Filtered_Signal_Chart->set_bottom_range(Raw_Signals_Chart->bottom_min(), Raw_Signals_Chart->bottom_max());
 }
 
 void TNL_Analysis_Form::paint_all_signals() {
@@ -658,7 +667,7 @@ void TNL_Analysis_Form::synch_recalculate() {
 
 void TNL_Analysis_Form::chart_view_changed() {
     command("Chart view", [this] {
-        Filtered_Signal_Chart->set_bottom_range(Raw_Signals_Chart->bottom_min(), Raw_Signals_Chart->bottom_max());
+        follow_raw_view();
         recalculate_current_tab();
         repaint_current_tab();
     });

@@ -431,6 +431,8 @@ private:
     // Copies the raw chart's bottom range and the active sheet into the model.
     void sync_view();
     void draw_signal_charts();
+    // The filtered chart's bottom axis set to the raw chart's range.
+    void follow_raw_view();
     void paint_all_signals();
     void synch_recalculate();
     void chart_view_changed();

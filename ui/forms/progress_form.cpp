@@ -113,24 +113,45 @@ std::string TProgress_Form::last_line() {
 
 void TProgress_Form::setVisible(bool visible) {
     if (visible) {
-        const QWidget* modal = QApplication::activeModalWidget();
-        QWindow* over = modal && modal != this && modal->windowHandle() ? modal->windowHandle() : nullptr;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == this || (modal && !modal->windowHandle())) modal = nullptr;
+        QWindow* over = modal ? modal->windowHandle() : nullptr;
         if (!windowHandle()) create();
         if (QWindow* own = windowHandle(); own && own->transientParent() != over) {
             // Qt decides whether a window is blocked when it is shown.
             if (isVisible()) Zentrel_Dialog::setVisible(false);
             own->setTransientParent(over);
         }
+        // Qt looks again at a window that was not blocked when a modal window closes only
+        // when it was blocked: the child of a dialog over another modal window would be
+        // left blocked by the other one, without a WindowBlocked event, once the dialog
+        // closed. The window follows its parent's hide itself.
+        if (parent_modal_ != modal) {
+            if (parent_modal_) parent_modal_->removeEventFilter(this);
+            parent_modal_ = modal;
+            if (modal) modal->installEventFilter(this);
+        }
     }
     Zentrel_Dialog::setVisible(visible);
+}
+
+void TProgress_Form::follow_modal_later() {
+    QMetaObject::invokeMethod(this, [this] { if (isVisible()) setVisible(true); }, Qt::QueuedConnection);
 }
 
 bool TProgress_Form::event(QEvent* event) {
     // Shown again once the modal window's show is over (setVisible keeps a window whose
     // transient parent is already the modal one as it is).
-    if (event->type() == QEvent::WindowBlocked)
-        QMetaObject::invokeMethod(this, [this] { if (isVisible()) setVisible(true); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::WindowBlocked) follow_modal_later();
     return Zentrel_Dialog::event(event);
+}
+
+bool TProgress_Form::eventFilter(QObject* watched, QEvent* event) {
+    // The parent modal window closed (a window deleted while shown is hidden first): the
+    // window becomes the child of the modal window then open, or of none.
+    if (watched == parent_modal_ && event->type() == QEvent::Hide)
+        follow_modal_later();
+    return Zentrel_Dialog::eventFilter(watched, event);
 }
 
 void TProgress_Form::showEvent(QShowEvent* event) {

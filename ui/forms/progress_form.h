@@ -4,6 +4,7 @@
 // messages so that it repaints. "CLOSE" only hides the window: nothing can be
 // cancelled, and the next show brings the window back with the log intact.
 
+#include <QPointer>
 #include <QStringList>
 
 #include <string>
@@ -49,19 +50,26 @@ public:
     // Shown over a modal window (the signal analysis window, say), the window becomes
     // that window's transient child, which the modal window does not block: "CLOSE"
     // works whatever window is open. A modal window opened over the shown window makes
-    // it its child the same way.
+    // it its child the same way, and when that window closes the shown window becomes
+    // the child of the modal window still open (a dialog over the analysis window), or
+    // of none.
     void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Shown again (setVisible) once the events in hand are done, when it is on screen.
+    void follow_modal_later();
+
     void scroll_to_bottom();
     bool log_is_empty() const;
     void append_pending(const std::string& text);
     void schedule_flush();
 
+    QPointer<QWidget> parent_modal_;  // the modal window whose child the window is
     QStringList pending_;  // lines after the control's last line, not yet shown
     bool flush_scheduled_ = false;
 };
