@@ -1,11 +1,11 @@
 // A CARTO export folder imported through the main window's menu command and shown: a
 // 10,242-node sphere with 5,000 points, one electrogram file of 2,500 rows by 24
-// channels per point (about 1.4 GB of text). Each run starts from an empty study and
-// ends at the first frame the 3D panel draws; the counters split it into parsing (up to
-// the importer's return), initialisation (the rest of the command) and the first frame
-// (from the command's return to the frame on screen). Target: the first frame within
-// 0.5 s of the import. The node limit is raised above the mesh so that no decimation
-// runs. Needs an X display (xvfb-run).
+// channels (about 1.4 GB of text in all) and one point export file per point. Each run
+// starts from an empty study and ends at the first frame the 3D panel draws; the
+// counters split it into parsing (up to the importer's return), initialisation (the
+// rest of the command) and the first frame (from the command's return to the frame on
+// screen). Target: the first frame within 0.5 s of the import. The node limit is raised
+// above the mesh so that no decimation runs. Needs an X display (xvfb-run).
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_import_and_show
 

@@ -8,6 +8,7 @@
 #include "support/carto_sphere_folder.h"
 #include "support/acutus_folder_builder.h"
 #include "support/navx_fixtures.h"
+#include "support/progress_log.h"
 
 using Answer = User_Interaction::Answer;
 namespace fs = std::filesystem;
@@ -93,6 +94,19 @@ void save_close_load(Session& s, const fs::path& file, bool with_values = true) 
     expect_map_shown(s, s.shot("loaded"), with_values);
 }
 
+// The sample where a signal falls fastest (the middle of its largest two-sample fall): the
+// turn of a biphasic deflection.
+int steepest_fall(const std::vector<double>& samples) {
+    int at = -1;
+    double fall = 0.0;
+    for (std::size_t r = 1; r + 1 < samples.size(); ++r)
+        if (samples[r - 1] - samples[r + 1] > fall) {
+            fall = samples[r - 1] - samples[r + 1];
+            at = static_cast<int>(r);
+        }
+    return at;
+}
+
 }  // namespace
 
 TEST(Sessions, CartoExport) {
@@ -102,6 +116,33 @@ TEST(Sessions, CartoExport) {
     import_carto_folder(s, "carto export");
     EXPECT_EQ(w.windowTitle().toStdString(), (s.scratch() / "carto export").string());
     expect_map_shown(s, s.shot("imported"));
+
+    // Each point's electrograms are 600 samples with the reference time in their middle
+    // (sample 300), given by its point export file: no annotation is dropped, and the LAT
+    // annotation (reference + LAT, truncated) lies on the bipolar deflection, which the
+    // files put at 300 + the LAT rounded to whole ms. Points 1 and 2 lie on the equator
+    // (LAT 0); point 3 is the middle of the icosahedron's edge (1, -t, 0)-(t, 0, 1),
+    // t = 1.618..., at height 25/(2t) of 25 mm: LAT 80/(2t) = 24.72 ms, annotation 324,
+    // deflection at 325.
+    for (const std::string& line : progress_log(s.ui())) {
+        EXPECT_EQ(line.find("Annotations past the samples kept"), std::string::npos) << line;
+        EXPECT_EQ(line.find("reference time"), std::string::npos) << line;
+    }
+    for (const Surface_Class& map : w.STUDY->Surfaces) {
+        SCOPED_TRACE(map.Surface_Name);
+        const std::vector<Data_Point>& points = map.Data_Point_Set.at(0).Data_Points;
+        ASSERT_EQ(points.size(), 40u);
+        EXPECT_EQ(points[0].LAT_Annotation, 300);
+        EXPECT_EQ(points[1].LAT_Annotation, 300);
+        EXPECT_EQ(points[2].LAT_Annotation, 324);
+        EXPECT_EQ(steepest_fall(points[2].Roving_Signal.Samples), 325);
+        for (const Data_Point& point : points) {
+            SCOPED_TRACE(point.Identifier);
+            ASSERT_EQ(point.Roving_Signal.Samples.size(), 600u);
+            EXPECT_EQ(point.Reference_Annotation, 300);
+            EXPECT_NEAR(point.LAT_Annotation, steepest_fall(point.Roving_Signal.Samples), 1);
+        }
+    }
 
     // The second map, then its activation times and its bipolar voltages.
     s.choose(w.Geometry_Selection_ComboBox, "2-LA");

@@ -3,8 +3,11 @@
 // import benchmark. Each map "<k>-LA" is an icosphere (radius 25 mm) with `points`
 // points on its surface: the activation time grows from the bottom (-80 ms) to the top
 // (+80 ms), the bipolar voltage is low (0.1 mV) on one side and high (5 mV) on the other,
-// and every point has an electrogram file of `rows` rows whose bipolar channel deflects
-// at its activation time. VisiTagExport/Sites.txt holds `sites` ablation sites.
+// and every point has an electrogram file of `rows` rows (1 ms each) whose bipolar channel
+// deflects at its activation time, and a point export file whose reference time is the
+// middle sample of those rows (the import assumes the middle of 2,500 samples without
+// one, which lies past shorter electrograms). VisiTagExport/Sites.txt holds `sites`
+// ablation sites.
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/sphere_mesh.h"
@@ -77,16 +80,20 @@ inline std::string mesh_text(const Surface_Class& sphere) {
     return t;
 }
 
+// The reference time of electrograms of `rows` samples: their middle sample.
+inline int reference_sample(int rows) { return rows / 2; }
+
 // One electrogram file: 24 channels, a slow wave on the ECG leads, a sharp biphasic
-// deflection on the bipolar channel (column 2) at the activation time (1 sample = 1 ms,
-// reference at sample rows / 2).
+// deflection on the bipolar channel (column 2) at the activation time (1 sample = 1 ms
+// after the reference sample): it falls fastest there, from its peak 4 samples before to
+// its trough 4 samples after.
 inline std::string ecg_text(double activation, int rows) {
     std::string t = "ECG_Export_4.0\nRaw ECG to MV (gain) = 0.003\n"
                     "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=V1\n";
     t += ECG_HEADINGS;
     t += '\n';
     t.reserve(t.size() + static_cast<std::size_t>(rows) * ECG_COLUMNS * 6);
-    const double at = rows / 2.0 + activation;
+    const double at = reference_sample(rows) + activation;
     for (int r = 0; r < rows; ++r) {
         const double d = (r - at) / 4.0;
         const double spike = -d * std::exp(-d * d / 2.0);
@@ -100,6 +107,14 @@ inline std::string ecg_text(double activation, int rows) {
         t += '\n';
     }
     return t;
+}
+
+// The point export file of point `id`: the reference sample and the sample of the
+// activation (the import reads the reference only; the LAT comes from the point list).
+inline std::string point_export_text(int id, int reference, long activation) {
+    return "<?xml version=\"1.0\"?>\n<Point_Export ID=\"" + std::to_string(id) +
+           "\">\n  <Annotations Reference_Annotation=\"" + std::to_string(reference) + "\" Map_Annotation=\"" +
+           std::to_string(reference + activation) + "\" />\n</Point_Export>\n";
 }
 
 // Writes the folder (created when missing).
@@ -124,7 +139,10 @@ inline void write_folder(const std::filesystem::path& folder, const Spec& spec =
             const long ms = std::lround(lat);
             auto ecg = ecgs.find(ms);
             if (ecg == ecgs.end()) ecg = ecgs.emplace(ms, ecg_text(static_cast<double>(ms), spec.rows)).first;
-            write_file_bytes(folder / (name + "_P" + std::to_string(p + 1) + "_ECG_Export.txt"), ecg->second);
+            const std::string stem = name + "_P" + std::to_string(p + 1);
+            write_file_bytes(folder / (stem + "_ECG_Export.txt"), ecg->second);
+            write_file_bytes(folder / (stem + "_Point_Export.xml"),
+                             point_export_text(p + 1, reference_sample(spec.rows), ms));
         }
         write_file_bytes(folder / (name + "_car.txt"), car);
     }
