@@ -169,18 +169,33 @@ std::vector<Column_Reach> polyline_column_reach(std::span<const double> x, std::
     constexpr double INF = std::numeric_limits<double>::infinity();
     std::vector<Column_Reach> reach(static_cast<std::size_t>(std::max(0, last - first)), Column_Reach{INF, -INF});
     const std::size_t n = std::min(x.size(), y.size());
-    // The first index from `from` on whose u is at least (or, `beyond`, more than) e:
-    // by steps doubling from `from`, then bisection, so that a column costs the log of
-    // its own points rather than of all.
-    const auto first_from = [&](std::size_t from, double e, bool beyond) {
-        const auto before = [&](std::size_t i) { return beyond ? mapping.u(x[i]) <= e : mapping.u(x[i]) < e; };
-        std::size_t step = 1, low = from, high = from;
-        while (high < n && before(high)) {
+    // The first index from `from` on whose u is at least e, searched from `guess` (the
+    // points of a column are usually about as many as those of the one before): by steps
+    // doubling away from the guess, then bisection, so that a column costs a few looks.
+    const auto first_from = [&](std::size_t from, std::size_t guess, double e) {
+        const auto before = [&](std::size_t i) { return mapping.u(x[i]) < e; };
+        std::size_t low = from, high = std::clamp(guess, from, n);
+        if (high < n && before(high)) {
             low = high + 1;
-            high = from + step;
-            step *= 2;
+            for (std::size_t step = 1;; step *= 2) {
+                high = low + step - 1;
+                if (high >= n) {
+                    high = n;
+                    break;
+                }
+                if (!before(high)) break;
+                low = high + 1;
+            }
+        } else {
+            for (std::size_t step = 1; high > from; step *= 2) {
+                const std::size_t look = high - std::min(step, high - from);
+                if (before(look)) {
+                    low = look + 1;
+                    break;
+                }
+                high = look;
+            }
         }
-        high = std::min(high, n);
         while (low < high) {
             const std::size_t mid = low + (high - low) / 2;
             if (before(mid)) low = mid + 1;
@@ -198,10 +213,14 @@ std::vector<Column_Reach> polyline_column_reach(std::span<const double> x, std::
         return a + 1 < n && std::isfinite(y[a]) && std::isfinite(y[a + 1]) && mapping.u(x[a]) < e &&
                mapping.u(x[a + 1]) > e;
     };
-    std::size_t begin = first_from(0, static_cast<double>(first), false);
+    std::size_t begin = first_from(0, 0, static_cast<double>(first)), per_column = 0;
     for (int c = first; c < last; ++c) {
         const double left = static_cast<double>(c), right = left + 1.0;
-        const std::size_t end = first_from(begin, right, true);  // points of u in [left, right]: [begin, end)
+        // Points of u in [left, right]: [begin, end); the next column's begin is the first
+        // of u >= right, so that points on the edge belong to both.
+        const std::size_t next = first_from(begin, begin + per_column, right);
+        std::size_t end = next;
+        while (end < n && mapping.u(x[end]) <= right) ++end;
         Column_Reach& r = reach[static_cast<std::size_t>(c - first)];
         const auto add = [&r](double v) {
             r.top = std::min(r.top, v);
@@ -214,9 +233,8 @@ std::vector<Column_Reach> polyline_column_reach(std::span<const double> x, std::
         }
         if (begin > 0 && link_crosses(begin - 1, left)) add(crossing(begin - 1, left));
         if (end > 0 && link_crosses(end - 1, right)) add(crossing(end - 1, right));
-        // The next column starts at its left edge, this one's right edge: points on it
-        // belong to both.
-        begin = first_from(begin, right, false);
+        per_column = next - begin;
+        begin = next;
     }
     return reach;
 }

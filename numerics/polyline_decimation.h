@@ -28,7 +28,7 @@ std::vector<std::size_t> decimated_polyline(std::span<const double> x, std::span
                                             double high, int columns);
 
 // The smallest and largest finite value over any index range of one sequence, from the
-// extremes of blocks of 16, 32, 64 ... values made once: a range costs its few unaligned
+// extremes of blocks of 8, 16, 32 ... values made once: a range costs its few unaligned
 // values at each end and two blocks per size. NaN and infinite values never count.
 class Range_Extremes {
 public:
@@ -39,7 +39,7 @@ public:
     std::pair<double, double> over(std::span<const double> values, std::size_t begin, std::size_t end) const;
 
 private:
-    static constexpr std::size_t BLOCK = 16;
+    static constexpr std::size_t BLOCK = 8;
     std::vector<std::vector<double>> lowest_, highest_;  // level k: blocks of BLOCK << k values
 };
 

@@ -213,6 +213,7 @@ public:
     double worst_move_seconds = 0.0;
 
     int width() const { return view_->width(); }
+    int paints() const { return counter_.paints; }
     void press(Qt::MouseButton button, int x) {
         button_ = button;
         send(QEvent::MouseButtonPress, x, button, button);
@@ -262,7 +263,8 @@ constexpr int DRAG_MOVES = 10;  // mouse moves in each drag of the gestures
 // tenth of the width, and a leftward drag undoing the zoom. Counters: the time per
 // gesture (per_operation, a third of an iteration) and of each kind, the time per move
 // and the worst move, the moves and their repaints. A move not followed by a repaint
-// fails the benchmark.
+// fails the benchmark. Times are the wall clock's, what the person waits (the chart
+// benchmarks all measure real time).
 void zoom_scroll_undo(benchmark::State& state, Zentrel_Chart& chart) {
     Chart_Mouse mouse(chart);
     const int width = mouse.width();
@@ -289,6 +291,7 @@ void zoom_scroll_undo(benchmark::State& state, Zentrel_Chart& chart) {
     state.counters["worst_move_ms"] = 1e3 * mouse.worst_move_seconds;
     state.counters["moves"] = mouse.moves;
     state.counters["repainted_moves"] = mouse.moves - mouse.unpainted_moves;
+    state.counters["paints"] = mouse.paints();
     state.counters["chart_w"] = width;
     state.counters["per_operation"] =
         benchmark::Counter(3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -312,6 +315,7 @@ void scroll_moves(benchmark::State& state, Zentrel_Chart& chart) {
     if (mouse.unpainted_moves > 0) state.SkipWithError("a move was not repainted");
     state.counters["worst_move_ms"] = 1e3 * mouse.worst_move_seconds;
     state.counters["repainted_moves"] = mouse.moves - mouse.unpainted_moves;
+    state.counters["paints"] = mouse.paints();
     state.counters["chart_w"] = width;
 }
 
@@ -325,33 +329,29 @@ const Loaded_Program* with_surface_ecg(benchmark::State& state) {
     return program;
 }
 
-// The plot window, shown, as the ECG plot command fills it with the 12 surface ECG leads
-// of state.range(0) samples each; null (the benchmark skipped) without the program.
-TSingle_Plot_Form* shown_ecg_plot(benchmark::State& state) {
+// Runs `measure` on the chart of the plot window, shown, as the ECG plot command fills it
+// with the 12 surface ECG leads of state.range(0) samples each; then hides the window.
+// Skipped without the program.
+void on_ecg_plot(benchmark::State& state, void (*measure)(benchmark::State&, Zentrel_Chart&)) {
     const Loaded_Program* program = with_surface_ecg(state);
-    if (!program) return nullptr;
+    if (!program) return;
     program->window().plot_ECG_from_segment();
     TSingle_Plot_Form& plot = program->windows->Single_Plot_Form();
     plot.show();
     QCoreApplication::processEvents();
-    return &plot;
+    measure(state, *plot.Chart1);
+    plot.hide();
 }
 
-void BM_PlotZoomScrollUndo(benchmark::State& state) {
-    TSingle_Plot_Form* plot = shown_ecg_plot(state);
-    if (!plot) return;
-    zoom_scroll_undo(state, *plot->Chart1);
-    plot->hide();
-}
-BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+void BM_PlotZoomScrollUndo(benchmark::State& state) { on_ecg_plot(state, zoom_scroll_undo); }
+BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_PlotDragMove(benchmark::State& state) {
-    TSingle_Plot_Form* plot = shown_ecg_plot(state);
-    if (!plot) return;
-    scroll_moves(state, *plot->Chart1);
-    plot->hide();
-}
-BENCHMARK(BM_PlotDragMove)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+void BM_PlotDragMove(benchmark::State& state) { on_ecg_plot(state, scroll_moves); }
+BENCHMARK(BM_PlotDragMove)->Arg(2'000)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A chart window of 1000 x 600 with 12 lines of state.range(0) samples 0.4 ms apart,
 // each a random walk, given as whole lines as the signal analysis window gives them.
@@ -372,17 +372,15 @@ std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state) {
     return chart;
 }
 
-void BM_ChartZoomScrollUndo(benchmark::State& state) {
-    const std::unique_ptr<Zentrel_Chart> chart = shown_chart_window(state);
-    zoom_scroll_undo(state, *chart);
-}
-BENCHMARK(BM_ChartZoomScrollUndo)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+void BM_ChartZoomScrollUndo(benchmark::State& state) { zoom_scroll_undo(state, *shown_chart_window(state)); }
+BENCHMARK(BM_ChartZoomScrollUndo)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_ChartDragMove(benchmark::State& state) {
-    const std::unique_ptr<Zentrel_Chart> chart = shown_chart_window(state);
-    scroll_moves(state, *chart);
-}
-BENCHMARK(BM_ChartDragMove)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+void BM_ChartDragMove(benchmark::State& state) { scroll_moves(state, *shown_chart_window(state)); }
+BENCHMARK(BM_ChartDragMove)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The ECG plot command filling the plot window with 12 leads of state.range(0) samples.
 void BM_PlotECGFill(benchmark::State& state) {

@@ -359,6 +359,36 @@ TEST(ChartThinning, PictureOfEveryPoint) {
     }
 }
 
+// A short line Qt draws stands over a long line the chart draws itself, as the plot
+// window's marker over the leads, wherever they were added.
+TEST(ChartThinning, QtSeriesStandOverLongLines) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(400, 300);
+    chart.set_grid_visible(false);
+    const int marker = chart.add_series(Series_Kind::Line, "Marker");
+    const int lead = chart.add_series(Series_Kind::Line, "Lead");
+    chart.set_points(marker, {5.0, 5.0}, {-1.0, 1.0});
+    chart.set_colour(marker, Qt::red);
+    chart.set_pen_width(marker, 3);
+    std::vector<double> x, y;
+    for (int i = 0; i <= 10'000; ++i) {
+        x.push_back(0.001 * i);
+        y.push_back(0.0);
+    }
+    chart.set_points(lead, x, y);
+    chart.set_colour(lead, Qt::black);
+    chart.set_pen_width(lead, 3);
+    chart.set_left_range(-2.0, 2.0);
+    chart.show();
+    chart.repaint_chart();
+    ASSERT_TRUE(chart.drawn_line(lead).has_value());
+    ASSERT_FALSE(chart.drawn_line(marker).has_value());
+    const QImage picture = chart.viewport()->grab().toImage();
+    const QPointF crossing = chart.value_to_screen(5.0, 0.0), on_lead = chart.value_to_screen(2.0, 0.0);
+    EXPECT_EQ(picture.pixelColor(crossing.toPoint()), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(on_lead.toPoint()), QColor(Qt::black));
+}
+
 // A click finds the nearest point within reach among every point of every series (not
 // only those drawn), draggable series first: the same point as measuring the distance to
 // each point's place on screen, zoomed and not, for a long line, a line whose x goes

@@ -132,7 +132,7 @@ TEST(PolylineDecimation, RangeExtremesOfEveryRange) {
     std::mt19937 random(21);
     std::uniform_real_distribution<double> value(-5.0, 5.0);
     std::uniform_int_distribution<int> kind(0, 19);
-    for (const std::size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 100, 257, 5'000, 100'003}) {
+    for (const std::size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100, 257, 5'000, 100'003}) {
         SCOPED_TRACE(n);
         V y(n);
         for (double& v : y) {
@@ -159,7 +159,7 @@ TEST(PolylineDecimation, RangeExtremesOfEveryRange) {
                 check(std::min(a, b), std::max(a, b));
             }
             check(0, n);
-            check(16, n - n % 16);
+            check(8, n - n % 8);
         }
     }
     const V none = {NaN, INF, NaN};

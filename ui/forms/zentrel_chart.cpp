@@ -123,8 +123,8 @@ public:
                           static_cast<int>(std::ceil(on_view.right() * ratio)) + 1);
     }
 
-    // Qt's series stand at z 4 (over the axes and grid at 3); among equals the last added
-    // is on top.
+    // Qt Charts stacks the grid at z 2, the axes at 3, its series at 4 and the legend at
+    // 5: the chart's lines stand over the axes and under every series Qt draws.
     static constexpr double LINES_Z = 3.5;
 
 private:
@@ -631,9 +631,10 @@ std::vector<std::size_t> one_point_per_cell(const std::vector<double>& xs, const
 
 }  // namespace
 
-// A line that is solid, without marks, never goes back in x and has more than 2 points
-// per pixel column is drawn by the chart itself (draw_lines): Qt would redo the geometry
-// of every point it holds and stroke it on every change of the view.
+// A line that is solid, without marks, never goes back in x and has more than twice as
+// many points as the plot has pixel columns is drawn by the chart itself (draw_lines),
+// whatever the view: Qt would redo the geometry of every point it holds and stroke it on
+// every change of the view.
 bool Zentrel_Chart::draws_itself(const Series& s, const Column_Grid& grid) const {
     return s.kind == Series_Kind::Line && !s.marks && s.sorted && s.style == Line_Style::Solid &&
            s.xs.size() > 2 * static_cast<std::size_t>(grid.columns);
