@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QXYSeries>
 
@@ -387,6 +389,45 @@ TEST(ChartThinning, QtSeriesStandOverLongLines) {
     const QPointF crossing = chart.value_to_screen(5.0, 0.0), on_lead = chart.value_to_screen(2.0, 0.0);
     EXPECT_EQ(picture.pixelColor(crossing.toPoint()), QColor(Qt::red));
     EXPECT_EQ(picture.pixelColor(on_lead.toPoint()), QColor(Qt::black));
+}
+
+// Every change that alters a long line's picture repaints the plot area once the events
+// are handled, with no grid whose lines would repaint it anyway.
+TEST(ChartThinning, ChangesRepaintTheLines) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(500, 300);
+    chart.set_grid_visible(false);
+    const Walk w = random_walk(10'000, 6), other = random_walk(10'000, 7);
+    const int line = chart.add_series(Series_Kind::Line, "Line");
+    chart.set_points(line, w.x, w.y);
+    chart.show();
+    chart.repaint_chart();
+    QApplication::processEvents();
+    ASSERT_TRUE(chart.drawn_line(line).has_value());
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    chart.viewport()->installEventFilter(&painted);
+    const QPoint centre = chart.value_to_screen(5.0, 0.5 * (chart.left_min() + chart.left_max())).toPoint();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"left range", [&] { chart.set_left_range(-80.0, 80.0); }},
+        {"bottom range", [&] { chart.set_bottom_range(1.0, 9.0); }},
+        {"colour", [&] { chart.set_colour(line, Qt::blue); }},
+        {"pen width", [&] { chart.set_pen_width(line, 3); }},
+        {"points", [&] { chart.set_points(line, other.x, other.y); }},
+        {"hidden", [&] { chart.set_active(line, false); }},
+    };
+    for (const auto& [label, change] : changes) {
+        SCOPED_TRACE(label);
+        painted.region = QRegion();
+        change();
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();  // the update, then the paint
+        EXPECT_TRUE(painted.region.contains(centre));
+    }
 }
 
 // A click finds the nearest point within reach among every point of every series (not

@@ -320,7 +320,7 @@ void Zentrel_Chart::set_pen_width(int series, int width) {
         pen.setWidth(width);
         s.xy->setPen(pen);
     }
-    schedule_update();  // a line the chart draws itself
+    if (s.self_drawn) lines_->update();
 }
 int Zentrel_Chart::pen_width(int series) const { return at(series).width; }
 
@@ -329,6 +329,7 @@ void Zentrel_Chart::set_colour(int series, const QColor& colour) {
     s.colour = colour;
     if (s.xy) s.xy->setColor(colour);
     if (s.marks) set_rectangle_marks(series, true);
+    if (s.self_drawn) lines_->update();
     s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
 }
@@ -376,7 +377,7 @@ void Zentrel_Chart::set_active(int series, bool active) {
     for (QAreaSeries* b : s.bars) b->setVisible(active);
     if (s.value_marks) s.value_marks->setVisible(active && s.show_values);
     place_bar_labels();
-    schedule_update();  // a line the chart draws itself
+    if (s.self_drawn) lines_->update();
 }
 bool Zentrel_Chart::active(int series) const { return at(series).active; }
 
@@ -526,6 +527,7 @@ void Zentrel_Chart::place_bar_labels() {
 // the room, and thinned lines are drawn anew once per pass of the event loop.
 void Zentrel_Chart::layout_changed() {
     lines_->set_area(chart()->plotArea());
+    lines_->update();
     place_bar_labels();
     fit_ticks();
     schedule_update();
@@ -661,12 +663,14 @@ void Zentrel_Chart::hand_over_points(Series& s) {
             s.drawn_dirty = false;
             s.thinned.reset();
             s.cells.reset();
+            lines_->update();
         }
         return;
     }
     if (s.self_drawn) {
         s.self_drawn = false;
         s.drawn_dirty = true;
+        lines_->update();
     }
     const bool thin = s.kind == Series_Kind::Line && !s.marks && s.sorted &&
                       s.xs.size() > 2 * static_cast<std::size_t>(grid.columns);
@@ -778,7 +782,6 @@ void Zentrel_Chart::update_now() {
         if (s->kind == Series_Kind::Bar && s->bars_dirty) rebuild_bars(*s);
     apply_ranges();
     for (auto& s : series_) hand_over_points(*s);
-    lines_->update();
 }
 
 void Zentrel_Chart::apply_ranges() {
