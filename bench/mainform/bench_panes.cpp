@@ -1,24 +1,26 @@
 // Repaints of the electrogram panes over long recordings, and the JPEG picture of the
 // two-plot window, on Qt's offscreen platform. Then the program's windows with a long
 // recording loaded through "Load workspace": a step of the signal scroll bar (all four
-// panes drawn and shown), and a zoom, scroll and undo of the plot window with the
-// surface ECG.
+// panes drawn and shown), and zooms, scrolls and undos by mouse drags of the plot window
+// with the surface ECG and of a chart window of long lines, repainted after every move.
 
 #include <benchmark/benchmark.h>
 
-#include <QChart>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QXYSeries>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/mainform/bench_program.h"
 #include "bench/offscreen_application.h"
@@ -183,22 +185,138 @@ void BM_ScrollSignals(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollSignals)->Unit(benchmark::kMillisecond);
 
-// A press, a move half way and a release of `button` on the chart, from x1 to x2 at
-// half its height, then the repaint that follows.
-void drag(Zentrel_Chart& chart, Qt::MouseButton button, int x1, int x2) {
-    QWidget* view = chart.viewport();
-    const int y = view->height() / 2;
-    const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons held) {
-        const QPointF at(x, y);
-        QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &event);
-    };
-    send(QEvent::MouseButtonPress, x1, button);
-    send(QEvent::MouseMove, (x1 + x2) / 2, button);
-    send(QEvent::MouseMove, x2, button);
-    send(QEvent::MouseButtonRelease, x2, Qt::NoButton);
-    QCoreApplication::processEvents();
+//---- Chart drags as a live window sees them --------------------------------------------
+
+// Counts the paints of a widget.
+class Paint_Counter : public QObject {
+public:
+    explicit Paint_Counter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Sends mouse events to a chart's viewport, handles the events that follow each of them
+// as the event loop of a shown window does, and keeps count of the moves, the moves
+// after which the viewport was not painted, and the time of each move.
+class Chart_Mouse {
+public:
+    explicit Chart_Mouse(Zentrel_Chart& chart) : view_(chart.viewport()), counter_(view_) {}
+
+    int moves = 0;
+    int unpainted_moves = 0;
+    double move_seconds = 0.0;
+    double worst_move_seconds = 0.0;
+
+    int width() const { return view_->width(); }
+    int paints() const { return counter_.paints; }
+    void press(Qt::MouseButton button, int x) {
+        button_ = button;
+        send(QEvent::MouseButtonPress, x, button, button);
+    }
+    // One move with the button held, then the events up to the repaint it causes.
+    void move(int x) {
+        const int painted = counter_.paints;
+        const auto start = std::chrono::steady_clock::now();
+        send(QEvent::MouseMove, x, Qt::NoButton, button_);
+        // A paint may follow a pass later (Qt passes scene changes to the view through a
+        // queued call); a move whose paint has not come after a few passes is counted.
+        for (int pass = 0; pass < 4 && counter_.paints == painted; ++pass) QCoreApplication::processEvents();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++moves;
+        unpainted_moves += counter_.paints == painted ? 1 : 0;
+        move_seconds += seconds;
+        worst_move_seconds = std::max(worst_move_seconds, seconds);
+    }
+    void release(int x) {
+        send(QEvent::MouseButtonRelease, x, button_, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+    // A whole drag from x1 to x2 in `steps` equal moves; returns its time in seconds.
+    double drag(Qt::MouseButton button, int x1, int x2, int steps) {
+        const auto start = std::chrono::steady_clock::now();
+        press(button, x1);
+        for (int k = 1; k <= steps; ++k) move(x1 + (x2 - x1) * k / steps);
+        release(x2);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    void send(QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF at(x, view_->height() / 2);
+        QMouseEvent event(type, at, view_->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view_, &event);
+    }
+    QWidget* view_;
+    Paint_Counter counter_;
+    Qt::MouseButton button_ = Qt::NoButton;
+};
+
+constexpr int DRAG_MOVES = 10;  // mouse moves in each drag of the gestures
+
+// Gestures on a shown chart, each a drag of DRAG_MOVES moves with the events handled
+// after each move: a rubber-band zoom to the middle third, a right drag scrolling by a
+// tenth of the width, and a leftward drag undoing the zoom. Counters: the time per
+// gesture (per_operation, a third of an iteration) and of each kind, the time per move
+// and the worst move, the moves and their repaints. A move not followed by a repaint
+// fails the benchmark. Times are the wall clock's, what the person waits (the chart
+// benchmarks all measure real time).
+void zoom_scroll_undo(benchmark::State& state, Zentrel_Chart& chart) {
+    Chart_Mouse mouse(chart);
+    const int width = mouse.width();
+    const double all_min = chart.bottom_min();
+    const double all_max = chart.bottom_max();
+    bool as_expected = true;
+    double zoom = 0.0, scroll = 0.0, undo = 0.0;
+    for (auto _ : state) {
+        zoom += mouse.drag(Qt::LeftButton, width / 3, 2 * width / 3, DRAG_MOVES);
+        const double zoomed_min = chart.bottom_min();
+        as_expected &= zoomed_min > all_min && chart.bottom_max() < all_max;
+        scroll += mouse.drag(Qt::RightButton, width / 2, width / 2 - width / 10, DRAG_MOVES);
+        as_expected &= chart.bottom_min() > zoomed_min;
+        undo += mouse.drag(Qt::LeftButton, 2 * width / 3, width / 3, DRAG_MOVES);
+        as_expected &= chart.bottom_min() == all_min && chart.bottom_max() == all_max;
+    }
+    if (!as_expected) state.SkipWithError("the chart did not zoom, scroll and undo as dragged");
+    if (mouse.unpainted_moves > 0) state.SkipWithError("a move was not repainted");
+    const double gestures = static_cast<double>(state.iterations());
+    state.counters["zoom_ms"] = 1e3 * zoom / gestures;
+    state.counters["scroll_ms"] = 1e3 * scroll / gestures;
+    state.counters["undo_ms"] = 1e3 * undo / gestures;
+    state.counters["move_ms"] = 1e3 * mouse.move_seconds / mouse.moves;
+    state.counters["worst_move_ms"] = 1e3 * mouse.worst_move_seconds;
+    state.counters["moves"] = mouse.moves;
+    state.counters["repainted_moves"] = mouse.moves - mouse.unpainted_moves;
+    state.counters["paints"] = mouse.paints();
+    state.counters["chart_w"] = width;
+    state.counters["per_operation"] =
+        benchmark::Counter(3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One move of a right drag that scrolls the chart, zoomed to its middle third, by 2 % of
+// its width, back and forth, with the events handled after it: the iteration's time is
+// the move's. A move not followed by a repaint fails the benchmark.
+void scroll_moves(benchmark::State& state, Zentrel_Chart& chart) {
+    Chart_Mouse mouse(chart);
+    const int width = mouse.width();
+    mouse.drag(Qt::LeftButton, width / 3, 2 * width / 3, 1);
+    const double zoomed_min = chart.bottom_min();
+    mouse.press(Qt::RightButton, width / 2);
+    int k = 0;
+    for (auto _ : state) mouse.move(width / 2 + (++k % 2) * width / 50);
+    mouse.release(width / 2);
+    const bool scrolled = chart.bottom_min() != zoomed_min || k % 2 == 0;
+    mouse.drag(Qt::LeftButton, 2 * width / 3, width / 3, 1);
+    if (!scrolled) state.SkipWithError("the chart did not scroll");
+    if (mouse.unpainted_moves > 0) state.SkipWithError("a move was not repainted");
+    state.counters["worst_move_ms"] = 1e3 * mouse.worst_move_seconds;
+    state.counters["repainted_moves"] = mouse.moves - mouse.unpainted_moves;
+    state.counters["paints"] = mouse.paints();
+    state.counters["chart_w"] = width;
 }
 
 // The loaded program with the study's 12 surface ECG leads of state.range(0) samples each.
@@ -211,42 +329,58 @@ const Loaded_Program* with_surface_ecg(benchmark::State& state) {
     return program;
 }
 
-// The plot window with the 12 surface ECG leads of state.range(0) samples each, as the
-// ECG plot command fills it: a rubber-band zoom to the middle third, a right drag
-// scrolling by a tenth of the width, and a leftward drag undoing the zoom, each repainted.
-// Counters: the time per operation (a third of an iteration) and the points Qt holds to
-// draw the first lead over the whole recording.
-void BM_PlotZoomScrollUndo(benchmark::State& state) {
+// Runs `measure` on the chart of the plot window, shown, as the ECG plot command fills it
+// with the 12 surface ECG leads of state.range(0) samples each; then hides the window.
+// Skipped without the program.
+void on_ecg_plot(benchmark::State& state, void (*measure)(benchmark::State&, Zentrel_Chart&)) {
     const Loaded_Program* program = with_surface_ecg(state);
     if (!program) return;
-    TMain_Application_Window& w = program->window();
-    w.plot_ECG_from_segment();
+    program->window().plot_ECG_from_segment();
     TSingle_Plot_Form& plot = program->windows->Single_Plot_Form();
     plot.show();
     QCoreApplication::processEvents();
-    Zentrel_Chart& chart = *plot.Chart1;
-    const int width = chart.viewport()->width();
-    const double all_min = chart.bottom_min();
-    const double all_max = chart.bottom_max();
-    bool as_expected = true;
-    for (auto _ : state) {
-        drag(chart, Qt::LeftButton, width / 3, 2 * width / 3);
-        const double zoomed_min = chart.bottom_min();
-        as_expected &= zoomed_min > all_min && chart.bottom_max() < all_max;
-        drag(chart, Qt::RightButton, width / 2, width / 2 - width / 10);
-        as_expected &= chart.bottom_min() > zoomed_min;
-        drag(chart, Qt::LeftButton, 2 * width / 3, width / 3);
-        as_expected &= chart.bottom_min() == all_min && chart.bottom_max() == all_max;
-    }
-    const auto* lead = qobject_cast<QXYSeries*>(chart.chart()->series().value(0));
-    state.counters["drawn_points"] = lead ? lead->count() : -1;
+    measure(state, *plot.Chart1);
     plot.hide();
-    if (!as_expected) state.SkipWithError("the plot did not zoom, scroll and undo as dragged");
-    state.counters["chart_w"] = width;
-    state.counters["per_operation"] =
-        benchmark::Counter(3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_PlotZoomScrollUndo(benchmark::State& state) { on_ecg_plot(state, zoom_scroll_undo); }
+BENCHMARK(BM_PlotZoomScrollUndo)->Arg(2'000)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PlotDragMove(benchmark::State& state) { on_ecg_plot(state, scroll_moves); }
+BENCHMARK(BM_PlotDragMove)->Arg(2'000)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A chart window of 1000 x 600 with 12 lines of state.range(0) samples 0.4 ms apart,
+// each a random walk, given as whole lines as the signal analysis window gives them.
+std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state) {
+    offscreen_application();
+    auto chart = std::make_unique<Zentrel_Chart>("Chart", nullptr);
+    chart->resize(1000, 600);
+    const auto n = static_cast<std::size_t>(state.range(0));
+    for (int l = 0; l < 12; ++l) {
+        const int s = chart->add_series(Series_Kind::Line, QString("Lead%1").arg(l + 1));
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i) x[i] = 0.0004 * static_cast<double>(i);
+        chart->set_points(s, std::move(x), walk(n, 600 + static_cast<unsigned>(l)).Samples);
+    }
+    chart->show();
+    chart->repaint_chart();
+    QCoreApplication::processEvents();
+    return chart;
+}
+
+void BM_ChartZoomScrollUndo(benchmark::State& state) { zoom_scroll_undo(state, *shown_chart_window(state)); }
+BENCHMARK(BM_ChartZoomScrollUndo)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ChartDragMove(benchmark::State& state) { scroll_moves(state, *shown_chart_window(state)); }
+BENCHMARK(BM_ChartDragMove)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The ECG plot command filling the plot window with 12 leads of state.range(0) samples.
 void BM_PlotECGFill(benchmark::State& state) {

@@ -1,17 +1,22 @@
-// Long lines of a chart reach Qt thinned to the visible range at the plot's width, and
-// follow every change of the view; the chart keeps every point it was given.
+// Long solid lines a chart draws itself per pixel column, the same as the line through
+// every point, and follow every change of the view without going through Qt's series;
+// long dashed lines reach Qt thinned to the visible range; the chart keeps every point it
+// was given.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QChart>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QXYSeries>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <utility>
@@ -60,35 +65,37 @@ QList<QPointF> drawn(const Zentrel_Chart& chart, int series) {
     return {};
 }
 
-// The pixel columns the plot area touches (offscreen: one device pixel per pixel), as
-// the bottom-axis range they cover and their count.
-struct Pixel_Columns {
-    double low, high;
-    int count;
-};
-Pixel_Columns pixel_columns(const Zentrel_Chart& chart) {
-    const QRectF area = chart.chart()->plotArea();
-    const double left = chart.viewportTransform().map(chart.chart()->mapToScene(area.topLeft())).x();
-    const double first = std::floor(left), last = std::ceil(left + area.width());
-    const double per_pixel = (chart.bottom_max() - chart.bottom_min()) / area.width();
-    return {chart.bottom_min() + (first - left) * per_pixel, chart.bottom_min() + (last - left) * per_pixel,
-            static_cast<int>(last - first)};
+// Row r of a pixel column holds the heights [r, r + 1); heights far beyond the plot area
+// are cut to a row past its edge.
+std::pair<int, int> rows_of(const std::pair<double, double>& reach, const Pixel_Mapping& m,
+                            const Zentrel_Chart& chart) {
+    if (!(reach.first <= reach.second)) return {1, 0};
+    const double top = std::floor(m.top) - 1.0;
+    const double bottom = std::ceil(m.top + (chart.left_max() - chart.left_min()) * m.y_scale) + 1.0;
+    const auto row = [&](double v) { return static_cast<int>(std::floor(std::clamp(v, top, bottom))); };
+    return {row(reach.first), row(reach.second)};
 }
 
-// The drawn points are a few per pixel column, and the line through them covers per
-// pixel column the same heights as the line through every point of w.
-void expect_same_columns(const Zentrel_Chart& chart, int series, const Walk& w) {
-    const QList<QPointF> points = drawn(chart, series);
-    const Pixel_Columns columns = pixel_columns(chart);
-    ASSERT_GT(columns.count, 100);
-    EXPECT_LE(points.size(), 4 * columns.count + 2);
-    V x, y;
-    for (const QPointF& p : points) {
-        x.push_back(p.x());
-        y.push_back(p.y());
+// The line the chart draws itself for the series is, per pixel column of the plot area,
+// the rows of the line through every point of w (see polyline_pixel_reach), reaching
+// both edges where w goes past them.
+void expect_drawn_as_every_point(Zentrel_Chart& chart, int series, const Walk& w) {
+    EXPECT_TRUE(drawn(chart, series).empty()) << "Qt's series holds no point";
+    const std::optional<Zentrel_Chart::Drawn_Line> line = chart.drawn_line(series);
+    ASSERT_TRUE(line.has_value());
+    const Pixel_Mapping m = chart.pixel_mapping();
+    const int last = line->first_column + static_cast<int>(line->rows.size());
+    ASSERT_GT(line->rows.size(), 100u);
+    const auto reach = polyline_pixel_reach(w.x, w.y, [&](double x) { return m.u(x); },
+                                            [&](double y) { return m.v(y); }, line->first_column, last);
+    for (std::size_t c = 0; c < reach.size(); ++c)
+        ASSERT_EQ(line->rows[c], rows_of(reach[c], m, chart)) << "column " << line->first_column + c;
+    if (chart.bottom_min() > w.x.front()) {
+        EXPECT_LE(line->rows.front().first, line->rows.front().second) << "to the left edge";
     }
-    EXPECT_EQ(polyline_column_extents(x, y, all_indices(x.size()), columns.low, columns.high, columns.count),
-              polyline_column_extents(w.x, w.y, all_indices(w.x.size()), columns.low, columns.high, columns.count));
+    if (chart.bottom_max() < w.x.back()) {
+        EXPECT_LE(line->rows.back().first, line->rows.back().second) << "to the right edge";
+    }
 }
 
 // A left or right drag across the middle of the chart.
@@ -152,22 +159,14 @@ TEST(ChartThinning, LongLinesFollowTheView) {
             chart.grab();
         else
             QApplication::processEvents();
-        expect_same_columns(chart, line, w);
-        const QList<QPointF> on_screen = drawn(chart, line);
-        ASSERT_FALSE(on_screen.empty());
-        if (chart.bottom_min() > w.x.front()) {
-            EXPECT_LT(on_screen.front().x(), chart.bottom_min()) << "to the left edge";
-        }
-        if (chart.bottom_max() < w.x.back()) {
-            EXPECT_GT(on_screen.back().x(), chart.bottom_max()) << "to the right edge";
-        }
+        expect_drawn_as_every_point(chart, line, w);
         EXPECT_EQ(drawn(chart, points).size(), 20'000);
         EXPECT_EQ(drawn(chart, marked).size(), 20'000);
         EXPECT_EQ(drawn(chart, going_back).size(), 20'000);
         EXPECT_EQ(drawn(chart, few).size(), 100);
     }
 
-    // Changes within one pass of the event loop draw the line once.
+    // A change of the view hands Qt nothing for the line: the next paint draws it.
     QXYSeries* qt_line = qt_series(chart, line);
     ASSERT_NE(qt_line, nullptr);
     int replaced = 0;
@@ -176,12 +175,32 @@ TEST(ChartThinning, LongLinesFollowTheView) {
     chart.set_bottom_range(2.0, 3.0);
     drag(chart, Qt::RightButton, middle, middle - 150);
     QApplication::processEvents();
+    EXPECT_EQ(replaced, 0);
+    expect_drawn_as_every_point(chart, line, w);
+
+    // Dashed, the line reaches Qt thinned: per column of the view its first, lowest,
+    // highest and last point, drawn anew once for changes within one pass of the events.
+    chart.set_style(line, Line_Style::Dash);
+    QApplication::processEvents();
+    EXPECT_FALSE(chart.drawn_line(line).has_value());
+    replaced = 0;
+    chart.set_bottom_range(1.0, 9.0);
+    chart.set_bottom_range(2.0, 10.0);
+    drag(chart, Qt::RightButton, middle, middle - 150);
+    QApplication::processEvents();
     EXPECT_EQ(replaced, 1);
-    expect_same_columns(chart, line, w);
+    const QList<QPointF> thinned = drawn(chart, line);
+    const auto visible = std::count_if(w.x.begin(), w.x.end(), [&](double x) {
+        return x >= chart.bottom_min() && x <= chart.bottom_max();
+    });
+    EXPECT_GT(thinned.size(), 200);
+    EXPECT_LT(thinned.size(), visible);
+    EXPECT_LT(thinned.front().x(), chart.bottom_min());
+    EXPECT_GT(thinned.back().x(), chart.bottom_max());
 }
 
-// Moving or deleting a point draws the line anew from the changed points: whole while
-// its x goes back somewhere, thinned again once it is sorted.
+// Moving or deleting a point draws the line anew from the changed points: by Qt with
+// every point while its x goes back somewhere, by the chart again once it is sorted.
 TEST(ChartThinning, ChangedPointsAreDrawn) {
     Zentrel_Chart chart("Chart", nullptr);
     chart.resize(800, 400);
@@ -190,7 +209,7 @@ TEST(ChartThinning, ChangedPointsAreDrawn) {
     add(chart, line, w);
     chart.show();
     chart.repaint_chart();
-    expect_same_columns(chart, line, w);
+    expect_drawn_as_every_point(chart, line, w);
 
     chart.set_x_value(line, 5'000, 100.0);
     QApplication::processEvents();
@@ -203,11 +222,12 @@ TEST(ChartThinning, ChangedPointsAreDrawn) {
     w.y.erase(w.y.begin() + 7'000);
     QApplication::processEvents();
     ASSERT_EQ(chart.count(line), 9'999);
-    expect_same_columns(chart, line, w);
+    expect_drawn_as_every_point(chart, line, w);
 }
 
-// The picture of a thinned line, one pixel wide, is nearly that of the same line drawn
-// whole (made so by a last point a hair back in x, which the chart does not thin): per
+// The picture of a long line, one pixel wide, is nearly that of Qt's stroke of the same
+// line through every point (made so by a last point a hair back in x, which the chart
+// leaves to Qt whole): per
 // pixel column the topmost and bottommost line pixel agree within one pixel but for a
 // few columns, where Qt's rasterizer places the ends of the many short steps a little
 // differently, and there within 4 pixels.
@@ -255,6 +275,158 @@ TEST(ChartThinning, NearlyThePictureOfEveryPoint) {
         EXPECT_GT(columns_with_line, pictures[0].width() * 9 / 10);
         EXPECT_LE(differing, columns_with_line / 20);
         EXPECT_LE(worst, 4);
+    }
+}
+
+// The picture of long lines, 1 and 3 pixels wide, is pixel for pixel that of the lines
+// through every point: in each pixel column the rows from the highest to the lowest height
+// the polyline reaches there, point by point and link by link (polyline_pixel_reach),
+// widened by the pen (w pixels across and w more down, from w / 2 left and up), cut at
+// the plot area, the wide line over the thin one. 100,000 points 0.4 ms apart with gaps
+// and spikes past the left axis's range, at two sizes, whole and zoomed with the view's
+// edges inside pixel columns (the ranges set, so that the picture without the lines has
+// the same axes).
+TEST(ChartThinning, PictureOfEveryPoint) {
+    const std::size_t n = 100'000;
+    Walk lines[2];
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    for (int k = 0; k < 2; ++k) {
+        double v = 60.0 * k - 30.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            lines[k].x.push_back(0.0004 * static_cast<double>(i));
+            v = std::clamp(v + step(random), -140.0, 140.0);
+            lines[k].y.push_back(v + (i % 1009 == 0 ? 200.0 : 0.0));
+        }
+    }
+    for (std::size_t i = 30'000; i < 30'700; ++i) lines[0].y[i] = std::nan("");
+    lines[1].y[45'001] = std::nan("");
+    lines[1].y[45'003] = std::numeric_limits<double>::infinity();
+    const QColor colours[2] = {QColor(0, 0, 0), QColor(0, 0, 255)};
+    const int widths[2] = {1, 3};
+    for (const QSize size : {QSize(800, 400), QSize(1237, 611)}) {
+        for (const bool zoomed : {false, true}) {
+            SCOPED_TRACE(QString("%1 x %2, zoomed %3").arg(size.width()).arg(size.height()).arg(zoomed).toStdString());
+            Zentrel_Chart chart("Chart", nullptr);
+            chart.resize(size);
+            for (int k = 0; k < 2; ++k) {
+                const int s = chart.add_series(Series_Kind::Line, QString("Line%1").arg(k));
+                chart.set_points(s, lines[k].x, lines[k].y);
+                chart.set_colour(s, colours[k]);
+                chart.set_pen_width(s, widths[k]);
+            }
+            chart.set_left_range(-150.0, 150.0);
+            chart.set_bottom_range(-0.37, 40.3);
+            if (zoomed) chart.zoom_bottom(11.13, 12.977);
+            chart.show();
+            chart.repaint_chart();
+            const QImage picture = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const Pixel_Mapping m = chart.pixel_mapping();
+            const QPointF at = chart.value_to_screen(12.0, 10.0);
+            EXPECT_NEAR(m.u(12.0), at.x(), 1e-9);
+            EXPECT_NEAR(m.v(10.0), at.y(), 1e-9);
+            ASSERT_TRUE(chart.drawn_line(0).has_value() && chart.drawn_line(1).has_value());
+
+            // The same chart without the lines, and the lines drawn into it from every point.
+            for (int k = 0; k < 2; ++k) chart.set_active(k, false);
+            chart.repaint_chart();
+            QImage expected = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRectF area = chart.chart()->plotArea();
+            const int left = static_cast<int>(std::floor(m.left)), right = static_cast<int>(std::ceil(m.left + area.width()));
+            const int top = static_cast<int>(std::floor(m.top)), bottom = static_cast<int>(std::ceil(m.top + area.height()));
+            for (int k = 0; k < 2; ++k) {
+                const int w = widths[k];
+                const auto reach = polyline_pixel_reach(lines[k].x, lines[k].y, [&](double x) { return m.u(x); },
+                                                        [&](double y) { return m.v(y); }, left - w, right + w);
+                for (std::size_t c = 0; c < reach.size(); ++c) {
+                    const auto [first_row, last_row] = rows_of(reach[c], m, chart);
+                    const int column = left - w + static_cast<int>(c);
+                    for (int px = column - w / 2; px < column - w / 2 + w; ++px)
+                        for (int py = first_row - w / 2; py < last_row - w / 2 + w; ++py)
+                            if (px >= left && px < right && py >= top && py < bottom)
+                                expected.setPixel(px, py, colours[k].rgb());
+                }
+            }
+            ASSERT_EQ(picture.size(), expected.size());
+            int differing = 0, line_pixels = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (picture.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                        ADD_FAILURE() << "first differing pixel " << x << "," << y;
+                    line_pixels += picture.pixel(x, y) == colours[1].rgb() ? 1 : 0;
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(line_pixels, 3 * (right - left)) << "the wide line is drawn";
+        }
+    }
+}
+
+// A short line Qt draws stands over a long line the chart draws itself, as the plot
+// window's marker over the leads, wherever they were added.
+TEST(ChartThinning, QtSeriesStandOverLongLines) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(400, 300);
+    chart.set_grid_visible(false);
+    const int marker = chart.add_series(Series_Kind::Line, "Marker");
+    const int lead = chart.add_series(Series_Kind::Line, "Lead");
+    chart.set_points(marker, {5.0, 5.0}, {-1.0, 1.0});
+    chart.set_colour(marker, Qt::red);
+    chart.set_pen_width(marker, 3);
+    std::vector<double> x, y;
+    for (int i = 0; i <= 10'000; ++i) {
+        x.push_back(0.001 * i);
+        y.push_back(0.0);
+    }
+    chart.set_points(lead, x, y);
+    chart.set_colour(lead, Qt::black);
+    chart.set_pen_width(lead, 3);
+    chart.set_left_range(-2.0, 2.0);
+    chart.show();
+    chart.repaint_chart();
+    ASSERT_TRUE(chart.drawn_line(lead).has_value());
+    ASSERT_FALSE(chart.drawn_line(marker).has_value());
+    const QImage picture = chart.viewport()->grab().toImage();
+    const QPointF crossing = chart.value_to_screen(5.0, 0.0), on_lead = chart.value_to_screen(2.0, 0.0);
+    EXPECT_EQ(picture.pixelColor(crossing.toPoint()), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(on_lead.toPoint()), QColor(Qt::black));
+}
+
+// Every change that alters a long line's picture repaints the plot area once the events
+// are handled, with no grid whose lines would repaint it anyway.
+TEST(ChartThinning, ChangesRepaintTheLines) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(500, 300);
+    chart.set_grid_visible(false);
+    const Walk w = random_walk(10'000, 6), other = random_walk(10'000, 7);
+    const int line = chart.add_series(Series_Kind::Line, "Line");
+    chart.set_points(line, w.x, w.y);
+    chart.show();
+    chart.repaint_chart();
+    QApplication::processEvents();
+    ASSERT_TRUE(chart.drawn_line(line).has_value());
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    chart.viewport()->installEventFilter(&painted);
+    const QPoint centre = chart.value_to_screen(5.0, 0.5 * (chart.left_min() + chart.left_max())).toPoint();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"left range", [&] { chart.set_left_range(-80.0, 80.0); }},
+        {"bottom range", [&] { chart.set_bottom_range(1.0, 9.0); }},
+        {"colour", [&] { chart.set_colour(line, Qt::blue); }},
+        {"pen width", [&] { chart.set_pen_width(line, 3); }},
+        {"points", [&] { chart.set_points(line, other.x, other.y); }},
+        {"hidden", [&] { chart.set_active(line, false); }},
+    };
+    for (const auto& [label, change] : changes) {
+        SCOPED_TRACE(label);
+        painted.region = QRegion();
+        change();
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();  // the update, then the paint
+        EXPECT_TRUE(painted.region.contains(centre));
     }
 }
 

@@ -124,3 +124,128 @@ TEST(PolylineDecimation, RandomWalksKeepEveryColumnsExtent) {
                   polyline_column_extents(x, y, all_indices(c.n), low, high, c.columns));
     }
 }
+
+// The extremes of every range of short sequences and of random ranges of long ones, block
+// edges included, with NaN and infinite values that never count: the smallest and largest
+// finite value found one by one.
+TEST(PolylineDecimation, RangeExtremesOfEveryRange) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<double> value(-5.0, 5.0);
+    std::uniform_int_distribution<int> kind(0, 19);
+    for (const std::size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100, 257, 5'000, 100'003}) {
+        SCOPED_TRACE(n);
+        V y(n);
+        for (double& v : y) {
+            const int k = kind(random);
+            v = k == 0 ? NaN : k == 1 ? INF : k == 2 ? -INF : value(random);
+        }
+        const Range_Extremes extremes(y);
+        const auto check = [&](std::size_t begin, std::size_t end) {
+            double low = INF, high = -INF;
+            for (std::size_t i = begin; i < end; ++i)
+                if (std::isfinite(y[i])) {
+                    low = std::min(low, y[i]);
+                    high = std::max(high, y[i]);
+                }
+            ASSERT_EQ(extremes.over(y, begin, end), std::make_pair(low, high)) << begin << " " << end;
+        };
+        if (n <= 100) {
+            for (std::size_t b = 0; b <= n; ++b)
+                for (std::size_t e = b; e <= n; ++e) check(b, e);
+        } else {
+            std::uniform_int_distribution<std::size_t> at(0, n);
+            for (int k = 0; k < 300; ++k) {
+                const std::size_t a = at(random), b = at(random);
+                check(std::min(a, b), std::max(a, b));
+            }
+            check(0, n);
+            check(8, n - n % 8);
+        }
+    }
+    const V none = {NaN, INF, NaN};
+    EXPECT_EQ(Range_Extremes(none).over(none, 0, 3), std::make_pair(INF, -INF)) << "no finite value";
+}
+
+// Hand-made polylines in a grid of unit pixels (u = x, v = -y): the heights each column
+// holds, worked by hand.
+TEST(PolylineDecimation, ColumnReachByHand) {
+    using R = std::vector<Column_Reach>;
+    const Column_Reach none{INF, -INF};
+    Pixel_Mapping unit;
+    unit.x_low = 0.0;
+    unit.y_high = 0.0;
+    struct Case {
+        const char* label;
+        V x, y;
+        int first, last;
+        R reach;
+    };
+    const Case cases[] = {
+        {"points of one column and the links to its neighbours", {0.5, 1.2, 1.5, 1.8, 2.5}, {0, 4, -2, 3, 3}, 1, 2,
+         {{-4, 2}}},
+        {"a link across empty columns, cut at each edge", {0.5, 3.5}, {0, 6}, 0, 4,
+         {{-1, 0}, {-3, -1}, {-5, -3}, {-6, -5}}},
+        {"a point on an edge stands in both columns", {0.5, 1.0, 1.5}, {0, 7, 0}, 0, 2, {{-7, 0}, {-7, 0}}},
+        {"no link across NaN; a lone point is drawn", {0.2, 0.4, 0.6, 1.5, 2.5}, {1, NaN, 5, NaN, 2}, 0, 3,
+         {{-5, -1}, none, {-2, -2}}},
+        {"infinite y is a gap too", {0.5, 1.5, 2.5}, {1, INF, 3}, 0, 3, {{-1, -1}, none, {-3, -3}}},
+        {"columns before and after the line", {1.5, 2.5}, {2, 4}, -1, 5, {none, none, {-3, -2}, {-4, -3}, none, none}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(polyline_column_reach(c.x, c.y, Range_Extremes(c.y), unit, c.first, c.last), c.reach);
+    }
+}
+
+// Long polylines sampled 0.4 ms apart (not exact in binary) with gaps, viewed whole, zoomed
+// with edges inside pixel columns, sparse, and off both ends: per column the same heights
+// as the polyline through every point, point by point and link by link.
+TEST(PolylineDecimation, ColumnReachOfEveryPoint) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    const std::size_t n = 100'000;
+    V x(n), y(n);
+    double v = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = 0.0004 * static_cast<double>(i);
+        y[i] = v += step(random);
+        if (i % 997 == 0) y[i] += 40.0;  // spikes
+    }
+    for (std::size_t i = 30'000; i < 30'500; ++i) y[i] = NaN;
+    y[70'001] = NaN;
+    y[70'003] = NaN;
+    const Range_Extremes extremes(y);
+    struct View {
+        const char* label;
+        double low, high;
+        double left;  // the plot's left edge in pixels
+        int columns;
+    };
+    const View views[] = {
+        {"whole", 0.0, 40.0, 50.25, 799},
+        {"zoomed, edges inside columns", 11.13, 12.977, 7.5, 1061},
+        {"sparse: a few points per column", 19.9991, 20.1997, 3.0, 800},
+        {"off both ends", -3.3, 44.1, 0.7, 640},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.label);
+        Pixel_Mapping m;
+        m.x_low = view.low;
+        m.x_scale = view.columns / (view.high - view.low);
+        m.left = view.left;
+        m.y_high = 150.0;
+        m.y_scale = 301.0 / 300.0;
+        m.top = 20.5;
+        const int first = static_cast<int>(std::floor(m.left)), last = static_cast<int>(std::ceil(m.left + view.columns));
+        const std::vector<Column_Reach> reach = polyline_column_reach(x, y, extremes, m, first, last);
+        const auto expected = polyline_pixel_reach(x, y, [&](double xi) { return m.u(xi); },
+                                                   [&](double yi) { return m.v(yi); }, first, last);
+        ASSERT_EQ(reach.size(), expected.size());
+        int drawn = 0;
+        for (std::size_t c = 0; c < reach.size(); ++c) {
+            EXPECT_EQ(reach[c], (Column_Reach{expected[c].first, expected[c].second})) << "column " << first + c;
+            drawn += reach[c].top <= reach[c].bottom ? 1 : 0;
+        }
+        EXPECT_GT(drawn, static_cast<int>(reach.size()) * 8 / 10);  // the data span 84 % of the widest view
+    }
+}

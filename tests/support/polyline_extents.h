@@ -3,6 +3,7 @@
 // same picture as the one through every point.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -41,4 +42,41 @@ inline std::vector<std::size_t> all_indices(std::size_t n) {
     std::vector<std::size_t> all(n);
     for (std::size_t i = 0; i < n; ++i) all[i] = i;
     return all;
+}
+
+// Per pixel column c of [first, last): the least and greatest row position v that the
+// polyline through every point (x[i], y[i]) reaches over c <= u <= c + 1, u = u_of(x)
+// and v = v_of(y), point by point and link by link: a point of finite y stands in each
+// column whose closed strip holds its u; a link between two points of finite y, u_a < u_b,
+// is cut at each column edge e with u_a < e < u_b at v_a + (v_b - v_a) * ((e - u_a) /
+// (u_b - u_a)), which counts in both columns beside e. NaN or infinite y is a gap. A
+// column the line misses stays at (+inf, -inf).
+template <class U, class V>
+std::vector<std::pair<double, double>> polyline_pixel_reach(const std::vector<double>& x,
+                                                            const std::vector<double>& y, U u_of, V v_of,
+                                                            int first, int last) {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double>> out(static_cast<std::size_t>(last - first), {INF, -INF});
+    const auto add = [&](double column, double v) {
+        if (!(column >= first && column < last)) return;
+        auto& [lowest, highest] = out[static_cast<std::size_t>(static_cast<int>(column) - first)];
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    };
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!std::isfinite(y[i])) continue;
+        const double u = u_of(x[i]), v = v_of(y[i]);
+        add(std::floor(u), v);
+        if (u == std::floor(u)) add(u - 1.0, v);
+    }
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+        if (!std::isfinite(y[i]) || !std::isfinite(y[i + 1])) continue;
+        const double ua = u_of(x[i]), ub = u_of(x[i + 1]), va = v_of(y[i]), vb = v_of(y[i + 1]);
+        for (double e = std::max(std::floor(ua) + 1.0, static_cast<double>(first)); e < ub && e <= last; e += 1.0) {
+            const double v = va + (vb - va) * ((e - ua) / (ub - ua));
+            add(e - 1.0, v);
+            add(e, v);
+        }
+    }
+    return out;
 }

@@ -9,7 +9,9 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScatterSeries>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -20,7 +22,6 @@
 
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
-#include "numerics/polyline_decimation.h"
 #include "ui/forms/form_widgets.h"
 
 
@@ -35,6 +36,8 @@ struct Zentrel_Chart::Series {
     // What xy holds: redrawn at the next update when the points changed, and when the
     // bottom range or the plot width changed for a thinned line.
     bool drawn_dirty = false;
+    bool self_drawn = false;                // drawn by the chart (draw_lines); xy holds nothing
+    std::optional<Range_Extremes> extremes; // of ys, for self_drawn; made when first drawn
     std::optional<Column_Grid> thinned;     // the columns xy holds a thinning for
     std::optional<Cell_Grid> cells;         // points: the cells xy holds one point each of
     bool draggable = false;
@@ -95,6 +98,40 @@ std::pair<double, double> padded(double low, double high) {
 
 }  // namespace
 
+// The chart's own drawing of its long lines, stacked under Qt's series and over the grid;
+// it covers the plot area and draws only the columns a paint exposes.
+class Zentrel_Chart::Lines_Item : public QGraphicsItem {
+public:
+    explicit Lines_Item(Zentrel_Chart& chart) : QGraphicsItem(chart.chart()), chart_(chart) {
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+        setZValue(LINES_Z);
+    }
+    QRectF boundingRect() const override { return area_; }
+    void set_area(const QRectF& area) {
+        if (area == area_) return;
+        prepareGeometryChange();
+        area_ = area;
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        // The exposed part of the plot area as device pixel columns of the viewport.
+        const QRectF exposed = option->exposedRect.intersected(area_);
+        if (exposed.isEmpty()) return;
+        const double ratio = chart_.devicePixelRatioF();
+        const QTransform to_viewport = chart_.chart()->sceneTransform() * chart_.viewportTransform();
+        const QRectF on_view = to_viewport.mapRect(exposed);
+        chart_.draw_lines(*painter, static_cast<int>(std::floor(on_view.left() * ratio)) - 1,
+                          static_cast<int>(std::ceil(on_view.right() * ratio)) + 1);
+    }
+
+    // Qt Charts stacks the grid at z 2, the axes at 3, its series at 4 and the legend at
+    // 5: the chart's lines stand over the axes and under every series Qt draws.
+    static constexpr double LINES_Z = 3.5;
+
+private:
+    Zentrel_Chart& chart_;
+    QRectF area_;
+};
+
 Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QChartView(new QChart(), parent) {
     setObjectName(object_name);
     setRenderHint(QPainter::Antialiasing, false);
@@ -109,6 +146,7 @@ Zentrel_Chart::Zentrel_Chart(const QString& object_name, QWidget* parent) : QCha
     connect(chart(), &QChart::plotAreaChanged, this, [this] { layout_changed(); });
     connect(bottom_, &QValueAxis::rangeChanged, this, [this] { layout_changed(); });
     connect(left_, &QValueAxis::rangeChanged, this, [this] { layout_changed(); });
+    lines_ = new Lines_Item(*this);
 }
 
 Zentrel_Chart::~Zentrel_Chart() = default;
@@ -198,6 +236,7 @@ void Zentrel_Chart::clear(int series) {
 void Zentrel_Chart::points_changed(Series& s) {
     s.drawn_dirty = true;
     s.known_extent.reset();
+    s.extremes.reset();
     s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
 }
@@ -281,6 +320,7 @@ void Zentrel_Chart::set_pen_width(int series, int width) {
         pen.setWidth(width);
         s.xy->setPen(pen);
     }
+    if (s.self_drawn) lines_->update();
 }
 int Zentrel_Chart::pen_width(int series) const { return at(series).width; }
 
@@ -289,6 +329,7 @@ void Zentrel_Chart::set_colour(int series, const QColor& colour) {
     s.colour = colour;
     if (s.xy) s.xy->setColor(colour);
     if (s.marks) set_rectangle_marks(series, true);
+    if (s.self_drawn) lines_->update();
     s.bars_dirty = s.kind == Series_Kind::Bar;
     schedule_update();
 }
@@ -302,6 +343,8 @@ void Zentrel_Chart::set_style(int series, Line_Style style) {
         pen.setStyle(style == Line_Style::Dash ? Qt::DashLine : Qt::SolidLine);
         s.xy->setPen(pen);
     }
+    s.drawn_dirty = true;  // dashed lines are Qt's to draw
+    schedule_update();
 }
 Line_Style Zentrel_Chart::style(int series) const { return at(series).style; }
 
@@ -334,6 +377,7 @@ void Zentrel_Chart::set_active(int series, bool active) {
     for (QAreaSeries* b : s.bars) b->setVisible(active);
     if (s.value_marks) s.value_marks->setVisible(active && s.show_values);
     place_bar_labels();
+    if (s.self_drawn) lines_->update();
 }
 bool Zentrel_Chart::active(int series) const { return at(series).active; }
 
@@ -482,6 +526,8 @@ void Zentrel_Chart::place_bar_labels() {
 // A new plot area or range: the bar labels and value marks follow, the ticks are fitted to
 // the room, and thinned lines are drawn anew once per pass of the event loop.
 void Zentrel_Chart::layout_changed() {
+    lines_->set_area(chart()->plotArea());
+    lines_->update();
     place_bar_labels();
     fit_ticks();
     schedule_update();
@@ -587,19 +633,45 @@ std::vector<std::size_t> one_point_per_cell(const std::vector<double>& xs, const
 
 }  // namespace
 
+// A line that is solid, without marks, never goes back in x and has more than twice as
+// many points as the plot has pixel columns is drawn by the chart itself (draw_lines),
+// whatever the view: Qt would redo the geometry of every point it holds and stroke it on
+// every change of the view.
+bool Zentrel_Chart::draws_itself(const Series& s, const Column_Grid& grid) const {
+    return s.kind == Series_Kind::Line && !s.marks && s.sorted && s.style == Line_Style::Solid &&
+           s.xs.size() > 2 * static_cast<std::size_t>(grid.columns);
+}
+
 // Qt redoes a series' whole geometry on every point appended and draws every point it
-// holds, so the series gets its points in one replacement, and a long line only those
-// that show: with more than 2 points per pixel column it gets, per column of the
+// holds, so the series gets its points in one replacement, and a long dashed line only
+// those that show: with more than 2 points per pixel column it gets, per column of the
 // visible range, the first, lowest, highest and last point, plus the nearest point
 // outside each edge (decimated_polyline). The line through them covers per pixel column
 // the same heights as the line through every point; Qt's strokes of the many short
-// steps of the whole line can end a pixel or a few further at some extremes, and a
-// dashed line may start its dashes at other places. Point series, lines with marks (a
-// mark stands at every point), lines whose x goes back at some point (they cannot be cut
-// by x) and lines of at most 2 points per column get every point.
+// steps of the whole line can end a pixel or a few further at some extremes, and the
+// dashes may start at other places. Point series, lines with marks (a mark stands at
+// every point), lines whose x goes back at some point (they cannot be cut by x) and
+// lines of at most 2 points per column get every point. Lines the chart draws itself
+// leave Qt's series empty.
 void Zentrel_Chart::hand_over_points(Series& s) {
     if (!s.xy) return;
     const Column_Grid grid = column_grid();
+    if (draws_itself(s, grid)) {
+        if (!s.self_drawn || s.drawn_dirty) {
+            s.xy->clear();
+            s.self_drawn = true;
+            s.drawn_dirty = false;
+            s.thinned.reset();
+            s.cells.reset();
+            lines_->update();
+        }
+        return;
+    }
+    if (s.self_drawn) {
+        s.self_drawn = false;
+        s.drawn_dirty = true;
+        lines_->update();
+    }
     const bool thin = s.kind == Series_Kind::Line && !s.marks && s.sorted &&
                       s.xs.size() > 2 * static_cast<std::size_t>(grid.columns);
     const std::optional<Cell_Grid> cells =
@@ -619,6 +691,87 @@ void Zentrel_Chart::hand_over_points(Series& s) {
     s.drawn_dirty = false;
     s.thinned = thin ? std::optional(grid) : std::nullopt;
     s.cells = cells;
+}
+
+Pixel_Mapping Zentrel_Chart::pixel_mapping() const {
+    const QRectF area = chart()->plotArea();
+    const double ratio = devicePixelRatioF();
+    const QPointF top_left = viewportTransform().map(chart()->mapToScene(area.topLeft())) * ratio;
+    const double bx = bottom_->max() - bottom_->min(), ly = left_->max() - left_->min();
+    Pixel_Mapping m;
+    m.x_low = bottom_->min();
+    m.x_scale = area.width() * ratio / bx;
+    m.left = top_left.x();
+    m.y_high = left_->max();
+    m.y_scale = area.height() * ratio / ly;
+    m.top = top_left.y();
+    return m;
+}
+
+// A column's rows run from the one holding the line's least height there to the one
+// holding its greatest (row r covers heights [r, r + 1)); heights beyond the plot area
+// are cut to a row past its edge, which the painter's clip leaves out.
+std::vector<std::pair<int, int>> Zentrel_Chart::line_rows(Series& s, const Pixel_Mapping& mapping, int first,
+                                                          int last) {
+    if (!s.extremes) s.extremes.emplace(s.ys);
+    const std::vector<Column_Reach> reach = polyline_column_reach(s.xs, s.ys, *s.extremes, mapping, first, last);
+    const double top = std::floor(mapping.top) - 1.0;
+    const double bottom = std::ceil(mapping.top + (left_->max() - left_->min()) * mapping.y_scale) + 1.0;
+    const auto row = [&](double v) { return static_cast<int>(std::floor(std::clamp(v, top, bottom))); };
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(reach.size());
+    for (const Column_Reach& r : reach) rows.push_back(r.top <= r.bottom ? std::pair(row(r.top), row(r.bottom))
+                                                                          : std::pair(1, 0));
+    return rows;
+}
+
+// Each line the chart draws itself, in the order of the series, as one filled rectangle
+// per pixel column from its first to its last row there, widened by the pen's width in
+// device pixels (w pixels across and w more down, starting w / 2 left and up), in the
+// pen's colour, without antialiasing, clipped to the plot area.
+void Zentrel_Chart::draw_lines(QPainter& painter, int first, int last) {
+    const QRectF area = chart()->plotArea();
+    const double ratio = devicePixelRatioF();
+    const double bx = bottom_->max() - bottom_->min(), ly = left_->max() - left_->min();
+    if (!(bx > 0.0) || !(ly > 0.0) || area.width() < 1.0 || area.height() < 1.0) return;
+    const Pixel_Mapping mapping = pixel_mapping();
+    const int plot_left = static_cast<int>(std::floor(mapping.left));
+    const int plot_right = static_cast<int>(std::ceil(mapping.left + area.width() * ratio));
+    const int plot_top = static_cast<int>(std::floor(mapping.top));
+    const int plot_bottom = static_cast<int>(std::ceil(mapping.top + area.height() * ratio));
+    first = std::max(first, plot_left);
+    last = std::min(last, plot_right);
+    if (first >= last) return;
+    painter.save();
+    painter.resetTransform();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(plot_left, plot_top, plot_right - plot_left, plot_bottom - plot_top), Qt::IntersectClip);
+    for (auto& s : series_) {
+        if (!s->self_drawn || !s->active || s->xs.empty()) continue;
+        const QPen pen = s->xy->pen();
+        const int w = std::max(1, static_cast<int>(std::lround(pen.widthF() * ratio)));
+        // Columns whose widened rectangles reach into [first, last).
+        const int from = first - (w - 1), to = last + w / 2;
+        const std::vector<std::pair<int, int>> rows = line_rows(*s, mapping, from, to);
+        for (int c = from; c < to; ++c) {
+            const auto [top, bottom] = rows[static_cast<std::size_t>(c - from)];
+            if (top > bottom) continue;
+            painter.fillRect(QRect(c - w / 2, top - w / 2, w, bottom - top + w), pen.color());
+        }
+    }
+    painter.restore();
+}
+
+std::optional<Zentrel_Chart::Drawn_Line> Zentrel_Chart::drawn_line(int series) {
+    Series& s = at(series);
+    if (update_pending_) update_now();
+    if (!s.self_drawn) return std::nullopt;
+    const Pixel_Mapping mapping = pixel_mapping();
+    const double ratio = devicePixelRatioF();
+    const int first = static_cast<int>(std::floor(mapping.left));
+    const int last = static_cast<int>(std::ceil(mapping.left + chart()->plotArea().width() * ratio));
+    return Drawn_Line{first, line_rows(s, mapping, first, last)};
 }
 
 // Bars first (the ranges make room for them), then the ranges, then the points drawn in

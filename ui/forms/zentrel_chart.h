@@ -2,8 +2,10 @@
 // A 2D chart of line, point and bar series addressed by index, on Qt Charts. Axes follow
 // the data unless a range is set. The mouse zooms the bottom axis with a left-drag rubber
 // band, scrolls with a right drag, and a leftward left drag undoes the zoom. The chart
-// keeps every point given; Qt gets a long line thinned to what shows at the plot's width
-// (see hand_over_points), drawn anew when the view or the width changes.
+// keeps every point given. A long solid line the chart draws itself, per pixel column
+// from the extremes of the points there (see draw_lines), so that a new view costs a
+// paint and nothing more; Qt draws the other series from their points (a long dashed
+// line thinned to what shows at the plot's width, see hand_over_points).
 //
 // Bars stand at numeric x: each a filled rectangle x +- w/2 from 0 to its value, with
 // w = the series' width fraction times the smallest spacing of neighbouring x (1 for a
@@ -20,7 +22,10 @@
 #include <optional>
 #include <vector>
 
+#include "numerics/polyline_decimation.h"
+
 class QAbstractSeries;
+class QPainter;
 class QAreaSeries;
 class QValueAxis;
 class QXYSeries;
@@ -125,6 +130,19 @@ public:
     // series first: series and index, or nothing.
     std::optional<std::pair<int, int>> point_at(QPoint p) const;
 
+    // Where points stand in the viewport's device pixels (the plot area's pixel columns
+    // and rows) at the present ranges and layout.
+    Pixel_Mapping pixel_mapping() const;
+    // A line the chart draws itself (see draw_lines), as it would draw it now: per device
+    // pixel column of the plot area from `first_column` on, the first and last pixel row a
+    // one-pixel pen covers there ((1, 0) where the line misses the column), before the
+    // pen's width is added and the plot area's edges cut it. Nothing for other series.
+    struct Drawn_Line {
+        int first_column = 0;
+        std::vector<std::pair<int, int>> rows;
+    };
+    std::optional<Drawn_Line> drawn_line(int series);
+
     static constexpr int CLICK_PIXELS = 5;
     static constexpr std::size_t POINT_THINNING_ABOVE = 20000;
 
@@ -148,6 +166,7 @@ protected:
 
 private:
     struct Series;
+    class Lines_Item;
     Series& at(int series);
     const Series& at(int series) const;
     void schedule_update();
@@ -168,6 +187,12 @@ private:
     };
     Cell_Grid cell_grid() const;
     void hand_over_points(Series& s);
+    bool draws_itself(const Series& s, const Column_Grid& grid) const;
+    // The pixel rows of a one-pixel pen per column of [first, last) for a line drawn here.
+    std::vector<std::pair<int, int>> line_rows(Series& s, const Pixel_Mapping& mapping, int first, int last);
+    // Paints the lines the chart draws itself, over the viewport's device pixel columns
+    // [first, last) (clipped to the plot area).
+    void draw_lines(QPainter& painter, int first, int last);
     void update_now();
     void rebuild_bars(Series& s);
     void apply_ranges();
@@ -178,6 +203,7 @@ private:
     void layout_changed();
 
     std::vector<std::unique_ptr<Series>> series_;
+    Lines_Item* lines_ = nullptr;
     QValueAxis* bottom_ = nullptr;
     QValueAxis* left_ = nullptr;
     std::optional<std::pair<double, double>> bottom_set_;
