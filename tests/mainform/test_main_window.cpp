@@ -264,6 +264,30 @@ TEST(MainWindow, Layout) {
     EXPECT_EQ(small.Annotation_Window_PaintBox.Top, 499);
     EXPECT_EQ(small.Fluoro_Image_Paint_Box.Width, small.Fluoro_Image_Paint_Box.Height);
 
+    // Data point grids that need more than the page's usual width: the page widens to
+    // their width and 20 pixels (at most 0.35 W); the 3D panel takes half of the rest but
+    // leaves the right page what its tabs need (it gets W - left - panel - 20 of it).
+    struct Widened {
+        int grids, tabs;
+        int left, panel, right;
+    };
+    for (const Widened& c : {Widened{200, 438, 241, 499, 535},   // the grids fit: the table's layout
+                             Widened{400, 300, 420, 410, 445},   // trunc((1280 - 420 - 40) / 2)
+                             Widened{400, 438, 420, 402, 453},   // 1280 - 420 - 438 - 20
+                             Widened{600, 300, 448, 396, 431}}) {  // 35 % of 1280, trunc(792 / 2)
+        SCOPED_TRACE(c.grids);
+        Main_Window_Design d = design;
+        d.Data_Points_Grid_Needed_Width = c.grids;
+        d.Right_Tabs_Needed_Width = c.tabs;
+        const Main_Window_Layout l = compute_main_window_layout(1280, 800, 29, d);
+        EXPECT_EQ(l.Left_PageControl.Width, c.left);
+        EXPECT_EQ(l.Data_Points_List_StringGrid.Width, c.left - 20);
+        EXPECT_EQ(l.Panel_1.Left, 5 + c.left + 5);
+        EXPECT_EQ(l.Panel_1.Width, c.panel);
+        EXPECT_EQ(l.Right_PageControl.Width, c.right);  // 1280 - left - panel - 5
+        EXPECT_EQ(l.Annotation_Window_PaintBox.Width, c.panel + c.right - 20);
+    }
+
     // A tiny window: nothing gets a negative size.
     for (const Case& c : {Case{0, 0, 29}, Case{60, 40, 29}, Case{200, 120, 29}}) {
         const Main_Window_Layout l = compute_main_window_layout(c.W, c.H, c.T, design);

@@ -25,7 +25,7 @@ Main_Window_Layout compute_main_window_layout(int W, int H, int T, const Main_Wi
     left.Top = d.ToolBar1_Top + T + 5;
     left.Width = trunc_int(0.2 * W - 15);
     // The grids are 20 pixels narrower than the page.
-    const int wanted = std::min(d.Data_Points_Grid_Needed_Width + 20, trunc_int(MAX_LEFT_PAGE_SHARE * W));
+    const int wanted = std::min(d.Data_Points_Grid_Needed_Width + 20, W * MAX_LEFT_PAGE_PERCENT / 100);
     const bool widened = wanted > left.Width;
     if (widened) left.Width = wanted;
     left.Height = A - left.Top;

@@ -60,5 +60,5 @@ struct Main_Window_Layout {
 // page widens to what they need (at most 0.35 W), and the 3D panel and the right page
 // share what it leaves as they share the rest at its usual width, but the right page
 // keeps what its tabs need: the 3D panel gives up the difference.
-inline constexpr double MAX_LEFT_PAGE_SHARE = 0.35;
+inline constexpr int MAX_LEFT_PAGE_PERCENT = 35;
 Main_Window_Layout compute_main_window_layout(int W, int H, int T, const Main_Window_Design& design);
