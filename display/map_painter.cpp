@@ -85,10 +85,9 @@ std::optional<Window_Position> to_window(const OpenGL_Panel_Base& panel, const s
 
 std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& panel, const Draw_Target& target,
                                                     int font, const std::vector<std::string>& texts,
-                                                    const std::vector<std::array<double, 3>>& anchors) {
+                                                    const std::vector<std::array<double, 3>>& anchors,
+                                                    std::vector<Text_Box>& boxes) {
     std::vector<std::array<double, 3>> placed_at = anchors;
-    // The text boxes already placed: left, right, bottom, top in window pixels.
-    std::vector<std::array<double, 4>> boxes;
     const double height = target.text_line_height(font);
     // The view's vertical in map coordinates: the modelview's second row over its squared
     // length (the modelview is a rotation times a uniform scale, then a translation).
@@ -101,8 +100,7 @@ std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& pan
         const std::optional<Window_Position> w = to_window(panel, anchors[i]);
         if (!w || !(up2 > 0.0)) continue;
         // The raster position is the text's baseline start; descenders reach below it.
-        std::array<double, 4> box{w->x, w->x + target.text_width(font, texts[i]), w->y - 0.25 * height,
-                                  w->y + 0.75 * height};
+        Text_Box box{w->x, w->x + target.text_width(font, texts[i]), w->y - 0.25 * height, w->y + 0.75 * height};
         double down = 0.0;
         for (bool moved = true; moved;) {
             moved = false;
@@ -121,6 +119,28 @@ std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& pan
         }
     }
     return placed_at;
+}
+
+std::vector<std::string> wrapped_lines(const std::string& text, double width,
+                                       const std::function<int(const std::string&)>& text_width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t blank = text.find(' ', from);
+        const std::string word = text.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && text_width(longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+        if (blank == std::string::npos) break;
+        from = blank + 1;
+    }
+    lines.push_back(line);
+    return lines;
 }
 
 std::string path_end_text(double length, double difference) {
@@ -224,13 +244,24 @@ void Map_Painter::draw_palette(Draw_Target& target) {
     const auto& c = bar.Text_Colour;
     target.colour(c[0], c[1], c[2], c[3]);
     const int font = Panel.Display_Parameters.Font_ID;
-    for (const Colour_Bar_Text& text : bar.Texts)
-        renderBitmapString(target, static_cast<float>(text.X), static_cast<float>(text.Y), 0.0f, font, text.Text);
+    for (const Colour_Bar_Text& text : bar.Texts) {
+        // A text wider than the view (the statistics line of a narrow view) wraps at its
+        // blanks; its last line keeps the text's place, the others stack above it.
+        const std::vector<std::string> lines =
+            wrapped_lines(text.Text, Panel.Viewport_Width - text.X - 5.0,
+                          [&](const std::string& t) { return target.text_width(font, t); });
+        const double height = target.text_line_height(font);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            renderBitmapString(target, static_cast<float>(text.X),
+                               static_cast<float>(text.Y + height * static_cast<double>(lines.size() - 1 - i)), 0.0f,
+                               font, lines[i]);
+    }
     target.lighting(true);
     target.end_window_coordinates();
 }
 
 void Map_Painter::paint_3D_contents(Draw_Target& target) {
+    Marker_Names.clear();
     STUDY_Class* study = Panel.Study;
     if (!study) return;
     for (int m = 0; m < static_cast<int>(study->Surfaces.size()); ++m) {
@@ -374,8 +405,15 @@ void Map_Painter::paint_surface(Draw_Target& target, int map, int, bool no_segme
             texts.emplace_back(names[i]);
             anchors.push_back({q.x + n.x * d, q.y + n.y * d, q.z + n.z * d});
         }
-        // Markers placed close together would write their names over each other.
-        const std::vector<std::array<double, 3>> at = texts_kept_apart(Panel, target, p.Font_ID, texts, anchors);
+        // Markers placed close together, on this map or on maps drawn before it (a map
+        // and its registered copy), would write their names over each other.
+        std::erase_if(Marker_Names, [map](const Placed_Name& n) { return n.Map >= map; });
+        std::vector<Text_Box> boxes;
+        for (const Placed_Name& n : Marker_Names) boxes.push_back(n.Box);
+        const std::size_t before = boxes.size();
+        const std::vector<std::array<double, 3>> at =
+            texts_kept_apart(Panel, target, p.Font_ID, texts, anchors, boxes);
+        for (std::size_t b = before; b < boxes.size(); ++b) Marker_Names.push_back({map, boxes[b]});
         for (std::size_t i = 0, k = 0; i < 3; ++i) {
             if (!m.Set_Flags[i]) continue;
             const Point_3D& q = m.Points[i];

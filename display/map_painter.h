@@ -38,17 +38,28 @@ void slice_texels(const Image_2D_Class& image, bool remove_blue, bool remove_gre
 // 64-bit FNV-1a of the thumbnail bytes (what a cached texture is checked against).
 std::uint64_t slice_pixels_hash(const Image_2D_Class& image);
 
+// The text in lines no wider than `width` (by text_width), broken at blanks; a word wider
+// than `width` stands alone on its line. One line when the text fits.
+std::vector<std::string> wrapped_lines(const std::string& text, double width,
+                                       const std::function<int(const std::string&)>& text_width);
+
 // The end-of-path text: "End ", then " (length=<l> mm)" when the length is above 0 and
 // " (1/gradient=<l/d> mm/[])" when the value difference d is not 0 (3 significant digits).
 std::string path_end_text(double length, double difference);
 
+// A text's box in the window: left, right, bottom, top in pixels.
+using Text_Box = std::array<double, 4>;
+
 // Raster positions for texts at 3D anchors (map coordinates) so that in the window,
-// under the panel's frame camera and viewport, no text covers one placed before it: a
-// text that would is moved down along the view's vertical until it lies below. Anchors
-// that do not project (no viewport or camera yet, behind the camera) stay as they are.
+// under the panel's frame camera and viewport, no text covers one placed before it (in
+// `placed`, or earlier in `texts`): a text that would is moved down along the view's
+// vertical until it lies below. Anchors that do not project (no viewport or camera yet,
+// behind the camera) stay as they are and add no box. The boxes of the texts placed are
+// appended to `placed`.
 std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& panel, const Draw_Target& target,
                                                     int font, const std::vector<std::string>& texts,
-                                                    const std::vector<std::array<double, 3>>& anchors);
+                                                    const std::vector<std::array<double, 3>>& anchors,
+                                                    std::vector<Text_Box>& placed);
 
 class Map_Painter {
 public:
@@ -95,4 +106,12 @@ private:
     OpenGL_Panel_Base& Panel;
     // Kept between frames (cleared, never shrunk).
     std::vector<float> Positions, Normals, Colours;
+    // The registration marker names placed in this frame, each with its map: the names of
+    // a later map keep clear of them. A frame starts them afresh, and so does a map drawn
+    // again for those of its own and later maps.
+    struct Placed_Name {
+        int Map = 0;
+        Text_Box Box{};
+    };
+    std::vector<Placed_Name> Marker_Names;
 };

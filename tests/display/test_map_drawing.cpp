@@ -157,9 +157,46 @@ TEST_F(MapDrawing, ColourBarIsDrawnInWindowCoordinatesWithItsLabels) {
     EXPECT_EQ(bar->Args[0], 80 * 4);
     EXPECT_FALSE(bar->Lit);
     const auto texts = target.texts();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0].substr(0, 4), "0.5 ");
     EXPECT_EQ(texts[1].substr(0, 9), "1.5e+06 ");
+
+    // The statistics line: one line in a wide view; in this narrow one it wraps at its
+    // blanks, each line inside the view, the last at the line's place (10, 10) and the
+    // others stacked above it.
+    const auto lines = target.of(Call::Text);
+    target.reset();
+    panel.set_viewport(2000, 300);
+    painter.draw_palette(target);
+    const auto wide = target.texts();
+    ASSERT_EQ(wide.size(), 3u);
+    ASSERT_GT(lines.size(), 3u);
+    std::string joined;
+    const int line = target.text_line_height(panel.Display_Parameters.Font_ID);
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        joined += (i > 2 ? " " : "") + lines[i].Text;
+        EXPECT_LE(10 + target.text_width(panel.Display_Parameters.Font_ID, lines[i].Text), 400 - 5) << lines[i].Text;
+        EXPECT_EQ(lines[i].Args[0], 10.0);
+        EXPECT_EQ(lines[i].Args[1], 10.0 + line * static_cast<double>(lines.size() - 1 - i));
+    }
+    EXPECT_EQ(joined, wide[2]);
+}
+
+TEST_F(MapDrawing, TextsWrapAtBlanks) {
+    const auto width = [](const std::string& t) { return static_cast<int>(t.size()) * 10; };  // 10 px a character
+    struct Case {
+        std::string text;
+        double width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Mean= 5 SD=2", 200, {"Mean= 5 SD=2"}},
+        {"Mean= 5 SD=2", 70, {"Mean= 5", "SD=2"}},
+        {"Mean= 5 SD=2", 69, {"Mean=", "5 SD=2"}},
+        {"Vol=64.9[cm3] x", 50, {"Vol=64.9[cm3]", "x"}},  // a word wider than the line stands alone
+        {"", 50, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrapped_lines(c.text, c.width, width), c.lines) << c.text << " " << c.width;
 }
 
 //---- Surface ---------------------------------------------------------------------------
@@ -517,6 +554,47 @@ TEST_F(MapDrawing, RegistrationMarkerNamesApart) {
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1].Args, (std::vector<double>{0, -40, 1}));
     EXPECT_EQ(t[2].Args, (std::vector<double>{0, 30, 1}));
+
+    // A second map registered onto the first: its markers 0.2 mm from the first map's
+    // (and its C 15 mm away, clear of every name). In a frame its names keep clear of
+    // the first map's too; one drawn clear of the others stays at its marker. A frame
+    // drawn again places every name where the first frame did.
+    m.ABC_Registration_Markers.Points = {Point_3D{0, 0, 0}, Point_3D{0.5, 0, 0}, Point_3D{0, 30, 0}};
+    const auto markers = m.ABC_Registration_Markers;
+    Surface_Class& copy = add_grid_map();  // m is not used past this line
+    copy.ABC_Registration_Markers = markers;
+    copy.ABC_Registration_Markers.Points = {Point_3D{0.2, 0, 0}, Point_3D{0.7, 0, 0}, Point_3D{15, -15, 0}};
+    std::vector<std::vector<double>> first_frame;
+    for (int frame = 0; frame < 2; ++frame) {
+        target.reset();
+        painter.paint_3D_contents(target);
+        t = target.of(Call::Text);
+        ASSERT_EQ(t.size(), 6u);
+        // Each name's box in the window (left, right, bottom, top): baseline at the
+        // raster position, a quarter of the line below it and three quarters above.
+        std::vector<std::array<double, 4>> boxes;
+        for (const auto& text : t) {
+            const std::array<double, 2> at = window_xy(text.Args);
+            boxes.push_back({at[0], at[0] + target.text_width(p.Font_ID, text.Text), at[1] - 0.25 * line,
+                             at[1] + 0.75 * line});
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const auto& u = boxes[i];
+                const auto& v = boxes[j];
+                EXPECT_FALSE(u[0] < v[1] && v[0] < u[1] && u[2] < v[3] && v[2] < u[3])
+                    << t[i].Text << " (" << i << ") over " << t[j].Text << " (" << j << ")";
+            }
+        EXPECT_EQ(t[0].Args, (std::vector<double>{0, 0, 1}));
+        EXPECT_EQ(t[2].Args, (std::vector<double>{0, 30, 1}));
+        EXPECT_EQ(t[5].Args, (std::vector<double>{15, -15, 1})) << "clear of every name";
+        EXPECT_NEAR(t[3].Args[0], 0.2, 1e-6) << "moved straight down";
+        EXPECT_LT(t[3].Args[1], 0.0);
+        std::vector<std::vector<double>> at;
+        for (const auto& text : t) at.push_back(text.Args);
+        if (frame == 0) first_frame = at;
+        else EXPECT_EQ(at, first_frame);
+    }
 }
 
 TEST_F(MapDrawing, LVMarkersInTheirOrder) {

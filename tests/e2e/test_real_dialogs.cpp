@@ -7,13 +7,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -22,6 +27,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,21 +39,22 @@
 #include "display/gl/opengl_panel.h"
 #include "mainform/import_fixtures.h"
 #include "mainform/main_window_fixture.h"
+#include "support/acq_study_builder.h"
+#include "support/carto_sphere_folder.h"
+#include "support/test_paths.h"
+#include "ui/forms/annotation_parameters_form.h"
+#include "ui/forms/ask_for_single_item_form.h"
+#include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/display_options_form.h"
 #include "ui/forms/modal_runner.h"
+#include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/progress_form.h"
 #include "ui/forms/qt_user_interaction.h"
-#include "ui/mainform/program_windows.h"
-// pattern cutoffs
-#include "support/acq_study_builder.h"
-#include "ui/forms/ask_for_single_item_form.h"
-#include "ui/forms/chart_windows.h"
+#include "ui/forms/selection_list_form.h"
+#include "ui/forms/stringgrid_form.h"
 #include "ui/forms/zentrel_chart.h"
-// Synch movie
-#include <cmath>
-
-#include "ui/forms/nl_analysis_form.h"
+#include "ui/mainform/program_windows.h"
 
 namespace {
 
@@ -506,11 +513,6 @@ TEST(RealDialogs, SynchMovieWindowAgainstTheRecording) {
 }
 
 // The signal analysis window over a point of an imported CARTO export.
-#include <QListWidget>
-
-#include "support/carto_sphere_folder.h"
-#include "support/test_paths.h"
-#include "ui/forms/selection_list_form.h"
 
 namespace {
 
@@ -559,6 +561,86 @@ void cancel_next_dialog_over(QWidget& under, std::vector<std::string>& titles) {
         timer->deleteLater();
     });
     timer->start(50);
+}
+
+}  // namespace
+
+//==== The 3D view behind modal dialogs ===================================================
+
+namespace {
+
+// Imports a CARTO export folder of spheres through the File menu with the real dialogs:
+// the folder typed into Qt's folder dialog, "Center maps?" answered No with the mouse,
+// the import's log closed with its CLOSE button once it says the import is complete (the
+// log, shown during the import, stays where it is when the import then holds it modal).
+void import_carto_folder_by_hand(Real_Program& program, const std::filesystem::path& folder,
+                                 const carto_sphere::Spec& spec) {
+    carto_sphere::write_folder(folder, spec);
+    TProgress_Form& progress = program.windows().Forms().Progress_Form();
+    std::vector<std::string> questions;
+    bool chosen = false;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (auto* box = qobject_cast<QMessageBox*>(&open)) {
+            questions.push_back(box->text().toStdString());
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(&open); dialog && !chosen) {
+            chosen = true;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            hold_focus(*dialog, *name);
+            name->setText(QString::fromStdString(folder.string()));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (progress.isVisible() && progress.last_line().starts_with("Import completed"))
+            QTest::mouseClick(progress.Cancel_Button, Qt::LeftButton);
+    });
+    closer.start(200);
+    program.window().action("ImportALLmapsfromCARTOexportfolder1")->trigger();
+    EXPECT_EQ(questions, (std::vector<std::string>{"Center maps?"}));
+    ASSERT_EQ(program.window().STUDY->Surfaces.size(), static_cast<std::size_t>(spec.maps));
+    EXPECT_FALSE(progress.isVisible());
+}
+
+// What the screen shows in the 3D view now: the X server's pixels of the view's rectangle.
+QImage view_on_screen(const QWidget& view) {
+    const QPoint at = view.mapToGlobal(QPoint(0, 0));
+    return view.screen()->grabWindow(0, at.x(), at.y(), view.width(), view.height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the pixels of `now` outside `left_out` (screen coordinates; the
+// pictures' top left at `origin`) that differ from `before` by more than a shade.
+double changed_share(const QImage& before, const QImage& now, const QPoint& origin, const QRect& left_out) {
+    long changed = 0, counted = 0;
+    for (int y = 0; y < std::min(before.height(), now.height()); ++y)
+        for (int x = 0; x < std::min(before.width(), now.width()); ++x) {
+            if (left_out.contains(origin + QPoint(x, y))) continue;
+            ++counted;
+            const QRgb a = before.pixel(x, y), b = now.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++changed;
+        }
+    return counted ? static_cast<double>(changed) / static_cast<double>(counted) : 1.0;
+}
+
+// Opens the menu bar's menu `menu` with a click and clicks its item `item`, as a person
+// does; returns once the command the item runs has ended.
+void click_menu_item(QMenuBar& bar, const QString& menu, const QString& item) {
+    QAction* top = nullptr;
+    for (QAction* a : bar.actions())
+        if (a->text().remove('&') == menu) top = a;
+    ASSERT_NE(top, nullptr) << menu.toStdString();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(top).center());
+    QMenu* popup = top->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000)) << menu.toStdString();
+    QAction* entry = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->text().remove('&') == item) entry = a;
+    ASSERT_NE(entry, nullptr) << item.toStdString();
+    QTest::mouseMove(popup, popup->actionGeometry(entry).center());
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(entry).center());
 }
 
 }  // namespace
@@ -640,4 +722,111 @@ TEST(RealDialogs, ProgressWindowClosesAfterADialogOverTheAnalysisWindow) {
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Save As"}));
     EXPECT_TRUE(messages.empty()) << messages.front();
     if (progress.isVisible()) progress.hide();
+}
+
+// The program's window at 1600 x 1000 (no window manager), a CARTO folder imported; then "Annotation/signal processing parameters" and
+// "Get stats of values" opened from the menus with the mouse. While each dialog is open,
+// the 3D view's pixels on the screen beside the dialog are those it showed before (the
+// map, not a white view), and a frame drawn then is the frame drawn before.
+TEST(RealDialogs, MapStaysDrawnBehindModalDialogs) {
+    Real_Program program;
+    TMain_Application_Window& window = program.window();
+    window.resize(1600, 1000);
+    QTest::qWait(300);
+    Temp_Folder scratch;
+    import_carto_folder_by_hand(program, scratch.path() / "export", {.maps = 2, .levels = 3, .points = 40, .rows = 600, .sites = 3});
+    auto* view = window.findChild<QWidget*>(QStringLiteral("Map_GL_Widget"));
+    ASSERT_NE(view, nullptr);
+    OpenGL_Panel_Class& panel = static_cast<OpenGL_Panel_Class&>(*window.OpenGL_Panel_1);
+    QTest::qWait(1000);
+    const QImage before = view_on_screen(*view);
+    const QImage frame_before = panel.grab_picture().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    // The map covers most of the view.
+    QImage white(before.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_GT(changed_share(white, before, origin, {}), 0.5) << "no map before the dialogs";
+
+    Common_Forms& forms = program.windows().Forms();
+    struct Case {
+        const char* menu;
+        const char* item;
+        QDialog* dialog;
+        QPushButton* close;
+    };
+    for (const Case& c : {Case{"Options", "Annotation/signal processing parameters", &forms.Annotation_Parameters_Form(),
+                               forms.Annotation_Parameters_Form().Cancel_Button},
+                          Case{"Quantitative analysis", "Get stats of values on entire surface", &forms.StringGrid_Form(),
+                               forms.StringGrid_Form().Close_Button}}) {
+        SCOPED_TRACE(c.item);
+        bool seen = false;
+        std::vector<std::string> messages;
+        Dialog_Driver driver([&](QWidget& open) {
+            if (answer_message(open, messages)) return;
+            if (&open != c.dialog || seen) return;
+            seen = true;
+            QTest::qWait(1000);
+            const QRect dialog = c.dialog->frameGeometry();
+            EXPECT_FALSE(dialog.contains(QRect(origin, view->size()))) << "the dialog leaves part of the view in sight";
+            EXPECT_LT(changed_share(before, view_on_screen(*view), origin, dialog), 0.02);
+            EXPECT_LT(changed_share(frame_before, panel.grab_picture().convertToFormat(QImage::Format_RGB32), origin, {}), 0.02);
+            QTest::mouseClick(c.close, Qt::LeftButton);
+        });
+        QApplication::setActiveWindow(&window);
+        click_menu_item(*window.MainMenuResearch, c.menu, c.item);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+}
+
+//==== Questions that advise No ===========================================================
+
+// The map comparison batches answered by pressing Return in every dialog, as a person in a
+// hurry does: the one-value dialogs take their defaults, the two questions that say "if
+// unsure select No" answer No, and Esc then cancels the folder dialog. "Center maps?"
+// keeps Yes as its Return answer.
+TEST(RealDialogs, ReturnThroughTheBatchQuestionsAnswersNo) {
+    Real_Program program;
+    struct Batch {
+        const char* action;
+        std::vector<std::string> questions;
+    };
+    const std::vector<std::string> both = {"Downsample geometries? (if unsure select No)",
+                                           "Smooth normals? (if unsure select No)"};
+    for (const Batch& batch : {Batch{"AqTrackNavXLARAoverlapanalysis1", both},
+                               Batch{"AqTrackNavXLARAoverlapanalysisLAonlyversion1", both},
+                               Batch{"Projectionofallgeoson1stmap1", both}}) {
+        SCOPED_TRACE(batch.action);
+        std::vector<std::string> asked, answers, folders;
+        Dialog_Driver driver([&](QWidget& open) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(&open)) {
+                folders.push_back(dialog->windowTitle().toStdString());
+                QTest::keyClick(&key_target(*dialog), Qt::Key_Escape);
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(&open);
+            QWidget& target = key_target(open);
+            if (box && box->icon() == QMessageBox::Question) asked.push_back(box->text().toStdString());
+            QTest::keyClick(&target, Qt::Key_Return);
+            if (box && box->icon() == QMessageBox::Question)
+                answers.push_back(box->clickedButton() == box->button(QMessageBox::No) ? "No" : "not No");
+        });
+        program.window().action(batch.action)->trigger();
+        EXPECT_EQ(asked, batch.questions);
+        EXPECT_EQ(answers, (std::vector<std::string>(batch.questions.size(), "No")));
+        EXPECT_EQ(folders.size(), 1u);
+    }
+
+    // A question that does not advise No keeps Yes under Return.
+    bool answered = false;
+    User_Interaction::Answer answer = User_Interaction::Answer::No;
+    Dialog_Driver driver([&](QWidget& open) {
+        if (!qobject_cast<QMessageBox*>(&open)) return;
+        QTest::keyClick(&key_target(open), Qt::Key_Return);
+        answered = true;
+    });
+    Qt_User_Interaction ui(&program.window());
+    answer = ui.question("Center maps?", User_Interaction::Buttons::Yes_No);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer, User_Interaction::Answer::Yes);
 }

@@ -19,6 +19,7 @@
 
 #include "mainform/annotation_fixtures.h"
 #include "mainform/main_window_fixture.h"
+#include "mainform/window_size_checks.h"
 #include "ui/forms/about_window_form.h"
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/common_forms.h"
@@ -263,6 +264,30 @@ TEST(MainWindow, Layout) {
     EXPECT_EQ(small.Annotation_Window_PaintBox.Top, 499);
     EXPECT_EQ(small.Fluoro_Image_Paint_Box.Width, small.Fluoro_Image_Paint_Box.Height);
 
+    // Data point grids that need more than the page's usual width: the page widens to
+    // their width and 20 pixels (at most 0.35 W); the 3D panel takes half of the rest but
+    // leaves the right page what its tabs need (it gets W - left - panel - 20 of it).
+    struct Widened {
+        int grids, tabs;
+        int left, panel, right;
+    };
+    for (const Widened& c : {Widened{200, 438, 241, 499, 535},   // the grids fit: the table's layout
+                             Widened{400, 300, 420, 410, 445},   // trunc((1280 - 420 - 40) / 2)
+                             Widened{400, 438, 420, 402, 453},   // 1280 - 420 - 438 - 20
+                             Widened{600, 300, 448, 396, 431}}) {  // 35 % of 1280, trunc(792 / 2)
+        SCOPED_TRACE(c.grids);
+        Main_Window_Design d = design;
+        d.Data_Points_Grid_Needed_Width = c.grids;
+        d.Right_Tabs_Needed_Width = c.tabs;
+        const Main_Window_Layout l = compute_main_window_layout(1280, 800, 29, d);
+        EXPECT_EQ(l.Left_PageControl.Width, c.left);
+        EXPECT_EQ(l.Data_Points_List_StringGrid.Width, c.left - 20);
+        EXPECT_EQ(l.Panel_1.Left, 5 + c.left + 5);
+        EXPECT_EQ(l.Panel_1.Width, c.panel);
+        EXPECT_EQ(l.Right_PageControl.Width, c.right);  // 1280 - left - panel - 5
+        EXPECT_EQ(l.Annotation_Window_PaintBox.Width, c.panel + c.right - 20);
+    }
+
     // A tiny window: nothing gets a negative size.
     for (const Case& c : {Case{0, 0, 29}, Case{60, 40, 29}, Case{200, 120, 29}}) {
         const Main_Window_Layout l = compute_main_window_layout(c.W, c.H, c.T, design);
@@ -389,6 +414,10 @@ TEST(MainWindow, CloseBoxNoCloses) {
 // is shown whole, the geometry list shows its map names whole, no number of the data
 // point table is cut, and no text of the annotation pane covers another. Every width is
 // the widgets' own (their fonts and style), whatever fonts are installed.
+// At the common screen sizes, 1280 x 800 among them, on maps with the four value kinds of
+// a CARTO export and five-digit point ids: see window_size_checks.h; every column of the
+// tables is inside its panel. The local trace and the ECG deflect far downwards, towards
+// the time axis.
 TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
     Program_Folder folder;
     Started_Program program(folder);
@@ -398,12 +427,24 @@ TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
         study.Surfaces.push_back(annotation_map(6));
         Surface_Class& map = study.Surfaces.back();
         map.Surface_Name = name;
+        std::vector<Value_Description_Class>& kinds = map.Values_List.Values_Table;
         std::vector<Data_Point>& points = map.Data_Point_Set[0].Data_Points;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            points[i].Identifier = 10000 + static_cast<int>(i);
-            points[i].set_value("LAT", -12.345678 - static_cast<double>(i), map.Values_List.Values_Table);
-            points[i].set_value("Bipolar", i == 0 ? 100.75 : 0.024, map.Values_List.Values_Table);
+            Data_Point& p = points[i];
+            p.Identifier = 10000 + static_cast<int>(i);
+            p.set_value("Value 1", 2.5239 + static_cast<double>(i), kinds);
+            p.set_value("Value 2", 113.452, kinds);
+            p.set_value("LAT", -12.345678 - static_cast<double>(i), kinds);
+            p.set_value("Bipolar", i == 0 ? 100.75 : 0.024, kinds);
+            p.Roving_Signal.Samples[300] = -3.0;
+            p.ECG_Signal.Samples[310] = -2.0;
         }
+        // The kinds named as a CARTO export names them.
+        kinds[0].Name = "Unipolar voltage";
+        kinds[1].Name = "Impedance";
+        kinds[2].Name = "Local Activation Time";
+        kinds[3].Name = "Bipolar voltage";
+        map.Values_List.Current_Value_Name = "Unipolar voltage";
     }
     study.Current_Surface = 1;
     study.Surfaces[1].Current_Data_Point_Ptr = 2;
@@ -414,64 +455,11 @@ TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         window.resize(size);
         QCoreApplication::processEvents();
-        const QWidget& page = *window.TabSheet_Main;
-        std::vector<const QWidget*> shown;
-        for (const QWidget* w : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->isHidden()) shown.push_back(w);
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            for (std::size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                    << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString();
-        for (const QWidget* w : shown) {
-            if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QCheckBox*>(w)) continue;
-            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
-            EXPECT_LE(w->geometry().right(), page.width() - 1) << w->objectName().toStdString();
-        }
-        const QTabBar& tabs = *window.Right_PageControl->tabBar();
-        for (int i = 0; i < tabs.count(); ++i)
-            EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(i))) << tabs.tabText(i).toStdString();
-
-        // The geometry list's text field holds its longest name.
-        const QComboBox& list = *window.Geometry_Selection_ComboBox;
-        QStyleOptionComboBox option;
-        option.initFrom(&list);
-        const int field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list).width();
-        for (int i = 0; i < list.count(); ++i)
-            EXPECT_GE(field, list.fontMetrics().horizontalAdvance(list.itemText(i))) << list.itemText(i).toStdString();
-
-        // Every number of the table fits its column, and so does every header.
-        const QTableView& grid = *window.Data_Points_List_StringGrid;
-        const QAbstractItemModel& model = *grid.model();
+        expect_controls_apart(window, true);
+        const QAbstractItemModel& model = *window.Data_Points_List_StringGrid->model();
         ASSERT_EQ(model.rowCount(), 6);
-        for (int c = 0; c < model.columnCount(); ++c) {
-            for (int r = 0; r < model.rowCount(); ++r) {
-                const QString text = model.data(model.index(r, c)).toString();
-                EXPECT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text) + 4)
-                    << text.toStdString() << " in column " << c;
-            }
-            EXPECT_GE(grid.columnWidth(c), static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(c)) << c;  // the view's own measure
-            EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c)) << c;
-        }
         EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("100.75"));
-
-        // The annotation pane's texts, at its time window and at a quarter of it.
-        for (int quarter = 0; quarter < 2; ++quarter) {
-            window.Annotation_Window_PaintBoxPaint();
-            const std::vector<QRect> labels = window.Pane_Buffer.Label_Rects;
-            const int h = window.Annotation_Window_Bitmap.height();
-            int time_labels = 0;
-            for (std::size_t i = 0; i < labels.size(); ++i) {
-                for (std::size_t j = i + 1; j < labels.size(); ++j)
-                    EXPECT_FALSE(labels[i].intersects(labels[j])) << quarter << ": " << i << " and " << j;
-                if (labels[i].top() == h - 30) ++time_labels;
-            }
-            EXPECT_GE(time_labels, 3) << quarter;
-            window.action("MenuItem2")->trigger();  // "Decrease time scale by factor 2"
-            window.action("MenuItem2")->trigger();
-        }
-        window.action("MenuItem1")->trigger();
-        window.action("MenuItem1")->trigger();
-        window.action("MenuItem1")->trigger();
-        window.action("MenuItem1")->trigger();
+        EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Bipolar voltage"));
+        EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Local Activation Time"));
     }
 }

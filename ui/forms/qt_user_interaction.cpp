@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 #include "ui/forms/ask_for_single_item_form.h"
 #include "ui/forms/ask_for_start_stop_step_form.h"
 #include "ui/forms/common_forms.h"
@@ -21,6 +23,9 @@
 namespace {
 
 const QString Program_Title = QStringLiteral("Zentrel");
+
+// The words by which a question names No as the safe answer.
+constexpr std::string_view Unsure_Select_No = "(if unsure select No)";
 
 // "A (*.a);;B (*.b)" as its entries.
 QStringList split_filters(const std::string& filters) {
@@ -90,7 +95,10 @@ User_Interaction::Answer Qt_User_Interaction::question(const std::string& text, 
     QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == Buttons::Yes_No_Cancel) shown |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, Program_Title, to_qstring(text), shown, parent_);
-    box.setDefaultButton(QMessageBox::Yes);
+    // Return answers Yes, but for a question that names No as the answer when unsure:
+    // Return alone never switches on what the question advises against.
+    const bool unsure_no = text.find(Unsure_Select_No) != std::string::npos;
+    box.setDefaultButton(unsure_no ? QMessageBox::No : QMessageBox::Yes);
     // The title-bar close and Esc answer Cancel, or No when there is no Cancel.
     box.setEscapeButton(buttons == Buttons::Yes_No_Cancel ? QMessageBox::Cancel : QMessageBox::No);
     box.exec();

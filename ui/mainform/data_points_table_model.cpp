@@ -4,10 +4,12 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <QFontMetrics>
 #include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <array>
@@ -165,6 +167,9 @@ QVariant Data_Points_Table_Model::data(const QModelIndex& index, int role) const
 }
 
 QVariant Data_Points_Table_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+    // Value names wrap at their blanks (Grid_Header makes the header high enough).
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (valid_index(section, static_cast<std::size_t>(Header.size()))) return Header[section];
@@ -173,7 +178,72 @@ QVariant Data_Points_Table_Model::headerData(int section, Qt::Orientation orient
 
 //---- Grid rows -----------------------------------------------------------------------
 
+namespace {
+
+// Whether a rectangle of the view's viewport runs past its right edge (a column the
+// panel's edge cuts).
+bool cut_at_right(const QRect& rect, const QWidget& viewport) { return rect.right() >= viewport.width(); }
+
+// A horizontal header whose texts wrap at their blanks: a section needs the width of
+// its longest word, and the header the height of its most wrapped text, so that long
+// value names ("Local Activation Time") do not widen their columns of short numbers. A
+// section cut by the right edge shows no text (it would read as another name).
+class Grid_Header : public QHeaderView {
+public:
+    explicit Grid_Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setSectionsClickable(true);  // as the table's own header
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (!cut_at_right(rect, *viewport())) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logical;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+    QSize sectionSizeFromContents(int logical) const override {
+        const QSize whole = QHeaderView::sectionSizeFromContents(logical);
+        const QString text = model() ? model()->headerData(logical, orientation()).toString() : QString();
+        if (!text.contains(QLatin1Char(' '))) return whole;
+        const QFontMetrics metrics = fontMetrics();
+        int widest = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        const int margins = whole.width() - metrics.size(0, text).width();
+        const int wrapped = metrics.boundingRect(QRect(0, 0, widest, 1 << 16), Qt::TextWordWrap, text).height();
+        return {widest + margins, whole.height() - metrics.height() + wrapped};
+    }
+};
+
+// Cells as usual, but those of a column cut by the view's right edge without their text:
+// "0.02" left of the edge of "0.024" would read as another number. The column shows its
+// numbers once scrolled into view whole.
+class Whole_Text_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (!view || !cut_at_right(option.rect, *view->viewport())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        view->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    }
+};
+
+}  // namespace
+
 void attach_grid_model(QTableView& grid, QAbstractTableModel& model, bool multi_row) {
+    grid.setHorizontalHeader(new Grid_Header(&grid));
+    grid.setItemDelegate(new Whole_Text_Delegate(&grid));
     grid.setModel(&model);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(multi_row ? QAbstractItemView::ContiguousSelection
@@ -248,6 +318,14 @@ public:
         grow();
         apply();
     }
+    // The width the columns need to show their texts whole, the columns that need less
+    // at 10 pixels, with the grid's frame and vertical scroll bar: 0 without a measure.
+    int needed_width() const {
+        if (!measure_ || !view_) return 0;
+        int total = 0;
+        for (int c = 0; c < header_.count(); ++c) total += width_of(c, MIN_COLUMN);
+        return total + chrome();
+    }
 
 private:
     // The widths the rows in view need, kept where wider than before.
@@ -268,16 +346,43 @@ private:
         }
         if (wider) apply();
     }
+    static constexpr int MIN_COLUMN = 10;
+
+    // The texts' width of column c (0 without a measure).
+    int needed(int c) const {
+        if (!measure_) return 0;
+        const int measured = c < static_cast<int>(needed_.size()) ? needed_[static_cast<std::size_t>(c)] : 0;
+        return std::max(measured, header_.sectionSizeHint(c));
+    }
+    // Column c at least `floor` wide and as wide as its texts, or as the person dragged it.
+    int width_of(int c, int floor) const {
+        const auto kept = dragged_.find(c);
+        return kept != dragged_.end() ? kept->second : std::max(floor, needed(c));
+    }
+    // The grid's frame and the vertical scroll bar (counted whether shown or not: a
+    // longer list brings it).
+    int chrome() const {
+        return 2 * view_->frameWidth() + view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+    }
+    // Every column at the computed width, or wider where its texts need it. Where that
+    // would carry columns past the grid's edge, the columns that need less give up room
+    // (down to 10 pixels) first, so that the numbers stay in view; once the person has
+    // dragged a column, the widths are theirs.
     void apply() {
         if (width_ <= 0) return;
         applying_ = true;
-        header_.setDefaultSectionSize(width_);
-        for (int c = 0; c < header_.count(); ++c) {
-            const auto kept = dragged_.find(c);
-            int needed = c < static_cast<int>(needed_.size()) ? needed_[static_cast<std::size_t>(c)] : 0;
-            if (measure_) needed = std::max(needed, header_.sectionSizeHint(c));
-            header_.resizeSection(c, kept == dragged_.end() ? std::max(width_, needed) : kept->second);
+        int floor = width_;
+        if (view_ && dragged_.empty()) {
+            const int room = view_->width() - chrome();
+            const auto total = [&](int f) {
+                int sum = 0;
+                for (int c = 0; c < header_.count(); ++c) sum += width_of(c, f);
+                return sum;
+            };
+            while (floor > MIN_COLUMN && total(floor) > room) --floor;
         }
+        header_.setDefaultSectionSize(floor);
+        for (int c = 0; c < header_.count(); ++c) header_.resizeSection(c, width_of(c, floor));
         applying_ = false;
     }
 
@@ -298,6 +403,8 @@ Column_Widths& column_widths_of(QTableView& grid) {
 }
 
 }  // namespace
+
+int grid_width_for_columns(QTableView& grid) { return column_widths_of(grid).needed_width(); }
 
 void refit_grid_column_widths(QTableView& grid, int divisor) {
     column_widths_of(grid).set_width(std::max(grid.width() / divisor - 5, 10), std::nullopt);

@@ -69,7 +69,8 @@ private:
 };
 
 // Puts a model on a grid: whole-row selection (a range of rows when multi_row),
-// no row labels, and a click on the header leaves no row selected (grid row 0).
+// no row labels, a header whose texts wrap at blanks (each column needs the width of its
+// header's longest word), and a click on the header leaves no row selected (grid row 0).
 void attach_grid_model(QTableView& grid, QAbstractTableModel& model, bool multi_row);
 
 // Grid row of the current row: model row + 1; 0 when there is none.
@@ -85,10 +86,15 @@ using Column_Measure = std::function<std::vector<int>(int first, int last)>;
 // a measure a column is as wide as its header and the cells of the rows in view need when
 // that is wider (it grows as wider cells scroll into view), so that no number is cut at any
 // window size. The columns the person widened or narrowed since the grid last had another
-// width keep their widths over refreshes and model resets. Texts too long for a column
-// are clipped, not elided.
+// width keep their widths over refreshes and model resets. Where the columns would run
+// past the grid's edge, the columns that need less than the computed width give up room
+// first (down to 10 pixels). Texts too long for a column are clipped, not elided; a
+// header of the data point grids wraps its text at blanks.
 void set_grid_column_widths(QTableView& grid, int divisor, Column_Measure measure = {});
 // As set_grid_column_widths for the grid's new width, with the measure it was last given.
 void refit_grid_column_widths(QTableView& grid, int divisor);
+// The grid's width (frame and vertical scroll bar included) that shows every column with
+// its texts whole as last measured; 0 for a grid without a measure.
+int grid_width_for_columns(QTableView& grid);
 // What a cell of the grid adds to its text's width (margins and the grid line).
 int grid_cell_padding(const QTableView& grid);

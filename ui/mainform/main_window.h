@@ -99,6 +99,9 @@ public:
     // geometry list as wide as its longest name where the page has room, the "Display map"
     // box beside it, the zoom label and slider clear of both.
     void fit_left_page_controls();
+    // The window laid out again when its data point grids need the left page wider (or
+    // no longer need it as wide) than it is: after they are filled.
+    void fit_left_page_to_grids();
     //==== The shell's own commands (main_window_shell.cpp) ========================================
     // The closing question of the close box; true when the window may close.
     bool FormCloseQuery();
@@ -658,6 +661,9 @@ private:
     // window's present size.
     struct Main_Window_Design design_now() const;
     struct Main_Window_Layout layout_now() const;
+    // The controls placed by the layout of the window's present size, the data point
+    // grids' columns fitted to their new width (FormResize without the repaints).
+    void place_controls();
 
     User_Interaction& UI;
     Modal_Runner& Modal;

@@ -24,6 +24,10 @@ Main_Window_Layout compute_main_window_layout(int W, int H, int T, const Main_Wi
     left.Left = 5;
     left.Top = d.ToolBar1_Top + T + 5;
     left.Width = trunc_int(0.2 * W - 15);
+    // The grids are 20 pixels narrower than the page.
+    const int wanted = std::min(d.Data_Points_Grid_Needed_Width + 20, W * MAX_LEFT_PAGE_PERCENT / 100);
+    const bool widened = wanted > left.Width;
+    if (widened) left.Width = wanted;
     left.Height = A - left.Top;
     clamp_size(left);
 
@@ -54,7 +58,15 @@ Main_Window_Layout compute_main_window_layout(int W, int H, int T, const Main_Wi
     Layout_Rect& panel = l.Panel_1;
     panel.Left = left.Left + left.Width + 5;
     panel.Top = T;
+    // (W - 0.2 W - 25) / 2 is half of what the page at its usual width leaves.
     panel.Width = trunc_int((W - 0.2 * W - 25) * 0.5);
+    if (widened) {
+        panel.Width = trunc_int((W - left.Width - 40) * 0.5);
+        // The right page starts at left + panel + 15 and is cut to end 5 pixels inside
+        // the window: W - left - panel - 20 is what its tabs get.
+        if (W - left.Width - panel.Width - 20 < d.Right_Tabs_Needed_Width)
+            panel.Width = W - left.Width - d.Right_Tabs_Needed_Width - 20;
+    }
     panel.Height = trunc_int(0.6 * A);
     clamp_size(panel);
 

@@ -21,6 +21,10 @@ struct Main_Window_Design {
     Layout_Rect Zoom_Label{0, 10, 30, 16};
     Layout_Rect Limit_Image_Display_Top_CheckBox{4, 52, 160, 20};
     int Signals_ScrollBar_Height = 17;
+    // The width the data point grids need to show every column whole (0: not known), and
+    // the width the right page's tabs need at their narrowest spacing.
+    int Data_Points_Grid_Needed_Width = 0;
+    int Right_Tabs_Needed_Width = 0;
     // The windows placed with the main window.
     int Main_Left = 0;
     int Main_Top = 0;
@@ -52,4 +56,9 @@ struct Main_Window_Layout {
 
 // The rectangles for a frame of W by H with a tool bar T high. Every formula uses
 // the values set above it; a negative width or height becomes 0 (a tiny window).
+// Where the data point grids need more than the left page's 0.2 W - 15 gives them, the
+// page widens to what they need (at most 0.35 W), and the 3D panel and the right page
+// share what it leaves as they share the rest at its usual width, but the right page
+// keeps what its tabs need: the 3D panel gives up the difference.
+inline constexpr int MAX_LEFT_PAGE_PERCENT = 35;
 Main_Window_Layout compute_main_window_layout(int W, int H, int T, const Main_Window_Design& design);

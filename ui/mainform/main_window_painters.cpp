@@ -277,6 +277,10 @@ void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Dis
         fill_rect(painter, x1, 0, x2, g.h, BAND);
     }
 
+    // The traces and their marks stay above the time axis's strip: a large deflection
+    // would otherwise run through its ticks and labels. The markers and the band reach
+    // down to the axis.
+    painter.setClipRect(QRect(0, 0, g.w, static_cast<int>(h)));
     if (pane.Display_Local_Signal) {
         const double y0 = h * pane.Trace_Position[0];
         dotted_baseline(painter, g, y0);
@@ -284,10 +288,12 @@ void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Dis
         annotation_trace(painter, local, g, y0, pane.Amplitude_Scale[1], buffer);
         squares(painter, local.Local_Activations.Activations, [](const auto& a) { return a.Sample_Index; }, g,
                 y0, MARKS);
+        painter.setClipping(false);
         if (p->LAT_Annotation != static_cast<int>(NO_VALUE)) {
             dashed_marker(painter, p->LAT_Annotation, g, pane.First_Sample, LAT_MARKER);
         }
         dashed_marker(painter, p->Reference_Annotation, g, pane.First_Sample, REFERENCE_MARKER);
+        painter.setClipping(true);
         labels.push_back({pixel(y0 + 10), "Local: " + local.Name, LOCAL});
         squares(painter, local.Local_Peaks, [](int q) { return q; }, g, y0, MARKS);
         const int y = pixel(y0);
@@ -317,6 +323,7 @@ void annotation_pane(QImage& bitmap, const STUDY_Class& study, const Signals_Dis
         squares(painter, p->ECG_Signal.Local_Peaks, [](int q) { return q; }, g, y3, ECG_PEAKS);
     }
 
+    painter.setClipping(false);
     draw_trace_labels(painter, std::move(labels), buffer.Label_Rects);
     if (time_step_valid)
         time_axis(painter, g, pane.First_Sample, ts, static_cast<double>(local.Samples.size()), buffer.Label_Rects);

@@ -1,14 +1,17 @@
 // The layout of the main window applied to its controls (the rectangles come from
 // compute_main_window_layout).
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -106,13 +109,61 @@ void keep_left_page_controls_apart(QWidget& page, QLabel& zoom_label, QWidget& z
     }
 }
 
-// Every tab of a page control shown whole: where the tabs' texts do not fit at their
-// usual padding, the padding shrinks (rather than hiding the last tabs behind arrows).
+// The style of a tab bar with another space around the tab texts (the tab frames as the
+// window's style draws them).
+class Tab_Space_Style : public QProxyStyle {
+public:
+    explicit Tab_Space_Style(QObject* owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
+        setParent(owner);
+    }
+    void set_space(int space) { space_ = space; }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace && space_ >= 0) return space_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int space_ = -1;  // the style's own
+};
+
+// The least space around a tab's text (the tab's own, both sides together).
+constexpr int MIN_TAB_SPACE = 8;
+
+// What a page control's width leaves its tab bar: the page's frame on both sides and a
+// pixel each side more.
+int tab_bar_margin(const QTabWidget& pages) {
+    return 2 * pages.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &pages) + 2;
+}
+
+// The width the page control needs for its tabs at the least space around their texts.
+int tabs_width_at_narrowest(const QTabWidget& pages) {
+    const QTabBar& bar = *pages.tabBar();
+    const int space = bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar);
+    return bar.sizeHint().width() - bar.count() * std::max(0, space - MIN_TAB_SPACE) + tab_bar_margin(pages);
+}
+
+// Every tab of a page control shown whole and framed: where the tabs do not fit at the
+// style's space around their texts, the space shrinks (not below MIN_TAB_SPACE) rather
+// than hiding the last tabs behind arrows.
 void fit_tabs(QTabWidget& pages) {
     QTabBar& bar = *pages.tabBar();
-    bar.setStyleSheet(QString());
-    if (bar.sizeHint().width() > pages.width())
-        bar.setStyleSheet(QStringLiteral("QTabBar::tab { padding-left: 3px; padding-right: 3px; }"));
+    auto* style = bar.findChild<Tab_Space_Style*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!style) {
+        style = new Tab_Space_Style(&bar);
+        bar.setStyle(style);
+    }
+    const auto use = [&](int space) {
+        style->set_space(space);
+        QEvent changed(QEvent::StyleChange);
+        QApplication::sendEvent(&bar, &changed);
+    };
+    use(-1);
+    const int count = bar.count();
+    const int over = bar.sizeHint().width() + tab_bar_margin(pages) - pages.width();
+    if (count == 0 || over <= 0) return;
+    const int usual = style->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar);
+    use(std::max(MIN_TAB_SPACE, usual - (over + count - 1) / count));
 }
 
 }  // namespace
@@ -127,6 +178,9 @@ Main_Window_Design TMain_Application_Window::design_now() const {
     design.Zoom_Label = rect_of(*Zoom_Label);
     design.Limit_Image_Display_Top_CheckBox = rect_of(*Limit_Image_Display_Top_CheckBox);
     design.Signals_ScrollBar_Height = Signals_ScrollBar->height();
+    design.Data_Points_Grid_Needed_Width = std::max(grid_width_for_columns(*Data_Points_List_StringGrid),
+                                                    grid_width_for_columns(*Deleted_Data_Points_List_StringGrid));
+    design.Right_Tabs_Needed_Width = tabs_width_at_narrowest(*Right_PageControl);
     design.Main_Left = frameGeometry().x();
     design.Main_Top = frameGeometry().y();
     if (Windows) design.Progress_Form_Width = Windows->Forms().Progress_Form().width();
@@ -149,6 +203,39 @@ void TMain_Application_Window::fit_left_page_controls() {
 
 void TMain_Application_Window::FormResize() {
     if (Application_Closing) return;
+    place_controls();
+    // The data point grids measure their columns at their new width: where the left page
+    // must widen for them (or may narrow again), the controls are placed once more.
+    if (layout_now().Left_PageControl.Width != Left_PageControl->width()) place_controls();
+
+    fit_bitmap(All_EGMS_Bitmap, *All_EGMs_PaintBox);
+    fit_bitmap(ECG_Channels_Bitmap, *ECG_Channels_PaintBox);
+    fit_bitmap(Extra_Channels_Bitmap, *Extra_Channels_PaintBox);
+    fit_bitmap(Fluoro_Image_Bitmap, *Fluoro_Image_Paint_Box);
+    fit_bitmap(Annotation_Window_Bitmap, *Annotation_Window_PaintBox);
+    Annotation_Window_PaintBoxPaint();
+    All_EGMs_PaintBoxPaint();
+    ECG_Channels_PaintBoxPaint();
+    Extra_Channels_PaintBoxPaint();
+    draw_fluoro_image_2D();
+    OpenGL_Panel_1->opengl_panel_resized();
+
+    if (!Windows) return;
+    const Main_Window_Layout l = layout_now();
+    Common_Forms& forms = Windows->Forms();
+    forms.Progress_Form().move(l.Progress_Form_Left, l.Progress_Form_Top);
+    forms.StringGrid_Form().setGeometry(l.StringGrid_Form.Left, l.StringGrid_Form.Top, l.StringGrid_Form.Width,
+                                        l.StringGrid_Form.Height);
+    forms.Ask_For_Single_Item_Form1().move(l.Progress_Form_Left, l.Progress_Form_Top);
+    forms.AskFor_StartStopStep_Form().move(l.Progress_Form_Left, l.Progress_Form_Top);
+}
+
+void TMain_Application_Window::fit_left_page_to_grids() {
+    if (Application_Closing || !isVisible()) return;
+    if (layout_now().Left_PageControl.Width != Left_PageControl->width()) FormResize();
+}
+
+void TMain_Application_Window::place_controls() {
     // The geometry list's design width, which a wider name may have given it before.
     Geometry_Selection_ComboBox->resize(Main_Window_Design{}.Geometry_Selection_ComboBox.Width,
                                         Geometry_Selection_ComboBox->height());
@@ -185,24 +272,4 @@ void TMain_Application_Window::FormResize() {
     // The grids' columns follow their new width; none gets narrower than its numbers.
     for (QTableView* grid : {Data_Points_List_StringGrid, Deleted_Data_Points_List_StringGrid})
         refit_grid_column_widths(*grid, 9);
-
-    fit_bitmap(All_EGMS_Bitmap, *All_EGMs_PaintBox);
-    fit_bitmap(ECG_Channels_Bitmap, *ECG_Channels_PaintBox);
-    fit_bitmap(Extra_Channels_Bitmap, *Extra_Channels_PaintBox);
-    fit_bitmap(Fluoro_Image_Bitmap, *Fluoro_Image_Paint_Box);
-    fit_bitmap(Annotation_Window_Bitmap, *Annotation_Window_PaintBox);
-    Annotation_Window_PaintBoxPaint();
-    All_EGMs_PaintBoxPaint();
-    ECG_Channels_PaintBoxPaint();
-    Extra_Channels_PaintBoxPaint();
-    draw_fluoro_image_2D();
-    OpenGL_Panel_1->opengl_panel_resized();
-
-    if (!Windows) return;
-    Common_Forms& forms = Windows->Forms();
-    forms.Progress_Form().move(l.Progress_Form_Left, l.Progress_Form_Top);
-    forms.StringGrid_Form().setGeometry(l.StringGrid_Form.Left, l.StringGrid_Form.Top, l.StringGrid_Form.Width,
-                                        l.StringGrid_Form.Height);
-    forms.Ask_For_Single_Item_Form1().move(l.Progress_Form_Left, l.Progress_Form_Top);
-    forms.AskFor_StartStopStep_Form().move(l.Progress_Form_Left, l.Progress_Form_Top);
 }

@@ -4,11 +4,13 @@
 // the mouse and the movie, and the hooks tests set (clocks, grabs, limits).
 
 #include <QImage>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/data_io.h"
@@ -77,6 +79,10 @@ struct Main_Window_State {
     // current set); they read the study live and hold no copy of the points.
     Data_Points_Table_Model* Data_Points_Model = nullptr;
     Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
+    // The map and set each grid (points, removed points) last showed when the left page
+    // was fitted to it: a refresh of the same set (values changing under a drag) leaves
+    // the layout as it is.
+    std::array<std::pair<int, int>, 2> Grid_Fitted_Sets{{{-2, -2}, {-2, -2}}};
     // Scratch points and lines the pane painters reuse between repaints.
     Pane_Paint_Buffer Pane_Buffer;
     // The segment brush's stroke, from a right press in painting mode to the release.

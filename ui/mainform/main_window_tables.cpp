@@ -45,6 +45,12 @@ void TMain_Application_Window::fill_data_points_table(int which) {
     set_grid_column_widths(grid, 9, [&grid, &model](int first, int last) {
         return model.column_widths(grid.fontMetrics(), grid_cell_padding(grid), first, last);
     });
+    std::pair<int, int>& fitted = Grid_Fitted_Sets[static_cast<std::size_t>(which - 1)];
+    const std::pair<int, int> shown{STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr};
+    if (fitted != shown) {
+        fitted = shown;
+        fit_left_page_to_grids();
+    }
 }
 
 void TMain_Application_Window::update_images_table() {
