@@ -1,6 +1,8 @@
 #include "analysis/nl_fft.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "numerics/conversions.h"
 #include "numerics/no_value.h"
@@ -36,11 +38,21 @@ double get_FFT_longegral(double low_hz, double high_hz, double bins_per_hz, int 
 
 namespace {
 
-// resample(data, first, last, N) of the numerical library into out, in one pass: N is a
+// resample(data, first, last, N) of the numerical library into out, bit for bit: N is a
 // power of two, so i / N is the exact product i * (1 / N) and the positions t are those of
-// the division; t is never negative (last > first), so its floor is its truncation. The
-// outputs between two neighbouring samples (8 to 16 of them) are made in one run, the
-// run's end found from the same t as each output's own.
+// the division; t is never negative, so its floor is its truncation. Output i is
+// u * data[j + 1] + (1 - u) * data[j] with j = floor(t) + first and u = (t + first) - j
+// while j + 1 is inside the data, 0 after (t rises with i, so the interpolated outputs are
+// a prefix).
+//
+// Eight outputs at a time, in two groups of four lanes: the tab's N is more than four
+// times the window, so t moves less than 2 over eight outputs and their j are j0, j0 + 1
+// or j0 + 2; data[j0 .. j0 + 3] are picked per lane instead of gathered. The arithmetic is
+// that of one output, lane by lane (never contracted into fused multiply-adds).
+using Double_Quad = double __attribute__((vector_size(32)));
+using Int32_Quad = std::int32_t __attribute__((vector_size(16)));
+using Mask_Quad = std::int64_t __attribute__((vector_size(32)));
+
 ZENTREL_SIMD_CLONES
 void resample_into(std::vector<double>& out, const std::vector<double>& data, int first, int last, int N) {
     out.resize(static_cast<std::size_t>(N));
@@ -51,32 +63,47 @@ void resample_into(std::vector<double>& out, const std::vector<double>& data, in
     const double* v = data.data();
     double* y = out.data();
     const auto position = [&](std::int64_t i) { return static_cast<double>(i) * inverse * span; };
-    const double per_unit = N / span;  // outputs per unit of t, about: the run's end is checked
-    std::int64_t i = 0;
-    while (i < N) {
-        const std::int64_t whole = static_cast<std::int64_t>(position(i));  // floor of t
-        // The run: the outputs from i whose t is below whole + 1 (t rises with i).
-        const double next = static_cast<double>(whole + 1);
-        std::int64_t end = static_cast<std::int64_t>(next * per_unit);
-        if (end <= i) end = i + 1;
-        if (end > N) end = N;
-        while (end > i + 1 && position(end - 1) >= next) --end;
-        while (end < N && position(end) < next) ++end;
-        const std::int64_t k = whole + first;
-        if (k >= 0 && k + 1 < n) {
-            // j as i plus a small whole offset: the same double, in a form that vectorises.
-            const double a = v[k], b = v[k + 1], kk = static_cast<double>(k), di = static_cast<double>(i);
-            double* run = y + i;
-            const int length = static_cast<int>(end - i);
-            for (int o = 0; o < length; ++o) {
-                const double u = (static_cast<double>(o) + di) * inverse * span + from - kk;
-                run[o] = u * b + (1.0 - u) * a;
-            }
-        } else {
-            for (std::int64_t j = i; j < end; ++j) y[j] = 0.0;
+    // The number of outputs whose t lies below limit.
+    const auto outputs_below = [&](std::int64_t limit) {
+        if (limit <= 0) return std::int64_t{0};
+        std::int64_t lo = 0, hi = N;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (position(mid) < static_cast<double>(limit)) lo = mid + 1;
+            else hi = mid;
         }
-        i = end;
+        return lo;
+    };
+    // j + 1 < n for the first `interpolated` outputs, j + 3 < n (all four picks inside the
+    // data) for the first `pickable`.
+    const std::int64_t interpolated = outputs_below(n - 1 - first);
+    const std::int64_t pickable = 4.0 * span < N ? outputs_below(n - 3 - first) : 0;
+    std::int64_t i = 0;
+    for (; i + 8 <= pickable; i += 8) {
+        const double t0 = position(i);
+        const double w0 = static_cast<double>(static_cast<std::int64_t>(t0));  // floor of t0
+        const double* p = v + static_cast<std::int64_t>(t0) + first;
+        const Double_Quad zero = {};
+        const Double_Quad x0 = zero + p[0], x1 = zero + p[1], x2 = zero + p[2], x3 = zero + p[3];
+        for (const Double_Quad lanes : {Double_Quad{0.0, 1.0, 2.0, 3.0}, Double_Quad{4.0, 5.0, 6.0, 7.0}}) {
+            const Double_Quad t = (static_cast<double>(i) + lanes) * inverse * span;
+            // floor(t) through 32-bit integers: t is below the window's length.
+            const Double_Quad whole = __builtin_convertvector(__builtin_convertvector(t, Int32_Quad), Double_Quad);
+            const Mask_Quad past1 = whole > w0, past2 = whole > w0 + 1.0;
+            const Double_Quad a = past2 ? x2 : past1 ? x1 : x0;
+            const Double_Quad b = past2 ? x3 : past1 ? x2 : x1;
+            const Double_Quad u = (t + from) - (whole + from);
+            const Double_Quad value = u * b + (1.0 - u) * a;
+            std::memcpy(y + i + static_cast<std::int64_t>(lanes[0]), &value, sizeof value);
+        }
     }
+    for (; i < interpolated; ++i) {
+        const double t = position(i);
+        const std::int64_t j = static_cast<std::int64_t>(t) + first;
+        const double u = (t + from) - static_cast<double>(j);
+        y[i] = u * v[j + 1] + (1.0 - u) * v[j];
+    }
+    for (; i < N; ++i) y[i] = 0.0;
 }
 
 }  // namespace

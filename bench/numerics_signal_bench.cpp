@@ -141,7 +141,9 @@ void BM_FFTWReference(benchmark::State& state) {
 BENCHMARK(BM_FFTWReference)->RangeMultiplier(2)->Range(1 << 10, 1 << 20)->Unit(benchmark::kMicrosecond);
 
 // FFTW's transform of a length and the power of its N/2 bins: the reference of the FFT
-// tab (BM_NLFFTTab, whose window of 65,536 samples gives N = 2^19).
+// tab (BM_NLFFTTab, whose windows of 4,068, 5,000 and 65,536 samples give N = 2^14, 2^15
+// and 2^19). One transform runs before the timing, as the tab's first call does, so that
+// neither side pays for first touches of its memory.
 void BM_FFTWPowerReference(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     const std::vector<double> x = electrogram(N);
@@ -150,6 +152,7 @@ void BM_FFTWPowerReference(benchmark::State& state) {
     std::vector<double> power(static_cast<std::size_t>(N / 2));
     const fftw_plan plan = fftw_plan_dft_r2c_1d(N, in, out, FFTW_MEASURE);
     std::copy(x.begin(), x.end(), in);
+    fftw_execute(plan);
     for (auto _ : state) {
         fftw_execute(plan);
         for (int k = 0; k < N / 2; ++k) power[static_cast<std::size_t>(k)] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
@@ -160,7 +163,7 @@ void BM_FFTWPowerReference(benchmark::State& state) {
     fftw_free(out);
     fftw_free(in);
 }
-BENCHMARK(BM_FFTWPowerReference)->Arg(1 << 19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFTWPowerReference)->Arg(1 << 14)->Arg(1 << 15)->Arg(1 << 19)->Unit(benchmark::kMicrosecond);
 #endif
 
 // Sliding dot products of n samples with a kernel of L taps, range(2) = 0 direct sums,

@@ -6,6 +6,10 @@
 //   100000 samples): under 50 ms each.
 // The diagram's time does not depend on the recording length (only N moments are read),
 // so the points carry 3,100 phase samples rather than 31,000: 75 MB instead of 750 MB.
+// The diagrams are filled as the program fills them, into one Recurrence_Diagram_Class
+// that lives through the run, with the default allocator. scripts/bench_baselines sets
+// BM_RecurrenceGlobal against the same run with the allocator told to keep all freed
+// memory (GLIBC_TUNABLES): the fill's own memory must cost at most a fifth more.
 
 #include "bench/pattern_maps.h"
 #include "surface/recurrence.h"
@@ -38,7 +42,7 @@ const Data_Point_Set_Class& phase_set() {
 }
 
 void BM_RecurrenceGlobal(benchmark::State& state) {
-    Matrix_2D diagram;
+    Recurrence_Diagram_Class diagram;
     for (auto _ : state) {
         const Recurrence_Status s = compute_recurrence_diagram(phase_set(), {}, 100, RECURRENCE_MPC, diagram);
         benchmark::DoNotOptimize(s.Points_Used);
@@ -47,7 +51,7 @@ void BM_RecurrenceGlobal(benchmark::State& state) {
 BENCHMARK(BM_RecurrenceGlobal)->Unit(benchmark::kMillisecond);
 
 void BM_RecurrenceRegionalLA(benchmark::State& state) {
-    Matrix_2D diagram;
+    Recurrence_Diagram_Class diagram;
     for (auto _ : state)
         for (int region = 0; region < 6; ++region) {
             const Recurrence_Status s =

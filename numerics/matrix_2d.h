@@ -79,6 +79,10 @@ class Recurrence_Diagram_Class {
 public:
     Tamrel_Numerical_Library Numerical_Library;
     Matrix_2D Diagram;
+    // Work space of the fills (the moments' vectors), kept from one fill to the next so
+    // that a fill no larger than an earlier one takes no fresh memory: fresh memory comes
+    // from the system page by page on first touch, which costs more than the fill.
+    std::vector<double> Fill_Work;
 
     // Diagram becomes n x n zeros (0 x 0 for n <= 0). False when the storage cannot
     // be had (the diagram is then 0 x 0).

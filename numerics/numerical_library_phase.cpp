@@ -64,20 +64,26 @@ Tamrel_Numerical_Library::get_Hilbert_phase_using_convolution_double(const std::
 
 std::vector<double> Tamrel_Numerical_Library::unwrap_phase(const std::vector<double>& phase) {
     std::vector<double> out = phase;
-    const std::size_t n = phase.size();
-    if (n < 2) return out;
+    unwrap_phase_in_place(out.data(), out.size());
+    return out;
+}
+
+void unwrap_phase_in_place(double* phase, std::size_t n) {
+    if (n < 2) return;
     const double two_pi = 2.0 * PI;
     double correction = 0.0;
+    double previous = phase[0];  // the step is taken between the values as given
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double d = phase[i + 1] - phase[i];
+        const double next = phase[i + 1];
+        const double d = next - previous;
         double ds = (d + PI) - std::floor((d + PI) / two_pi) * two_pi - PI;
         if (ds == -PI && d > 0.0) ds = PI;
         double c = ds - d;
         if (std::abs(d) < PI) c = 0.0;
         correction += c;
-        out[i + 1] = phase[i + 1] + correction;
+        phase[i + 1] = next + correction;
+        previous = next;
     }
-    return out;
 }
 
 std::vector<double> Tamrel_Numerical_Library::get_electrogram_phase(const std::vector<double>& x, int mode,

@@ -6,6 +6,7 @@
 // Tamrel_Numerical_Library::correlation_coef_vec and the recurrence diagrams share it, so
 // a diagram cell equals the coefficient of its two moments bit for bit.
 
+#include <cstddef>
 #include <vector>
 
 // A series as its deviations from its mean and the sum of their squares. Constant is set
@@ -23,3 +24,15 @@ Centred_Series centred_series(const std::vector<double>& x);
 // Pearson r of two centred series of equal length; NO_VALUE when either is constant, the
 // lengths differ or the result is not a number.
 double pearson_of_centred(const Centred_Series& x, const Centred_Series& y);
+
+// The same two steps on arrays that the caller keeps (the recurrence diagrams centre many
+// series in one buffer): x[0 .. n) is replaced by its deviations, and the sum of their
+// squares and whether the series is constant come back. The numbers are those of
+// centred_series and pearson_of_centred, bit for bit.
+struct Centred_Sums {
+    double Squares = 0.0;
+    bool Constant = true;
+};
+Centred_Sums centre_in_place(double* x, std::size_t n);
+double pearson_of_deviations(const double* x, const Centred_Sums& x_sums, const double* y, const Centred_Sums& y_sums,
+                             std::size_t n);

@@ -10,8 +10,8 @@
 #include "model/segments_list.h"
 #include "numerics/conversions.h"
 #include "numerics/no_value.h"
-#include "numerics/numerical_library.h"
 #include "numerics/pearson.h"
+#include "numerics/phase_synchronization.h"
 #include "numerics/simd_clones.h"
 #include "surface/parallel_tasks.h"
 #include "surface/pattern_cutoff.h"
@@ -29,47 +29,39 @@ bool has_series(const Data_Point& p, int type, std::size_t L) {
     return series_of(p, type).size() >= L;
 }
 
-// The moments' vectors, one row of P values per moment (unwrapped for MPC).
-std::vector<std::vector<double>> moment_vectors(const Data_Point_Set_Class& set, const std::vector<std::size_t>& points,
-                                                int N, int type, std::size_t L) {
-    Tamrel_Numerical_Library library;
+// The moments' vectors into rows (N rows of P values, row i at rows + i * P), unwrapped
+// for MPC.
+void gather_moment_vectors(const Data_Point_Set_Class& set, const std::vector<std::size_t>& points, int N, int type,
+                           std::size_t L, double* rows) {
+    const std::size_t P = points.size();
     std::vector<std::size_t> moments(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i)
         moments[static_cast<std::size_t>(i)] =
             static_cast<std::size_t>(static_cast<double>(i) / N * static_cast<double>(L));
-    std::vector<std::vector<double>> rows(static_cast<std::size_t>(N), std::vector<double>(points.size()));
     // Point by point: each point's series is read forward, N samples in order.
-    for (std::size_t p = 0; p < points.size(); ++p) {
+    for (std::size_t p = 0; p < P; ++p) {
         const std::vector<double>& series = series_of(set.Data_Points[points[p]], type);
-        for (std::size_t i = 0; i < moments.size(); ++i) rows[i][p] = series[moments[i]];
+        for (std::size_t i = 0; i < moments.size(); ++i) rows[i * P + p] = series[moments[i]];
     }
     if (type == RECURRENCE_MPC)
-        for (std::vector<double>& row : rows) row = library.unwrap_phase(row);
-    return rows;
+        for (std::size_t i = 0; i < moments.size(); ++i) unwrap_phase_in_place(rows + i * P, P);
 }
 
 // One moment's phases as their cosines and sines: exp(i u) once per phase, so that a pair
 // needs only products (cos(a - b) = cos a cos b + sin a sin b, sin(a - b) = sin a cos b -
-// cos a sin b).
-struct Unit_Phasors {
-    std::vector<double> Cos, Sin;
-    bool Finite = true;  // every phase finite
-};
-
-Unit_Phasors unit_phasors(const std::vector<double>& phases) {
-    Unit_Phasors e;
-    e.Cos.resize(phases.size());
-    e.Sin.resize(phases.size());
-    for (std::size_t k = 0; k < phases.size(); ++k) {
+// cos a sin b). True when every phase is finite.
+bool unit_phasors(const double* phases, std::size_t P, double* cosines, double* sines) {
+    bool finite = true;
+    for (std::size_t k = 0; k < P; ++k) {
 #if defined(__GLIBC__)
-        ::sincos(phases[k], &e.Sin[k], &e.Cos[k]);
+        ::sincos(phases[k], &sines[k], &cosines[k]);
 #else
-        e.Cos[k] = std::cos(phases[k]);
-        e.Sin[k] = std::sin(phases[k]);
+        cosines[k] = std::cos(phases[k]);
+        sines[k] = std::sin(phases[k]);
 #endif
-        e.Finite = e.Finite && std::isfinite(phases[k]);
+        finite = finite && std::isfinite(phases[k]);
     }
-    return e;
+    return finite;
 }
 
 using Double_Quad = double __attribute__((vector_size(32)));
@@ -115,8 +107,11 @@ int recurrence_series_length(const Data_Point_Set_Class& set, int type) {
     return static_cast<int>(std::min<std::size_t>(series_of(set.Data_Points.front(), type).size(), INT32_MAX));
 }
 
-Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, const Recurrence_Point_Selection& selection,
-                                             int N, int type, Matrix_2D& diagram, std::size_t workers) {
+namespace {
+
+Recurrence_Status fill_recurrence_diagram(const Data_Point_Set_Class& set, const Recurrence_Point_Selection& selection,
+                                          int N, int type, Matrix_2D& diagram, std::vector<double>& work,
+                                          std::size_t workers) {
     if (N > MAX_RECURRENCE_DIAGRAM_SIZE) return {0, RECURRENCE_SIZE_REFUSAL};
     diagram.create_matrix(N, N);
     const std::size_t L = static_cast<std::size_t>(recurrence_series_length(set, type));
@@ -129,32 +124,40 @@ Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, co
         points.push_back(k);
     }
     if (N <= 0 || points.empty()) return {};
-    std::vector<std::vector<double>> rows = moment_vectors(set, points, N, type, L);
-    // Each moment centred once (in place of its values); a pair's coefficient is then that
-    // of correlation_coef_vec.
-    std::vector<Centred_Series> centred;
-    std::vector<Unit_Phasors> phasors;
-    for (std::vector<double>& row : rows) {
-        if (type == RECURRENCE_MPC) {
-            phasors.push_back(unit_phasors(row));
-        } else {
-            centred.push_back(centred_series(row));
-            std::vector<double>().swap(row);
-        }
+    // The work space: the moments' vectors (N x P), then for MPC their cosines and sines
+    // (N x P each). Its old contents are never read: every value is written first.
+    const std::size_t n = static_cast<std::size_t>(N);
+    const std::size_t P = points.size();
+    const std::size_t block = n * P;
+    const std::size_t needed = type == RECURRENCE_MPC ? 3 * block : block;
+    if (work.size() < needed) {
+        std::vector<double>().swap(work);  // the old buffer goes before the new one comes
+        work.resize(needed);
+    }
+    double* const rows = work.data();
+    gather_moment_vectors(set, points, N, type, L, rows);
+    const auto row = [&](std::size_t i) { return rows + i * P; };
+    // MPC: each moment's phasors and whether its phases are finite. Correlation: each
+    // moment centred once, in place of its values; a pair's coefficient is then that of
+    // correlation_coef_vec.
+    double* const cosines = type == RECURRENCE_MPC ? rows + block : nullptr;
+    double* const sines = type == RECURRENCE_MPC ? rows + 2 * block : nullptr;
+    std::vector<char> finite(n, 1);
+    std::vector<Centred_Sums> centred(type == RECURRENCE_MPC ? 0 : n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (type == RECURRENCE_MPC) finite[i] = unit_phasors(row(i), P, cosines + i * P, sines + i * P);
+        else centred[i] = centre_in_place(row(i), P);
     }
     // Row i holds the pairs (i, 0..i); rows are handed out from both ends so that the
     // tasks carry similar work. Two equal moments (the diagonal, and moments that share a
     // sample) have phase differences of exactly 0: a coherence of exactly 1, as the phase
     // synchronisation gives it (no number when a phase is not finite).
-    const std::size_t P = points.size();
     const auto value = [&](std::size_t i, std::size_t j) {
-        if (type != RECURRENCE_MPC) return pearson_of_centred(centred[i], centred[j]);
-        if (i == j || rows[i] == rows[j])
-            return phasors[i].Finite ? 1.0 : std::numeric_limits<double>::quiet_NaN();
-        return coherence_of_phasors(phasors[i].Cos.data(), phasors[i].Sin.data(), phasors[j].Cos.data(),
-                                    phasors[j].Sin.data(), P);
+        if (type != RECURRENCE_MPC) return pearson_of_deviations(row(i), centred[i], row(j), centred[j], P);
+        if (i == j || std::equal(row(i), row(i) + P, row(j)))
+            return finite[i] ? 1.0 : std::numeric_limits<double>::quiet_NaN();
+        return coherence_of_phasors(cosines + i * P, sines + i * P, cosines + j * P, sines + j * P, P);
     };
-    const std::size_t n = rows.size();
     const std::size_t threads = std::min(workers == 0 ? available_cores() : workers, n);
     run_tasks(n, threads, [&](std::size_t, std::size_t task) {
         const std::size_t i = task % 2 == 0 ? task / 2 : n - 1 - task / 2;
@@ -164,7 +167,20 @@ Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, co
             diagram.set_value(static_cast<std::int64_t>(j), static_cast<std::int64_t>(i), v);
         }
     });
-    return {static_cast<int>(points.size()), ""};
+    return {static_cast<int>(P), ""};
+}
+
+}  // namespace
+
+Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, const Recurrence_Point_Selection& selection,
+                                             int N, int type, Recurrence_Diagram_Class& diagram, std::size_t workers) {
+    return fill_recurrence_diagram(set, selection, N, type, diagram.Diagram, diagram.Fill_Work, workers);
+}
+
+Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, const Recurrence_Point_Selection& selection,
+                                             int N, int type, Matrix_2D& diagram, std::size_t workers) {
+    std::vector<double> work;
+    return fill_recurrence_diagram(set, selection, N, type, diagram, work, workers);
 }
 
 std::optional<int> region_segment_id(const Segments_List_Class& list, const std::string& name) {

@@ -7,7 +7,8 @@
 // (MPC measure) or roving sample (correlation measure). Element (i, j) is the similarity
 // of moments i and j. Every moment's vector is gathered (and for MPC unwrapped and turned
 // into the cosines and sines of its phases, one pair per phase) once, so a diagram costs
-// N x P doubles (3 N x P for MPC) besides the N x N matrix. A correlation cell is bitwise
+// N x P doubles (3 N x P for MPC) besides the N x N matrix; a Recurrence_Diagram_Class
+// keeps that work space from one fill to the next. A correlation cell is bitwise
 // correlation_coef_vec of the two gathered vectors (numerics/pearson.h); an MPC cell
 // agrees with get_phase_synchronization of them to 1e-12 (its sums of cos(a - b) and
 // sin(a - b) are formed from the products of the phasors, in another order), and is
@@ -65,6 +66,11 @@ int recurrence_series_length(const Data_Point_Set_Class& set, int type);
 // unless the set is non-empty, L >= 1, and every selected point carries a series of at
 // least L entries (for MPC, a phase as long as its samples). Pairs run on `workers`
 // threads (0: all available cores); the result does not depend on it.
+// The diagram is diagram.Diagram, and the work space diagram.Fill_Work, which stays for
+// the next fill (a fill no larger than an earlier one takes no fresh memory).
+Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, const Recurrence_Point_Selection& selection,
+                                             int N, int type, Recurrence_Diagram_Class& diagram, std::size_t workers = 0);
+// The same into a bare matrix, with a work space of its own that goes when it returns.
 Recurrence_Status compute_recurrence_diagram(const Data_Point_Set_Class& set, const Recurrence_Point_Selection& selection,
                                              int N, int type, Matrix_2D& diagram, std::size_t workers = 0);
 

@@ -172,7 +172,7 @@ void write_vurad_global_rows(STUDY_Class& study, const Vurad_File& file, const S
     if (!fills.Recurrence)
         fills.Recurrence = [&](int geometry) {
             return compute_recurrence_diagram(study.Surfaces[static_cast<std::size_t>(geometry)].Data_Point_Set[0], {},
-                                              VURAD_RECURRENCE_SIZE, RECURRENCE_MPC, diagram.Diagram)
+                                              VURAD_RECURRENCE_SIZE, RECURRENCE_MPC, diagram)
                 .Refusal;
         };
     if (!fills.Words)

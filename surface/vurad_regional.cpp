@@ -107,14 +107,13 @@ Vurad_Regional_Fills with_core_fills(const Vurad_Regional_Fills& given, STUDY_Cl
     };
     if (!fills.Recurrence)
         fills.Recurrence = [&, set_of](int geometry) {
-            return compute_recurrence_diagram(set_of(geometry), {}, VURAD_RECURRENCE_SIZE, RECURRENCE_MPC,
-                                              diagram.Diagram)
+            return compute_recurrence_diagram(set_of(geometry), {}, VURAD_RECURRENCE_SIZE, RECURRENCE_MPC, diagram)
                 .Refusal;
         };
     if (!fills.Regional_Recurrence)
         fills.Regional_Recurrence = [&, set_of](int segment, int geometry) {
             return compute_recurrence_diagram(set_of(geometry), {segment}, VURAD_RECURRENCE_SIZE, RECURRENCE_MPC,
-                                              diagram.Diagram);
+                                              diagram);
         };
     if (!fills.Regional_Words && words)
         fills.Regional_Words = [&study, words](int L, double distance, double interval, int geometry, int segment) {

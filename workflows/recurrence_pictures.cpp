@@ -77,8 +77,8 @@ Made_Picture<Diagram_Picture> recurrence_picture(const Workbench& bench, int N, 
     ui.progress_replace_last("Point 0/" + std::to_string(N) + "...");
     ui.progress_show();
     ui.pump();
-    Matrix_2D& diagram = bench.Recurrence_Diagram.Diagram;
-    const Recurrence_Status status = compute_recurrence_diagram(map->Data_Point_Set[0], {}, N, type, diagram);
+    const Recurrence_Status status =
+        compute_recurrence_diagram(map->Data_Point_Set[0], {}, N, type, bench.Recurrence_Diagram);
     if (status.refused()) {
         ui.progress_hide();
         return {std::nullopt, status.Refusal};
@@ -87,7 +87,7 @@ Made_Picture<Diagram_Picture> recurrence_picture(const Workbench& bench, int N, 
     ui.progress_hide();
     Diagram_Picture picture;
     picture.Caption = map_caption(geometry);
-    picture.Diagram = diagram;
+    picture.Diagram = bench.Recurrence_Diagram.Diagram;
     return {std::move(picture), ""};
 }
 
@@ -98,7 +98,7 @@ Recurrence_Status regional_recurrence_data(const Workbench& bench, int segment, 
     bench.UI.progress_replace_last("Seg: " + std::to_string(segment + 1) + "  Point: 0/" + std::to_string(N) + "...");
     bench.UI.progress_show();
     bench.UI.pump();
-    return compute_recurrence_diagram(map->Data_Point_Set[0], {segment}, N, type, bench.Recurrence_Diagram.Diagram);
+    return compute_recurrence_diagram(map->Data_Point_Set[0], {segment}, N, type, bench.Recurrence_Diagram);
 }
 
 Made_Picture<Regional_Diagrams_Picture> regional_recurrence_picture(const Workbench& bench, int N, int geometry,

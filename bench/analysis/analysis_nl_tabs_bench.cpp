@@ -1,7 +1,9 @@
 // The signal analysis window's tab computations:
 // - BM_NLWaveletTab: 60,000 samples at dt 0.5 over the scales 0.10 .. 0.18 (K = 5, Mean),
 //   with peaks and intervals: under 1.5 s; 2,500 samples at one scale of 0.1: under 15 ms.
-// - BM_NLFFTTab: a window of 65,536 samples (N = 2^19): under 80 ms.
+// - BM_NLFFTTab: windows of 4,068, 5,000 and 65,536 samples (N = 2^14, 2^15 and 2^19,
+//   the tab's own transform lengths): within 2x of FFTW and the power of its bins at the
+//   same length (BM_FFTWPowerReference of numerics_signal_bench), and 2^19 under 80 ms.
 // - BM_NLCausality: two 60,000-sample signals at dt 0.5, default lags: under 250 ms.
 
 #include <benchmark/benchmark.h>
@@ -56,17 +58,23 @@ void BM_NLWaveletTab(benchmark::State& state) {
 }
 BENCHMARK(BM_NLWaveletTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A recording of n + 2 samples whose analysed data (without the first and the last) are
+// the analysis window, as the tab is called again and again (its members kept). The first
+// call, which builds the transform's tables for N and takes the memory, is not timed, as
+// FFTW's planning is not.
 void BM_NLFFTTab(benchmark::State& state) {
-    const Electrogram e = activations(65538, 3);
+    const int n = static_cast<int>(state.range(0));
+    const Electrogram e = activations(n + 2, 3);
     const std::vector<double> data(e.Samples.begin() + 1, e.Samples.end() - 1);
     NL_FFT_Spectrum s;
+    calculate_FFT_spectrum(s, data, 0, n, n + 2, 0.5, 3.0, 9.0);
     for (auto _ : state) {
-        calculate_FFT_spectrum(s, data, 0, 65536, 65538, 0.5, 3.0, 9.0);
+        calculate_FFT_spectrum(s, data, 0, n, n + 2, 0.5, 3.0, 9.0);
         benchmark::DoNotOptimize(s.FFT_Output.data());
     }
     state.counters["N"] = s.FFT_Length;
 }
-BENCHMARK(BM_NLFFTTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NLFFTTab)->Arg(4068)->Arg(5000)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 void BM_NLCausality(benchmark::State& state) {
     NL_Analysis_Model model;

@@ -56,25 +56,48 @@ TEST(NLFFT, SpectrumAndIndicesAgainstReference) {
     EXPECT_EQ(full_FFT_series(s).xs.size(), 8192u);
 }
 
-// The tab resamples in one pass as the library's resample does, bit for bit: windows of
-// odd and even lengths from odd starts, one ending at the data's last sample, data at
-// 0.4 ms far from 0, and data that end inside the window.
+// The tab resamples as the library's resample does, bit for bit: windows of odd and even
+// lengths from odd starts, one ending at the data's last sample, the benchmarks' windows
+// of 4,068, 5,000 and 65,536 samples, data at 0.4 ms far from 0, and data that end at
+// every place near the window's end (the zeros begin where the right neighbour is missing).
 TEST(NLFFT, ResamplesAsTheLibrary) {
     Tamrel_Numerical_Library lib;
-    std::vector<double> data(3001);
+    std::vector<double> data(70001);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = 1e5 + std::sin(0.0004 * 2 * std::numbers::pi * 7 * i);
     struct Window { int first, last; };
-    for (const Window w : {Window{0, 11}, Window{3, 1000}, Window{17, 2018}, Window{1, 3000}, Window{2500, 3000}}) {
+    for (const Window w : {Window{0, 11}, Window{3, 1000}, Window{17, 2018}, Window{1, 3000}, Window{2500, 3000},
+                           Window{0, 4068}, Window{1, 5001}, Window{3, 65539}, Window{70000 - 65536, 70000}}) {
         NL_FFT_Spectrum s;
-        ASSERT_EQ(calculate_FFT_spectrum(s, data, w.first, w.last, 3001, 0.4, 3, 9), FFT_DONE);
+        ASSERT_EQ(calculate_FFT_spectrum(s, data, w.first, w.last, 70001, 0.4, 3, 9), FFT_DONE);
         EXPECT_EQ(s.FFT_Resampled, lib.resample(data, w.first, w.last, s.FFT_Length)) << w.first << " " << w.last;
     }
-    // Data shorter than the window: past its end the resampled values are 0.
-    const std::vector<double> part(data.begin(), data.begin() + 2500);
-    NL_FFT_Spectrum s;
-    ASSERT_EQ(calculate_FFT_spectrum(s, part, 100, 2999, 3001, 0.4, 3, 9), FFT_DONE);
-    EXPECT_EQ(s.FFT_Resampled, lib.resample(part, 100, 2999, s.FFT_Length));
-    EXPECT_EQ(s.FFT_Resampled.back(), 0.0);
+    // Data shorter than the window: past their end the resampled values are 0.
+    for (const int kept : {2500, 2997, 2998, 2999, 3000, 3001}) {
+        const std::vector<double> part(data.begin(), data.begin() + kept);
+        NL_FFT_Spectrum s;
+        ASSERT_EQ(calculate_FFT_spectrum(s, part, 100, 3000, 3001, 0.4, 3, 9), FFT_DONE);
+        EXPECT_EQ(s.FFT_Resampled, lib.resample(part, 100, 3000, s.FFT_Length)) << kept;
+        if (kept < 3001) {
+            EXPECT_EQ(s.FFT_Resampled.back(), 0.0) << kept;
+        }
+    }
+}
+
+// Worked by hand: data[k] = 64 k + 3 over the window [5, 16] (N = 64) give t = 11 i / 64,
+// j = 5 + floor(t) and u = t - floor(t), all exact, so output i is 64 (5 + t) + 3 = 323 +
+// 11 i. With 16 samples the right neighbour j + 1 = 16 is missing from t = 10 on, that
+// is from i = 59: those outputs are 0.
+TEST(NLFFT, ResampledRampWorkedByHand) {
+    for (const int count : {17, 16}) {
+        std::vector<double> ramp(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k) ramp[static_cast<std::size_t>(k)] = 64.0 * k + 3.0;
+        NL_FFT_Spectrum s;
+        ASSERT_EQ(calculate_FFT_spectrum(s, ramp, 5, 16, 17, 1.0, 3, 9), FFT_DONE);
+        ASSERT_EQ(s.FFT_Length, 64);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(s.FFT_Resampled[static_cast<std::size_t>(i)], count == 16 && i >= 59 ? 0.0 : 323.0 + 11.0 * i)
+                << count << " " << i;
+    }
 }
 
 TEST(NLFFT, LengthsBandsAndRatio) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -65,6 +66,20 @@ Matrix_2D literal_diagram(const Data_Point_Set_Class& set, std::optional<int> se
             out.set_value(j, i, v);
         }
     return out;
+}
+
+// Correlation cells bitwise, MPC cells to 1e-12 (their sums come from the phasors).
+void expect_pair_by_pair(const Matrix_2D& fast, const Data_Point_Set_Class& set, std::optional<int> segment, int N,
+                         int type) {
+    const Matrix_2D literal = literal_diagram(set, segment, N, type);
+    ASSERT_EQ(fast.Rows, N);
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            if (type == RECURRENCE_MPC && i != j)
+                EXPECT_NEAR(fast.get_value(i, j), literal.get_value(i, j), 1e-12) << i << "," << j;
+            else
+                EXPECT_EQ(fast.get_value(i, j), literal.get_value(i, j)) << i << "," << j;
+        }
 }
 
 }  // namespace
@@ -150,7 +165,6 @@ TEST(Recurrence, SizesAndSeriesAreCheckedBeforeAnythingIsComputed) {
     }
 }
 
-// Correlation cells bitwise, MPC cells to 1e-12 (their sums come from the phasors).
 TEST(Recurrence, FastDiagramEqualsThePairByPairOne) {
     const Data_Point_Set_Class set = random_set(17, 61, 37);
     for (int type : {RECURRENCE_MPC, RECURRENCE_CORRELATION})
@@ -160,15 +174,35 @@ TEST(Recurrence, FastDiagramEqualsThePairByPairOne) {
                 Matrix_2D fast;
                 const Recurrence_Status s = compute_recurrence_diagram(set, {segment}, 23, type, fast, workers);
                 EXPECT_EQ(s.Points_Used, segment ? 20 : 61);
-                const Matrix_2D literal = literal_diagram(set, segment, 23, type);
-                for (int i = 0; i < 23; ++i)
-                    for (int j = 0; j < 23; ++j) {
-                        if (type == RECURRENCE_MPC && i != j)
-                            EXPECT_NEAR(fast.get_value(i, j), literal.get_value(i, j), 1e-12) << i << "," << j;
-                        else
-                            EXPECT_EQ(fast.get_value(i, j), literal.get_value(i, j)) << i << "," << j;
-                    }
+                expect_pair_by_pair(fast, set, segment, 23, type);
             }
+}
+
+// A diagram class keeps the fills' work space: fills that grow, shrink and change measure
+// in turn give, bit for bit, what a fill with a work space of its own gives (nothing of
+// the fill before shows through), and the pair-by-pair values. Moments share a
+// sample when N is above L, and sample 20 is the same at every point (no correlation).
+TEST(Recurrence, FillsThatKeepTheirWorkSpaceEqualFreshOnes) {
+    Data_Point_Set_Class set = random_set(29, 61, 37);
+    for (Data_Point& p : set.Data_Points) {
+        p.Roving_Signal.Samples[20] = 0.3;
+        p.Roving_Signal.Phase_Samples[20] = 0.3;
+    }
+    struct Fill { int N, type; std::optional<int> segment; };
+    const Fill fills[] = {{23, RECURRENCE_MPC, {}}, {5, RECURRENCE_CORRELATION, 7}, {40, RECURRENCE_CORRELATION, {}},
+                          {23, RECURRENCE_MPC, 3},  {40, RECURRENCE_MPC, {}},       {1, RECURRENCE_MPC, -1},
+                          {23, RECURRENCE_CORRELATION, {}}};
+    Recurrence_Diagram_Class kept;
+    for (const Fill& f : fills) {
+        SCOPED_TRACE(f.N * 100 + f.type * 10 + f.segment.value_or(9));
+        const Recurrence_Status s = compute_recurrence_diagram(set, {f.segment}, f.N, f.type, kept);
+        Matrix_2D fresh;
+        const Recurrence_Status t = compute_recurrence_diagram(set, {f.segment}, f.N, f.type, fresh);
+        EXPECT_EQ(s.Points_Used, t.Points_Used);
+        ASSERT_EQ(kept.Diagram.Data.size(), fresh.Data.size());
+        EXPECT_EQ(std::memcmp(kept.Diagram.Data.data(), fresh.Data.data(), fresh.Data.size() * sizeof(double)), 0);
+        expect_pair_by_pair(kept.Diagram, set, f.segment, f.N, f.type);
+    }
 }
 
 TEST(Recurrence, RegionsAreFoundByTheIdOfTheLastEntryOfTheirName) {
