@@ -41,6 +41,8 @@ class xml_document;
 
 // Status of every importer that succeeded.
 inline constexpr const char* IMPORT_COMPLETED = "Import completed";
+// The progress window's last line after an import command has finished.
+inline constexpr const char* IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
 // Status when the study has no current map to import into.
 inline constexpr const char* GEO_PTR_NOT_IN_RANGE = "Geo ptr not in range";
 

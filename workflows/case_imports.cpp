@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* ROOT_FOLDER_REMINDER = "Remember to set root folder in 'Tools' page (has to be 2 level deep).";
 constexpr const char* DATA_FOLDER_CAPTION = "Select data directory";
-constexpr const char* IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
 constexpr const char* PATTERN_NODE_SIZE_DIFFERS = "Pattern import: node size differs (massp)!";
 
 // The last component of a folder path, also when the path ends in a separator.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* FOLDER_IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
-
 // Hides the progress window and shows an importer's failure status, the hourglass (when
 // given) gone first; false for a completed import, which shows nothing.
 bool file_import_failed(User_Interaction& ui, const std::string& status, Busy_Window* busy) {
@@ -27,7 +25,7 @@ bool file_import_failed(User_Interaction& ui, const std::string& status, Busy_Wi
 // "Center map?" on the current map, then the closing line and a repaint (no zoom change).
 void offer_centering_and_close(const Workbench& bench) {
     offer_map_centering(bench, "Center map?");
-    progress_add(&bench.UI, FOLDER_IMPORT_DONE_LINE);
+    progress_add(&bench.UI, IMPORT_DONE_LINE);
     bench.Refresh.repaint_view(false);
 }
 
@@ -86,7 +84,7 @@ bool import_export_folder(const Workbench& bench, const Export_Folder_Import& im
             study.center_geometries(0, last);
             bench.Refresh.repaint_view(false);
         }
-        ui.progress_add(FOLDER_IMPORT_DONE_LINE);
+        ui.progress_add(IMPORT_DONE_LINE);
         ui.pump();
         bench.Refresh.show_log_until_closed();
     } else {
@@ -94,7 +92,7 @@ bool import_export_folder(const Workbench& bench, const Export_Folder_Import& im
     }
     bench.Refresh.repaint_view(true);
     if (!all_maps) {
-        ui.progress_add(FOLDER_IMPORT_DONE_LINE);
+        ui.progress_add(IMPORT_DONE_LINE);
         ui.pump();
         ui.progress_show();
     }
@@ -151,7 +149,7 @@ bool import_electrodes_file(const Workbench& bench, const std::string& file) {
         map->calculate_voltage_amplitude_map(map->Current_Data_Points_Set_Ptr, &study.Computational_Module, &bench.UI);
     }
     bench.Refresh.study_changed();
-    progress_add(&bench.UI, FOLDER_IMPORT_DONE_LINE);
+    progress_add(&bench.UI, IMPORT_DONE_LINE);
     bench.Refresh.repaint_view(true);
     return true;
 }

@@ -20,7 +20,7 @@
 // Texts the main window asks with, as a person reads them.
 inline const std::string SAVE_QUESTION = "Save current study workspace?";
 inline const std::string ZENTREL_STUDIES_FOLDER = "Select folder with Zentrel studies";
-inline const std::string IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
+inline const std::string IMPORT_DONE_TEXT = "Import completed. Press CLOSE to continue.";
 
 // True when lines holds line whole.
 inline bool has_line(const std::vector<std::string>& lines, const std::string& line) {

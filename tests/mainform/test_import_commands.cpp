@@ -226,7 +226,7 @@ TEST(ImportCommands, CartoSingleMap) {
         EXPECT_FALSE(has_value_kind(window.STUDY->Surfaces[1], "Segmented areas"));
         EXPECT_NE(window.STUDY->Surfaces[0].Surface_Node_Set[0].Position, map_0_node);
         EXPECT_EQ(window.Data_IO.Data_Folder_Path, path);
-        EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_LINE);
+        EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_TEXT);
         EXPECT_TRUE(program.ui.progress_visible());
         EXPECT_TRUE(cursor_restored());
     }
@@ -324,7 +324,7 @@ TEST(ImportCommands, VtkMesh) {
         EXPECT_EQ(window.STUDY->Surfaces[2].Surface_Node_Set.size(), answer == Answer::Yes ? 3u : 4u);
         EXPECT_EQ(window.windowTitle().toStdString(), file);
         EXPECT_EQ(window.OpenDialog.Filter_Index, 2);
-        EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_LINE);
+        EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_TEXT);
         EXPECT_TRUE(cursor_restored());
     }
 }
@@ -376,7 +376,7 @@ TEST(ImportCommands, RhythmiaGeoAndElectrodes) {
     EXPECT_EQ(window.STUDY->Current_Surface, 0);
     EXPECT_NE(window.STUDY->Surfaces[0].Surface_Node_Set[0].Position, map_0_node);  // centred unasked
     EXPECT_TRUE(has_value_kind(window.STUDY->Surfaces[2], "Segmented areas"));
-    EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_LINE);
+    EXPECT_EQ(progress_log(program.ui).back(), IMPORT_DONE_TEXT);
     EXPECT_TRUE(cursor_restored());
 }
 

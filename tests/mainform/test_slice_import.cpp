@@ -57,7 +57,7 @@ TEST(SliceImport, AddsSlicesAndRestacksAll) {
     EXPECT_EQ(map.Images.Images[2].Pixels[1], fixture_colour(2, 0, 3)[1]);  // bottom row first
     EXPECT_EQ(thicknesses(map), (std::vector{4.0, 4.0, 4.0}));
     EXPECT_EQ(stack_positions(map), (std::vector{-6.0, -2.0, 2.0}));
-    EXPECT_EQ(w.ui.progress_lines().back(), IMPORT_DONE_LINE);
+    EXPECT_EQ(w.ui.progress_lines().back(), IMPORT_DONE_TEXT);
     EXPECT_TRUE(w.ui.progress_visible());
     EXPECT_EQ(w->Images_StringGrid->rowCount(), 3);
     EXPECT_GT(w.panel->Painted, painted);
@@ -90,7 +90,7 @@ TEST(SliceImport, CapitalBmpEndingIsABitmapAndOtherFilesAreNamed) {
     EXPECT_EQ(w.map().Images.Images[0].File_Name, files("S3.BMP"));
     EXPECT_EQ(w.map().Images.Images[0].Width, 8);
     EXPECT_EQ(w.map().Images.Images[0].Thickness, 3.0);
-    EXPECT_EQ(w.ui.progress_lines().back(), IMPORT_DONE_LINE);
+    EXPECT_EQ(w.ui.progress_lines().back(), IMPORT_DONE_TEXT);
 }
 
 // Without a map, with a bad spacing or on Cancel nothing is imported; a bad spacing ends

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,7 @@ private:
     void one_start_convergence(const char* name, bool current);
     void show_convergence(const Convergence_Run& run, bool one_start);
     void show_period(const std::string& text);
+    std::optional<Period_Range> recomposition_range(std::initializer_list<NL_Fields> groups);
     // MPC in time, the Synch movie, LAVA, the template and the peak exports.
     void build_mpc_in_time(QWidget* sheet);
     void build_synch_movie(QWidget* sheet);

@@ -148,21 +148,30 @@ void TNL_Analysis_Form::SelfConvergenceCurrentButtonClick() {
     one_start_convergence("One-starting point convergence (current)", true);
 }
 
+// Reads the groups (the period range among them), checks the range (nothing on a refusal,
+// its message shown), then sets the phase preset, clears the transition counts and selects
+// the filtered signals: both recompositions detect on the recomposed phase, the radio shows
+// it, and the dispatchers and repaints that read the radio keep it.
+std::optional<Period_Range> TNL_Analysis_Form::recomposition_range(std::initializer_list<NL_Fields> groups) {
+    const Convergence_Settings& c = read_settings(groups).Convergence;
+    sync_view();
+    const std::optional<Period_Range> range =
+        period_range(Model, c.Range_From, c.Range_To, c.Range_Step, *interaction_);
+    if (!range) return range;
+    apply_phase_preset(Model.Settings.Chain);
+    show_phase_preset();
+    Model.Phase_Transition_Counts.clear();
+    Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
+    return range;
+}
+
 void TNL_Analysis_Form::Self_Conv_ButtonClick() {
     selection_command("Self-conv recompute", [this] {
-        const Convergence_Settings& c = read_settings({NL_Fields::Range, NL_Fields::Steps}).Convergence;
-        sync_view();
-        const std::optional<Period_Range> range =
-            period_range(Model, c.Range_From, c.Range_To, c.Range_Step, *interaction_);
+        const std::optional<Period_Range> range = recomposition_range({NL_Fields::Range, NL_Fields::Steps});
         if (!range) return;
-        apply_phase_preset(Model.Settings.Chain);
-        show_phase_preset();
-        Model.Phase_Transition_Counts.clear();
-        // The starts detect on the recomposed phase: the radio shows it, and the dispatchers
-        // that read the radio keep it.
-        Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
         const NL_Settings& s = read_settings({NL_Fields::Chain, NL_Fields::Peaks});
-        const Convergence_Run run = converge_over_range(Model, s.Chain, s.Peaks, *range, c.Steps, *interaction_);
+        const Convergence_Run run =
+            converge_over_range(Model, s.Chain, s.Peaks, *range, s.Convergence.Steps, *interaction_);
         keep_converged_period(Model.Settings, run);
         show_convergence(run, false);
     });
@@ -170,16 +179,8 @@ void TNL_Analysis_Form::Self_Conv_ButtonClick() {
 
 void TNL_Analysis_Form::MultiSCale_Recomp_ButtonClick() {
     selection_command("Recompute", [this] {
-        const Convergence_Settings& c = read_settings({NL_Fields::Range}).Convergence;
-        sync_view();
-        const std::optional<Period_Range> range =
-            period_range(Model, c.Range_From, c.Range_To, c.Range_Step, *interaction_);
+        const std::optional<Period_Range> range = recomposition_range({NL_Fields::Range});
         if (!range) return;
-        apply_phase_preset(Model.Settings.Chain);
-        show_phase_preset();
-        Model.Phase_Transition_Counts.clear();
-        // The sweep counts peaks on the recomposed phase; its repaints read the radio.
-        Data_Source_RadioGroup->set_item_index(static_cast<int>(NL_Data_Source::Filtered_Signals));
         const Multiscale_Canvas canvas{MSC_Bitmap.width(), MSC_Bitmap.height(),
                                        [this](int left, int top, int right, int bottom, std::uint32_t rgb) {
                                            fill_pixels(MSC_Bitmap, left, top, right, bottom, rgb);

@@ -1,7 +1,7 @@
-// The signal analysis window's controls and NL_Settings: one row per field, each with the
-// groups that read it, how it is shown and read back, and, for a number edit of a step,
-// whether the step is ticked (an edit whose step is off is not read, so its text may be
-// anything).
+// The signal analysis window's controls and NL_Settings: one row per field (a Field_Row),
+// each with the groups that read it, how it is shown and read back, and, for a number edit
+// of a step, whether the step is ticked (an edit whose step is off is not read, so its text
+// may be anything).
 //
 // A command reads the groups it needs just before it uses them: every edit of them is
 // read first, and only then is anything stored, so a text that is not a number changes
@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "numerics/conversions.h"
+#include "ui/forms/field_table.h"
 #include "ui/forms/nl_analysis_form.h"
 
 namespace {
@@ -27,13 +28,8 @@ using Fields = NL_Fields;
 // How an edit's text becomes its setting.
 enum class Number { Real, Integer, Truncated };
 
-struct NL_Field_Row {
-    unsigned groups;  // NL_Fields bits
-    std::function<const void*(const NL_Settings&)> setting;
-    std::function<void(Form&, const NL_Settings&)> show;
-    std::function<void(const Form&, NL_Settings&)> read;
-    std::function<bool(const Form&)> read_when;  // empty: always read
-};
+using NL_Field_Row = Field_Row<Form, NL_Settings>;
+using Store = NL_Field_Row::Store;
 
 unsigned bits(std::initializer_list<Fields> groups) {
     unsigned b = 0;
@@ -54,32 +50,40 @@ auto at(T NL_Settings::*member) {
 template <class Get>
 using Value_Of = std::remove_cvref_t<decltype(std::declval<Get>()(std::declval<NL_Settings&>()))>;
 
+// The step that stores a value read into the setting.
+template <class Get, class T>
+Store store_as(Get get, T value) {
+    return [get, value](NL_Settings& s) { get(s) = value; };
+}
+
 template <class Get>
 NL_Field_Row check_row(std::initializer_list<Fields> groups, QCheckBox* Form::*box, Get get) {
     return {bits(groups), [=](const NL_Settings& s) -> const void* { return &get(s); },
+            {},
             [=](Form& f, const NL_Settings& s) { (f.*box)->setChecked(get(s)); },
-            [=](const Form& f, NL_Settings& s) { get(s) = (f.*box)->isChecked(); },
-            {}};
+            [=](const Form& f, const NL_Settings&) { return store_as(get, (f.*box)->isChecked()); }};
 }
 
+// A number edit; read_when, when given, says whether it is read at all.
 template <class Get>
 NL_Field_Row number_row(std::initializer_list<Fields> groups, QLineEdit* Form::*edit, Get get,
                         std::function<bool(const Form&)> read_when = {}, Number kind = Number::Real) {
     using T = Value_Of<Get>;
     return {bits(groups), [=](const NL_Settings& s) -> const void* { return &get(s); },
+            {},
             [=](Form& f, const NL_Settings& s) {
                 const std::string text = std::is_same_v<T, int> ? std::to_string(get(s)) : format_double(get(s), 15);
                 (f.*edit)->setText(QString::fromStdString(text));
             },
-            [=](const Form& f, NL_Settings& s) {
+            [=](const Form& f, const NL_Settings&) -> Store {
+                if (read_when && !read_when(f)) return {};
                 if constexpr (std::is_same_v<T, int>) {
-                    get(s) = kind == Number::Truncated ? trunc_to_int32(checked_double(*(f.*edit)))
-                                                       : checked_int(*(f.*edit));
+                    return store_as(get, kind == Number::Truncated ? trunc_to_int32(checked_double(*(f.*edit)))
+                                                                   : checked_int(*(f.*edit)));
                 } else {
-                    get(s) = checked_double(*(f.*edit));
+                    return store_as(get, checked_double(*(f.*edit)));
                 }
-            },
-            std::move(read_when)};
+            }};
 }
 
 // An item of a radio group: an enum or int by its index, a bool as "the second item"
@@ -88,16 +92,16 @@ template <class Get>
 NL_Field_Row item_row(std::initializer_list<Fields> groups, Radio_Group_Box* Form::*radio, Get get) {
     using T = Value_Of<Get>;
     return {bits(groups), [=](const NL_Settings& s) -> const void* { return &get(s); },
+            {},
             [=](Form& f, const NL_Settings& s) { (f.*radio)->set_item_index(static_cast<int>(get(s))); },
-            [=](const Form& f, NL_Settings& s) {
+            [=](const Form& f, const NL_Settings&) -> Store {
                 const int index = std::clamp((f.*radio)->item_index(), 0, std::max(0, (f.*radio)->item_count() - 1));
                 if constexpr (std::is_same_v<T, bool>) {
-                    get(s) = index == 1;
+                    return store_as(get, index == 1);
                 } else {
-                    get(s) = static_cast<T>(index);
+                    return store_as(get, static_cast<T>(index));
                 }
-            },
-            {}};
+            }};
 }
 
 // Whether any of the boxes is ticked.
@@ -226,12 +230,11 @@ const std::vector<NL_Field_Row>& nl_field_rows() {
 }  // namespace
 
 const NL_Settings& TNL_Analysis_Form::read_settings(std::initializer_list<NL_Fields> groups) {
-    NL_Settings read = Model.Settings;
+    std::vector<const NL_Field_Row*> rows;
     for (NL_Fields group : groups)
         for (const NL_Field_Row& row : nl_field_rows())
-            if ((row.groups & static_cast<unsigned>(group)) && (!row.read_when || row.read_when(*this)))
-                row.read(*this, read);
-    Model.Settings = read;
+            if (row.groups & static_cast<unsigned>(group)) rows.push_back(&row);
+    read_fields(rows, *this, Model.Settings);
     return Model.Settings;
 }
 
@@ -241,9 +244,7 @@ void TNL_Analysis_Form::show_settings(std::initializer_list<const void*> setting
             row.show(*this, Model.Settings);
 }
 
-void TNL_Analysis_Form::show_all_settings() {
-    for (const NL_Field_Row& row : nl_field_rows()) row.show(*this, Model.Settings);
-}
+void TNL_Analysis_Form::show_all_settings() { show_fields(nl_field_rows(), *this, Model.Settings); }
 
 void TNL_Analysis_Form::show_phase_preset() {
     const Filter_Chain_Settings& c = Model.Settings.Chain;

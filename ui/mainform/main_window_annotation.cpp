@@ -9,7 +9,6 @@
 #include <QLineEdit>
 
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "ui/forms/annotation_parameters_form.h"
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/common_forms.h"
+#include "ui/forms/field_table.h"
 #include "ui/forms/form_widgets.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
@@ -172,27 +172,89 @@ void TMain_Application_Window::Recalculateannotation1Click() {
 
 namespace {
 
-// One number field of the annotation parameters dialog: its edit, the value it shows and
-// where a new value goes. A value shows as the shortest text that reads back as exactly
-// that value; a field whose text was not edited stores nothing, so closing the dialog
-// unchanged changes no value (a value no text could give, such as one read from an old
-// file, stays too).
-struct Parameter_Field {
-    Parameter_Field(QLineEdit* edit, double shown, std::function<void(double)> store)
-        : Edit(edit), Shown(shown), Store(std::move(store)) {}
+using Annotation_Form = TAnnotation_Parameters_Form;
 
-    QLineEdit* Edit;
-    double Shown;
-    std::function<void(double)> Store;
-    std::optional<double> New_Value;
-
-    void show() const { Edit->setText(QString::fromStdString(shortest_double_text(Shown))); }
-    // The typed number of an edited field (a text that is no finite number throws,
-    // naming the field); nothing for a field left as shown.
-    void read() {
-        if (Edit->text().toStdString() != shortest_double_text(Shown)) New_Value = checked_double(*Edit);
-    }
+// What the annotation parameters dialog shows and sets: the study's parameters, the
+// application thresholds and the current map (null: its linking radius is not shown).
+struct Annotation_Parameters_Target {
+    Computational_Module_Class& parameters;
+    Application_Settings_Class& settings;
+    Surface_Class* map;
+    bool radius_changed = false;  // set when a radius other than the one shown is stored
 };
+
+using Parameter_Row = Field_Row<Annotation_Form, Annotation_Parameters_Target>;
+using Parameters = const Annotation_Parameters_Target&;
+
+// One number field of the dialog: `shown(t)` is its value, `write(t, x)` stores a typed x.
+// A value shows as the shortest text that reads back as exactly that value; a field whose
+// text was not edited stores nothing, so closing the dialog unchanged changes no value (a
+// value no text could give, such as one read from an old file, stays too). An edited text
+// that is no finite number throws, naming the field.
+template <class Shown, class Write>
+Parameter_Row parameter_field(QLineEdit* Annotation_Form::*edit, Shown shown, Write write,
+                              std::function<bool(Parameters)> open = {}) {
+    return {0, {}, std::move(open),
+            [=](Annotation_Form& f, Parameters t) {
+                (f.*edit)->setText(QString::fromStdString(shortest_double_text(shown(t))));
+            },
+            [=](const Annotation_Form& f, Parameters t) -> Parameter_Row::Store {
+                if ((f.*edit)->text().toStdString() == shortest_double_text(shown(t))) return {};
+                const double x = checked_double(*(f.*edit));
+                return [write, x](Annotation_Parameters_Target& target) { write(target, x); };
+            }};
+}
+
+// A real value: get(t) is the value itself.
+template <class Get>
+Parameter_Row real_field(QLineEdit* Annotation_Form::*edit, Get get) {
+    return parameter_field(edit, get, [get](Parameters t, double x) { get(t) = x; });
+}
+
+// The window bounds are whole milliseconds: a typed fraction is dropped.
+template <class Get>
+Parameter_Row whole_ms_field(QLineEdit* Annotation_Form::*edit, Get get) {
+    return parameter_field(
+        edit, [get](Parameters t) { return static_cast<double>(get(t)); },
+        [get](Parameters t, double x) { get(t) = trunc_to_int32(x); });
+}
+
+template <class T>
+auto module_value(T Computational_Module_Class::*member) {
+    return [member](Parameters t) -> T& { return t.parameters.*member; };
+}
+template <class T>
+auto settings_value(T Application_Settings_Class::*member) {
+    return [member](Parameters t) -> T& { return t.settings.*member; };
+}
+
+// Every number field of the dialog, the current map's linking radius last.
+const std::vector<Parameter_Row>& annotation_parameter_rows() {
+    using F = Annotation_Form;
+    using M = Computational_Module_Class;
+    using A = Application_Settings_Class;
+    const auto radius = [](Parameters t) -> double& { return t.map->Data_Points_Filling_Threshold_mm; };
+    static const std::vector<Parameter_Row> rows = {
+        whole_ms_field(&F::ROV_Left_Edge_Edit, module_value(&M::Window_Begin_ms)),
+        whole_ms_field(&F::ROV_Right_Edge_Edit, module_value(&M::Window_End_ms)),
+        real_field(&F::MinVolt_LAT_Annotaiton_Edit, module_value(&M::Min_Voltage_For_LAT_mV)),
+        real_field(&F::EOS_SD_WL_Edit, module_value(&M::Onset_Offset_SD_Window_ms)),
+        real_field(&F::EOS_Th_Edit, module_value(&M::Onset_Offset_Threshold_Percent)),
+        real_field(&F::Scar_Threshold_Edit, settings_value(&A::Scar_Threshold)),
+        real_field(&F::BZ_Threshold_Edit, settings_value(&A::Border_Zone_Threshold)),
+        real_field(&F::Conduction_Block_Th_Edit, settings_value(&A::Conduction_Block_Threshold)),
+        real_field(&F::Slow_Conduction_Th_Edit, settings_value(&A::Slow_Conduction_Threshold)),
+        real_field(&F::Max_Dist_Corr_Nodes_Edit, module_value(&M::Max_Projection_Distance_mm)),
+        parameter_field(
+            &F::DataPoints_space_Filling_Th_Edit, radius,
+            [radius](Annotation_Parameters_Target& t, double x) {
+                t.radius_changed = x != radius(t);
+                radius(t) = x;
+            },
+            [](Parameters t) { return t.map != nullptr; }),
+    };
+    return rows;
+}
 
 }  // namespace
 
@@ -203,48 +265,25 @@ struct Parameter_Field {
 void TMain_Application_Window::Annotationsignalprocessinparameters1Click() {
     if (!Windows) return;
     TAnnotation_Parameters_Form& form = Windows->Forms().Annotation_Parameters_Form();
-    Application_Settings_Class& settings = Windows->Forms().App_Settings_Form().Application_Settings;
     Computational_Module_Class& parameters = STUDY->Computational_Module;
     Surface_Class* map = current_map();
-    const auto real = [](double& target) { return [&target](double v) { target = v; }; };
-    // The window bounds are whole milliseconds: a typed fraction is dropped.
-    const auto whole = [](int& target) { return [&target](double v) { target = trunc_to_int32(v); }; };
-
-    std::vector<Parameter_Field> fields = {
-        {form.ROV_Left_Edge_Edit, static_cast<double>(parameters.Window_Begin_ms), whole(parameters.Window_Begin_ms)},
-        {form.ROV_Right_Edge_Edit, static_cast<double>(parameters.Window_End_ms), whole(parameters.Window_End_ms)},
-        {form.MinVolt_LAT_Annotaiton_Edit, parameters.Min_Voltage_For_LAT_mV, real(parameters.Min_Voltage_For_LAT_mV)},
-        {form.EOS_SD_WL_Edit, parameters.Onset_Offset_SD_Window_ms, real(parameters.Onset_Offset_SD_Window_ms)},
-        {form.EOS_Th_Edit, parameters.Onset_Offset_Threshold_Percent, real(parameters.Onset_Offset_Threshold_Percent)},
-        {form.Scar_Threshold_Edit, settings.Scar_Threshold, real(settings.Scar_Threshold)},
-        {form.BZ_Threshold_Edit, settings.Border_Zone_Threshold, real(settings.Border_Zone_Threshold)},
-        {form.Conduction_Block_Th_Edit, settings.Conduction_Block_Threshold, real(settings.Conduction_Block_Threshold)},
-        {form.Slow_Conduction_Th_Edit, settings.Slow_Conduction_Threshold, real(settings.Slow_Conduction_Threshold)},
-        {form.Max_Dist_Corr_Nodes_Edit, parameters.Max_Projection_Distance_mm, real(parameters.Max_Projection_Distance_mm)},
-    };
-    if (map)
-        fields.push_back({form.DataPoints_space_Filling_Th_Edit, map->Data_Points_Filling_Threshold_mm,
-                          real(map->Data_Points_Filling_Threshold_mm)});
-    Parameter_Field* const radius = map ? &fields.back() : nullptr;
+    Annotation_Parameters_Target target{parameters, Windows->Forms().App_Settings_Form().Application_Settings, map};
 
     form.move(100, 100);
     form.Annotation_Algorithm_RadioGroup->set_item_index(parameters.Annotation_Algorithm);
-    for (const Parameter_Field& field : fields) field.show();
+    show_fields(annotation_parameter_rows(), form, target);
     form.DataPoints_space_Filling_Th_Edit->setEnabled(map != nullptr);
     if (!map) form.DataPoints_space_Filling_Th_Edit->clear();
     form.Automatic_Annotation_Checkbox->setChecked(parameters.Automatic_Annotation);
     form.Individual_Ref_Annotation_CheckBox->setChecked(parameters.Individual_Reference_Annotation);
 
     if (Modal.run(form) == Modal_Result::OK) {
-        for (Parameter_Field& field : fields) field.read();
+        read_fields(annotation_parameter_rows(), form, target);
         parameters.Annotation_Algorithm = form.Annotation_Algorithm_RadioGroup->item_index();
         parameters.Automatic_Annotation = true;  // whatever the box shows
         parameters.Individual_Reference_Annotation = form.Individual_Ref_Annotation_CheckBox->isChecked();
-        for (const Parameter_Field& field : fields)
-            if (field.New_Value) field.Store(*field.New_Value);
 
-        if (radius && radius->New_Value && *radius->New_Value != radius->Shown)
-            FULL_MAP_VALUES_UPDATE(STUDY->Current_Surface);
+        if (target.radius_changed) FULL_MAP_VALUES_UPDATE(STUDY->Current_Surface);
         if (parameters.Automatic_Annotation && map &&
             (map->Values_List.is_current_value_Voltage_Amplitude_value() ||
              map->Values_List.is_current_value_LAT_value()) &&

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "io/data_io.h"
 #include "io/import_support.h"
 #include "numerics/index_checks.h"
 #include "display/opengl_panel_base.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr const char* START_NEW_STUDY_QUESTION =
     "Start new study? (click No if you want to append a new map to existing study)";
-constexpr const char* IMPORT_DONE_LINE = "Import completed. Press CLOSE to continue.";
 
 // Hides the progress window and shows an importer's failure status; false for a completed
 // import, which shows nothing.

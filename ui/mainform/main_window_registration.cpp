@@ -141,7 +141,7 @@ void import_navx_map_for_fusion(TMain_Application_Window& w, User_Interaction& u
     w.ask_to_center_current_map("Center map?");
     keep.size = keep.saved;
     w.OpenGL_Panel_1->map_display_panels_paint();
-    progress_add(&ui, "Import completed. Press CLOSE to continue.");
+    progress_add(&ui, IMPORT_DONE_LINE);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "display/opengl_panel_base.h"
+#include "io/data_io.h"
 #include "numerics/user_interaction.h"
 #include "ui/mainform/data_points_table_model.h"
 #include "ui/mainform/main_window.h"
@@ -42,7 +43,7 @@ void TMain_Application_Window::Importimagesofslicedhearttissue1Click() {
     }
     for (Image_2D_Class& slice : map->Images.Images) slice.Thickness = *spacing;
     map->Images.update_data_set();
-    progress_add(&UI, "Import completed. Press CLOSE to continue.");
+    progress_add(&UI, IMPORT_DONE_LINE);
     UI.progress_show();
     UI.pump();
     update_images_table();
