@@ -82,7 +82,9 @@ void OpenGL_Panel_Base::autoscale_data_point_size() {
 }
 
 // The largest extent over the maps whose surface is shown, so that every shown map fits
-// (the last map alone, often the smallest of a folder, would leave the others cut).
+// (the last map alone, often the smallest of a folder, would leave the others cut). The
+// distance fits the extent into the view's height; a view narrower than it is tall shows
+// less across than up, so the distance grows by height / width and the map fits across too.
 void OpenGL_Panel_Base::set_initial_zoom_in_3D_panel() {
     if (!Study || Study->Surfaces.empty()) return;
     double m = 0.0;
@@ -92,5 +94,8 @@ void OpenGL_Panel_Base::set_initial_zoom_in_3D_panel() {
         map.get_surface_dimensions(&dx, &dy, &dz);
         m = std::max({m, dx, dy, dz});
     }
-    if (m > 0.0) Display_Parameters.Zoom_Z = m * -584.0 / 465.0;
+    if (m <= 0.0) return;
+    Display_Parameters.Zoom_Z = m * -584.0 / 465.0;
+    if (Viewport_Width > 0 && Viewport_Height > Viewport_Width)
+        Display_Parameters.Zoom_Z *= static_cast<double>(Viewport_Height) / static_cast<double>(Viewport_Width);
 }

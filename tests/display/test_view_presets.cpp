@@ -151,6 +151,26 @@ TEST(PanelSizes, DataPointSizeFollowsTheLastMapAndZoomTheLargestShownMap) {
     no_study.autoscale_data_point_size();
     no_study.set_initial_zoom_in_3D_panel();
     EXPECT_EQ(no_study.Display_Parameters.Zoom_Z, -130.0);
+
+    // A view narrower than it is tall: the distance grows by height / width, so that the map
+    // spans no more of the width than it spans of the height of a square view; a view as wide
+    // as or wider than it is tall keeps the distance that fits the height.
+    struct Sized {
+        int width, height;
+        double zoom;
+    };
+    const Sized sizes[] = {{370, 460, 100 * -584.0 / 465.0 * 460.0 / 370.0},
+                           {460, 460, -125.59139784946237},
+                           {800, 460, -125.59139784946237}};
+    for (const Sized& s : sizes) {
+        STUDY_Class study;
+        study.Surfaces = {map_with_extents(100, 100, 100)};
+        OpenGL_Panel_Base panel;
+        panel.Study = &study;
+        panel.set_viewport(s.width, s.height);
+        panel.set_initial_zoom_in_3D_panel();
+        EXPECT_DOUBLE_EQ(panel.Display_Parameters.Zoom_Z, s.zoom) << s.width << " x " << s.height;
+    }
 }
 
 }  // namespace
