@@ -71,7 +71,7 @@ protected:
             r.Value = values.Current_Value_Name;
             r.AP = std::memcmp(window.OpenGL_Panel_1->ThisRot.m, front_rotation.m, sizeof front_rotation.m) == 0;
             r.Contours = values.get_current_value_contours_display_flag();
-            r.Segment_Names = options().Display_Segments_CheckBox->isChecked();
+            r.Segment_Names = window.OpenGL_Panel_1->Display_Parameters.Display_Segment_Names;
             requests.push_back(r);
             zooms.push_back(window.OpenGL_Panel_1->Display_Parameters.Zoom_Z);
             QImage picture(window.Panel_1->size(), QImage::Format_RGB888);
@@ -152,8 +152,7 @@ TEST_F(CompositePictures, TimeShiftPicturesOfAFolder) {
     EXPECT_EQ(view.Pan_Y, 11);
     EXPECT_EQ(view.Font_ID, 5);
     EXPECT_FALSE(view.Draw_Data_Points);
-    EXPECT_FALSE(options().Draw_Data_Points_CheckBox->isChecked());
-    EXPECT_FALSE(options().Display_Segments_CheckBox->isChecked());
+    EXPECT_FALSE(view.Display_Segment_Names);
     EXPECT_TRUE(window.Windows->TwoPlot_Form().Close_Button->isHidden());
     EXPECT_FALSE(window.Windows->NL_Analysis_Form().isVisible());
     EXPECT_TRUE(window.Show_Messages_Flag);
@@ -282,7 +281,7 @@ TEST_F(CompositePictures, LatMapPicturesOfAFolder) {
     EXPECT_EQ(zooms, std::vector<double>(16, -190.0));
     EXPECT_EQ(view.Font_ID, 5);
     EXPECT_FALSE(view.Draw_Data_Points);
-    EXPECT_FALSE(options().Display_Segments_CheckBox->isChecked());
+    EXPECT_FALSE(view.Display_Segment_Names);
     EXPECT_TRUE(window.Show_Messages_Flag);
 }
 
@@ -299,7 +298,7 @@ TEST_F(CompositePictures, LatMapPicturesWithoutThreeDViewFail) {
     ui.verify();
     EXPECT_FALSE(fs::exists(folder / "y.zentrel.jpg"));
     // The LAT cells' settings are undone even so.
-    EXPECT_FALSE(options().Display_Segments_CheckBox->isChecked());
+    EXPECT_FALSE(window.OpenGL_Panel_1->Display_Parameters.Display_Segment_Names);
 }
 
 }  // namespace

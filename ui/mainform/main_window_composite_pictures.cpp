@@ -5,7 +5,6 @@
 // 3D panel's own renderings and the band the analysis window's own grab, never copies
 // of the screen, so a covering window cannot end up in a picture.
 
-#include <QCheckBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -18,7 +17,6 @@
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
 #include "ui/forms/composite_pictures.h"
-#include "ui/forms/display_options_form.h"
 #include "ui/forms/form_widgets.h"
 #include "ui/forms/jpeg_picture.h"
 #include "ui/forms/nl_analysis_form.h"
@@ -33,7 +31,6 @@ constexpr const char* ZOOM_QUESTION = "Extra large zoom out?";
 constexpr const char* RADIUS_CAPTION = "Radius around 30% cutoff zone to include in disc? [mm]";
 constexpr const char* PANEL_TOO_SMALL = "The 3D panel is too small for pictures.";
 constexpr const char* NO_VIEW = "no 3D view to draw";
-constexpr int FONT_ITEM_TIMES_ROMAN_24 = 3;  // Font_RadioGroup's item giving Font_ID 5
 constexpr int PICTURE_FONT_ID = 5;
 constexpr double LAT_CONTOURS_INTERVAL = 3.0;
 
@@ -90,14 +87,9 @@ std::string time_shift_picture_case(TMain_Application_Window& w, User_Interactio
     view.Pan_X = -3;
     view.Pan_Y = 11;
     view.Zoom_Z = zoom;
-    if (w.Windows) {
-        TDisplay_Options_Form_1& options = w.Windows->Forms().Display_Options_Form_1();
-        w.show_display_options(options);
-        options.Draw_Data_Points_CheckBox->setChecked(false);
-        options.Font_RadioGroup->set_item_index(FONT_ITEM_TIMES_ROMAN_24);
-        options.Display_Segments_CheckBox->setChecked(false);
-        w.apply_display_options(options);
-    }
+    view.Draw_Data_Points = false;
+    view.Font_ID = PICTURE_FONT_ID;
+    view.Display_Segment_Names = false;
     for (std::size_t g = 0; g < w.STUDY->Surfaces.size(); ++g) {
         case_ui.progress_add("Performing cutoff on geo: " + std::to_string(g));
         case_ui.progress_show();
@@ -230,11 +222,9 @@ std::string lat_map_picture_case(TMain_Application_Window& w, const fs::path& pa
     Lat_Map_Picture_Parts parts;
     parts.W = W;
     parts.H = H;
-    QCheckBox* segment_names =
-        w.Windows ? w.Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox : nullptr;
     for (std::size_t v = 0; v < LAT_MAP_PICTURE_VALUES.size(); ++v) {
         const bool lat = v == 0;
-        if (lat && segment_names) segment_names->setChecked(true);
+        if (lat) view.Display_Segment_Names = true;
         map.Values_List.set_current_value_according_to_name(LAT_MAP_PICTURE_VALUES[v]);
         w.STUDY->compute_min_max_values();
         if (lat) {
@@ -246,7 +236,7 @@ std::string lat_map_picture_case(TMain_Application_Window& w, const fs::path& pa
         const std::string problem = render_view_pair(w, parts.Views[v]);
         if (lat) {
             map.Values_List.set_current_value_contours_display_flag(false);
-            if (segment_names) segment_names->setChecked(false);
+            view.Display_Segment_Names = false;
         }
         if (!problem.empty()) return problem;
         parts.Labels[v] = LAT_MAP_PICTURE_VALUES[v];

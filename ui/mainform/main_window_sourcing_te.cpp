@@ -2,7 +2,6 @@
 // them (wave sourcing, local recurrence, transfer entropy), the transfer-entropy tools and
 // the two folder batches of the ring TE maps.
 
-#include <QCheckBox>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -19,7 +18,6 @@
 #include "surface/distance_rings.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
-#include "ui/forms/display_options_form.h"
 #include "ui/forms/jpeg_picture.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
@@ -143,10 +141,10 @@ std::optional<int> ask_delay(User_Interaction& ui, const std::string& caption) {
 // The display after a ring TE map: segments' names off, "Transfer entropy Amp" current
 // on maps 0 and 1, data points off, arrows on (0.15, 0.1, 1.0).
 void show_transfer_entropy_arrows(TMain_Application_Window& w) {
-    if (w.Windows) w.Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->setChecked(false);
     for (std::size_t m = 0; m < std::min<std::size_t>(2, w.STUDY->Surfaces.size()); ++m)
         w.STUDY->Surfaces[m].Values_List.Current_Value_Name = TE_AMPLITUDE;
     OpenGL_Panel_Display_Parameters_class& p = w.OpenGL_Panel_1->Display_Parameters;
+    p.Display_Segment_Names = false;
     p.Draw_Data_Points = false;
     p.Display_Arrows = true;
     p.Arrow_Thickness = 0.15;
