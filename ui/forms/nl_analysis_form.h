@@ -13,10 +13,10 @@
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_convergence.h"
 #include "analysis/nl_fractionation.h"
-#include "analysis/nl_lara_time_shifts.h"
 #include "analysis/nl_time_shifts.h"
 #include "analysis/nl_wavelet.h"
 #include "ui/forms/form_widgets.h"
+#include "workflows/lara_time_shifts.h"
 
 class QCheckBox;
 class QComboBox;

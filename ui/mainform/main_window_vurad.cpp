@@ -1,18 +1,18 @@
 // The LA-RA time shifts of an AcQMap study in the signal analysis window, and the handler
 // of the VuRad global master file (one row per chamber of every VuRad workspace of a
-// folder, workflows/vurad_batches.h). The measuring is in analysis/nl_lara_time_shifts.h
+// folder, workflows/vurad_batches.h). The measuring is in workflows/lara_time_shifts.h
 // and surface/vurad_time_shifts.h; the window's side shows the run in the signal analysis
 // window.
 
 #include <QPlainTextEdit>
 
-#include "analysis/nl_lara_time_shifts.h"
 #include "numerics/user_interaction.h"
 #include "surface/vurad_time_shifts.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/lara_time_shifts.h"
 #include "workflows/vurad_batches.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #pragma once
-// The LA-RA time shifts of an AcQMap study (map 0 the LA, map 1 the RA) in the signal
-// analysis window's model, without the window: the roving signal of each chamber's point
-// most coherent with the other chamber, the self-convergence on each of the two (which
+// The LA-RA time shifts of an AcQMap study (map 0 the LA, map 1 the RA) in a signal
+// analysis model, without the window: the roving signal of each chamber's point most
+// coherent with the other chamber, the self-convergence on each of the two (which
 // filters it and detects its activations), the global cycle lengths of both chambers,
 // and the histogram of the time shifts between corresponding activations, which leaves
-// Percent_LA_Earlier in the model. The window shows what the run leaves; the VuRad
-// master file writes the percentage of each case.
+// Percent_LA_Earlier in the model. The signal analysis window shows what the run leaves;
+// the time-shift pictures photograph it; the VuRad master file writes the percentage of
+// each case. (It reads the maps' data point sets, so it sits above analysis/.)
 //
 //   // The window's command: its model and settings.
 //   const LARA_Time_Shifts run = lara_time_shifts(form.Model, form.Model.Settings, study.Surfaces, ui);
@@ -47,8 +48,10 @@ bool lara_maps_ready(const std::vector<Surface_Class>& maps);
 // points, nothing else happens (Ran false). Otherwise the two roving signals are renamed
 // in the study to their point indices and listed as copies (primary 0, secondary 1),
 // followed by "LA CL" and "RA CL", the kept cycle lengths at the LA's time step; the
-// model keeps both lists of cycle lengths. A step that needs a valid selection and has
-// none shows the model's selection_problem and is skipped, as in the window.
+// model keeps both lists of cycle lengths. While the run lasts the model's interval step
+// is the interval statistics of the wavelet peaks with their messages on ui (the step
+// before is put back after). A step that needs a valid selection and has none shows the
+// model's selection_problem and is skipped, as in the window.
 LARA_Time_Shifts lara_time_shifts(NL_Analysis_Model& model, NL_Settings& settings, std::vector<Surface_Class>& maps,
                                   User_Interaction& ui);
 
