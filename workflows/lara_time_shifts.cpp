@@ -6,6 +6,7 @@
 
 #include "analysis/nl_intervals.h"
 #include "numerics/no_value.h"
+#include "numerics/numerical_library.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -97,6 +98,12 @@ LARA_Time_Shifts lara_time_shifts(NL_Analysis_Model& model, NL_Settings& setting
         run.Time_Shifts =
             CalculateTimeShiftHist(model, settings.Time_Shift_Cutoff, settings.Histogram.SD_Rule, ui);
     return run;
+}
+
+std::vector<std::string> lara_summary(std::vector<Surface_Class>& maps, const LARA_Time_Shifts& run) {
+    if (!run.Ran || maps.size() < 2) return {};
+    Tamrel_Numerical_Library library;
+    return lara_summary_lines(maps[0], maps[1], run.Cycle_Lengths, library);
 }
 
 double lara_percent_LA_earlier(std::vector<Surface_Class>& maps, NL_Settings settings, User_Interaction& ui) {

@@ -13,6 +13,7 @@
 //   // A batch case, window or not: a model of its own.
 //   const double cell = lara_percent_LA_earlier(study.Surfaces, NL_Settings{}, ui);
 
+#include <string>
 #include <vector>
 
 #include "analysis/nl_analysis_model.h"
@@ -54,6 +55,10 @@ bool lara_maps_ready(const std::vector<Surface_Class>& maps);
 // model's selection_problem and is skipped, as in the window.
 LARA_Time_Shifts lara_time_shifts(NL_Analysis_Model& model, NL_Settings& settings, std::vector<Surface_Class>& maps,
                                   User_Interaction& ui);
+
+// The five summary lines of a run that ran (surface/vurad_time_shifts.h's
+// lara_summary_lines of maps[0] and maps[1] and the run's cycle lengths); none otherwise.
+std::vector<std::string> lara_summary(std::vector<Surface_Class>& maps, const LARA_Time_Shifts& run);
 
 // The "Perc_Time_LA_earlier_than_RA" cell of a VuRad case: lara_time_shifts on a model
 // of its own (the interval statistics as the interval step) with these settings (the

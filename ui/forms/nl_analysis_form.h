@@ -232,8 +232,9 @@ public:
     void Causality_ButtonClick();
     void CalculateTimeShiftHist_ButtonClick();
     // What the LA-RA time shifts left: the settings they changed, the lists, the
-    // self-convergence of the last signal, the global cycle lengths and the time shifts.
-    void show_lara_time_shifts(const LARA_Time_Shifts& run);
+    // self-convergence of the last signal, the global cycle lengths, the time shifts and,
+    // when the run ran, the summary lines, one a line.
+    void show_lara_time_shifts(const LARA_Time_Shifts& run, const std::vector<std::string>& summary);
     void PM_recalculate_ButtonClick();
 
     // "Histogram"

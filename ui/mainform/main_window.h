@@ -605,10 +605,10 @@ public:
     //==== LA-RA time shifts and the VuRad master file (main_window_vurad.cpp) =====================
     void CalculateLARAtimeshiftsandshowNLwindow1Click();
     void Bimapfilesanalysisandoutputgeneration1Click();
-    // The time shift command with its messages and progress through ui; the signal
-    // analysis window is shown modally only while messages are on. Nothing past the
-    // progress line without two maps whose set 0 holds points.
-    void calculate_LARA_time_shifts(User_Interaction& ui);
+    // The signal analysis window's settings of the LA-RA time shifts (start, steps, filter
+    // chain, peaks, time shifts) read from its controls into its model; nothing without
+    // that window (the model keeps its own).
+    void read_time_shift_settings();
     //==== VuRad regional and per-data-point master files (main_window_vurad_regional.cpp) =========
     void BIMAPfilesanalysisandoutputgenerationREGIONAL1Click();
     void Orsinaregionalanalysisofsinglemaps1Click();
