@@ -159,7 +159,7 @@ std::string time_shift_picture_case(const Workbench& bench, const Time_Shift_Pic
     parts.Title = Utils_Tools().remove_substring_from_string(path.filename().string(), ".zentrel");
     const Composite_Picture picture = time_shift_picture(parts);
     if (picture.Width <= 0) return NO_VIEW;
-    return bench.Refresh.write_picture(picture, picture_beside(path));
+    return bench.Refresh.write_picture(picture, workspace_picture(path));
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ std::string lat_map_picture_case(const Workbench& bench, const fs::path& path, U
                                                      ".zentrel");
     const Composite_Picture picture = lat_map_picture(parts);
     if (picture.Width <= 0) return NO_VIEW;
-    return bench.Refresh.write_picture(picture, picture_beside(path));
+    return bench.Refresh.write_picture(picture, workspace_picture(path));
 }
 
 }  // namespace

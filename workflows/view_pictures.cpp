@@ -55,7 +55,7 @@ void add_label(Composite_Picture& picture, const std::string& text, int x, int y
     picture.Parts.push_back(Composite_Picture::Text_Part{text, x, y, points_to_pixels(points), bold, 0, 0});
 }
 
-std::filesystem::path picture_beside(const std::filesystem::path& workspace) {
+std::filesystem::path workspace_picture(const std::filesystem::path& workspace) {
     std::filesystem::path target = workspace;
     target += ".jpg";
     return target;

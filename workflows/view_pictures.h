@@ -6,7 +6,7 @@
 //   Composite_Picture picture{4 * W, 2 * H + 30, {}};
 //   add_view_cell(picture, pair.AP, 0, 30, W, H);   // its top H - 40 of H rows
 //   add_label(picture, "AcQmap LIA", 300, 30, 30, false);
-//   bench.Refresh.write_picture(picture, picture_beside(path));
+//   bench.Refresh.write_picture(picture, workspace_picture(path));
 
 #include <filesystem>
 #include <string>
@@ -34,4 +34,4 @@ void add_view_cell(Composite_Picture& picture, const Decoded_Picture& rendering,
 void add_label(Composite_Picture& picture, const std::string& text, int x, int y, int points, bool bold);
 
 // The picture of a workspace file beside it: the file's whole name + ".jpg".
-std::filesystem::path picture_beside(const std::filesystem::path& workspace);
+std::filesystem::path workspace_picture(const std::filesystem::path& workspace);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "main_window_fixture.h"
-#include "sourcing_te_fixtures.h"
+#include "support/sourcing_te_fixtures.h"
 #include "support/file_bytes.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"

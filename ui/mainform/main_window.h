@@ -541,9 +541,6 @@ public:
     void MassanalysisprocessallzentrelfilesandgenerateTEimages1Click();
     void E1Click();
     void syntheticsigsTE1Click();
-    // The distance matrix of map m through ui after the memory check: "" when computed,
-    // else the memory message (the old matrix then kept).
-    std::string compute_distance_matrix(Surface_Class& map, User_Interaction& ui);
     //==== Comparison batches (main_window_comparison_batches.cpp) =================================
     void N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
     void AqTrackNavXLARAoverlapanalysis1Click();
