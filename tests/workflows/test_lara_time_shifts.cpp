@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/nl_intervals.h"
+#include "numerics/conversions.h"
 #include "numerics/no_value.h"
 #include "support/scripted_user_interaction.h"
 #include "support/vurad_study_builder.h"
