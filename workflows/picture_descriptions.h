@@ -1,7 +1,7 @@
 #pragma once
 // What a picture workflow asks the window to draw, without Qt: the contents of the
 // picture and chart windows (a recurrence diagram, the regional diagrams of a map, a bar
-// plot of pattern words), the composite pictures laid out from renderings of the 3D view,
+// plot of pattern words, the LA-RA regional plots), the composite pictures laid out from renderings of the 3D view,
 // and the renderings asked for.
 // The window draws a description into its picture window, then shows it or writes it as
 // a JPEG (Window_Refresh::show_picture, write_picture); a test's recording double keeps
@@ -123,7 +123,32 @@ struct Composite_Picture {
     std::vector<std::variant<Pixels_Part, Text_Part>> Parts;
 };
 
-using Picture = std::variant<Diagram_Picture, Regional_Diagrams_Picture, Bar_Plot_Picture, Composite_Picture>;
+// One chart of the regional plots window: every series cleared, then the title (when
+// given), the legend titles, the active flags and the points of the series named; the
+// other series keep their legend titles and flags.
+struct Plot_Chart {
+    struct Series {
+        int Index = 0;
+        std::vector<double> X, Y;
+    };
+    std::optional<std::string> Title;
+    std::vector<std::pair<int, std::string>> Legends;
+    std::vector<std::pair<int, bool>> Active;
+    std::vector<Series> Points;
+};
+
+// The LA-RA regional plots in the two-chart window: the LA and RA charts and, under each,
+// the strip of pattern rates (left as they are when not given), shown or hidden.
+struct Regional_Plot_Picture {
+    Plot_Chart LA;
+    Plot_Chart RA;
+    std::optional<Plot_Chart> LA_Rates;
+    std::optional<Plot_Chart> RA_Rates;
+    bool Rates_Shown = false;
+};
+
+using Picture = std::variant<Diagram_Picture, Regional_Diagrams_Picture, Bar_Plot_Picture, Regional_Plot_Picture,
+                             Composite_Picture>;
 
 // A picture a workflow made, or why it made none (Refusal, for the person); neither when
 // there was nothing to draw.

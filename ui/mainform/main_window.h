@@ -579,16 +579,6 @@ public:
     void ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click();
     void Computeregionalpicsanddroptobmps1Click();
     void Createregionalpicsofregionalpatternoccurrenceanddropto1Click();
-    // The regional AFCL plot of the study (map 0 LA, map 1 RA when exactly two) into
-    // TwoPlot_Form for a centred window of window_ms; messages go to `messages` (UI when
-    // null). False, with the series cleared and the titles set, when map 0 has no first
-    // point in set 0 with a finite Time_Step above 0.
-    bool fill_regional_AFCL_plot_LARA_Acutus_study_case(double window_ms, User_Interaction* messages = nullptr);
-    // The per-region pattern counts, kind by kind ("LIA", "LRA", "Focal"), into TwoPlot_Form;
-    // with save each kind's picture is written to base + " REGIONAL <kind>.jpg" (throws
-    // File_Write_Error), else the window is shown modally per kind. False under the same
-    // guard as above (nothing shown or written).
-    bool fill_regional_patterns_plot_LARA_Acutus_study_case(const std::string& base, double window_ms, bool save);
     //==== Kappa overlap batches and pattern map files (main_window_kappa.cpp) =====================
     void Kappaanalysis1Click();
     void Kappaoverlapanalysisevery1s1Click();

@@ -1,6 +1,7 @@
 // The window's side of the workflows (workflows/): the Workbench over what the window
 // owns, and the window's answers to what a workflow asks of it (Window_Refresh).
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <optional>
 
@@ -135,6 +136,11 @@ public:
         Result_Window* drawn = windows ? draw_picture_window(w_, *windows, picture) : nullptr;
         if (!drawn) return NO_PICTURE_WINDOWS;
         Result_Window& form = *drawn;
+        // The regional plots window is written without its Close button.
+        QWidget* close = std::holds_alternative<Regional_Plot_Picture>(picture) ? windows->TwoPlot_Form().Close_Button
+                                                                                : nullptr;
+        const bool close_shown = close && !close->isHidden();
+        if (close) close->hide();
         form.show();
         std::string problem;
         try {
@@ -143,6 +149,7 @@ public:
             problem = e.what();
         }
         form.hide();
+        if (close_shown) close->show();
         return problem;
     }
 

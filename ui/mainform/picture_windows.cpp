@@ -55,6 +55,25 @@ Result_Window* draw(TMain_Application_Window&, Program_Windows& windows, const B
     return &form;
 }
 
+void draw_chart(Zentrel_Chart& chart, const Plot_Chart& c) {
+    for (int i = 0; i < chart.series_count(); ++i) chart.clear(i);
+    if (c.Title) chart.set_title(qt_text(*c.Title));
+    for (const auto& [series, title] : c.Legends) chart.set_legend_title(series, qt_text(title));
+    for (const auto& [series, active] : c.Active) chart.set_active(series, active);
+    for (const Plot_Chart::Series& s : c.Points) chart.set_points(s.Index, s.X, s.Y);
+}
+
+Result_Window* draw(TMain_Application_Window&, Program_Windows& windows, const Regional_Plot_Picture& p) {
+    TTwoPlot_Form& form = windows.TwoPlot_Form();
+    draw_chart(*form.First_Chart, p.LA);
+    draw_chart(*form.Second_Chart, p.RA);
+    if (p.LA_Rates) draw_chart(*form.One_Line_Chart_Top, *p.LA_Rates);
+    if (p.RA_Rates) draw_chart(*form.One_Line_Chart_Bottom, *p.RA_Rates);
+    form.One_Line_Chart_Top->setVisible(p.Rates_Shown);
+    form.One_Line_Chart_Bottom->setVisible(p.Rates_Shown);
+    return &form;
+}
+
 Result_Window* draw(TMain_Application_Window&, Program_Windows&, const Composite_Picture&) { return nullptr; }
 
 }  // namespace
