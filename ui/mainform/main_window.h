@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "io/case_batch.h"
 #include "io/import_support.h"
 #include "numerics/matrix_2d.h"
 #include "numerics/program_paths.h"
@@ -155,14 +154,6 @@ public:
     // A handler reads widgets and answers into a workflow's parameters, builds the
     // Workbench here and calls one workflow.
     Workbench workbench();
-    // Thin wrappers over workflows/ (folder_batch.h, study_steps.h) for the batches whose
-    // steps still run in the window; they go as those batches move to workflows/.
-    std::optional<Case_Batch_Summary> run_workspace_folder_batch(
-        const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish = {},
-        const std::function<bool(const std::string& folder)>& ready = {});
-    Case_Batch_Summary run_batch_cases(const std::vector<std::filesystem::path>& cases, const Case_Step& step,
-                                       const std::function<std::string()>& finish = {});
-    std::string load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui);
     //==== Workspace commands (main_window_workspace.cpp) ==========================================
     // Writes the study through "Save workspace"; true when it was written.
     bool save_workspace();

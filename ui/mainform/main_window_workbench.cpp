@@ -18,8 +18,6 @@
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/picture_windows.h"
 #include "ui/mainform/program_windows.h"
-#include "workflows/folder_batch.h"
-#include "workflows/study_steps.h"
 #include "workflows/view_pictures.h"
 #include "workflows/window_refresh.h"
 
@@ -183,24 +181,3 @@ Workbench TMain_Application_Window::workbench() {
             *settings, Recurrence_Diagram, Symbolic_Dynamics, *analysis,        UI,                 *refresh_,
             Show_Messages_Flag, Batch_Open_Case, Clock};
 }
-
-std::optional<Case_Batch_Summary> TMain_Application_Window::run_workspace_folder_batch(
-    const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish,
-    const std::function<bool(const std::string& folder)>& ready) {
-    Folder_Batch batch;
-    batch.Caption = caption;
-    batch.Closing = finish;
-    batch.Ready = ready;
-    return ::run_workspace_folder_batch(workbench(), batch, step);
-}
-
-Case_Batch_Summary TMain_Application_Window::run_batch_cases(const std::vector<std::filesystem::path>& cases,
-                                                             const Case_Step& step,
-                                                             const std::function<std::string()>& finish) {
-    return ::run_batch_cases(workbench(), cases, step, finish);
-}
-
-std::string TMain_Application_Window::load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui) {
-    return ::load_batch_case(workbench(), path, case_ui);
-}
-
