@@ -167,6 +167,7 @@ public:
     // statistics). The default empties Intervals and Interval_Histogram and zeroes
     // Mean_Interval and SD_Interval.
     void set_interval_step(std::function<void(int)> step);
+    const std::function<void(int)>& interval_step() const { return interval_step_; }
     void run_interval_step(int index);
 
     // Analysis window, analysed data of both signals, then the active sheet's

@@ -46,6 +46,7 @@ public:
     bool Remove_Green_Background = false;
     double Image_Limit_Level = 0.0;                // y that splits the map for the two limit flags
     bool Display_17_LV_Markers = true;
+    bool Display_Segment_Names = true;             // the segments' names at their centres
     Palette_Table Palette{};                       // the current palette, all 0 until one is set
     Palette_Table Palette_As_Read{};               // the thermal palette as read from the file
     Palette_Table Thermal_Palette{};               // the thermal palette that type 0 copies

@@ -353,7 +353,7 @@ void Map_Painter::paint_surface(Draw_Target& target, int map, int, bool no_segme
     if (s->Display_Surface_Flag) paint_triangles(target, map);
 
     // 4. Segment names at the centres of the segments present.
-    if (segment_names_shown() && !no_segment_names && Panel.Segments_List) {
+    if (Panel.Display_Parameters.Display_Segment_Names && !no_segment_names && Panel.Segments_List) {
         colour(target, 0.0, 0.0, 0.0);
         const auto& c = s->Segment_Centers;
         std::size_t count = c[0].size();

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +64,6 @@ class Map_Painter {
 public:
     explicit Map_Painter(OpenGL_Panel_Base& panel) : Panel(panel) {}
 
-    // The "Display segments names" box, read at every frame; unset counts as checked.
-    std::function<bool()> Display_Segments_Names;
-
     // Steps 1 to 7 of a frame and the end of the drawing: clear, colour bar, camera
     // (the panel's compute_frame_camera), maps and arrows, flush.
     void paint_frame(Draw_Target& target);
@@ -98,7 +94,6 @@ public:
 private:
     // The study's map of that index; none for an index outside the study.
     Surface_Class* map_at(int map) const;
-    bool segment_names_shown() const { return !Display_Segments_Names || Display_Segments_Names(); }
     void colour(Draw_Target& target, double r, double g, double b) const;
     void paint_triangles(Draw_Target& target, int map);
     void paint_path_markers(Draw_Target& target, int map);

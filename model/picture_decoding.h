@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// A decoded picture: Width x Height pixels, R, G, B each, rows from the top.
+// A decoded picture: Width x Height pixels, R, G, B each, rows from the top. The pixels a
+// window drew for a workflow (workflows/picture_descriptions.h) travel in it too.
 struct Decoded_Picture {
     std::int32_t Width = 0;
     std::int32_t Height = 0;

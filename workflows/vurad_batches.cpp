@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/nl_lara_time_shifts.h"
 #include "io/case_batch.h"
 #include "io/csv_row_sink.h"
 #include "io/csv_table.h"
@@ -20,10 +19,11 @@
 #include "surface/vurad_master.h"
 #include "workflows/batch_captions.h"
 #include "workflows/folder_batch.h"
+#include "workflows/lara_time_shifts.h"
+#include "workflows/picture_descriptions.h"
 #include "workflows/recurrence_pictures.h"
 #include "workflows/segment_messages_scope.h"
 #include "workflows/study_steps.h"
-#include "workflows/picture_descriptions.h"
 #include "workflows/window_refresh.h"
 
 namespace fs = std::filesystem;

@@ -1,15 +1,18 @@
 #pragma once
 // The few things a workflow needs from the window it runs under: the window follows the
 // study after a workflow changed it, shows a caption, closes the open study through its
-// save question, draws the 3D view into a picture, and draws the descriptions of the
-// picture workflows (workflows/picture_descriptions.h). The main window implements it;
-// tests give a recording double (tests/workflows/recording_window_refresh.h). A workflow
-// never reaches a widget any other way.
+// save question, draws the 3D view and the signal analysis window's band into pixels, and
+// draws the descriptions of the picture workflows (workflows/picture_descriptions.h). The
+// main window implements it; tests give a recording double
+// (tests/workflows/recording_window_refresh.h). A workflow never reaches a widget any
+// other way.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "workflows/lara_time_shifts.h"
 #include "workflows/picture_descriptions.h"
 
 class Window_Refresh {
@@ -46,11 +49,24 @@ public:
     // did not happen).
     virtual bool close_study() = 0;
 
+    // The 3D view drawn for a picture: the request's view settings set on the 3D panel (and
+    // kept), its study part done (show_view_request, workflows/view_pictures.h), the
+    // colours recomputed and the view repainted, then the front (AP) and the back (PA) view
+    // drawn, the request's contours (end_view_request) and the segments' names switched off
+    // again. Each rendering is empty without a drawing 3D view (a run without OpenGL).
+    virtual View_Pair render_view_pair(const View_Request& request) = 0;
+    // The signal analysis window showing the LA-RA time shifts run and its summary lines,
+    // repainted, and its band as drawn then: its page control from (0, 20) to
+    // (width - 70, height - 50), the window shown while it is taken. Empty without that
+    // window or with a page control of 70 pixels or less either way.
+    virtual Decoded_Picture analysis_band(const LARA_Time_Shifts& run, const std::vector<std::string>& summary) = 0;
+
     // The picture drawn into its window, which is shown; with wait, shown modally until
-    // the person closes it.
+    // the person closes it. A composite picture has no window: nothing is shown.
     virtual void show_picture(const Picture& picture, bool wait) = 0;
-    // The picture drawn and written as a JPEG file (a picture window: its client area):
-    // "" when written, else why not (the old file then untouched).
+    // The picture drawn and written as a JPEG file (a picture window: its client area; a
+    // composite picture: itself): "" when written, else why not (the old file then
+    // untouched).
     virtual std::string write_picture(const Picture& picture, const std::filesystem::path& path) = 0;
 };
 

@@ -18,6 +18,8 @@
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/regional_plot_pictures.h"
+#include "workflows/window_refresh.h"
 
 namespace {
 
@@ -92,9 +94,16 @@ void record_extra_memory(benchmark::State& state, const Fill& fill) {
     state.counters["linear_MiB"] = time_points * (REGIONS + 1) * sizeof(double) / (1024.0 * 1024.0);
 }
 
+// A fill: the plot computed (workflows/regional_plot_pictures.h) and drawn into the
+// two-chart window, as the command does before it shows the window.
 void BM_RegionalAfclFill(benchmark::State& state) {
     Bench_Window w;
-    const auto fill = [&] { return w.window->fill_regional_AFCL_plot_LARA_Acutus_study_case(1000.0); };
+    const auto fill = [&] {
+        const Workbench bench = w.window->workbench();
+        const Made_Picture<Regional_Plot_Picture> plot = regional_afcl_picture(bench, 1000.0, w.ui);
+        if (plot.Picture) bench.Refresh.show_picture(*plot.Picture, false);
+        return plot.Picture.has_value();
+    };
     for (auto _ : state) benchmark::DoNotOptimize(fill());
     record_extra_memory(state, fill);
 }
@@ -102,7 +111,12 @@ BENCHMARK(BM_RegionalAfclFill)->Unit(benchmark::kMillisecond);
 
 void BM_RegionalPatternsFill(benchmark::State& state) {
     Bench_Window w;
-    const auto fill = [&] { return w.window->fill_regional_patterns_plot_LARA_Acutus_study_case("bench", 1000.0, false); };
+    const auto fill = [&] {
+        const Workbench bench = w.window->workbench();
+        const std::vector<Regional_Plot_Picture> plots = regional_pattern_pictures(bench, 1000.0);
+        for (const Regional_Plot_Picture& plot : plots) bench.Refresh.show_picture(plot, false);
+        return plots.size();
+    };
     for (auto _ : state) benchmark::DoNotOptimize(fill());
     record_extra_memory(state, fill);
 }

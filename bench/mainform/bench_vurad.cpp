@@ -29,6 +29,7 @@
 #include "ui/forms/modal_runner.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/study_steps.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +162,7 @@ void BM_VuradFileLoad(benchmark::State& state) {
         state.PauseTiming();
         bench.window().close_workspace();
         state.ResumeTiming();
-        if (!bench.window().load_batch_case(bench.file(), quiet).empty()) state.SkipWithError("not loaded");
+        if (!load_batch_case(bench.window().workbench(), bench.file(), quiet).empty()) state.SkipWithError("not loaded");
     }
 }
 BENCHMARK(BM_VuradFileLoad)->Unit(benchmark::kMillisecond)->Iterations(1);

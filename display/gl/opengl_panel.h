@@ -52,11 +52,6 @@ public:
     // A frame drawn now, as an image of the panel's size (null without a panel).
     QImage grab_picture();
 
-    // The "Display segments names" box, read at every frame; unset counts as checked.
-    void set_display_segments_names(std::function<bool()> checked) {
-        Painter.Display_Segments_Names = std::move(checked);
-    }
-
     //---- Members of the frame (each runs with the context current) --------------------
     void renderBitmapString(float x, float y, float z, int font, const char* text);
     void paint_sphere(double radius);

@@ -331,13 +331,13 @@ TEST_F(MapDrawing, SegmentNamesOnlyWithTheBoxCheckedAndAPresentCentre) {
     m.Segment_Centers[5][1] = 1.0;  // normal +z
     panel.Display_Parameters.Text_Distance = 2.0;
     struct Case {
-        int box;  // -1 unset, 0 unchecked, 1 checked
+        int box;  // -1 as the panel starts, 0 unchecked, 1 checked
         bool no_names;
         bool shown;
     };
     for (const Case c : {Case{-1, false, true}, Case{1, false, true}, Case{0, false, false}, Case{1, true, false}}) {
-        if (c.box < 0) painter.Display_Segments_Names = nullptr;
-        else painter.Display_Segments_Names = [c] { return c.box == 1; };
+        panel.Display_Parameters.Display_Segment_Names = c.box < 0 ? OpenGL_Panel_Display_Parameters_class{}.Display_Segment_Names
+                                                                   : c.box == 1;
         target.reset();
         painter.paint_surface(target, 0, 0, c.no_names);
         const auto texts = target.of(Call::Text);

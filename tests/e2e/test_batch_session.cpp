@@ -1,11 +1,15 @@
-// A researcher's folder batch: three workspaces of one export saved into a folder, with a
-// damaged workspace and a note beside them, then "Projection of all geos on 1st map" run
-// from the menu and its tables read. The same batch run through workflows/ without a
-// window writes the same bytes.
+// A researcher's folder batches: three workspaces of one export saved into a folder, with
+// a damaged workspace and a note beside them, then "Projection of all geos on 1st map" run
+// from the menu and its tables read; the same batch run through workflows/ without a
+// window writes the same bytes. Two LA-RA workspaces pictured by "Create time shifts
+// pictures" from the menu: the same batch through workflows/ with the window's refresh
+// writes the same JPEG bytes.
 
 #include "e2e/session.h"
+#include "model/picture_decoding.h"
 #include "support/vurad_study_builder.h"
 #include "workflows/comparison_batches.h"
+#include "workflows/composite_pictures.h"
 #include "workflows/workflow_fixture.h"
 
 using Answer = User_Interaction::Answer;
@@ -20,12 +24,13 @@ const std::string ABLATION_TABLE = "_ablation_points_pointbypoint_analysis_Thres
 // The lines of a table (its header first; the rows begin with a line end).
 std::vector<std::string> table_lines(const fs::path& file) { return split_text(read_file_bytes(file), '\n'); }
 
-// The tables the batch wrote, by file name, moved out of the folder into `to`.
-std::map<std::string, std::string> take_tables(const fs::path& folder, const fs::path& to) {
+// The files of that extension the batch wrote, by file name, moved out of the folder into `to`.
+std::map<std::string, std::string> take_files(const fs::path& folder, const fs::path& to,
+                                              const std::string& extension = ".csv") {
     std::map<std::string, std::string> tables;
     fs::create_directories(to);
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".csv") {
+        if (entry.path().extension() == extension) {
             tables[entry.path().filename().string()] = read_file_bytes(entry.path());
             fs::rename(entry.path(), to / entry.path().filename());
         }
@@ -96,7 +101,7 @@ TEST(Sessions, ProjectionBatchOverSavedWorkspaces) {
     }
     EXPECT_FALSE(fs::exists(studies / ("P00 damaged.zentrel" + GEOMETRY_TABLE)));
     EXPECT_FALSE(fs::exists(studies / ("notes.txt" + GEOMETRY_TABLE)));
-    const std::map<std::string, std::string> from_window = take_tables(studies, s.scratch() / "from window");
+    const std::map<std::string, std::string> from_window = take_files(studies, s.scratch() / "from window");
     EXPECT_EQ(from_window.size(), 6u);
 
     // The same batch without a window.
@@ -106,7 +111,7 @@ TEST(Sessions, ProjectionBatchOverSavedWorkspaces) {
     run_projection_batch(bench.bench(), {.Tolerance = 20.0, .Ablation_Distance = 15.0});
     bench.ui.verify();
     EXPECT_EQ(bench.ui.messages().back(), s.ui().messages().back());
-    const std::map<std::string, std::string> from_workflow = take_tables(studies, bench.folder / "from workflow");
+    const std::map<std::string, std::string> from_workflow = take_files(studies, bench.folder / "from workflow");
     ASSERT_EQ(from_workflow.size(), from_window.size());
     for (const auto& [name, bytes] : from_window) {
         SCOPED_TRACE(name);
@@ -114,3 +119,63 @@ TEST(Sessions, ProjectionBatchOverSavedWorkspaces) {
         EXPECT_TRUE(same_bytes(from_workflow.at(name), bytes));
     }
 }
+
+// The pictures depend on the 3D panel's size: a 1280 x 800 window and a larger one.
+TEST(Sessions, TimeShiftPicturesFromTheMenuAndThroughTheWorkflow) {
+    Session s("time-shift-pictures");
+    TMain_Application_Window& w = s.window();
+    const fs::path studies = s.scratch() / "studies";
+    fs::create_directories(studies);
+    save_vurad_study(studies / "P01 LA-RA.zentrel", vurad_maps());
+    save_vurad_study(studies / "P02 LA-RA.zentrel", vurad_maps(0.5));
+    const std::string closing = "Done\n2 cases succeeded, 0 skipped, 0 failed";
+    // The folder chosen, then the open study closed without saving it.
+    const auto expect_folder = [&] {
+        s.ui().expect_choose_folder("Select folder with Dravo studies", studies.string());
+        if (!w.STUDY->Surfaces.empty()) s.ui().expect_question("Save current study workspace?", Answer::No);
+        s.ui().expect_message(closing);
+    };
+
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        s.settle();
+        s.ui()
+            .expect_text("Relative percentage drop defining cutoff threhsold?", "30")
+            .expect_question("Extra large zoom out?", Answer::No);
+        expect_folder();
+        s.click_menu("AcQMap module > LA-RA analysis > MASS ANALYSIS > Create time shifts pictures");
+        s.ui().verify();
+        s.shot("done-" + std::to_string(size.width()));
+        const std::map<std::string, std::string> from_window =
+            take_files(studies, s.scratch() / ("from window " + std::to_string(size.width())), ".jpg");
+        ASSERT_EQ(from_window.size(), 2u);
+        const int W = w.Panel_1->width(), H = w.Panel_1->height();
+        for (const auto& [name, bytes] : from_window) {
+            Decoded_Picture picture;
+            ASSERT_TRUE(decode_jpeg_file((s.scratch() / ("from window " + std::to_string(size.width())) / name).string(),
+                                         picture));
+            EXPECT_EQ(picture.Width, 5 * W) << name;
+            EXPECT_EQ(picture.Height, static_cast<int>(4.8 * H)) << name;
+        }
+
+        // The same batch through workflows/, with the window's refresh and its answers.
+        expect_folder();
+        Time_Shift_Pictures_Parameters parameters;
+        parameters.Drop_Percent = 30.0;
+        parameters.Zoom = -140.0;
+        parameters.View_Height = w.Panel_1->height();
+        w.read_time_shift_settings();
+        run_time_shift_pictures_batch(w.workbench(), parameters);
+        s.ui().verify();
+        const std::map<std::string, std::string> from_workflow =
+            take_files(studies, s.scratch() / ("from workflow " + std::to_string(size.width())), ".jpg");
+        ASSERT_EQ(from_workflow.size(), from_window.size());
+        for (const auto& [name, bytes] : from_window) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(from_workflow.count(name), 1u);
+            EXPECT_TRUE(same_bytes(from_workflow.at(name), bytes));
+        }
+    }
+}
+

@@ -7,7 +7,7 @@
 #include "gl/gl_test_support.h"
 #include "gl/shown_gl_program.h"
 #include "mainform/main_window_fixture.h"
-#include "mainform/sourcing_te_fixtures.h"
+#include "support/sourcing_te_fixtures.h"
 #include "support/af_study_fixtures.h"
 #include "support/qt/decoded_jpeg.h"
 

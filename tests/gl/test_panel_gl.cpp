@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -433,14 +435,17 @@ TEST_F(PanelGl, FrameAllocations) {
 }
 
 TEST_F(PanelGl, ExceptionsEndTheFrameWithOneLogLine) {
-    add_triangle_map(20.0);
-    panel.set_display_segments_names([]() -> bool { throw std::runtime_error("segment box gone"); });
+    Surface_Class& m = add_triangle_map(20.0);
+    // A slice whose thumbnail claims more pixels than a texture can hold: making its
+    // texels throws inside the frame.
+    add_grey_slices(m, 1);
+    m.Images.Images[0].Thumbnail_Width = m.Images.Images[0].Thumbnail_Height = std::numeric_limits<int>::max();
     Captured_Log log;
     const QImage image = frame();
-    EXPECT_EQ(log.count("segment box gone"), 1) << log.text();
+    EXPECT_EQ(log.count("3D view: frame failed"), 1) << log.text();
     EXPECT_EQ(image.size(), QSize(400, 300));
     // The next frame draws normally once the cause is gone.
-    panel.set_display_segments_names(nullptr);
+    m.Images.Images.clear();
     EXPECT_LT(frame().pixelColor(200, 150).green(), 250) << "the map is drawn again";
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "mainform/import_fixtures.h"
+#include "workflows/folder_batch.h"
+#include "workflows/study_steps.h"
 
 namespace fs = std::filesystem;
 using Answer = User_Interaction::Answer;
@@ -32,7 +34,7 @@ TEST_F(BatchFrame, FolderBatchRunsQuietlyAndEndsWithCounts) {
     const Case_Step step = [&](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
         stepped.push_back(path.filename().string());
         EXPECT_FALSE(window.Show_Messages_Flag);
-        if (std::string text = window.load_batch_case(path, case_ui); !text.empty()) return text;
+        if (std::string text = load_batch_case(window.workbench(), path, case_ui); !text.empty()) return text;
         case_ui.message("measured");
         window.STUDY->Surfaces[0].Surface_Name = "measured";
         if (window.STUDY->save_study(path.string(), case_ui) != 1) return "not saved";
@@ -41,16 +43,19 @@ TEST_F(BatchFrame, FolderBatchRunsQuietlyAndEndsWithCounts) {
         return "";
     };
 
+    Folder_Batch batch;
+    batch.Caption = WORKSPACES_FOLDER;
+
     // The dialog cancelled: nothing changes.
     ui.expect_choose_folder(WORKSPACES_FOLDER, std::nullopt);
-    EXPECT_FALSE(window.run_workspace_folder_batch(WORKSPACES_FOLDER, step).has_value());
+    EXPECT_FALSE(run_workspace_folder_batch(window.workbench(), batch, step).has_value());
     EXPECT_EQ(window.Data_IO.Data_Folder_Path, "/start");
 
     // Maps open and Cancel at the save question: the study stays, no case runs.
     two_map_study(*window.STUDY);
     const std::string before = study_bytes(*window.STUDY);
     ui.expect_choose_folder(WORKSPACES_FOLDER, folder.string()).expect_question(SAVE_QUESTION, Answer::Cancel);
-    EXPECT_FALSE(window.run_workspace_folder_batch(WORKSPACES_FOLDER, step).has_value());
+    EXPECT_FALSE(run_workspace_folder_batch(window.workbench(), batch, step).has_value());
     ui.verify();
     EXPECT_EQ(study_bytes(*window.STUDY), before);
     EXPECT_TRUE(stepped.empty());
@@ -60,7 +65,8 @@ TEST_F(BatchFrame, FolderBatchRunsQuietlyAndEndsWithCounts) {
     ui.clear_messages();
     ui.allow_unexpected_messages();  // the closing box, checked below
     ui.expect_choose_folder(WORKSPACES_FOLDER, folder.string()).expect_question(SAVE_QUESTION, Answer::No);
-    const auto summary = window.run_workspace_folder_batch(WORKSPACES_FOLDER, step, [] { return std::string("Done. All written."); });
+    batch.Closing = [] { return std::string("Done. All written."); };
+    const auto summary = run_workspace_folder_batch(window.workbench(), batch, step);
     ui.verify();
     ASSERT_TRUE(summary.has_value());
     EXPECT_EQ(stepped, (std::vector<std::string>{"a.zentrel", "a.zentrel.jpg", "b.zentrel", "results.csv"}));

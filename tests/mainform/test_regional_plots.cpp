@@ -1,11 +1,10 @@
-// The LA-RA regional AFCL and pattern plots in the two-chart window, and the folder
-// batches that save them as pictures.
+// The LA-RA regional AFCL and pattern plots in the two-chart window, and the pictures the
+// folder batches write of it. (The plots' values and the batches' loops, cases and
+// failures are checked without a window in tests/workflows/test_regional_plot_pictures.cpp.)
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-
-#include <random>
 
 #include "main_window_fixture.h"
 #include "support/acq_study_builder.h"
@@ -39,24 +38,6 @@ Surface_Class region_map(int samples, double step) {
     return m;
 }
 
-// Activation trains with random gaps on every point, and random occurrences.
-void randomise(Surface_Class& m, std::mt19937& random, int samples) {
-    std::uniform_int_distribution<int> gap(8, 40), start(-10, samples + 10), length(0, 30), coin(0, 4);
-    const int nodes = static_cast<int>(m.Surface_Node_Set.size());
-    std::uniform_int_distribution<int> node(0, nodes - 1);
-    for (Data_Point& p : m.Data_Point_Set[0].Data_Points)
-        for (int s = gap(random) / 2; s < samples; s += gap(random)) {
-            Local_Activation_Class a;
-            a.Sample_Index = s;
-            p.Roving_Signal.Local_Activations.Activations.push_back(a);
-        }
-    for (auto* list : {&m.LIA_Occurrences, &m.LRA_Occurrences, &m.Focal_Occurrences})
-        for (int i = 0; i < 25; ++i) {
-            const int s = start(random);
-            list->push_back(acq_occurrence(s, s + length(random), node(random), coin(random) == 0));
-        }
-}
-
 using Points = std::vector<std::pair<double, double>>;
 Points points(const Zentrel_Chart& chart, int series) {
     Points out;
@@ -87,97 +68,7 @@ protected:
     }
 };
 
-// The literal loop of the services at every time point, with the list-ordered mask.
-struct Literal_Atrium {
-    Points global;
-    std::vector<Points> regions;
-    std::array<Points, 3> rates;  // LIA, LRA, Focal
-    double minimum = 100000.0;
-};
-
-Literal_Atrium literal_atrium(Surface_Class& m, const Segments_List_Class& list, const std::vector<std::string>& names,
-                              double window_ms) {
-    Literal_Atrium out;
-    const Data_Point_Set_Class& set = m.Data_Point_Set[0];
-    const double p = set.Data_Points[0].Roving_Signal.Time_Step;
-    const int n = static_cast<int>(set.Data_Points[0].Roving_Signal.Samples.size());
-    const int w = static_cast<int>(window_ms / p);
-    const double h = w * 0.5;
-    std::vector<bool> mask(list.Segments.size());
-    for (std::size_t j = 0; j < mask.size(); ++j) mask[j] = m.is_segment_present(list.Segments[j].Id);
-    out.regions.resize(names.size());
-    for (double t = 0; t < n; t += 5.0) {
-        const double x = p * t;
-        const long lo = static_cast<long>(t - h), hi = static_cast<long>(t + h);
-        const char* kinds[] = {"LIA", "LRA", "Focal"};
-        for (int k = 0; k < 3; ++k)
-            out.rates[k].emplace_back(x, m.get_number_of_occurrences_in_time_window(kinds[k], lo, hi) * 1000.0 / window_ms);
-        out.global.emplace_back(x, set.get_global_instantaneous_AFCL_ptr(static_cast<int>(t), w) * p);
-        std::vector<double> r(mask.size(), 0.0);
-        set.get_regional_instantaneous_AFCL_ptr(static_cast<int>(t), mask, r, &list, w);
-        for (double v : r)
-            if (v > 0.0 && v < out.minimum) out.minimum = v;
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            const int entry = list.get_segment_ptr_from_name(names[k]);
-            if (entry >= 0 && r[static_cast<std::size_t>(entry)] > 0.0)
-                out.regions[k].emplace_back(x, r[static_cast<std::size_t>(entry)] * p);
-        }
-    }
-    return out;
-}
-
 }  // namespace
-
-// Both atria's curves, rates and marks equal the literal service loop; the titles, legend
-// titles and active flags are set; Segment_Present keeps its layout.
-TEST_F(RegionalPlots, RegionalAfclEqualsTheServiceLoop) {
-    std::mt19937 random(56);
-    std::vector<Surface_Class> maps = {region_map(400, 0.5), region_map(400, 0.5)};
-    for (Surface_Class& m : maps) {
-        randomise(m, random, 400);
-        m.Segment_Present = {true, false, true};  // whatever layout its owner gave it
-    }
-    fill_acq_study(*window.STUDY, std::move(maps));
-    window.STUDY->Study_File_Name = "C:\\data\\case 7.zentrel";
-    run_afcl("20");
-
-    const std::vector<std::string> la_names = {"Anterior_LA", "Septal_LA", "Lateral_LA", "Roof_LA", "Posterior_LA", "Inferior_LA"};
-    const std::vector<std::string> ra_names = {"Anterior_RA", "Septal_RA", "Lateral_RA", "Posterior_RA"};
-    struct Side {
-        Zentrel_Chart* chart;
-        Zentrel_Chart* strip;
-        std::size_t map;
-        const std::vector<std::string>* names;
-        std::string title;
-    };
-    for (const Side& side : {Side{form().First_Chart, form().One_Line_Chart_Top, 0, &la_names, "LA  case 7.zentrel"},
-                             Side{form().Second_Chart, form().One_Line_Chart_Bottom, 1, &ra_names, "RA  case 7.zentrel"}}) {
-        SCOPED_TRACE(side.title);
-        Surface_Class& m = window.STUDY->Surfaces[side.map];
-        EXPECT_EQ(m.Segment_Present, (std::vector<bool>{true, false, true}));
-        const Literal_Atrium expected = literal_atrium(m, window.Segments_List, *side.names, 20.0);
-        EXPECT_EQ(side.chart->title().toStdString(), side.title);
-        EXPECT_EQ(points(*side.chart, 0), expected.global);
-        for (std::size_t k = 0; k < side.names->size(); ++k) EXPECT_EQ(points(*side.chart, static_cast<int>(k) + 1), expected.regions[k]) << k;
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(points(*side.strip, k), expected.rates[static_cast<std::size_t>(k)]) << k;
-        EXPECT_FALSE(expected.regions[0].empty());
-        EXPECT_LT(expected.minimum, 100000.0);
-        // Marks at the starts of the occurrences not deleted: Focal, LRA, LIA.
-        const std::pair<const char*, double> marks[] = {{"Focal", 1.0}, {"LRA", 5.0}, {"LIA", 10.0}};
-        for (int i = 0; i < 3; ++i) {
-            Points want;
-            for (const Phase_Singularity_Class& o : *m.occurrences_of_kind(marks[i].first))
-                if (!o.Deleted) want.emplace_back(o.Start_Ptr * 0.5, 0.5 * expected.minimum + marks[i].second);
-            EXPECT_EQ(points(*side.chart, 11 + i), want) << marks[i].first;
-            EXPECT_EQ(side.chart->legend_title(11 + i).toStdString(), marks[i].first);
-        }
-        EXPECT_EQ(side.chart->legend_title(0).toStdString(), "Global AFCL");
-        for (int s = 0; s < 14; ++s) EXPECT_EQ(side.chart->active(s), s <= static_cast<int>(side.names->size())) << s;
-        EXPECT_TRUE(side.strip->isVisibleTo(&form()));
-    }
-    EXPECT_EQ(form().First_Chart->legend_title(6).toStdString(), "Inferior LA");
-    EXPECT_EQ(form().Second_Chart->legend_title(4).toStdString(), "Posterior RA");
-}
 
 // Occurrences around the window edges at p = 0.5 and w_ms = 1000 (w 2000, h 1000): the
 // rates count a first or last sample strictly inside (lo, hi); deleted ones never.
@@ -328,19 +219,6 @@ protected:
     }
 };
 
-TEST_F(RegionalPictures, EmptyAndCancelledFolders) {
-    const fs::path empty = tmp / "empty";
-    fs::create_directories(empty);
-    for (const std::string& item : {AFCL_BATCH, PATTERNS_BATCH}) {
-        SCOPED_TRACE(item);
-        run_batch(item, empty.string(), "Done\n0 cases succeeded, 0 skipped, 0 failed");
-        run_batch(item, std::nullopt, "Done", Modal_Result::Cancel);  // the drop dialog's button does not matter
-        ui.verify();
-        EXPECT_TRUE(window.Show_Messages_Flag);
-        EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
-    }
-}
-
 TEST_F(RegionalPictures, PicturesOfTheFolder) {
     const fs::path folder = fixture_folder();
     run_batch(AFCL_BATCH, folder.string(), "Done\n2 cases succeeded, 1 skipped, 0 failed");
@@ -368,13 +246,13 @@ TEST_F(RegionalPictures, PicturesOfTheFolder) {
     const QColor c = picture.at(inside.x(), inside.y());
     for (int v : {c.red(), c.green(), c.blue()}) EXPECT_NEAR(v, 255, 16);
 
+    // The pattern pictures are the same window without its strips.
     run_batch(PATTERNS_BATCH, folder.string(), "Done\n2 cases succeeded, 3 skipped, 0 failed");  // the pictures too
     ui.verify();
-    EXPECT_EQ(pictures(folder), (std::vector<std::string>{
-                                    "one.zentrel REGIONAL AFCL.jpg", "one.zentrel REGIONAL Focal.jpg",
-                                    "one.zentrel REGIONAL LIA.jpg", "one.zentrel REGIONAL LRA.jpg",
-                                    "two.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL Focal.jpg",
-                                    "two.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LRA.jpg"}));
+    EXPECT_EQ(pictures(folder).size(), 8u);
+    EXPECT_EQ(decode(folder / "two.zentrel REGIONAL LIA.jpg").width, form().Client->width());
+    EXPECT_FALSE(form().One_Line_Chart_Top->isVisibleTo(&form()));
+    EXPECT_TRUE(form().Close_Button->isVisibleTo(&form()));
 }
 
 // Pictures that cannot be written (a folder holds each picture's name) fail their cases

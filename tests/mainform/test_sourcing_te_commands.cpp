@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "main_window_fixture.h"
-#include "sourcing_te_fixtures.h"
+#include "support/sourcing_te_fixtures.h"
 #include "support/file_bytes.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
@@ -235,9 +235,8 @@ TEST_F(TransferEntropyCommands, RingMapShowsArrowsOnBothMaps) {
         std::vector<Surface_Class> maps;
         for (int m = 0; m < count; ++m) maps.push_back(te_grid_map_with_rings("grid " + std::to_string(m)));
         show(std::move(maps));
-        auto& options = window.Windows->Forms().Display_Options_Form_1();
-        options.Display_Segments_CheckBox->setChecked(true);
         auto& p = window.OpenGL_Panel_1->Display_Parameters;
+        p.Display_Segment_Names = true;
         p.Draw_Data_Points = true;
         p.Display_Arrows = false;
         p.Arrow_Thickness = p.Arrow_Scaling = p.Perpendicular_Shift = 7.0;
@@ -248,7 +247,7 @@ TEST_F(TransferEntropyCommands, RingMapShowsArrowsOnBothMaps) {
         if (count == 2) {
             EXPECT_EQ(map(1).Values_List.Current_Value_Name, TE_AMP);
         }
-        EXPECT_FALSE(options.Display_Segments_CheckBox->isChecked());
+        EXPECT_FALSE(p.Display_Segment_Names);
         EXPECT_FALSE(p.Draw_Data_Points);
         EXPECT_TRUE(p.Display_Arrows);
         EXPECT_EQ(p.Arrow_Thickness, 0.15);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/case_batch.h"
 #include "main_window_fixture.h"
 #include "support/vurad_study_builder.h"
 #include "surface/vurad_master.h"

@@ -1,9 +1,12 @@
 #pragma once
 // Window_Refresh for tests without a window: every call recorded as one line, in order
 // ("study_loaded", "map_added 0 2600", "caption Zentrel", "write_picture a.jpg", ...); the
-// caption and the pictures kept; the close of the open study answered by a setting
-// (emptying the study when it closes).
+// caption, the pictures and the view requests kept; the close of the open study answered
+// by a setting (emptying the study when it closes); the 3D view's renderings and the
+// analysis band given by the test (none by default: a window without a drawing 3D view),
+// each request's study part done as the window does it.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 
 #include "numerics/conversions.h"
 #include "surface/study.h"
+#include "workflows/view_pictures.h"
 #include "workflows/window_refresh.h"
 
 class Recording_Window_Refresh : public Window_Refresh {
@@ -40,6 +44,25 @@ public:
         }
         return close_answer;
     }
+    View_Pair render_view_pair(const View_Request& request) override {
+        calls.push_back("render_view_pair" + (request.Value.empty() ? std::string() : " " + request.Value));
+        view_requests.push_back(request);
+        show_view_request(study_, request);
+        View_Pair pair;
+        pair.Width = view_width;
+        pair.Height = view_height;
+        if (view_picture) {
+            pair.AP = view_picture(request, true);
+            pair.PA = view_picture(request, false);
+        }
+        end_view_request(study_, request);
+        return pair;
+    }
+    Decoded_Picture analysis_band(const LARA_Time_Shifts& run, const std::vector<std::string>& summary) override {
+        calls.push_back(run.Ran ? "analysis_band" : "analysis_band without a run");
+        band_summaries.push_back(summary);
+        return band;
+    }
     void show_picture(const Picture& picture, bool wait) override {
         calls.push_back(std::string(wait ? "show_picture_and_wait" : "show_picture"));
         shown.push_back(picture);
@@ -67,6 +90,14 @@ public:
     std::vector<Picture> shown;
     std::vector<std::pair<std::filesystem::path, Picture>> written;
     std::map<std::string, std::string> write_failures;  // picture file name -> why it cannot be written
+    std::vector<View_Request> view_requests;
+    int view_width = 400;  // the 3D panel's size the renderings report
+    int view_height = 300;
+    // The rendering of a request, front (AP) or back; empty: no drawing 3D view. It runs
+    // with the request's study part done.
+    std::function<Decoded_Picture(const View_Request&, bool ap)> view_picture;
+    Decoded_Picture band;                                  // the analysis band given
+    std::vector<std::vector<std::string>> band_summaries;  // the summary lines of each band asked
 
 private:
     STUDY_Class& study_;

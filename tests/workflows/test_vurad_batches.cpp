@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <variant>
 
-#include "analysis/nl_lara_time_shifts.h"
 #include "io/case_batch.h"
 #include "io/csv_row_sink.h"
 #include "io/csv_table.h"
@@ -20,6 +19,7 @@
 #include "surface/recurrence.h"
 #include "surface/vurad_master.h"
 #include "surface/vurad_regional.h"
+#include "workflows/lara_time_shifts.h"
 #include "workflows/picture_descriptions.h"
 #include "workflows/study_steps.h"
 #include "workflows/vurad_batches.h"

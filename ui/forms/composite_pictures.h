@@ -1,54 +1,21 @@
 #pragma once
-// The composite pictures of the picture batches: renderings of the 3D view (a front and a
-// back view per value), their labels, a title and, for the time-shift picture, a band
-// taken from the signal analysis window, laid out on one white picture.
+// The composite pictures of the picture batches painted with Qt: a Composite_Picture
+// (workflows/picture_descriptions.h, laid out by the workflows) part by part on white;
+// and the pixels a window drew handed to a description and back.
 //
-//   Map_View_Pair views[5] = {...};   // one pair per value, in the picture's value order
-//   QImage picture = compose_time_shift_picture({W, H, views, labels, band, title});
-//
-// Each rendering is the 3D panel's frame at the panel's W x H: its top H - 40 rows (the
-// panel without its bottom strip) are stretched, without smoothing, into a W x H cell.
-// Labels are written black on white, the title bold; sizes are points at 96 dpi.
+//   const QImage picture = paint_composite_picture(description);
+//   std::string error = write_jpeg_picture(path, picture);
 
 #include <QImage>
-#include <array>
-#include <string>
 
-// The front (AP) and back (PA) renderings of one value.
-struct Map_View_Pair {
-    QImage AP;
-    QImage PA;
-};
+#include "workflows/picture_descriptions.h"
 
-// The values of the time-shift picture, in their order.
-inline const std::array<std::string, 5> TIME_SHIFT_PICTURE_VALUES = {
-    "Inter-chamber coherence", "Mean AFCL", "AcQmap LIA", "AcQmap LRA", "AcQmap Focal"};
-// The values of the LAT map picture, in their order.
-inline const std::array<std::string, 4> LAT_MAP_PICTURE_VALUES = {"'movie map' LAT", "AcQmap LIA", "AcQmap LRA",
-                                                                 "AcQmap Focal"};
+// A Width x Height picture filled white, then each part in order: pixels drawn without
+// smoothing, texts black in the default face at their pixel size. Null for a description
+// without a size.
+QImage paint_composite_picture(const Composite_Picture& picture);
 
-// 5W x trunc(4.8 H): the band at (0, 2H + 30), clipped to the picture; the coherence and
-// cycle-length pairs at (0, 30) and (0, H + 30); LIA, LRA and Focal at (3W, 30), (3W, H + 30)
-// and (3W, 2H + 30), over the band; labels 40 pt left of each pair's second quarter;
-// the title 70 pt at (2W, 2).
-struct Time_Shift_Picture_Parts {
-    int W = 0;
-    int H = 0;
-    std::array<Map_View_Pair, 5> Views;
-    std::array<std::string, 5> Labels;
-    QImage Band;
-    std::string Title;
-};
-QImage compose_time_shift_picture(const Time_Shift_Picture_Parts& parts);
-
-// 4W x (2H + 30): LAT at (0, 30), LIA at (2W, 30), LRA at (0, H + 30), Focal at
-// (2W, H + 30); labels 30 pt at the top of each pair's second quarter; the title 30 pt
-// at (trunc(1.2 W), 2).
-struct Lat_Map_Picture_Parts {
-    int W = 0;
-    int H = 0;
-    std::array<Map_View_Pair, 4> Views;
-    std::array<std::string, 4> Labels;
-    std::string Title;
-};
-QImage compose_lat_map_picture(const Lat_Map_Picture_Parts& parts);
+// The picture's pixels as rows of R, G, B (empty for a null picture), and a Decoded_Picture
+// as a picture (null for an empty one).
+Decoded_Picture rgb_pixels(const QImage& image);
+QImage rgb_image(const Decoded_Picture& pixels);

@@ -1,9 +1,9 @@
 #pragma once
 // The 3D map's display options dialog. The display options command copies the
 // display settings into the controls, shows the dialog and copies them back on OK
-// ("CLOSE"); Cancel discards. Some commands set its controls directly (the surface
-// drawing reads Display_Segments_CheckBox at every frame). The hidden controls
-// exist but no command shows them. Fixed size.
+// ("CLOSE"); Cancel discards. Commands that change a display setting change the 3D
+// panel's, never a control here. The hidden controls exist but no command shows them.
+// Fixed size.
 
 #include "ui/forms/form_widgets.h"
 

@@ -14,10 +14,10 @@
 #include "analysis/nl_analysis_model.h"
 #include "analysis/nl_convergence.h"
 #include "analysis/nl_fractionation.h"
-#include "analysis/nl_lara_time_shifts.h"
 #include "analysis/nl_time_shifts.h"
 #include "analysis/nl_wavelet.h"
 #include "ui/forms/form_widgets.h"
+#include "workflows/lara_time_shifts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -233,8 +233,9 @@ public:
     void Causality_ButtonClick();
     void CalculateTimeShiftHist_ButtonClick();
     // What the LA-RA time shifts left: the settings they changed, the lists, the
-    // self-convergence of the last signal, the global cycle lengths and the time shifts.
-    void show_lara_time_shifts(const LARA_Time_Shifts& run);
+    // self-convergence of the last signal, the global cycle lengths, the time shifts and,
+    // when the run ran, the summary lines, one a line.
+    void show_lara_time_shifts(const LARA_Time_Shifts& run, const std::vector<std::string>& summary);
     void PM_recalculate_ButtonClick();
 
     // "Histogram"

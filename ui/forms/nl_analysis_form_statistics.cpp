@@ -270,7 +270,7 @@ void TNL_Analysis_Form::show_time_shifts(const Time_Shift_Result& r) {
     show_lines(*TimeShiftsRichEdit, {r.line});
 }
 
-void TNL_Analysis_Form::show_lara_time_shifts(const LARA_Time_Shifts& run) {
+void TNL_Analysis_Form::show_lara_time_shifts(const LARA_Time_Shifts& run, const std::vector<std::string>& summary) {
     show_settings({&Model.Settings.Time_Shift_Cutoff});
     if (!run.Ran) return;
     update_data_list();
@@ -282,6 +282,9 @@ void TNL_Analysis_Form::show_lara_time_shifts(const LARA_Time_Shifts& run) {
     for (const LARA_Cycle_Lengths::Point& p : run.Cycle_Lengths.RA_Points)
         AFCLs_Global_Chart->add_xy(1, p.x_ms, p.cl_ms, {}, QColor(Qt::blue));
     show_time_shifts(run.Time_Shifts);
+    std::string text;
+    for (const std::string& line : summary) text += (text.empty() ? "" : "\n") + line;
+    LARAAFCLRichEdit->setPlainText(QString::fromStdString(text));
 }
 
 void TNL_Analysis_Form::PM_recalculate_ButtonClick() {

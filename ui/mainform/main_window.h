@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "io/case_batch.h"
 #include "io/import_support.h"
 #include "numerics/matrix_2d.h"
 #include "numerics/program_paths.h"
@@ -158,14 +157,6 @@ public:
     // A handler reads widgets and answers into a workflow's parameters, builds the
     // Workbench here and calls one workflow.
     Workbench workbench();
-    // Thin wrappers over workflows/ (folder_batch.h, study_steps.h) for the batches whose
-    // steps still run in the window; they go as those batches move to workflows/.
-    std::optional<Case_Batch_Summary> run_workspace_folder_batch(
-        const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish = {},
-        const std::function<bool(const std::string& folder)>& ready = {});
-    Case_Batch_Summary run_batch_cases(const std::vector<std::filesystem::path>& cases, const Case_Step& step,
-                                       const std::function<std::string()>& finish = {});
-    std::string load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui);
     //==== Workspace commands (main_window_workspace.cpp) ==========================================
     // Writes the study through "Save workspace"; true when it was written.
     bool save_workspace();
@@ -544,9 +535,6 @@ public:
     void MassanalysisprocessallzentrelfilesandgenerateTEimages1Click();
     void E1Click();
     void syntheticsigsTE1Click();
-    // The distance matrix of map m through ui after the memory check: "" when computed,
-    // else the memory message (the old matrix then kept).
-    std::string compute_distance_matrix(Surface_Class& map, User_Interaction& ui);
     //==== Comparison batches (main_window_comparison_batches.cpp) =================================
     void N8ExportpointbypointcomparisonvaluesMASSANALYSIS1Click();
     void AqTrackNavXLARAoverlapanalysis1Click();
@@ -585,16 +573,6 @@ public:
     void ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1Click();
     void Computeregionalpicsanddroptobmps1Click();
     void Createregionalpicsofregionalpatternoccurrenceanddropto1Click();
-    // The regional AFCL plot of the study (map 0 LA, map 1 RA when exactly two) into
-    // TwoPlot_Form for a centred window of window_ms; messages go to `messages` (UI when
-    // null). False, with the series cleared and the titles set, when map 0 has no first
-    // point in set 0 with a finite Time_Step above 0.
-    bool fill_regional_AFCL_plot_LARA_Acutus_study_case(double window_ms, User_Interaction* messages = nullptr);
-    // The per-region pattern counts, kind by kind ("LIA", "LRA", "Focal"), into TwoPlot_Form;
-    // with save each kind's picture is written to base + " REGIONAL <kind>.jpg" (throws
-    // File_Write_Error), else the window is shown modally per kind. False under the same
-    // guard as above (nothing shown or written).
-    bool fill_regional_patterns_plot_LARA_Acutus_study_case(const std::string& base, double window_ms, bool save);
     //==== Kappa overlap batches and pattern map files (main_window_kappa.cpp) =====================
     void Kappaanalysis1Click();
     void Kappaoverlapanalysisevery1s1Click();
@@ -608,10 +586,10 @@ public:
     //==== LA-RA time shifts and the VuRad master file (main_window_vurad.cpp) =====================
     void CalculateLARAtimeshiftsandshowNLwindow1Click();
     void Bimapfilesanalysisandoutputgeneration1Click();
-    // The time shift command with its messages and progress through ui; the signal
-    // analysis window is shown modally only while messages are on. Nothing past the
-    // progress line without two maps whose set 0 holds points.
-    void calculate_LARA_time_shifts(User_Interaction& ui);
+    // The signal analysis window's settings of the LA-RA time shifts (start, steps, filter
+    // chain, peaks, time shifts) read from its controls into its model; nothing without
+    // that window (the model keeps its own).
+    void read_time_shift_settings();
     //==== VuRad regional and per-data-point master files (main_window_vurad_regional.cpp) =========
     void BIMAPfilesanalysisandoutputgenerationREGIONAL1Click();
     void Orsinaregionalanalysisofsinglemaps1Click();

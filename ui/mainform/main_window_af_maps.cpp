@@ -1,5 +1,5 @@
 // Conduction velocity, electrogram duration, AF cycle length and coherence maps of the
-// current study, and the folder batch of the inter-chamber maps.
+// current study, and the handler of the folder batch of the inter-chamber maps.
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,6 @@
 
 #include "display/opengl_panel_base.h"
 #include "io/case_batch.h"
-#include "surface/batch_study.h"
 #include "surface/map_values.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
@@ -16,6 +15,7 @@
 #include "ui/forms/rich_edit_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/inter_chamber_maps.h"
 
 namespace {
 
@@ -184,21 +184,6 @@ void TMain_Application_Window::CalculateAcutussignalprocessingelements1Click() {
 }
 
 // Every two-map workspace of a folder: both cycle-length maps (set 0, 180 ms), the
-// inter-chamber coherence of each map against the other, saved back over the file. A
-// study with fewer than two maps, a failed load or a failed save fails its case.
-void TMain_Application_Window::Calculateinterchambermapsandsave1Click() {
-    run_workspace_folder_batch(
-        DRAVO_STUDIES_CAPTION,
-        [this](const std::filesystem::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
-            if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
-            Batch_Study_Needs needs;
-            needs.Min_Maps = 2;
-            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
-            for (std::size_t m : {std::size_t{0}, std::size_t{1}})
-                STUDY->Surfaces[m].calculate_AFCL_map(0, 180.0, &STUDY->Computational_Module, &case_ui);
-            STUDY->calculate_inter_chamber_coherence_map(0, 1, 0, 0, 180.0, &case_ui);
-            STUDY->calculate_inter_chamber_coherence_map(1, 0, 0, 0, 180.0, &case_ui);
-            if (STUDY->save_study(path.string(), case_ui) != 1) return "Unable to save study file: " + path.string();
-            return "";
-        });
-}
+// inter-chamber coherence of each map against the other, saved back over the file
+// (workflows/inter_chamber_maps.h).
+void TMain_Application_Window::Calculateinterchambermapsandsave1Click() { run_inter_chamber_maps_batch(workbench()); }

@@ -247,6 +247,7 @@ const std::vector<Display_Option_Row>& display_option_rows() {
                        &Values_List_Class::set_current_value_inverted_flag),
         flag_row(&Form::Display_Paths_CheckBox, &Params::Display_Paths),
         flag_row(&Form::PaintRegPoints_CheckBox, &Params::Display_Registration_Points),
+        flag_row(&Form::Display_Segments_CheckBox, &Params::Display_Segment_Names),
     };
     return rows;
 }

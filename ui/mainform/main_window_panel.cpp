@@ -1,15 +1,11 @@
 // The main window's 3D panel: made, bound to its window and released here.
 
-#include <QCheckBox>
 #include <QLabel>
 
 #include "display/gl/map_gl_widget.h"
 #include "display/gl/opengl_panel.h"
 #include "display/opengl_panel_base.h"
-#include "ui/forms/common_forms.h"
-#include "ui/forms/display_options_form.h"
 #include "ui/mainform/main_window.h"
-#include "ui/mainform/program_windows.h"
 
 void TMain_Application_Window::Panel_Deleter::operator()(OpenGL_Panel_Base* panel) const { delete panel; }
 
@@ -41,9 +37,6 @@ void TMain_Application_Window::bind_panel() {
         };
         gl->Panel = widget;
         Grab_View_Picture = [gl] { return gl->grab_picture(); };
-        gl->set_display_segments_names([this] {
-            return !Windows || Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->isChecked();
-        });
     }
     if (const std::string text = OpenGL_Panel_1->unavailable_text(); !text.empty()) {
         // The layout keeps the notice filling Panel_1; presses reach Panel_1 through it.

@@ -1,11 +1,8 @@
 // The distance matrix and rings of a map whose points sit one per node, the maps built on
 // them (wave sourcing, local recurrence, transfer entropy), the transfer-entropy tools and
-// the two folder batches of the ring TE maps.
+// the handlers of the two folder batches of the ring TE maps
+// (workflows/transfer_entropy_batches.h).
 
-#include <QCheckBox>
-#include <QFont>
-#include <QImage>
-#include <QPainter>
 #include <chrono>
 
 #include "display/opengl_panel_base.h"
@@ -15,34 +12,27 @@
 #include "numerics/file_utils.h"
 #include "numerics/synthetic_te_trains.h"
 #include "numerics/user_interaction.h"
-#include "surface/batch_study.h"
 #include "surface/distance_rings.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
-#include "ui/forms/display_options_form.h"
-#include "ui/forms/jpeg_picture.h"
 #include "ui/forms/modal_runner.h"
-#include "ui/forms/nl_analysis_form.h"
 #include "ui/forms/zentrel_chart.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/program_windows.h"
+#include "workflows/transfer_entropy_batches.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* TE_AMPLITUDE = "Transfer entropy Amp";
 constexpr const char* DELAY_CAPTION = "Delay [asdf sample unit]: ";
-constexpr int BATCH_DELAY = 3;
-constexpr double BATCH_RING_RADIUS = 10.0;
-constexpr double BATCH_RING_TOLERANCE = 1.0;
+
+// The physical memory a distance matrix may take: the window's hook (tests), else the system's.
+std::uint64_t available_memory(const TMain_Application_Window& w) {
+    return w.Available_Memory_Bytes ? w.Available_Memory_Bytes() : available_physical_memory_bytes();
+}
 
 }  // namespace
-
-std::string TMain_Application_Window::compute_distance_matrix(Surface_Class& map, User_Interaction& ui) {
-    return ::compute_distance_matrix(
-        map, Available_Memory_Bytes ? Available_Memory_Bytes() : available_physical_memory_bytes(), ui);
-}
 
 // A matrix with a row per node counts as computed: asked again only with messages on.
 void TMain_Application_Window::N1CalculateDistanceMatrix1Click() {
@@ -55,7 +45,7 @@ void TMain_Application_Window::N1CalculateDistanceMatrix1Click() {
             User_Interaction::Answer::Yes)
         return;
     const auto start = Clock();
-    const std::string problem = compute_distance_matrix(*map, UI);
+    const std::string problem = compute_distance_matrix(*map, available_memory(*this), UI);
     UI.progress_hide();
     if (!problem.empty()) {
         UI.message(problem);
@@ -141,17 +131,17 @@ std::optional<int> ask_delay(User_Interaction& ui, const std::string& caption) {
 }
 
 // The display after a ring TE map: segments' names off, "Transfer entropy Amp" current
-// on maps 0 and 1, data points off, arrows on (0.15, 0.1, 1.0).
+// on maps 0 and 1, data points off, the arrows on (TE_ARROWS).
 void show_transfer_entropy_arrows(TMain_Application_Window& w) {
-    if (w.Windows) w.Windows->Forms().Display_Options_Form_1().Display_Segments_CheckBox->setChecked(false);
     for (std::size_t m = 0; m < std::min<std::size_t>(2, w.STUDY->Surfaces.size()); ++m)
         w.STUDY->Surfaces[m].Values_List.Current_Value_Name = TE_AMPLITUDE;
     OpenGL_Panel_Display_Parameters_class& p = w.OpenGL_Panel_1->Display_Parameters;
+    p.Display_Segment_Names = false;
     p.Draw_Data_Points = false;
     p.Display_Arrows = true;
-    p.Arrow_Thickness = 0.15;
-    p.Arrow_Scaling = 0.1;
-    p.Perpendicular_Shift = 1.0;
+    p.Arrow_Thickness = TE_ARROWS.Thickness;
+    p.Arrow_Scaling = TE_ARROWS.Scaling;
+    p.Perpendicular_Shift = TE_ARROWS.Perpendicular_Shift;
 }
 
 }  // namespace
@@ -280,105 +270,11 @@ void TMain_Application_Window::syntheticsigsTE1Click() {}
 // Every two-map workspace of a folder: for maps 0 and 1 the distance matrix, the rings of
 // set 0 (10 mm) and the ring TE map (set 0, delay 3), then saved over its file.
 void TMain_Application_Window::MassanalyisisprocesallfilesandcalculateTEandsave1Click() {
-    run_workspace_folder_batch(
-        DRAVO_STUDIES_CAPTION,
-        [this](const fs::path& path, std::size_t, User_Interaction& case_ui) -> std::string {
-            if (std::string skip = load_batch_case(path, case_ui); !skip.empty()) return skip;
-            Batch_Study_Needs needs;
-            needs.Min_Maps = 2;
-            if (std::string problem = batch_study_problem(*STUDY, needs); !problem.empty()) return problem;
-            for (std::size_t m : {std::size_t{0}, std::size_t{1}}) {
-                Surface_Class& map = STUDY->Surfaces[m];
-                if (std::string problem = compute_distance_matrix(map, case_ui); !problem.empty()) return problem;
-                if (std::string problem = rings_problem(map, 0); !problem.empty())
-                    return "map " + std::to_string(m) + ": " + problem;
-                compute_rings_of_set(map, 0, BATCH_RING_RADIUS, BATCH_RING_TOLERANCE);
-                // A ring wider than the map leaves every point without one: no TE map then.
-                if (!no_rings_problem(map, 0).empty())
-                    return "map " + std::to_string(m) + ": no point has a ring at " +
-                           format_double(BATCH_RING_RADIUS) + " mm";
-            }
-            for (std::size_t m : {std::size_t{0}, std::size_t{1}})
-                STUDY->Surfaces[m].calculate_TE_map(0, &STUDY->Computational_Module, BATCH_DELAY, &case_ui);
-            if (STUDY->save_study(path.string(), case_ui) != 1) return "Unable to save study file: " + path.string();
-            return "";
-        });
+    run_transfer_entropy_save_batch(workbench(), [this] { return available_memory(*this); });
 }
-
-namespace {
-
-// One case of the TE images batch: the picture of both maps, AP and PA, beside the file.
-std::string transfer_entropy_images_case(TMain_Application_Window& w, const fs::path& path, User_Interaction& case_ui) {
-    if (std::string skip = w.load_batch_case(path, case_ui); !skip.empty()) return skip;
-    Batch_Study_Needs needs;
-    needs.Min_Maps = 2;
-    if (std::string problem = batch_study_problem(*w.STUDY, needs); !problem.empty()) return problem;
-    // The TE maps come from the rings stored in the file: without them there are no arrows.
-    for (std::size_t m : {std::size_t{0}, std::size_t{1}})
-        if (std::string problem = no_rings_problem(w.STUDY->Surfaces[m], 0); !problem.empty())
-            return "map " + std::to_string(m) + ": " + problem;
-    for (std::size_t m : {std::size_t{0}, std::size_t{1}})
-        w.STUDY->Surfaces[m].calculate_TE_map(0, &w.STUDY->Computational_Module, BATCH_DELAY, &case_ui);
-    const Surface_Class& first = w.STUDY->Surfaces[0];
-    if (first.Data_Point_Set.empty() || first.Surface_Node_Set.size() != first.Data_Point_Set[0].Data_Points.size())
-        case_ui.message("Nodes and dPs number differ in " + path.filename().string());
-
-    w.OpenGL_Panel_1->Display_Parameters.Zoom_Z = -140.0;
-    w.OpenGL_Panel_1->Display_Parameters.Font_ID = 5;  // the larger labels of the pictures
-    show_transfer_entropy_arrows(w);
-    w.STUDY->compute_min_max_values();
-    w.OpenGL_Panel_1->prepare_colors_for_display();
-
-    // Quadrants: map 0 AP, map 0 PA (top), map 1 AP, map 1 PA (bottom).
-    QImage views[4];
-    for (std::size_t m : {std::size_t{0}, std::size_t{1}}) {
-        for (std::size_t i = 0; i < w.STUDY->Surfaces.size(); ++i) w.STUDY->Surfaces[i].Display_Geometry_Flag = i == m;
-        w.STUDY->Current_Surface = static_cast<int>(m);
-        w.STUDY->Surfaces[m].center_geometry_and_data_points();
-        w.OpenGL_Panel_1->prepare_colors_for_display();
-        w.AP_View_ButtonClick();
-        views[2 * m] = w.current_view_picture();
-        w.PA_View_ButtonClick();
-        views[2 * m + 1] = w.current_view_picture();
-    }
-    for (const QImage& view : views)
-        if (view.isNull() || view.width() <= 0 || view.height() <= 0) return "no 3D view to draw";
-    const int W = views[0].width();
-    const int H = views[0].height();
-    QImage picture(2 * W, 2 * H, QImage::Format_RGB888);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        for (int q = 0; q < 4; ++q) painter.drawImage(QRect((q % 2) * W, (q / 2) * H, W, H), views[q]);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(30);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        std::string name = path.filename().string();
-        if (const std::string extension = ".zentrel";
-            name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-            name.resize(name.size() - extension.size());
-        painter.drawText(QRect(static_cast<int>(0.5 * W), 2, 2 * W, 40), Qt::AlignLeft | Qt::AlignTop,
-                         QString::fromStdString(name));
-    }
-    fs::path target = path;
-    target += ".jpg";
-    return write_jpeg_picture(target, picture);
-}
-
-}  // namespace
 
 // Every two-map workspace of a folder: the ring TE maps from the stored matrices and rings,
 // and one picture of both maps from the front and the back beside the file; nothing saved.
 void TMain_Application_Window::MassanalysisprocessallzentrelfilesandgenerateTEimages1Click() {
-    run_workspace_folder_batch(
-        WORKSPACE_FILES_CAPTION,
-        [this](const fs::path& path, std::size_t, User_Interaction& case_ui) {
-            return transfer_entropy_images_case(*this, path, case_ui);
-        },
-        [this] {
-            if (Windows) Windows->NL_Analysis_Form().hide();
-            return std::string("Done");
-        });
+    run_transfer_entropy_images_batch(workbench());
 }

@@ -107,7 +107,4 @@ struct Main_Window_State {
     std::function<std::uint64_t()> Available_Memory_Bytes;
     // Seed of the synthetic trains; empty: the clock (tests set a fixed one).
     std::function<std::uint32_t()> Synthetic_Seed;
-    // The band of the time-shift pictures: the signal analysis window's page control from
-    // (0, 20) to (width - 70, height - 50), as drawn now. Empty: that grab (tests give a fake).
-    std::function<QImage()> Grab_Analysis_Band;
 };

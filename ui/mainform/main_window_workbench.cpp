@@ -1,6 +1,8 @@
 // The window's side of the workflows (workflows/): the Workbench over what the window
 // owns, and the window's answers to what a workflow asks of it (Window_Refresh).
 
+#include <QPushButton>
+#include <QTabWidget>
 #include <optional>
 
 #include "analysis/nl_analysis_model.h"
@@ -9,19 +11,36 @@
 #include "ui/forms/app_settings_form.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
+#include "ui/forms/composite_pictures.h"
+#include "ui/forms/jpeg_picture.h"
 #include "ui/forms/modal_runner.h"
 #include "ui/forms/nl_analysis_form.h"
 #include "ui/mainform/main_window.h"
 #include "ui/mainform/picture_windows.h"
 #include "ui/mainform/program_windows.h"
-#include "workflows/folder_batch.h"
-#include "workflows/study_steps.h"
+#include "workflows/view_pictures.h"
 #include "workflows/window_refresh.h"
 
 namespace {
 
 // A main window standing alone draws no picture, and writing one fails with this.
 constexpr const char* NO_PICTURE_WINDOWS = "no picture windows";
+
+// The view settings a picture's request names, set on the 3D panel's parameters.
+void set_view_settings(OpenGL_Panel_Display_Parameters_class& p, const View_Request& r) {
+    if (r.Pan_X) p.Pan_X = *r.Pan_X;
+    if (r.Pan_Y) p.Pan_Y = *r.Pan_Y;
+    if (r.Zoom) p.Zoom_Z = *r.Zoom;
+    if (r.Font_ID) p.Font_ID = *r.Font_ID;
+    p.Draw_Data_Points = r.Data_Points;
+    p.Display_Segment_Names = r.Segment_Names;
+    if (r.Arrows) {
+        p.Display_Arrows = true;
+        p.Arrow_Thickness = r.Arrows->Thickness;
+        p.Arrow_Scaling = r.Arrows->Scaling;
+        p.Perpendicular_Shift = r.Arrows->Perpendicular_Shift;
+    }
+}
 
 class Main_Window_Refresh : public Window_Refresh {
 public:
@@ -62,20 +81,64 @@ public:
     void show_log_until_closed() override { w_.Showlogwindow1Click(); }
     bool close_study() override { return w_.close_workspace_command(); }
 
+    View_Pair render_view_pair(const View_Request& request) override {
+        OpenGL_Panel_Base& panel = *w_.OpenGL_Panel_1;
+        set_view_settings(panel.Display_Parameters, request);
+        show_view_request(*w_.STUDY, request);
+        panel.prepare_colors_for_display();
+        panel.map_display_panels_paint();
+        View_Pair pair;
+        w_.AP_View_ButtonClick();
+        pair.AP = rgb_pixels(w_.current_view_picture());
+        w_.PA_View_ButtonClick();
+        pair.PA = rgb_pixels(w_.current_view_picture());
+        end_view_request(*w_.STUDY, request);
+        panel.Display_Parameters.Display_Segment_Names = false;
+        pair.Width = w_.Panel_1->width();
+        pair.Height = w_.Panel_1->height();
+        return pair;
+    }
+    // The band is a grab of the window's own drawing, never a copy of the screen.
+    Decoded_Picture analysis_band(const LARA_Time_Shifts& run, const std::vector<std::string>& summary) override {
+        Program_Windows* windows = picture_windows();
+        if (!windows) return {};
+        TNL_Analysis_Form& form = windows->NL_Analysis_Form();
+        const bool shown = form.isVisible();
+        // The run goes into the controls first: showing the window reads its filter chain
+        // from them, which must then be the run's (the phase preset).
+        form.show_lara_time_shifts(run, summary);
+        form.show();
+        form.repaint();
+        QImage band;
+        QTabWidget& pages = *form.PageControl1;
+        if (pages.width() > 70 && pages.height() > 70)  // else no band (an empty rectangle grabs it all)
+            band = pages.grab(QRect(0, 20, pages.width() - 70, pages.height() - 70)).toImage();
+        if (!shown) form.hide();
+        return rgb_pixels(band);
+    }
+
     void show_picture(const Picture& picture, bool wait) override {
         Program_Windows* windows = picture_windows();
-        if (!windows) return;
-        Result_Window& form = draw_picture_window(w_, *windows, picture);
-        if (!wait) return;
-        form.hide();
-        modal_.run(form);
-        form.hide();
+        Result_Window* form = windows ? draw_picture_window(w_, *windows, picture) : nullptr;
+        if (!form || !wait) return;
+        form->hide();
+        modal_.run(*form);
+        form->hide();
     }
-    // A picture window is shown while its client area is taken, and hidden again.
+    // A picture window is shown while its client area is taken, and hidden again; a
+    // composite picture is painted and written itself.
     std::string write_picture(const Picture& picture, const std::filesystem::path& path) override {
+        if (const Composite_Picture* composite = std::get_if<Composite_Picture>(&picture))
+            return write_jpeg_picture(path, paint_composite_picture(*composite));
         Program_Windows* windows = picture_windows();
-        if (!windows) return NO_PICTURE_WINDOWS;
-        Result_Window& form = draw_picture_window(w_, *windows, picture);
+        Result_Window* drawn = windows ? draw_picture_window(w_, *windows, picture) : nullptr;
+        if (!drawn) return NO_PICTURE_WINDOWS;
+        Result_Window& form = *drawn;
+        // The regional plots window is written without its Close button.
+        QWidget* close = std::holds_alternative<Regional_Plot_Picture>(picture) ? windows->TwoPlot_Form().Close_Button
+                                                                                : nullptr;
+        const bool close_shown = close && !close->isHidden();
+        if (close) close->hide();
         form.show();
         std::string problem;
         try {
@@ -84,6 +147,7 @@ public:
             problem = e.what();
         }
         form.hide();
+        if (close_shown) close->show();
         return problem;
     }
 
@@ -117,24 +181,3 @@ Workbench TMain_Application_Window::workbench() {
             *settings, Recurrence_Diagram, Symbolic_Dynamics, *analysis,        UI,                 *refresh_,
             Show_Messages_Flag, Batch_Open_Case, Clock};
 }
-
-std::optional<Case_Batch_Summary> TMain_Application_Window::run_workspace_folder_batch(
-    const std::string& caption, const Case_Step& step, const std::function<std::string()>& finish,
-    const std::function<bool(const std::string& folder)>& ready) {
-    Folder_Batch batch;
-    batch.Caption = caption;
-    batch.Closing = finish;
-    batch.Ready = ready;
-    return ::run_workspace_folder_batch(workbench(), batch, step);
-}
-
-Case_Batch_Summary TMain_Application_Window::run_batch_cases(const std::vector<std::filesystem::path>& cases,
-                                                             const Case_Step& step,
-                                                             const std::function<std::string()>& finish) {
-    return ::run_batch_cases(workbench(), cases, step, finish);
-}
-
-std::string TMain_Application_Window::load_batch_case(const std::filesystem::path& path, User_Interaction& case_ui) {
-    return ::load_batch_case(workbench(), path, case_ui);
-}
-

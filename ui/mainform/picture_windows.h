@@ -10,6 +10,7 @@ class Result_Window;
 class TMain_Application_Window;
 
 // The description drawn into its window (the diagrams' windows shown, as their commands
-// show them); the window drawn into. The diagrams take the 3D view's palette.
-Result_Window& draw_picture_window(TMain_Application_Window& window, Program_Windows& windows,
+// show them); the window drawn into, none for a composite picture (no window shows one).
+// The diagrams take the 3D view's palette.
+Result_Window* draw_picture_window(TMain_Application_Window& window, Program_Windows& windows,
                                    const Picture& picture);

@@ -1,10 +1,12 @@
-#include "analysis/nl_lara_time_shifts.h"
+#include "workflows/lara_time_shifts.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "analysis/nl_intervals.h"
 #include "numerics/no_value.h"
+#include "numerics/numerical_library.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
 
@@ -22,6 +24,22 @@ bool selection_ready(const NL_Analysis_Model& model, User_Interaction& ui) {
     return problem.empty();
 }
 
+// While it lives, the model's interval step is the interval statistics of the wavelet
+// peaks with their messages on ui; the step before is put back after.
+class Interval_Step_Scope {
+public:
+    Interval_Step_Scope(NL_Analysis_Model& model, User_Interaction& ui) : model_(model), before_(model.interval_step()) {
+        model.set_interval_step([&model, &ui](int k) { calculate_ISIs_from_wavelet_peaks(model, k, &ui); });
+    }
+    ~Interval_Step_Scope() { model_.set_interval_step(before_); }
+    Interval_Step_Scope(const Interval_Step_Scope&) = delete;
+    Interval_Step_Scope& operator=(const Interval_Step_Scope&) = delete;
+
+private:
+    NL_Analysis_Model& model_;
+    std::function<void(int)> before_;
+};
+
 }  // namespace
 
 bool lara_maps_ready(const std::vector<Surface_Class>& maps) {
@@ -34,6 +52,7 @@ LARA_Time_Shifts lara_time_shifts(NL_Analysis_Model& model, NL_Settings& setting
     settings.Time_Shift_Cutoff = LARA_TIME_SHIFT_CUTOFF;
     ui.progress_add(LARA_CALCULATING_PLOTS);
     if (!lara_maps_ready(maps)) return run;
+    const Interval_Step_Scope intervals(model, ui);
     Data_Point_Set_Class* la_set = &maps[0].Data_Point_Set[0];
     Data_Point_Set_Class* ra_set = &maps[1].Data_Point_Set[0];
     run.Ran = true;
@@ -81,9 +100,14 @@ LARA_Time_Shifts lara_time_shifts(NL_Analysis_Model& model, NL_Settings& setting
     return run;
 }
 
+std::vector<std::string> lara_summary(std::vector<Surface_Class>& maps, const LARA_Time_Shifts& run) {
+    if (!run.Ran || maps.size() < 2) return {};
+    Tamrel_Numerical_Library library;
+    return lara_summary_lines(maps[0], maps[1], run.Cycle_Lengths, library);
+}
+
 double lara_percent_LA_earlier(std::vector<Surface_Class>& maps, NL_Settings settings, User_Interaction& ui) {
     NL_Analysis_Model model;
-    model.set_interval_step([&model, &ui](int k) { calculate_ISIs_from_wavelet_peaks(model, k, &ui); });
     const LARA_Time_Shifts run = lara_time_shifts(model, settings, maps, ui);
     return run.Time_Shifts.ran ? model.Percent_LA_Earlier : NO_VALUE;
 }

@@ -1,24 +1,28 @@
-// "Calculate inter-chamber maps and save" over a folder of workspace files.
+// "Calculate inter-chamber maps and save" over a folder of workspace files, without a
+// window: the studies saved back, the cases failed by name and the files left alone.
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "main_window_fixture.h"
 #include "support/af_study_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "workflows/inter_chamber_maps.h"
+#include "workflows/workflow_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Answer = User_Interaction::Answer;
 const std::string DRAVO_FOLDER = "Select folder with Dravo studies";
-const std::string ITEM = "Calculateinterchambermapsandsave1";
 
-class InterChamberBatch : public Started_Program_Test {
+class InterChamberBatch : public ::testing::Test {
 protected:
+    Workflow_Bench w;
+    Scripted_User_Interaction& ui = w.ui;
+    Temp_Folder& tmp = w.folder;
+
     // Two chambers with trains of 180 ms, the second map's shifted by `shift` ms.
     static std::vector<Surface_Class> chambers(int first, int shift) {
         return {chamber_map("LA", 180, first), chamber_map("RA", 180, first + shift)};
@@ -58,9 +62,9 @@ TEST_F(InterChamberBatch, SavesBothMapsAndNamesFailures) {
     ui.expect_choose_folder(DRAVO_FOLDER, folder.string());
     ui.expect_message(Regex("Done\n2 cases succeeded, 1 skipped, 2 failed\n[^\n]*c\\.zentrel: fewer than 2 maps\n"
                             "[^\n]*d\\.zentrel: [^\n]+"));
-    window.action(ITEM)->trigger();
+    run_inter_chamber_maps_batch(w.bench());
     ui.verify();
-    EXPECT_TRUE(window.Show_Messages_Flag);
+    EXPECT_TRUE(w.show_messages);
 
     for (const char* name : {"a.zentrel", "b.zentrel"}) {
         SCOPED_TRACE(name);
@@ -86,29 +90,30 @@ TEST_F(InterChamberBatch, FailedSaveKeepsTheFile) {
     {
         // Root may write into a read-only folder: the write fails on the size limit instead.
         File_Size_Limit limit(4096);
-        window.action(ITEM)->trigger();
+        run_inter_chamber_maps_batch(w.bench());
     }
     ui.verify();
     EXPECT_EQ(read_file_bytes(folder / "e.zentrel"), before);
-    EXPECT_TRUE(window.Show_Messages_Flag);
+    EXPECT_TRUE(w.show_messages);
 }
 
-// With maps open the close question follows the folder choice; Cancel changes nothing.
+// With maps open the study is closed after the folder choice; when the person keeps it
+// (Cancel at the save question) nothing changes.
 TEST_F(InterChamberBatch, CancelAtTheCloseQuestionChangesNothing) {
     const fs::path folder = tmp / "studies";
     fs::create_directories(folder);
     ASSERT_TRUE(save_chamber_study(folder / "a.zentrel", chambers(20, 8)));
     const std::string before = read_file_bytes(folder / "a.zentrel");
-    window.STUDY->Surfaces = chambers(20, 8);
-    window.STUDY->Current_Surface = 0;
-    window.update_controls_state();
+    w.study.Surfaces = chambers(20, 8);
+    w.study.Current_Surface = 0;
+    w.refresh.close_answer = false;
 
-    ui.expect_choose_folder(DRAVO_FOLDER, folder.string())
-        .expect_question(SAVE_QUESTION, Answer::Cancel);
-    window.action(ITEM)->trigger();
+    ui.expect_choose_folder(DRAVO_FOLDER, folder.string());
+    run_inter_chamber_maps_batch(w.bench());
     ui.verify();
-    EXPECT_EQ(window.STUDY->Surfaces.size(), 2u);
-    EXPECT_EQ(window.STUDY->Surfaces[0].Values_List.get_value_ptr("Mean AFCL"), -1);
+    EXPECT_EQ(w.refresh.calls, std::vector<std::string>{"close_study"});
+    EXPECT_EQ(w.study.Surfaces.size(), 2u);
+    EXPECT_EQ(w.study.Surfaces[0].Values_List.get_value_ptr("Mean AFCL"), -1);
     EXPECT_EQ(read_file_bytes(folder / "a.zentrel"), before);
-    EXPECT_TRUE(window.Show_Messages_Flag);
+    EXPECT_TRUE(w.show_messages);
 }

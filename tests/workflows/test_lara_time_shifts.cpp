@@ -11,10 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "analysis/nl_intervals.h"
-#include "analysis/nl_lara_time_shifts.h"
+#include "numerics/conversions.h"
 #include "numerics/no_value.h"
 #include "support/scripted_user_interaction.h"
 #include "support/vurad_study_builder.h"
+#include "workflows/lara_time_shifts.h"
 
 namespace {
 
@@ -101,4 +102,22 @@ TEST(LaRaTimeShiftColumn, RunLeavesTheModelAndTheSettings) {
     EXPECT_EQ(settings.Chain.Sinusoidal_Period, parse_double(run.Convergence.period_text).value());
     EXPECT_NEAR(settings.Chain.Sinusoidal_Period, 180.0, 1.0);
     EXPECT_EQ(run.Convergence.curves.front().ys.front(), 170.0);
+}
+
+// A run reports its interval statistics through its own ui and then gives the model back
+// the interval step it had (the signal analysis window's, whose messages go to the window).
+TEST(LaRaTimeShiftColumn, RunPutsTheModelsIntervalStepBack) {
+    std::vector<Surface_Class> maps = chambers(10, 30);
+    NL_Analysis_Model model;
+    int own_steps = 0;
+    model.set_interval_step([&](int) { ++own_steps; });
+    Scripted_User_Interaction ui;
+    NL_Settings settings;
+    const LARA_Time_Shifts run = lara_time_shifts(model, settings, maps, ui);
+    ASSERT_TRUE(run.Ran);
+    EXPECT_EQ(own_steps, 0);
+    // The intervals of the detections are there: the run's own step computed them.
+    EXPECT_FALSE(model.signal(0)->Analysis.get().Intervals.empty());
+    model.run_interval_step(0);
+    EXPECT_EQ(own_steps, 1);
 }
