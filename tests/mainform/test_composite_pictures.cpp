@@ -194,20 +194,6 @@ TEST_F(CompositePictures, TimeShiftPicturesCancelledOrPanelTooSmall) {
 
 const std::vector<std::string> LAT_VALUES = {"'movie map' LAT", "AcQmap LIA", "AcQmap LRA", "AcQmap Focal"};
 
-// A one-map paced workspace: a 4 x 3 AcQMap grid (nodes 10 mm apart), LIA counted once
-// at node 0, LRA at node 11, Focal at node 5, a uniform LAT; with `extra_point` set 0
-// holds one point more than the nodes.
-Surface_Class chi_map(bool extra_point) {
-    Surface_Class m = acq_grid_map(4, 3, 50, 1.0);
-    flag_cells(m, "LIA", 0, 10, 19);
-    flag_cells(m, "LRA", 11, 10, 19);
-    flag_cells(m, "Focal", 5, 20, 29);
-    finish_acq_map(m);
-    set_uniform_kind(m, "'movie map' LAT", 5.0);
-    if (extra_point) m.Data_Point_Set[0].Data_Points.push_back(m.Data_Point_Set[0].Data_Points.back());
-    return m;
-}
-
 // A workspace's 1600 x 630 picture named after the whole entry and titled without
 // "__AllDDAItems" and ".zentrel"; the display is left as the batch set it.
 TEST_F(CompositePictures, LatMapPicturesFromTheMenu) {

@@ -7,9 +7,8 @@
 #include <QPushButton>
 
 #include "main_window_fixture.h"
-#include "support/acq_study_builder.h"
-#include "support/file_bytes.h"
 #include "support/qt/decoded_jpeg.h"
+#include "support/vurad_study_builder.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/zentrel_chart.h"
 
@@ -26,17 +25,6 @@ const std::string AFCL_ITEM = "CalculateregionalglobalAFCLfor2geosAcQMapanalysis
 const std::string PATTERNS_ITEM = "ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1";
 const std::string AFCL_BATCH = "Computeregionalpicsanddroptobmps1";
 const std::string PATTERNS_BATCH = "Createregionalpicsofregionalpatternoccurrenceanddropto1";
-
-// A 6 x 3 grid map whose 20 triangles carry the ten region ids 41..50 (two each, list
-// positions 1..10), one point per node in set 0 linked to its node's segment.
-Surface_Class region_map(int samples, double step) {
-    Surface_Class m = acq_grid_map(6, 3, samples, step);
-    for (std::size_t t = 0; t < m.Triangles_Set.size(); ++t)
-        m.Triangles_Set[t].Segment_Id = 41 + static_cast<std::int32_t>(t / 2);
-    for (std::size_t n = 0; n < m.Surface_Node_Set.size(); ++n)
-        m.Data_Point_Set[0].Data_Points[n].Segment_Id = m.first_triangle_segment(static_cast<std::int32_t>(n));
-    return m;
-}
 
 using Points = std::vector<std::pair<double, double>>;
 Points points(const Zentrel_Chart& chart, int series) {
@@ -188,18 +176,8 @@ class RegionalPictures : public RegionalPlots {
 protected:
     fs::path fixture_folder() {
         const fs::path folder = tmp / "studies";
-        fs::create_directories(folder);
-        save_study(folder / "two.zentrel", {region_map(200, 1.0), region_map(200, 1.0)});
-        save_study(folder / "one.zentrel", {region_map(200, 1.0)});
-        write_file_bytes(folder / "x.txt", "no workspace\n");
+        write_regional_folder(folder);
         return folder;
-    }
-    static void save_study(const fs::path& file, std::vector<Surface_Class> maps) {
-        STUDY_Class study;
-        fill_acq_study(study, std::move(maps));
-        Scripted_User_Interaction quiet;
-        quiet.allow_unexpected_messages();
-        ASSERT_EQ(study.save_study(file.string(), quiet), 1);
     }
     static std::vector<std::string> pictures(const fs::path& folder) {
         std::vector<std::string> out;

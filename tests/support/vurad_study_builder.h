@@ -105,6 +105,40 @@ inline void save_vurad_study(const std::filesystem::path& file, std::vector<Surf
     ASSERT_EQ(study.save_study(file.string(), quiet), 1);
 }
 
+// A 6 x 3 grid map whose 20 triangles carry the ten region ids 41..50 (two each, list
+// positions 1..10), one point per node in set 0 linked to its node's segment.
+inline Surface_Class region_map(int samples, double step) {
+    Surface_Class m = acq_grid_map(6, 3, samples, step);
+    for (std::size_t t = 0; t < m.Triangles_Set.size(); ++t)
+        m.Triangles_Set[t].Segment_Id = VURAD_FIRST_REGION_ID + static_cast<std::int32_t>(t / 2);
+    for (std::size_t n = 0; n < m.Surface_Node_Set.size(); ++n)
+        m.Data_Point_Set[0].Data_Points[n].Segment_Id = m.first_triangle_segment(static_cast<std::int32_t>(n));
+    return m;
+}
+
+// The regional pictures' folder: "two.zentrel" of two region maps, "one.zentrel" of one
+// (200 samples of 1 ms) and "x.txt", not a study.
+inline void write_regional_folder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    save_vurad_study(folder / "two.zentrel", {region_map(200, 1.0), region_map(200, 1.0)});
+    save_vurad_study(folder / "one.zentrel", {region_map(200, 1.0)});
+    write_file_bytes(folder / "x.txt", "no workspace\n");
+}
+
+// A one-map paced workspace: a 4 x 3 AcQMap grid (nodes 10 mm apart), LIA counted once
+// at node 0, LRA at node 11, Focal at node 5, a uniform LAT; with `extra_point` set 0
+// holds one point more than the nodes.
+inline Surface_Class chi_map(bool extra_point) {
+    Surface_Class m = acq_grid_map(4, 3, 50, 1.0);
+    flag_cells(m, "LIA", 0, 10, 19);
+    flag_cells(m, "LRA", 11, 10, 19);
+    flag_cells(m, "Focal", 5, 20, 29);
+    finish_acq_map(m);
+    set_uniform_kind(m, "'movie map' LAT", 5.0);
+    if (extra_point) m.Data_Point_Set[0].Data_Points.push_back(m.Data_Point_Set[0].Data_Points.back());
+    return m;
+}
+
 // The master-file folder: "P01 S1 prePVI.zentrel" and "P02.zentrel" (no tags) of both
 // maps, "one.zentrel" of the LA map alone and "notes.txt"; with the S2 partner also
 // "P01 S2 prePVI.zentrel".

@@ -83,6 +83,13 @@ public:
         return out;
     }
 
+    // The file names of the pictures written, in order.
+    std::vector<std::string> written_names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : written) out.push_back(entry.first.filename().string());
+        return out;
+    }
+
     std::vector<std::string> calls;
     std::string shown_caption;
     bool close_answer = true;  // false: the person keeps the open study

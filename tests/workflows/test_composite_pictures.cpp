@@ -108,13 +108,10 @@ protected:
         w.ui.verify();
         return w.ui.messages().empty() ? "" : w.ui.messages().back();
     }
+    // The names of the pictures written, all into the studies' folder.
     std::vector<std::string> written_names() const {
-        std::vector<std::string> out;
-        for (const auto& [path, picture] : w.refresh.written) {
-            EXPECT_EQ(path.parent_path(), folder);
-            out.push_back(path.filename().string());
-        }
-        return out;
+        for (const auto& entry : w.refresh.written) EXPECT_EQ(entry.first.parent_path(), folder);
+        return w.refresh.written_names();
     }
 
     Workflow_Bench w;
@@ -235,24 +232,6 @@ TEST_F(CompositePictureBatch, TimeShiftPicturesCancelledOrPanelTooSmall) {
 }
 
 //---- LAT and pattern map pictures of CHI workspaces ---------------------------------------
-
-namespace {
-
-// A one-map paced workspace: a 4 x 3 AcQMap grid (nodes 10 mm apart), LIA counted once
-// at node 0, LRA at node 11, Focal at node 5, a uniform LAT; with `extra_point` set 0
-// holds one point more than the nodes.
-Surface_Class chi_map(bool extra_point) {
-    Surface_Class m = acq_grid_map(4, 3, 50, 1.0);
-    flag_cells(m, "LIA", 0, 10, 19);
-    flag_cells(m, "LRA", 11, 10, 19);
-    flag_cells(m, "Focal", 5, 20, 29);
-    finish_acq_map(m);
-    set_uniform_kind(m, "'movie map' LAT", 5.0);
-    if (extra_point) m.Data_Point_Set[0].Data_Points.push_back(m.Data_Point_Set[0].Data_Points.back());
-    return m;
-}
-
-}  // namespace
 
 // Every workspace of the folder gets its 4W x (2H + 30) picture named after the whole
 // entry and titled without "__AllDDAItems" and ".zentrel"; a point count that differs

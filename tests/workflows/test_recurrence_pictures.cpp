@@ -69,13 +69,10 @@ protected:
         w.ui.verify();
         return w.ui.messages().empty() ? "" : w.ui.messages().back();
     }
+    // The names of the pictures written, all into the studies' folder.
     std::vector<std::string> written_names() const {
-        std::vector<std::string> out;
-        for (const auto& [path, picture] : w.refresh.written) {
-            EXPECT_EQ(path.parent_path(), folder);
-            out.push_back(path.filename().string());
-        }
-        return out;
+        for (const auto& entry : w.refresh.written) EXPECT_EQ(entry.first.parent_path(), folder);
+        return w.refresh.written_names();
     }
 
     Workflow_Bench w;

@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "support/acq_study_builder.h"
-#include "support/file_bytes.h"
+#include "support/vurad_study_builder.h"
 #include "workflows/regional_plot_pictures.h"
 #include "workflows/workflow_fixture.h"
 
@@ -18,17 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string DRAVO_CAPTION = "Select folder with Dravo studies";
-
-// A 6 x 3 grid map whose 20 triangles carry the ten region ids 41..50 (two each, list
-// positions 1..10), one point per node in set 0 linked to its node's segment.
-Surface_Class region_map(int samples, double step) {
-    Surface_Class m = acq_grid_map(6, 3, samples, step);
-    for (std::size_t t = 0; t < m.Triangles_Set.size(); ++t)
-        m.Triangles_Set[t].Segment_Id = 41 + static_cast<std::int32_t>(t / 2);
-    for (std::size_t n = 0; n < m.Surface_Node_Set.size(); ++n)
-        m.Data_Point_Set[0].Data_Points[n].Segment_Id = m.first_triangle_segment(static_cast<std::int32_t>(n));
-    return m;
-}
 
 // Activation trains with random gaps on every point, and random occurrences.
 void randomise(Surface_Class& m, std::mt19937& random, int samples) {
@@ -282,18 +270,8 @@ protected:
     void SetUp() override { w.ui.allow_unexpected_messages(); }
     fs::path fixture_folder() {
         const fs::path folder = w.folder / "studies";
-        fs::create_directories(folder);
-        save_study(folder / "two.zentrel", {region_map(200, 1.0), region_map(200, 1.0)});
-        save_study(folder / "one.zentrel", {region_map(200, 1.0)});
-        write_file_bytes(folder / "x.txt", "no workspace\n");
+        write_regional_folder(folder);
         return folder;
-    }
-    static void save_study(const fs::path& file, std::vector<Surface_Class> maps) {
-        STUDY_Class study;
-        fill_acq_study(study, std::move(maps));
-        Scripted_User_Interaction quiet;
-        quiet.allow_unexpected_messages();
-        ASSERT_EQ(study.save_study(file.string(), quiet), 1);
     }
     // The batch over the folder (none: cancelled); its closing message.
     std::string run(const std::function<void(const Workbench&, double)>& batch, std::optional<std::string> folder) {
@@ -304,11 +282,6 @@ protected:
         w.ui.verify();
         EXPECT_EQ(w.ui.messages().size(), 1u);
         return w.ui.messages().empty() ? "" : w.ui.messages().back();
-    }
-    std::vector<std::string> written_names() const {
-        std::vector<std::string> out;
-        for (const auto& [path, picture] : w.refresh.written) out.push_back(path.filename().string());
-        return out;
     }
 };
 
@@ -330,7 +303,7 @@ TEST_F(RegionalPictureBatch, EmptyAndCancelledFolders) {
 TEST_F(RegionalPictureBatch, PicturesOfTheFolder) {
     const fs::path folder = fixture_folder();
     EXPECT_EQ(run(run_regional_afcl_pictures_batch, folder.string()), "Done\n2 cases succeeded, 1 skipped, 0 failed");
-    EXPECT_EQ(written_names(), (std::vector<std::string>{"one.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL AFCL.jpg"}));
+    EXPECT_EQ(w.refresh.written_names(), (std::vector<std::string>{"one.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL AFCL.jpg"}));
     for (const auto& [path, picture] : w.refresh.written) EXPECT_EQ(path.parent_path(), folder);
     EXPECT_TRUE(w.show_messages);
     EXPECT_TRUE(logged(w.ui, (folder / "x.txt").string()));
@@ -342,7 +315,7 @@ TEST_F(RegionalPictureBatch, PicturesOfTheFolder) {
     EXPECT_EQ(afcl[1].LA.Title, "LA  two.zentrel");
 
     EXPECT_EQ(run(run_regional_pattern_pictures_batch, folder.string()), "Done\n2 cases succeeded, 1 skipped, 0 failed");
-    EXPECT_EQ(written_names(), (std::vector<std::string>{
+    EXPECT_EQ(w.refresh.written_names(), (std::vector<std::string>{
                                    "one.zentrel REGIONAL LIA.jpg", "one.zentrel REGIONAL LRA.jpg",
                                    "one.zentrel REGIONAL Focal.jpg", "two.zentrel REGIONAL LIA.jpg",
                                    "two.zentrel REGIONAL LRA.jpg", "two.zentrel REGIONAL Focal.jpg"}));
@@ -363,5 +336,5 @@ TEST_F(RegionalPictureBatch, UnwritablePicturesFailTheirCases) {
                                                    (folder / "two.zentrel").string() + ": unable to write");
         EXPECT_TRUE(w.show_messages);
     }
-    EXPECT_EQ(written_names(), (std::vector<std::string>{"one.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LIA.jpg"}));
+    EXPECT_EQ(w.refresh.written_names(), (std::vector<std::string>{"one.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LIA.jpg"}));
 }
