@@ -125,6 +125,33 @@ inline void write_regional_folder(const std::filesystem::path& folder) {
     write_file_bytes(folder / "x.txt", "no workspace\n");
 }
 
+// The regional patterns' study "/data/s.zentrel": LA and RA region maps of 12 samples of
+// 0.5 ms. LIA three times at node 0 (Anterior_LA) over every window, at node 2 (second
+// cell) on sample 3, and once more there deleted; Focal at node 12 (Inferior_LA) on
+// samples 0..1; in the RA, LIA three times at nodes 14 (Anterior_RA) and 15 (Septal_RA)
+// on sample 0.
+inline void fill_regional_pattern_study(STUDY_Class& study) {
+    Surface_Class la = region_map(12, 0.5);
+    Surface_Class ra = region_map(12, 0.5);
+    const int node_41 = 0, node_42 = 2, node_46 = 12;
+    const int node_47 = 14, node_48 = 15;
+    EXPECT_EQ(la.first_triangle_segment(node_41), 41);
+    EXPECT_EQ(la.first_triangle_segment(node_42), 42);
+    EXPECT_EQ(la.first_triangle_segment(node_46), 46);
+    EXPECT_EQ(ra.first_triangle_segment(node_47), 47);
+    EXPECT_EQ(ra.first_triangle_segment(node_48), 48);
+    for (int i = 0; i < 3; ++i) {
+        la.LIA_Occurrences.push_back(acq_occurrence(-5000, 5000, node_41));  // spans every window
+        la.LIA_Occurrences.push_back(acq_occurrence(3, 3, node_42));
+        ra.LIA_Occurrences.push_back(acq_occurrence(0, 0, node_47));
+        ra.LIA_Occurrences.push_back(acq_occurrence(0, 0, node_48));
+    }
+    la.LIA_Occurrences.push_back(acq_occurrence(3, 3, node_42, true));
+    la.Focal_Occurrences.push_back(acq_occurrence(0, 1, node_46));
+    fill_acq_study(study, {la, ra});
+    study.Study_File_Name = "/data/s.zentrel";
+}
+
 // A one-map paced workspace: a 4 x 3 AcQMap grid (nodes 10 mm apart), LIA counted once
 // at node 0, LRA at node 11, Focal at node 5, a uniform LAT; with `extra_point` set 0
 // holds one point more than the nodes.

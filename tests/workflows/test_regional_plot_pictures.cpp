@@ -215,26 +215,7 @@ TEST_F(RegionalPlotPictures, NoPlotWithoutAUsableFirstPoint) {
 // Equal counts lifted by the region offsets, the overlap rule, deleted ones, and the
 // titles per kind.
 TEST_F(RegionalPlotPictures, RegionalPatternsCountsAndOffsets) {
-    Surface_Class la = region_map(12, 0.5);
-    Surface_Class ra = region_map(12, 0.5);
-    const int node_41 = 0;   // node 0 lies in Anterior_LA (41)
-    const int node_42 = 2;   // its first triangle is in the second cell
-    const int node_46 = 12;  // only on the sixth cell's triangles: Inferior_LA
-    const int node_47 = 14, node_48 = 15;  // Anterior_RA and Septal_RA
-    ASSERT_EQ(la.first_triangle_segment(node_42), 42);
-    ASSERT_EQ(la.first_triangle_segment(node_46), 46);
-    ASSERT_EQ(ra.first_triangle_segment(node_47), 47);
-    ASSERT_EQ(ra.first_triangle_segment(node_48), 48);
-    for (int i = 0; i < 3; ++i) {
-        la.LIA_Occurrences.push_back(acq_occurrence(-5000, 5000, node_41));  // spans every window
-        la.LIA_Occurrences.push_back(acq_occurrence(3, 3, node_42));
-        ra.LIA_Occurrences.push_back(acq_occurrence(0, 0, node_47));
-        ra.LIA_Occurrences.push_back(acq_occurrence(0, 0, node_48));
-    }
-    la.LIA_Occurrences.push_back(acq_occurrence(3, 3, node_42, true));
-    la.Focal_Occurrences.push_back(acq_occurrence(0, 1, node_46));
-    fill_acq_study(w.study, {la, ra});
-    w.study.Study_File_Name = "/data/s.zentrel";
+    fill_regional_pattern_study(w.study);
     const std::vector<Regional_Plot_Picture> plots = regional_pattern_pictures(w.bench(), 2.0);  // w 4, h 2
     ASSERT_EQ(plots.size(), 3u);
     const char* kinds[] = {"LIA", "LRA", "Focal"};
