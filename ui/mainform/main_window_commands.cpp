@@ -512,9 +512,10 @@ void TMain_Application_Window::connect_controls() {
         {Images_StringGrid, Images_List_PopupMenu},
         {Fluoro_Image_Paint_Box, Fluoro_Image_2D_PopupMenu},
         {Panel_1, OpenGL_Panel_PopupMenu}};
-    for (const auto& [widget, popup] : context_menus) {
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(widget, &QWidget::customContextMenuRequested, this, [this, widget, popup](const QPoint& at) {
+    for (const auto& [owner, menu] : context_menus) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        // Captured by copy: clang before 16 cannot capture structured bindings.
+        connect(owner, &QWidget::customContextMenuRequested, this, [this, widget = owner, popup = menu](const QPoint& at) {
             if (popup == OpenGL_Panel_PopupMenu && !OpenGL_Panel_PopupMenu_AutoPopup) return;
             popup->popup(widget->mapToGlobal(at));
         });
