@@ -218,8 +218,8 @@ void TMain_Application_Window::build_controls() {
                                                     {Extra_Channels_PaintBox, &Extra_Channels_Bitmap},
                                                     {Annotation_Window_PaintBox, &Annotation_Window_Bitmap},
                                                     {Fluoro_Image_Paint_Box, &Fluoro_Image_Bitmap}};
-    for (const auto& [box, bitmap] : panes)
-        box->On_Paint = [bitmap](QPainter& p) { p.drawImage(0, 0, *bitmap); };
+    for (const auto& [box, image] : panes)
+        box->On_Paint = [bitmap = image](QPainter& p) { p.drawImage(0, 0, *bitmap); };
 
     // The file dialogs' filters, entries by 1-based index.
     OpenDialog.Filter = "All files (*.*);;VTK (*.vtk);;Rhythmia intermediate file (*Zentrel.txt);;"
