@@ -124,7 +124,9 @@ Values_Update Data_Point::calculate_values_in_data_point(std::vector<Value_Descr
 
     Roving_Signal.Time_Step = usable_time_step(Roving_Signal.Time_Step);
     const double ts = Roving_Signal.Time_Step;
-    const bool annotated = LAT_Annotation != static_cast<int>(NO_VALUE);
+    // A LAT is a time from the reference: it needs both annotations.
+    const bool annotated =
+        LAT_Annotation != static_cast<int>(NO_VALUE) && Reference_Annotation != static_cast<int>(NO_VALUE);
 
     // A recomputed value replaces the stored one. A voltage that cannot be recomputed
     // leaves the stored one as it was (an imported voltage is not erased because the LAT

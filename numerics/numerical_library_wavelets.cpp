@@ -204,7 +204,8 @@ double Tamrel_Numerical_Library::get_Shannon_Entropy(const std::vector<double>& 
     // So do samples a few units in the last place apart, whose rounded SD / 8 can exceed
     // their spread.
     const double resolution = width != 0.0 ? width : 1.0;
-    if (n > 0 && resolution > 0.0 && range < resolution) return 0.0;
+    // (A negative range: no sample was a number.)
+    if (n > 0 && resolution > 0.0 && range >= 0.0 && range < resolution) return 0.0;
     const double bins_real = range / resolution;
     const int bins = trunc_to_int32(bins_real);
     // At most 10^7 bins: a finer histogram of a signal is not meaningful and would not fit.

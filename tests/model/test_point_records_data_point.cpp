@@ -145,6 +145,8 @@ TEST(PointRecordsDataPoint, CalculateValues) {
         {"same LAT", 100, 112, 1.0, 12.0, 0.79, 0, 0, 0},
         // No LAT (the detector's voltage gate found nothing): no LAT, the voltage stays.
         {"not annotated", 100, -10000, 1.0, NO_VALUE, 0.024, 0, 1, 1},
+        // An annotation without a reference (dropped past the samples) measures nothing.
+        {"no reference", -10000, 130, 1.0, NO_VALUE, 0.024, 0, 1, 1},
         // Far outside the signal: a LAT, but no sample for the voltage, which stays.
         {"empty range", 5000, 5000, 1.0, 0.0, 0.024, 1, 1, 0},
     };

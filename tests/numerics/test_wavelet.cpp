@@ -172,6 +172,8 @@ TEST(Wavelet, ShannonEntropyOfASpreadBelowOneBinIsZero) {
         // bin 1: -(2/3 ln 2/3 + 1/3 ln 1/3) = ln 3 - 2/3 ln 2.
         {"spread 2 over width 1", {0.0, 1.0, 2.0}, false, 1.0, 0.636514168294813},
         {"negative width", {1.0, 2.0, 3.0}, false, -1.0, -10000.0},
+        {"no sample a number, width 5", {NAN, NAN}, false, 5.0, -10000.0},
+        {"no sample a number, width 0", {NAN}, false, 0.0, -10000.0},
     };
     for (const Case& c : cases) EXPECT_NEAR(lib.get_Shannon_Entropy(c.x, c.use_SD, c.width), c.entropy, 1e-15) << c.label;
 }
