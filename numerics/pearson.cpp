@@ -54,14 +54,11 @@ double pearson_of_deviations(const double* x, const Centred_Sums& x_sums, const 
 Centred_Series centred_series(const std::vector<double>& x) {
     Centred_Series c;
     c.Deviations = x;
-    const Centred_Sums sums = centre_in_place(c.Deviations.data(), c.Deviations.size());
-    c.Squares = sums.Squares;
-    c.Constant = sums.Constant;
+    c.Sums = centre_in_place(c.Deviations.data(), c.Deviations.size());
     return c;
 }
 
 double pearson_of_centred(const Centred_Series& x, const Centred_Series& y) {
     if (x.Deviations.size() != y.Deviations.size()) return NO_VALUE;
-    return pearson_of_deviations(x.Deviations.data(), {x.Squares, x.Constant}, y.Deviations.data(),
-                                 {y.Squares, y.Constant}, x.Deviations.size());
+    return pearson_of_deviations(x.Deviations.data(), x.Sums, y.Deviations.data(), y.Sums, x.Deviations.size());
 }

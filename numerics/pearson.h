@@ -9,13 +9,18 @@
 #include <cstddef>
 #include <vector>
 
-// A series as its deviations from its mean and the sum of their squares. Constant is set
-// when every deviation is within a few units in the last place of the largest magnitude:
-// such a series has no correlation with anything.
-struct Centred_Series {
-    std::vector<double> Deviations;
+// The sum of a centred series' squared deviations. Constant is set when every deviation
+// is within a few units in the last place of the largest magnitude: such a series has no
+// correlation with anything.
+struct Centred_Sums {
     double Squares = 0.0;
     bool Constant = true;
+};
+
+// A series as its deviations from its mean and their sums.
+struct Centred_Series {
+    std::vector<double> Deviations;
+    Centred_Sums Sums;
 };
 
 // x about its mean (Neumaier-compensated sum); an empty x is constant.
@@ -26,13 +31,8 @@ Centred_Series centred_series(const std::vector<double>& x);
 double pearson_of_centred(const Centred_Series& x, const Centred_Series& y);
 
 // The same two steps on arrays that the caller keeps (the recurrence diagrams centre many
-// series in one buffer): x[0 .. n) is replaced by its deviations, and the sum of their
-// squares and whether the series is constant come back. The numbers are those of
-// centred_series and pearson_of_centred, bit for bit.
-struct Centred_Sums {
-    double Squares = 0.0;
-    bool Constant = true;
-};
+// series in one buffer): x[0 .. n) is replaced by its deviations, and their sums come
+// back. centred_series and pearson_of_centred are these two on vectors.
 Centred_Sums centre_in_place(double* x, std::size_t n);
 double pearson_of_deviations(const double* x, const Centred_Sums& x_sums, const double* y, const Centred_Sums& y_sums,
                              std::size_t n);

@@ -159,7 +159,7 @@ std::string time_shift_picture_case(const Workbench& bench, const Time_Shift_Pic
     parts.Title = Utils_Tools().remove_substring_from_string(path.filename().string(), ".zentrel");
     const Composite_Picture picture = time_shift_picture(parts);
     if (picture.Width <= 0) return NO_VIEW;
-    return bench.Refresh.write_picture(picture, workspace_picture(path));
+    return bench.Refresh.write_picture(picture, picture_beside(path, "", ".jpg"));
 }
 
 }  // namespace
@@ -189,8 +189,7 @@ std::string lat_map_picture_case(const Workbench& bench, const fs::path& path, U
     if (std::string problem = batch_study_problem(study, needs); !problem.empty()) return problem;
     const std::string entry = path.filename().string();
     Surface_Class& map = study.Surfaces[0];
-    if (map.Data_Point_Set.empty() || map.Surface_Node_Set.size() != map.Data_Point_Set[0].Data_Points.size())
-        case_ui.message("Nodes and dPs number differ in " + entry);
+    log_points_unlike_nodes(map, path, case_ui);
 
     study.center_geometries(0, static_cast<int>(study.Surfaces.size()) - 1);
     bench.Refresh.repaint_view(false);
@@ -214,7 +213,7 @@ std::string lat_map_picture_case(const Workbench& bench, const fs::path& path, U
                                                      ".zentrel");
     const Composite_Picture picture = lat_map_picture(parts);
     if (picture.Width <= 0) return NO_VIEW;
-    return bench.Refresh.write_picture(picture, workspace_picture(path));
+    return bench.Refresh.write_picture(picture, picture_beside(path, "", ".jpg"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "workflows/batch_captions.h"
 #include "workflows/folder_batch.h"
 #include "workflows/study_steps.h"
+#include "workflows/view_pictures.h"
 #include "workflows/window_refresh.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +24,6 @@ std::string map_caption(int geometry) { return geometry == 0 ? "LA " : "RA "; }
 const Surface_Class* current_map_of(const STUDY_Class& study) {
     return study.is_current_surface_in_range() ? &study.Surfaces[static_cast<std::size_t>(study.Current_Surface)]
                                                : nullptr;
-}
-
-// A picture beside the case's file: prefix + the file's name + suffix.
-fs::path picture_beside(const fs::path& path, const std::string& prefix, const std::string& suffix) {
-    return path.parent_path() / (prefix + path.filename().string() + suffix);
 }
 
 // The file's name after its last backslash, then " LA" or " RA".

@@ -16,6 +16,7 @@
 #include "workflows/batch_captions.h"
 #include "workflows/folder_batch.h"
 #include "workflows/study_steps.h"
+#include "workflows/view_pictures.h"
 #include "workflows/window_refresh.h"
 
 namespace fs = std::filesystem;
@@ -289,7 +290,7 @@ void run_regional_afcl_pictures_batch(const Workbench& bench, double drop_percen
     run_regional_pictures_batch(bench, drop_percent, [&](const fs::path& path, User_Interaction& case_ui) {
         const Made_Picture<Regional_Plot_Picture> made = regional_afcl_picture(bench, BATCH_WINDOW_MS, case_ui);
         if (!made.Picture) return std::string();
-        return bench.Refresh.write_picture(*made.Picture, path.string() + " REGIONAL AFCL.jpg");
+        return bench.Refresh.write_picture(*made.Picture, picture_beside(path, "", " REGIONAL AFCL.jpg"));
     });
 }
 
@@ -298,7 +299,7 @@ void run_regional_pattern_pictures_batch(const Workbench& bench, double drop_per
         const std::vector<Regional_Plot_Picture> pictures = regional_pattern_pictures(bench, BATCH_WINDOW_MS);
         for (std::size_t k = 0; k < pictures.size() && k < PATTERN_KINDS.size(); ++k)
             if (std::string error =
-                    bench.Refresh.write_picture(pictures[k], path.string() + " REGIONAL " + PATTERN_KINDS[k] + ".jpg");
+                    bench.Refresh.write_picture(pictures[k], picture_beside(path, "", " REGIONAL " + PATTERN_KINDS[k] + ".jpg"));
                 !error.empty())
                 return error;
         return std::string();

@@ -57,9 +57,7 @@ std::string transfer_entropy_images_case(const Workbench& bench, const fs::path&
         if (std::string problem = no_rings_problem(study.Surfaces[m], 0); !problem.empty())
             return "map " + std::to_string(m) + ": " + problem;
     calculate_both_te_maps(study, case_ui);
-    const Surface_Class& first = study.Surfaces[0];
-    if (first.Data_Point_Set.empty() || first.Surface_Node_Set.size() != first.Data_Point_Set[0].Data_Points.size())
-        case_ui.message("Nodes and dPs number differ in " + path.filename().string());
+    log_points_unlike_nodes(study.Surfaces[0], path, case_ui);
 
     // The range over both maps while both are shown.
     for (std::size_t m : {std::size_t{0}, std::size_t{1}}) study.Surfaces[m].Values_List.Current_Value_Name = TE_AMPLITUDE;
@@ -71,7 +69,7 @@ std::string transfer_entropy_images_case(const Workbench& bench, const fs::path&
     if (const std::string extension = ".zentrel";
         name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
         name.resize(name.size() - extension.size());
-    return bench.Refresh.write_picture(transfer_entropy_picture(views[0], views[1], name), workspace_picture(path));
+    return bench.Refresh.write_picture(transfer_entropy_picture(views[0], views[1], name), picture_beside(path, "", ".jpg"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "numerics/user_interaction.h"
 #include "surface/study.h"
 
 namespace {
@@ -55,8 +56,12 @@ void add_label(Composite_Picture& picture, const std::string& text, int x, int y
     picture.Parts.push_back(Composite_Picture::Text_Part{text, x, y, points_to_pixels(points), bold, 0, 0});
 }
 
-std::filesystem::path workspace_picture(const std::filesystem::path& workspace) {
-    std::filesystem::path target = workspace;
-    target += ".jpg";
-    return target;
+void log_points_unlike_nodes(const Surface_Class& map, const std::filesystem::path& path, User_Interaction& ui) {
+    if (map.Data_Point_Set.empty() || map.Surface_Node_Set.size() != map.Data_Point_Set[0].Data_Points.size())
+        ui.message("Nodes and dPs number differ in " + path.filename().string());
+}
+
+std::filesystem::path picture_beside(const std::filesystem::path& path, const std::string& prefix,
+                                     const std::string& suffix) {
+    return path.parent_path() / (prefix + path.filename().string() + suffix);
 }

@@ -6,7 +6,7 @@
 //   Composite_Picture picture{4 * W, 2 * H + 30, {}};
 //   add_view_cell(picture, pair.AP, 0, 30, W, H);   // its top H - 40 of H rows
 //   add_label(picture, "AcQmap LIA", 300, 30, 30, false);
-//   bench.Refresh.write_picture(picture, workspace_picture(path));
+//   bench.Refresh.write_picture(picture, picture_beside(path, "", ".jpg"));
 
 #include <filesystem>
 #include <string>
@@ -14,6 +14,8 @@
 #include "workflows/picture_descriptions.h"
 
 class STUDY_Class;
+class Surface_Class;
+class User_Interaction;
 
 // The failure of a case whose 3D view draws nothing (a run without OpenGL).
 inline constexpr const char* NO_VIEW = "no 3D view to draw";
@@ -33,5 +35,11 @@ void add_view_cell(Composite_Picture& picture, const Decoded_Picture& rendering,
 // Black text on white at (x, y) (the top left of its box), of size `points` at 96 dpi.
 void add_label(Composite_Picture& picture, const std::string& text, int x, int y, int points, bool bold);
 
-// The picture of a workspace file beside it: the file's whole name + ".jpg".
-std::filesystem::path workspace_picture(const std::filesystem::path& workspace);
+// Logs "Nodes and dPs number differ in <file name>" when the map's first point set does not
+// hold one point per node (the picture is made all the same).
+void log_points_unlike_nodes(const Surface_Class& map, const std::filesystem::path& path, User_Interaction& ui);
+
+// A picture beside a case's file: prefix + the file's whole name + suffix
+// ("a.zentrel" with suffix ".jpg": "a.zentrel.jpg").
+std::filesystem::path picture_beside(const std::filesystem::path& path, const std::string& prefix,
+                                     const std::string& suffix);

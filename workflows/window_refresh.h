@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "workflows/lara_time_shifts.h"
 #include "workflows/picture_descriptions.h"
+
+struct LARA_Time_Shifts;  // workflows/lara_time_shifts.h
 
 class Window_Refresh {
 public:

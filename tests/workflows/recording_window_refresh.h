@@ -14,6 +14,7 @@
 
 #include "numerics/conversions.h"
 #include "surface/study.h"
+#include "workflows/lara_time_shifts.h"
 #include "workflows/view_pictures.h"
 #include "workflows/window_refresh.h"
 
