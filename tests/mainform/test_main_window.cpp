@@ -31,6 +31,31 @@ namespace {
 const char* const NO_LABELS = "\n Error : can't open labels list file.";
 const char* const NO_VERSION = "\n Error reading versioning file.";
 
+// Six points whose kinds are named as a CARTO export names them, with numbers of up to
+// six significant digits (one bipolar voltage of 100.75).
+Surface_Class carto_like_map(const char* name) {
+    Surface_Class map = annotation_map(6);
+    map.Surface_Name = name;
+    std::vector<Value_Description_Class>& kinds = map.Values_List.Values_Table;
+    std::vector<Data_Point>& points = map.Data_Point_Set[0].Data_Points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Data_Point& p = points[i];
+        p.Identifier = 10000 + static_cast<int>(i);
+        p.set_value("Value 1", 2.5239 + static_cast<double>(i), kinds);
+        p.set_value("Value 2", 113.452, kinds);
+        p.set_value("LAT", -12.345678 - static_cast<double>(i), kinds);
+        p.set_value("Bipolar", i == 0 ? 100.75 : 0.024, kinds);
+        p.Roving_Signal.Samples[300] = -3.0;
+        p.ECG_Signal.Samples[310] = -2.0;
+    }
+    kinds[0].Name = "Unipolar voltage";
+    kinds[1].Name = "Impedance";
+    kinds[2].Name = "Local Activation Time";
+    kinds[3].Name = "Bipolar voltage";
+    map.Values_List.Current_Value_Name = "Unipolar voltage";
+    return map;
+}
+
 }  // namespace
 
 TEST(MainWindow, Startup) {
@@ -423,29 +448,7 @@ TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
     Started_Program program(folder);
     TMain_Application_Window& window = program.window();
     STUDY_Class& study = *window.STUDY;
-    for (const char* name : {"1-1-ReMap", "2-Map"}) {
-        study.Surfaces.push_back(annotation_map(6));
-        Surface_Class& map = study.Surfaces.back();
-        map.Surface_Name = name;
-        std::vector<Value_Description_Class>& kinds = map.Values_List.Values_Table;
-        std::vector<Data_Point>& points = map.Data_Point_Set[0].Data_Points;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            Data_Point& p = points[i];
-            p.Identifier = 10000 + static_cast<int>(i);
-            p.set_value("Value 1", 2.5239 + static_cast<double>(i), kinds);
-            p.set_value("Value 2", 113.452, kinds);
-            p.set_value("LAT", -12.345678 - static_cast<double>(i), kinds);
-            p.set_value("Bipolar", i == 0 ? 100.75 : 0.024, kinds);
-            p.Roving_Signal.Samples[300] = -3.0;
-            p.ECG_Signal.Samples[310] = -2.0;
-        }
-        // The kinds named as a CARTO export names them.
-        kinds[0].Name = "Unipolar voltage";
-        kinds[1].Name = "Impedance";
-        kinds[2].Name = "Local Activation Time";
-        kinds[3].Name = "Bipolar voltage";
-        map.Values_List.Current_Value_Name = "Unipolar voltage";
-    }
+    for (const char* name : {"1-1-ReMap", "2-Map"}) study.Surfaces.push_back(carto_like_map(name));
     study.Current_Surface = 1;
     study.Surfaces[1].Current_Data_Point_Ptr = 2;
     window.show();
@@ -462,4 +465,38 @@ TEST(MainWindow, ControlsApartAtCommonScreenSizes) {
         EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Bipolar voltage"));
         EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Local Activation Time"));
     }
+}
+
+// A study closed and another shown on the same map and set, with as many points and kinds
+// but wider names and numbers: the left page is fitted to the new tables, as wide as a
+// resize fits it.
+TEST(MainWindow, LeftPageFitsTheNextStudy) {
+    Program_Folder folder;
+    Started_Program program(folder);
+    TMain_Application_Window& window = program.window();
+    STUDY_Class& study = *window.STUDY;
+    study.Surfaces.push_back(annotation_map(6));
+    study.Current_Surface = 0;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.update_controls_state();
+    QCoreApplication::processEvents();
+    const int narrow = window.Left_PageControl->width();
+
+    study.Surfaces.clear();
+    window.clear_controls();  // as a closed study leaves the window
+    study.Surfaces.push_back(carto_like_map("2-Map"));
+    study.Current_Surface = 0;
+    window.update_controls_state();
+    QCoreApplication::processEvents();
+    const int next = window.Left_PageControl->width();
+    expect_controls_apart(window, true);
+
+    window.resize(1281, 800);
+    QCoreApplication::processEvents();
+    window.resize(1280, 800);
+    QCoreApplication::processEvents();
+    EXPECT_GT(next, narrow);
+    EXPECT_EQ(next, window.Left_PageControl->width());
 }

@@ -111,6 +111,7 @@ void TMain_Application_Window::clear_controls() {
     Displayed_Value_Selection_ComboBox_1->clear();
     Data_Points_Model->show_header_only();
     Deleted_Data_Points_Model->show_header_only();
+    Grid_Fitted_Sets = {};
     Images_StringGrid->setRowCount(0);
     Annotation_Window_PaintBoxPaint();
     All_EGMs_PaintBoxPaint();

@@ -79,10 +79,11 @@ struct Main_Window_State {
     // current set); they read the study live and hold no copy of the points.
     Data_Points_Table_Model* Data_Points_Model = nullptr;
     Data_Points_Table_Model* Deleted_Data_Points_Model = nullptr;
-    // The map and set each grid (points, removed points) last showed when the left page
-    // was fitted to it: a refresh of the same set (values changing under a drag) leaves
-    // the layout as it is.
-    std::array<std::pair<int, int>, 2> Grid_Fitted_Sets{{{-2, -2}, {-2, -2}}};
+    // What each grid (points, removed points) showed when the left page was last fitted
+    // to it: map, set, rows and columns. A refresh of the same table (values changing
+    // under a drag) leaves the layout as it is; another study, set, point or value kind
+    // fits it again. {} after a grid showed no set.
+    std::array<std::array<int, 4>, 2> Grid_Fitted_Sets{};
     // Scratch points and lines the pane painters reuse between repaints.
     Pane_Paint_Buffer Pane_Buffer;
     // The segment brush's stroke, from a right press in painting mode to the release.

@@ -30,6 +30,7 @@ void TMain_Application_Window::fill_data_points_table(int which) {
     if (!map || !map->data_points_set_ptr_in_range()) {
         model.show_set(-1, -1);
         set_grid_column_widths(grid, 9);
+        Grid_Fitted_Sets[static_cast<std::size_t>(which - 1)] = {};
         Data_Point_Set_Selection_ComboBox->setEnabled(false);
         return;
     }
@@ -45,8 +46,9 @@ void TMain_Application_Window::fill_data_points_table(int which) {
     set_grid_column_widths(grid, 9, [&grid, &model](int first, int last) {
         return model.column_widths(grid.fontMetrics(), grid_cell_padding(grid), first, last);
     });
-    std::pair<int, int>& fitted = Grid_Fitted_Sets[static_cast<std::size_t>(which - 1)];
-    const std::pair<int, int> shown{STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr};
+    std::array<int, 4>& fitted = Grid_Fitted_Sets[static_cast<std::size_t>(which - 1)];
+    const std::array<int, 4> shown{STUDY->Current_Surface, map->Current_Data_Points_Set_Ptr, model.rowCount(),
+                                   model.columnCount()};
     if (fitted != shown) {
         fitted = shown;
         fit_left_page_to_grids();

@@ -47,6 +47,7 @@ public:
     Main_Window_Refresh(TMain_Application_Window& window, Modal_Runner& modal) : w_(window), modal_(modal) {}
 
     void study_loaded() override {
+        w_.Grid_Fitted_Sets = {};  // another study's numbers: the left page is fitted again
         if (const Data_Point* point = w_.STUDY->current_data_point())
             w_.set_signal_pane_time_windows(static_cast<double>(point->Roving_Signal.Samples.size()) + 100.0);
         w_.update_controls_state();  // the images table included
