@@ -307,9 +307,12 @@ void scroll_moves(benchmark::State& state, Zentrel_Chart& chart) {
     const double zoomed_min = chart.bottom_min();
     mouse.press(Qt::RightButton, width / 2);
     int k = 0;
-    for (auto _ : state) mouse.move(width / 2 + (++k % 2) * width / 50);
+    bool scrolled = false;  // by the first move, which leaves the press's place
+    for (auto _ : state) {
+        mouse.move(width / 2 + (++k % 2) * width / 50);
+        if (k == 1) scrolled = chart.bottom_min() != zoomed_min;
+    }
     mouse.release(width / 2);
-    const bool scrolled = chart.bottom_min() != zoomed_min || k % 2 == 0;
     mouse.drag(Qt::LeftButton, 2 * width / 3, width / 3, 1);
     if (!scrolled) state.SkipWithError("the chart did not scroll");
     if (mouse.unpainted_moves > 0) state.SkipWithError("a move was not repainted");

@@ -2,6 +2,7 @@
 // sequence, on the synthetic base folder and its variants.
 
 #include "io/carto_import.h"
+#include "numerics/no_value.h"
 #include "test_carto_support.h"
 
 #include <gtest/gtest.h>
@@ -416,7 +417,7 @@ TEST(CartoFolder, ReferenceTimeFromThePointExport) {
 // One line per map names the points and why. Base folder: point 1 LAT -35.7 (annotation
 // 1214), point 12 LAT 12.9 (1262), point 120 without LAT; reference 1250 unless given.
 TEST(CartoFolder, AnnotationsPastTheSamplesAreDroppedAndNamed) {
-    constexpr int NONE = -10000;
+    constexpr int NONE = static_cast<int>(NO_VALUE);
     const auto reference_of_12 = [](const fs::path& f, int sample) {
         write_file_bytes(f / "1-LA_P12_Point_Export.xml",
                          "<Point_Export><Annotations Reference_Annotation=\"" + std::to_string(sample) +

@@ -6,6 +6,9 @@
 // analysis band given by the test (none by default: a window without a drawing 3D view),
 // each request's study part done as the window does it.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -84,10 +87,13 @@ public:
         return out;
     }
 
-    // The file names of the pictures written, in order.
-    std::vector<std::string> written_names() const {
+    // The file names of the pictures written, in order; each is expected in `folder`.
+    std::vector<std::string> written_names(const std::filesystem::path& folder) const {
         std::vector<std::string> out;
-        for (const auto& entry : written) out.push_back(entry.first.filename().string());
+        for (const auto& entry : written) {
+            EXPECT_EQ(entry.first.parent_path(), folder) << entry.first;
+            out.push_back(entry.first.filename().string());
+        }
         return out;
     }
 

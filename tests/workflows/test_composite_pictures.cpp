@@ -108,11 +108,6 @@ protected:
         w.ui.verify();
         return w.ui.messages().empty() ? "" : w.ui.messages().back();
     }
-    // The names of the pictures written, all into the studies' folder.
-    std::vector<std::string> written_names() const {
-        for (const auto& entry : w.refresh.written) EXPECT_EQ(entry.first.parent_path(), folder);
-        return w.refresh.written_names();
-    }
 
     Workflow_Bench w;
     fs::path folder = w.folder / "studies";
@@ -166,7 +161,7 @@ TEST_F(CompositePictureBatch, TimeShiftPicturesOfAFolder) {
     EXPECT_EQ(std::find(w.refresh.calls.begin(), band_call, "render_view_pair Inter-chamber coherence"), band_call);
     EXPECT_EQ(w.analysis.Signals_List.size(), 4u);
 
-    EXPECT_EQ(written_names(), std::vector<std::string>{"a.zentrel.jpg"});
+    EXPECT_EQ(w.refresh.written_names(folder), std::vector<std::string>{"a.zentrel.jpg"});
     const std::vector<Composite_Picture> pictures = w.refresh.written_of<Composite_Picture>();
     ASSERT_EQ(pictures.size(), 1u);
     const Composite_Picture& picture = pictures[0];
@@ -210,7 +205,7 @@ TEST_F(CompositePictureBatch, TimeShiftPicturesWriteFailureFailsItsFileOnly) {
     // b.zentrel, the last file, stays loaded with the last value current on both maps.
     ASSERT_EQ(w.study.Surfaces.size(), 2u);
     for (const Surface_Class& map : w.study.Surfaces) EXPECT_EQ(map.Values_List.Current_Value_Name, "AcQmap Focal");
-    EXPECT_EQ(written_names(), (std::vector<std::string>{"a.zentrel.jpg", "b.zentrel.jpg"}));
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{"a.zentrel.jpg", "b.zentrel.jpg"}));
     EXPECT_EQ(w.refresh.written_of<Composite_Picture>()[1].Width, 5 * W);
 }
 
@@ -264,7 +259,7 @@ TEST_F(CompositePictureBatch, LatMapPicturesOfAFolder) {
         EXPECT_EQ(r.Segment_Names, i % 4 == 0);
     }
 
-    EXPECT_EQ(written_names(), (std::vector<std::string>{"x__AllDDAItems.zentrel.jpg", "y.zentrel.jpg"}));
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{"x__AllDDAItems.zentrel.jpg", "y.zentrel.jpg"}));
     const std::vector<Composite_Picture> pictures = w.refresh.written_of<Composite_Picture>();
     ASSERT_EQ(pictures.size(), 2u);
     for (std::size_t f = 0; f < 2; ++f) {

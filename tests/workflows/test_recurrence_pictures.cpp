@@ -69,11 +69,6 @@ protected:
         w.ui.verify();
         return w.ui.messages().empty() ? "" : w.ui.messages().back();
     }
-    // The names of the pictures written, all into the studies' folder.
-    std::vector<std::string> written_names() const {
-        for (const auto& entry : w.refresh.written) EXPECT_EQ(entry.first.parent_path(), folder);
-        return w.refresh.written_names();
-    }
 
     Workflow_Bench w;
     fs::path folder = w.folder / "studies";
@@ -85,7 +80,7 @@ protected:
 TEST_F(RecurrencePictureBatch, GlobalDiagramsOfBothMapsBesideEveryStudy) {
     const std::string closing = run([](const Workbench& b) { run_recurrence_pictures_batch(b, 2); });
     EXPECT_EQ(closing, counts + (folder / "c.zentrel").string() + ": fewer than 2 maps");
-    EXPECT_EQ(written_names(), (std::vector<std::string>{"a.zentrel LA RECURRENCE DIAGRAM.jpg",
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{"a.zentrel LA RECURRENCE DIAGRAM.jpg",
                                                          "a.zentrel RA RECURRENCE DIAGRAM.jpg",
                                                          "b.zentrel LA RECURRENCE DIAGRAM.jpg",
                                                          "b.zentrel RA RECURRENCE DIAGRAM.jpg"}));
@@ -120,7 +115,7 @@ TEST_F(RecurrencePictureBatch, RefusalsAndWriteFailuresFailTheirCaseOnly) {
     closing = run([](const Workbench& b) { run_regional_recurrence_pictures_batch(b, 2, RECURRENCE_MPC); });
     EXPECT_EQ(closing.rfind("Done\n1 cases succeeded, 1 skipped, 2 failed\n", 0), 0u) << closing;
     EXPECT_NE(closing.find((folder / "a.zentrel").string() + ": disk full"), std::string::npos) << closing;
-    EXPECT_EQ(written_names(), (std::vector<std::string>{"a.zentrel REGIONAL LA RECURRENCE DIAGRAM.jpg",
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{"a.zentrel REGIONAL LA RECURRENCE DIAGRAM.jpg",
                                                          "b.zentrel REGIONAL LA RECURRENCE DIAGRAM.jpg",
                                                          "b.zentrel REGIONAL RA RECURRENCE DIAGRAM.jpg"}));
 }
@@ -164,7 +159,7 @@ TEST_F(RecurrencePictureBatch, PatternWordsForBothLengthsAndTheRegionalLimits) {
             for (const char* map : {"LA", "RA"})
                 expected.push_back("Word_L= " + std::to_string(L) + " " + study + ".zentrel " + map +
                                    " SYMBOLIC DYNAMIC WORDS.jpg");
-    EXPECT_EQ(written_names(), expected);
+    EXPECT_EQ(w.refresh.written_names(folder), expected);
     // LIA at 0, LRA at 10, Focal at 20 (10 mm apart): two words of length 2 (9 possible), one of length 3
     // (27 possible); two words seen once each have Shannon entropy ln 2.
     auto pictures = w.refresh.written_of<Bar_Plot_Picture>();

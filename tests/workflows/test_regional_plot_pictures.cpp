@@ -284,8 +284,7 @@ TEST_F(RegionalPictureBatch, EmptyAndCancelledFolders) {
 TEST_F(RegionalPictureBatch, PicturesOfTheFolder) {
     const fs::path folder = fixture_folder();
     EXPECT_EQ(run(run_regional_afcl_pictures_batch, folder.string()), "Done\n2 cases succeeded, 1 skipped, 0 failed");
-    EXPECT_EQ(w.refresh.written_names(), (std::vector<std::string>{"one.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL AFCL.jpg"}));
-    for (const auto& [path, picture] : w.refresh.written) EXPECT_EQ(path.parent_path(), folder);
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{"one.zentrel REGIONAL AFCL.jpg", "two.zentrel REGIONAL AFCL.jpg"}));
     EXPECT_TRUE(w.show_messages);
     EXPECT_TRUE(logged(w.ui, (folder / "x.txt").string()));
     // The one-map study: the LA chart only; the two-map one both.
@@ -296,7 +295,7 @@ TEST_F(RegionalPictureBatch, PicturesOfTheFolder) {
     EXPECT_EQ(afcl[1].LA.Title, "LA  two.zentrel");
 
     EXPECT_EQ(run(run_regional_pattern_pictures_batch, folder.string()), "Done\n2 cases succeeded, 1 skipped, 0 failed");
-    EXPECT_EQ(w.refresh.written_names(), (std::vector<std::string>{
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{
                                    "one.zentrel REGIONAL LIA.jpg", "one.zentrel REGIONAL LRA.jpg",
                                    "one.zentrel REGIONAL Focal.jpg", "two.zentrel REGIONAL LIA.jpg",
                                    "two.zentrel REGIONAL LRA.jpg", "two.zentrel REGIONAL Focal.jpg"}));
@@ -317,5 +316,5 @@ TEST_F(RegionalPictureBatch, UnwritablePicturesFailTheirCases) {
                                                    (folder / "two.zentrel").string() + ": unable to write");
         EXPECT_TRUE(w.show_messages);
     }
-    EXPECT_EQ(w.refresh.written_names(), (std::vector<std::string>{"one.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LIA.jpg"}));
+    EXPECT_EQ(w.refresh.written_names(folder), (std::vector<std::string>{"one.zentrel REGIONAL LIA.jpg", "two.zentrel REGIONAL LIA.jpg"}));
 }

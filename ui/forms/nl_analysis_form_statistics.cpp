@@ -282,9 +282,7 @@ void TNL_Analysis_Form::show_lara_time_shifts(const LARA_Time_Shifts& run, const
     for (const LARA_Cycle_Lengths::Point& p : run.Cycle_Lengths.RA_Points)
         AFCLs_Global_Chart->add_xy(1, p.x_ms, p.cl_ms, {}, QColor(Qt::blue));
     show_time_shifts(run.Time_Shifts);
-    std::string text;
-    for (const std::string& line : summary) text += (text.empty() ? "" : "\n") + line;
-    LARAAFCLRichEdit->setPlainText(QString::fromStdString(text));
+    show_lines(*LARAAFCLRichEdit, summary);
 }
 
 void TNL_Analysis_Form::PM_recalculate_ButtonClick() {

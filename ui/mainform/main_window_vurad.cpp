@@ -17,6 +17,11 @@ namespace {
 constexpr const char* ASSUMPTIONS =
     "Assumptions: LA is 1st geo, RA is 2nd geo, 'Inter-chamber coherence' map is calculated.";
 
+// The settings a time-shift run reads from the signal analysis window's controls.
+void read_time_shift_fields(TNL_Analysis_Form& form) {
+    form.read_settings({NL_Fields::Start, NL_Fields::Steps, NL_Fields::Chain, NL_Fields::Peaks, NL_Fields::Time_Shifts});
+}
+
 // The signal analysis window's settings as its controls hold them, after the LA-RA
 // cutoff and, when the run will get past its start (maps_ready), the phase preset were
 // set and shown.
@@ -28,7 +33,7 @@ void read_lara_settings(TNL_Analysis_Form& form, bool maps_ready) {
         apply_phase_preset(settings.Chain);
         form.show_phase_preset();
     }
-    form.read_settings({NL_Fields::Start, NL_Fields::Steps, NL_Fields::Chain, NL_Fields::Peaks, NL_Fields::Time_Shifts});
+    read_time_shift_fields(form);
 }
 
 }  // namespace
@@ -50,9 +55,7 @@ void TMain_Application_Window::CalculateLARAtimeshiftsandshowNLwindow1Click() {
 }
 
 void TMain_Application_Window::read_time_shift_settings() {
-    if (Windows)
-        Windows->NL_Analysis_Form().read_settings(
-            {NL_Fields::Start, NL_Fields::Steps, NL_Fields::Chain, NL_Fields::Peaks, NL_Fields::Time_Shifts});
+    if (Windows) read_time_shift_fields(Windows->NL_Analysis_Form());
 }
 
 // The folder's VuRad files, two rows each (LA, RA) (workflows/vurad_batches.h). The
