@@ -373,10 +373,13 @@ private:
         applying_ = true;
         int floor = width_;
         if (view_ && dragged_.empty()) {
+            // Each column's need measured once (a header's measure wraps its text).
+            std::vector<int> needs(static_cast<std::size_t>(header_.count()));
+            for (int c = 0; c < header_.count(); ++c) needs[static_cast<std::size_t>(c)] = needed(c);
             const int room = view_->width() - chrome();
             const auto total = [&](int f) {
                 int sum = 0;
-                for (int c = 0; c < header_.count(); ++c) sum += width_of(c, f);
+                for (int need : needs) sum += std::max(f, need);
                 return sum;
             };
             while (floor > MIN_COLUMN && total(floor) > room) --floor;
