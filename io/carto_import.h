@@ -105,17 +105,21 @@ void read_reference_times(const Folder_Listing& folder, const std::vector<std::s
 
 // Reads the electrogram files (names of the folder, listing order) into the points of
 // the map's first set. A file that is empty, of another version, cannot be opened, has
-// no readable gain (one that is not a finite number) or whose first row holds another
+// no readable gain (one that is not a finite number), whose first row holds another
 // count of numbers than its heading has names ("<file>: rows hold 26 numbers for 25
-// channel names: the columns cannot be matched to their names") is skipped with a
-// progress line, and the others are read. Progress lines tell, per file, the named
-// channels, the second electrode of the bipolar pair ("20A_9-10" names 20A_10) and the
-// requested leads the heading lacks (each once) and the first damaged row (a word that is
-// no finite number, a count of numbers other than the heading's, or a raw value whose
-// product with the gain is none), and once the points without a file (the first ids and
-// the count). An annotation beyond the samples kept becomes NO_VALUE, the points named
-// in one line ("Annotations past the samples kept, dropped: 1 (12: reference 2600 and
-// LAT 2612 past 2500 samples)").
+// channel names: the columns cannot be matched to their names") or that is no
+// blank-separated table ("<file>: its lines end in CR alone, not LF or CR LF: skipped",
+// "<file>: the heading holds 1 name and row 1 no number: not an electrogram table:
+// skipped", "<file>: ends before its first data row: skipped") is skipped with one
+// progress line, keeping nothing in its point, and the others are read. Progress lines
+// tell, per file, the named channels, the second electrode of the bipolar pair
+// ("20A_9-10" names 20A_10) and the requested leads the heading lacks (each once) and
+// the first damaged row (a word that is no finite number, a count of numbers other than
+// the heading's, or a raw value whose product with the gain is none), and once the
+// points without a file (the first ids and the count). An annotation beyond the samples
+// a file gave its point becomes NO_VALUE, the points named in one line ("Annotations
+// past the samples kept, dropped: 1 (12: reference 2600 and LAT 2612 past 2500
+// samples)"); a point that no file was read into keeps its annotations.
 void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& prefix,
                     Surface_Class& map, User_Interaction& ui, bool ecg_leads, bool cs_reference);
 

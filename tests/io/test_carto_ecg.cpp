@@ -430,3 +430,86 @@ TEST(CartoEcg, HeadingAndRowsOfDifferentWidthsAreRefused) {
         EXPECT_DOUBLE_EQ(p1->ECG_Signal.Samples[4], sample(11, 4));
     }
 }
+
+// A file that is no blank-separated table is skipped in one line naming what is wrong,
+// not blamed on its channels, its first row and the point's annotations in turn; its
+// point keeps nothing from it (as if the file were not there) and the other files are
+// read. Fixture: a three-column file, the header of the base files with the heading
+// 20A_1(110) 20A_1-2(112) V1(22), changed as each case says.
+TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
+    const std::string file = "1-LA_P12_ECG_Export.txt";
+    const auto text = [](const char* eol, const char* separator, const std::vector<std::string>& rows) {
+        std::string heading = std::string("20A_1(110)") + separator + "20A_1-2(112)" + separator + "V1(22)";
+        std::string t = std::string("ECG_Export_4.0") + eol + "Raw ECG to MV (gain) = 0.003" + eol +
+                        "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=V1" + eol +
+                        heading + eol;
+        for (const std::string& row : rows) t += row + eol;
+        return t;
+    };
+    const std::vector<std::string> rows = {"1 2 3", "4 5 6"};
+    const auto signals_of = [](const Data_Point& p) {
+        std::vector<const Electrogram*> all = {&p.Roving_Signal, &p.Reference_Signal, &p.Reference_Signal_2,
+                                               &p.ECG_Signal};
+        for (const Electrogram& e : p.Channel_Signals) all.push_back(&e);
+        for (const Electrogram& e : p.ECG_Leads) all.push_back(&e);
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::string content;
+        std::string line;  // after "<file>: "
+    } cases[] = {
+        {"';' between the words", text("\n", ";", {"1;2;3", "4;5;6"}),
+         "the heading holds 1 name and row 1 no number: not an electrogram table: skipped"},
+        {"',' between the words, CR LF", text("\r\n", ",", {"1,2,3", "4,5,6"}),
+         "the heading holds 1 name and row 1 no number: not an electrogram table: skipped"},
+        {"a second heading line", text("\n", " ", {"mV mV mV", "1 2 3"}),
+         "the heading holds 3 names and row 1 no number: not an electrogram table: skipped"},
+        {"lines ending in CR alone", text("\r", " ", rows), "its lines end in CR alone, not LF or CR LF: skipped"},
+        {"rows ending in CR alone", text("\n", " ", {}) + "1 2 3\r4 5 6\r",
+         "its lines end in CR alone, not LF or CR LF: skipped"},
+        {"no row", text("\n", " ", {}), "ends before its first data row: skipped"},
+        {"cut after the gain", "ECG_Export_4.0\nRaw ECG to MV (gain) = 0.003\n",
+         "ends before its first data row: skipped"},
+    };
+    // Point 12 as the import leaves it when its file is not there.
+    Imported without;
+    import_1la(without, [&](const fs::path& f) { fs::remove(f / file); });
+    const Data_Point* untouched = point_with_id(without.map(), 12);
+    ASSERT_NE(untouched, nullptr);
+    ASSERT_EQ(untouched->LAT_Annotation, 1262);  // LAT 12.9 after the reference 1250
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Imported r;
+        import_1la(r, [&](const fs::path& f) { write_file_bytes(f / file, c.content); });
+        ASSERT_EQ(r.status, "Import completed");
+        std::vector<std::string> naming;
+        for (const std::string& line : r.ui->progress_lines()) {
+            if (line.find(file) != std::string::npos) naming.push_back(line);
+            EXPECT_EQ(line.rfind("Annotations past the samples kept", 0), std::string::npos) << line;
+        }
+        EXPECT_EQ(naming, std::vector<std::string>{file + ": " + c.line}) << r.ui->transcript_text();
+        const Data_Point* p = point_with_id(r.map(), 12);
+        const std::vector<const Electrogram*> read = signals_of(*p), as_built = signals_of(*untouched);
+        ASSERT_EQ(read.size(), as_built.size());
+        for (std::size_t k = 0; k < read.size(); ++k)
+            EXPECT_TRUE(*read[k] == *as_built[k])
+                << "signal " << k << " '" << read[k]->Name << "', " << read[k]->Samples.size() << " samples";
+        EXPECT_EQ(p->Reference_Annotation, 1250);
+        EXPECT_EQ(p->LAT_Annotation, 1262);
+        EXPECT_EQ(point_with_id(r.map(), 1)->Roving_Signal.Samples.size(), 2500u);
+        EXPECT_EQ(point_with_id(r.map(), 120)->Roving_Signal.Samples.size(), 2500u);
+    }
+
+    // The same table with blanks between the words, lines ending in LF or CR LF, is read:
+    // the roving signal 20A_1-2 from column 2 (raw 2 and 5 times 0.003).
+    for (const char* eol : {"\n", "\r\n"}) {
+        Imported r;
+        import_1la(r, [&](const fs::path& f) { write_file_bytes(f / file, text(eol, " ", rows)); });
+        const Data_Point* p = point_with_id(r.map(), 12);
+        EXPECT_EQ(p->Roving_Signal.Name, "20A_1-2");
+        EXPECT_EQ(p->Roving_Signal.Samples, (std::vector<double>{2 * 0.003, 5 * 0.003}));
+        EXPECT_EQ(p->ECG_Signal.Samples, (std::vector<double>{3 * 0.003, 6 * 0.003}));
+    }
+}
