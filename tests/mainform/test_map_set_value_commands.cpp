@@ -158,8 +158,9 @@ TEST(MapSetValueCommands, RenameAndDeleteValue) {
 }
 
 // Kinds are found by name: a name another kind holds is refused, naming that kind, and
-// both kinds keep their names; the kind's own name, or a free one, is taken.
-TEST(MapSetValueCommands, RenameValueToANameInUseIsRefused) {
+// both kinds keep their names; so is an empty name, which neither this rename nor the
+// clone could start from again. The kind's own name, a free one or a blank one is taken.
+TEST(MapSetValueCommands, RenameValueToANameInUseOrNoNameIsRefused) {
     struct Case {
         const char* answer;
         const char* message;  // null: renamed
@@ -167,8 +168,10 @@ TEST(MapSetValueCommands, RenameValueToANameInUseIsRefused) {
     };
     const Case cases[] = {
         {"Value 2", "The value kind 'Value 2' exists already: 'Value 1' keeps its name.", {"Value 1", "Value 2"}},
+        {"", "A value kind needs a name: 'Value 1' keeps its name.", {"Value 1", "Value 2"}},
         {"Value 1", nullptr, {"Value 1", "Value 2"}},
         {"Bipolar", nullptr, {"Bipolar", "Value 2"}},
+        {" ", nullptr, {" ", "Value 2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

@@ -128,12 +128,18 @@ void TMain_Application_Window::Veludcalculateperpendicularegm1Click() {
 // The renamed kind stays the one shown: the current name follows the rename before the
 // controls are refilled, and the box's handler then reads the new name. Kinds are found by
 // name, so a name another kind holds is refused: the renamed kind could not be reached.
+// So is an empty name: this rename and the clone need a current name, so a kind named ""
+// could never be renamed back. A blank name (" ") is a name like any other.
 void TMain_Application_Window::MenuItem12Click() {
     Surface_Class* map = current_map();
     if (!map || map->Values_List.Current_Value_Name.empty()) return;
     const std::string old_name = map->Values_List.Current_Value_Name;
     const std::optional<std::string> name = ask_for_name(UI, "Change value name", old_name);
     if (!name) return;
+    if (name->empty()) {
+        UI.message("A value kind needs a name: '" + old_name + "' keeps its name.");
+        return;
+    }
     if (*name != old_name && map->Values_List.is_value_present(*name)) {
         UI.message("The value kind '" + *name + "' exists already: '" + old_name + "' keeps its name.");
         return;
