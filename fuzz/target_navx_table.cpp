@@ -1,12 +1,24 @@
 // The comma table under the NavX CSV readers, and the readers built on it. Selector
 // (modulo 4): 0 the table itself (rows, labels, cells), 1 the AutoMark summary list,
 // 2 the ECG_FILTERED leads, 3 the catheter locations.
+//
+// The catheter locations abort when a position is read from a row that does not hold as
+// many cells as the heading row that names its column (one empty cell more at the end of
+// either aside), or is not the numbers of three cells, from a "c...x" column on, of that
+// row. The file is split here on its own terms, not by the reader's code.
 
 #include "fuzz/fuzz_support.h"
 #include "io/data_io.h"
 #include "io/navx_comma_table.h"
+#include "numerics/conversions.h"
+#include "numerics/utils_tools.h"
 #include "surface/study.h"
 #include "surface/surface.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,6 +45,53 @@ void walk_table(const std::string& path) {
     });
 }
 
+using Cells = std::vector<std::string>;
+
+// The rows of the text (at LF, one CR before it dropped; as many as the reader keeps),
+// each split at its commas.
+std::vector<Cells> rows_of(std::string_view text) {
+    std::vector<Cells> rows;
+    while (!text.empty() && rows.size() < Utils_Tools::Max_Csv_Rows) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        Cells row;
+        for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',')) {
+            row.emplace_back(line.substr(0, comma));
+            line.remove_prefix(comma + 1);
+        }
+        row.emplace_back(line);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool ends_in_empty_cell(const Cells& row) { return Utils_Tools::trim_text(row.back()).empty(); }
+
+// x, y, z of `sample` were read from the sample's row below the heading, a row of the
+// heading's width, at a column the heading names "c...x".
+bool read_from_named_column(std::string_view text, int sample, double x, double y, double z) {
+    const std::vector<Cells> rows = rows_of(text);
+    std::size_t label = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (Utils_Tools::trim_text(rows[r][0]) == "Number of samples (rows):") label = r;
+    if (label == 0 || sample <= 0 || label + 1 + static_cast<std::size_t>(sample) >= rows.size()) return false;
+    const Cells& heading = rows[label + 1];
+    const Cells& row = rows[label + 1 + static_cast<std::size_t>(sample)];
+    const bool same_width = row.size() == heading.size() ||
+                            (row.size() == heading.size() + 1 && ends_in_empty_cell(row)) ||
+                            (heading.size() == row.size() + 1 && ends_in_empty_cell(heading));
+    if (!same_width) return false;
+    for (std::size_t c = 1; c + 2 < row.size() && c < heading.size(); ++c) {
+        const std::string name = Utils_Tools::trim_text(heading[c]);
+        if (name.size() < 2 || name.front() != 'c' || name.back() != 'x') continue;
+        if (strtod_c(row[c].c_str()) == x && strtod_c(row[c + 1].c_str()) == y && strtod_c(row[c + 2].c_str()) == z)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,9 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     default: {
-        double x = 0.0, y = 0.0, z = 0.0;
-        for (int sample : {1, 2, 1000})
-            io.get_ABL_xyz_from_Locations_file(path, sample, &x, &y, &z);
+        const std::string_view text(reinterpret_cast<const char*>(input.data), input.size);
+        for (int sample : {1, 2, 1000}) {
+            double x = 0.0, y = 0.0, z = 0.0;
+            if (io.get_ABL_xyz_from_Locations_file(path, sample, &x, &y, &z) == 1 &&
+                !read_from_named_column(text, sample, x, y, z))
+                std::abort();
+        }
         break;
     }
     }

@@ -208,10 +208,12 @@ public:
     // "Unable to open data file <name>", "Unsupported DxL version. Please contact Customer
     // Support." (nothing changed), or "Unreadable DxL file <name>: <what>" where rows and
     // columns are counted from 1: a damaged header (a sample rate not above 0 Hz among
-    // it) changes nothing; a bad cell keeps the points of the columns before it. Numbers
-    // are read by parse_double ("nan" and "inf" are no numbers). Every row of the file
-    // is read. LAT_Annotation truncates the LAT's sample position, but a position within
-    // rounding of a whole sample is that sample (trunc_to_int32_near_whole).
+    // it) or a header or sample row that does not hold one cell per point after its label
+    // (one empty cell more ends a row) changes nothing; a bad cell keeps the points of
+    // the columns before it. Numbers are read by parse_double ("nan" and "inf" are no
+    // numbers). Every row of the file is read. LAT_Annotation truncates the LAT's sample
+    // position, but a position within rounding of a whole sample is that sample
+    // (trunc_to_int32_near_whole).
     std::string read_navx_velocity_data_file(const std::string& file_name, Data_Point_Set_Class& set,
                                              STUDY_Class& study) const;
 
@@ -237,7 +239,8 @@ public:
     // Catheter position of sample `sample` (1-based) of a NavX locations CSV: 1 with x, y,
     // z from the "cNx" column of the ABL D electrode in sample row label row + 1 + sample;
     // -3 no ABL D electrode (or fewer than 2 rows), -1 sample out of range (or no
-    // sample count), -2 no such column (or the row is missing or too short), -4 a
+    // sample count), -2 no such column (or the row is missing, or does not hold as many
+    // cells as the heading row, one empty last cell of either aside), -4 a
     // coordinate that is no finite number.
     int get_ABL_xyz_from_Locations_file(const std::string& file_name, int sample, double* x, double* y,
                                         double* z) const;

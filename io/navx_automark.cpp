@@ -1,6 +1,7 @@
 // NavX AutoMark summary list (ablation episodes) and the catheter locations file.
 
 #include "io/data_io.h"
+#include "io/navx_comma_table.h"
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
 #include "surface/surface.h"
@@ -27,6 +28,15 @@ std::optional<double> leading_number(const std::string& cell) {
     strtod_c(cell.c_str(), &end);
     if (end == cell.c_str()) return 0.0;
     return parse_double(std::string_view(cell.c_str(), static_cast<std::size_t>(end - cell.c_str())));
+}
+
+// Whether two rows hold as many cells, a separator ending either of them (one empty last
+// cell more) aside.
+bool same_width(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    auto fits = [](const std::vector<std::string>& row, std::size_t wanted) {
+        return navx_width_fits(row.size(), !row.empty() && navx_trim(row.back()).empty(), wanted);
+    };
+    return fits(a, b.size()) || fits(b, a.size());
 }
 
 }  // namespace
@@ -106,9 +116,11 @@ int Data_IO_Class::get_ABL_xyz_from_Locations_file(const std::string& file_name,
         if (trimmed(heading, c) == column_name) column = c;
     if (column == 0) return -2;
 
-    // The coordinates of the sample: its row below the heading row.
+    // The coordinates of the sample: its row below the heading row. The column is the
+    // heading's, so it is read only in a row of the heading's width: a cell lost or added
+    // left of it would give another electrode's or axis's number, and nothing says where.
     const std::size_t row = heading + static_cast<std::size_t>(sample);
-    if (row >= grid.size() || grid[row].size() < column + 3) return -2;
+    if (row >= grid.size() || !same_width(grid[row], grid[heading]) || grid[row].size() < column + 3) return -2;
     std::array<double, 3> xyz{};
     for (std::size_t a = 0; a < 3; ++a) {
         const std::optional<double> v = leading_number(grid[row][column + a]);

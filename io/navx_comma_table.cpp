@@ -67,6 +67,16 @@ std::string_view navx_trim(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+std::size_t navx_cell_count(std::string_view row) {
+    return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1;
+}
+
+bool navx_row_fits(std::string_view row, std::size_t wanted) {
+    const std::size_t comma = row.rfind(',');
+    const bool last_cell_empty = navx_trim(comma == std::string_view::npos ? row : row.substr(comma + 1)).empty();
+    return navx_width_fits(navx_cell_count(row), last_cell_empty, wanted);
+}
+
 bool Navx_Cell_Cursor::next(std::string_view& cell) {
     if (done_) return false;
     const std::size_t comma = rest_.find(',');

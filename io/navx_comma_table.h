@@ -144,6 +144,18 @@ inline Navx_Cell navx_number_cell(const char*& p, const char* end, double& value
     return navx_real(cell, value) ? Navx_Cell::NUMBER : Navx_Cell::BAD;
 }
 
+// Whether a row of `cells` cells holds the `wanted` cells of its layout: as many, or one
+// more whose last cell is empty (blanks only), as a separator at the end of the row gives.
+inline bool navx_width_fits(std::size_t cells, bool last_cell_empty, std::size_t wanted) {
+    return cells == wanted || (cells == wanted + 1 && last_cell_empty);
+}
+
+// The cells of a row: one more than its commas.
+std::size_t navx_cell_count(std::string_view row);
+
+// navx_width_fits for the text of a row.
+bool navx_row_fits(std::string_view row, std::size_t wanted);
+
 // Walks the cells of one row from the left.
 class Navx_Cell_Cursor {
 public:

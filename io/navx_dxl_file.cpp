@@ -1,5 +1,9 @@
 // The DxL data point file of a NavX export: one data point per column, header rows
-// found by their first cell, sample blocks below them.
+// found by their first cell, sample blocks below them. Every row read for the points
+// (header rows and sample rows) must hold one cell per point after its label, or one
+// more that is empty (a separator ending the row): a cell lost or added anywhere but at
+// the end would put every later point's value under its neighbour, and nothing in the
+// row says where, so a row of another width refuses the whole file.
 
 #include "io/data_io.h"
 #include "io/navx_comma_table.h"
@@ -53,10 +57,13 @@ std::string quoted(std::string_view label) {
     return text;
 }
 
-// What went wrong and where; the reader keeps the failure of the leftmost column.
+// What went wrong and where. A bad cell keeps the points of the columns left of it (the
+// reader keeps the failure of the leftmost column); a row of another width than one cell
+// per point refuses the file, none of its points kept.
 struct Dxl_Failure {
     std::size_t column = std::numeric_limits<std::size_t>::max();  // 1-based data column
     std::string what;
+    std::string refused;  // why no point of the file is kept
     void note(std::size_t c, std::string text) {
         if (c < column) {
             column = c;
@@ -70,25 +77,32 @@ std::string where(std::size_t row, std::size_t column) {
     return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
+// Why row r (its text) cannot be read for n points; empty when it can.
+std::string width_fault(std::size_t r, std::string_view row, std::size_t n) {
+    if (navx_row_fits(row, n + 1)) return {};
+    return "row " + std::to_string(r + 1) + " holds " + std::to_string(navx_cell_count(row) - 1) + " values for " +
+           std::to_string(n) + " data points: the values cannot be matched to their points";
+}
+
 // One sample block: rows first..first+count-1, taken into the signals of the kept
 // columns (targets[j], null for a column not kept). An empty cell repeats the signal's
 // previous sample (0.0 before the first). Stops reading a column at its first bad cell
-// (noted in failure). False when the rows could not be read.
+// (noted in failure), and the block at a row of another width (failure.refused). False
+// when the rows could not be read.
 bool read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t count,
                 const std::vector<std::vector<double>*>& targets, Dxl_Failure& failure) {
     const std::size_t n = targets.size();
     std::vector<double> last(n, 0.0);
     return table.for_rows(first, count, [&](std::size_t r, std::string_view text) {
+        // Cell j + 1 is point j's sample only in a row of one cell per point.
+        failure.refused = width_fault(r, text, n);
+        if (!failure.refused.empty()) return false;
         const char* p = text.data();
         const char* const end = p + text.size();
         while (p < end && *p != ',') ++p;  // the label column
         const std::size_t limit = std::min(n, failure.any() ? failure.column - 1 : n);
         for (std::size_t j = 0; j < limit; ++j) {
-            if (p >= end) {
-                failure.note(j + 1, where(r, j + 1) + " is missing");
-                break;
-            }
-            ++p;  // past the comma
+            ++p;  // past the comma (the row holds n of them after its label)
             std::vector<double>* const target = targets[j];
             if (target == nullptr) {
                 while (p < end && *p != ',') ++p;
@@ -144,10 +158,6 @@ bool read_cell(const Navx_Comma_Table& table, std::size_t r, std::size_t c, std:
     for (std::size_t i = 0; i <= c; ++i)
         if (!cursor.next(out)) return false;
     return true;
-}
-
-std::size_t cell_count(std::string_view row) {
-    return static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1;
 }
 
 // Facts of the DxL export layout (0-based rows): the header fills the first 14 rows and
@@ -249,10 +259,11 @@ std::string read_dxl_header(const Navx_Comma_Table& table, const std::string& un
         }
         if (!table.read_row(static_cast<std::size_t>(h.rows[k]), h.text[k]))
             return unreadable + "row " + std::to_string(h.rows[k] + 1) + " cannot be read";
-        const std::size_t cells = cell_count(h.text[k]);
-        if (cells < h.n + 1)
-            return unreadable + "row " + std::to_string(h.rows[k] + 1) + " has " + std::to_string(cells) +
-                   " cells, fewer than " + std::to_string(h.n + 1);
+        // Cell j + 1 is point j's only in a row of one cell per point (without points
+        // no cell is read).
+        if (h.n == 0) continue;
+        if (std::string fault = width_fault(static_cast<std::size_t>(h.rows[k]), h.text[k], h.n); !fault.empty())
+            return unreadable + fault;
     }
 
     // Blocks: where they start and how many rows they hold; a block not read has count 0.
@@ -391,7 +402,7 @@ bool read_dxl_blocks(const Navx_Comma_Table& table, const Dxl_Header& h, Dxl_Poi
     const std::size_t n = h.n;
     std::vector<std::vector<double>*> targets(n, nullptr);
     auto block = [&](const Dxl_Block& b, auto signal_of) {
-        if (b.count == 0) return true;
+        if (b.count == 0 || !failure.refused.empty()) return true;
         for (std::size_t j = 0; j < n; ++j)
             if (d.kept[j]) targets[j] = &signal_of(d.points[d.slot[j]]).Samples;
         return read_block(table, static_cast<std::size_t>(b.row) + 1, b.count, targets, failure);
@@ -410,12 +421,14 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     Dxl_Header header;
     if (std::string error = read_dxl_header(table, unreadable, header); !error.empty()) return error;
 
-    // The header is sound: the set takes its name and the points are read.
+    // The header is sound: the set takes its name, unless a sample row refuses the file.
     std::string name_row_text;
     std::string_view set_name;
     read_cell(table, DXL_SET_NAME_ROW, 1, name_row_text, set_name);
-    set.Name = std::string(set_name);
-    if (header.n == 0) return "Ok";
+    if (header.n == 0) {
+        set.Name = std::string(set_name);
+        return "Ok";
+    }
 
     std::vector<Value_Description_Class> scratch_table;
     std::vector<Value_Description_Class>& values_table =
@@ -425,7 +438,9 @@ std::string read_dxl_file(const std::string& file_name, Data_Point_Set_Class& se
     Dxl_Failure failure;
     Dxl_Points d = build_dxl_points(header, values_table, failure);
     if (!read_dxl_blocks(table, header, d, failure)) return unreadable + "the sample rows cannot be read";
+    if (!failure.refused.empty()) return unreadable + failure.refused;
 
+    set.Name = std::string(set_name);
     const std::size_t good = failure.any() ? failure.column - 1 : header.n;
     // Reserved up front: a point moved into a grown vector would otherwise be copied.
     set.Data_Points.reserve(set.Data_Points.size() + d.points.size());

@@ -1,9 +1,11 @@
 // DxL data point files: version, header rows, keep rules, resets, blocks and damage.
 
 #include "io/data_io.h"
+#include "io/import_support.h"
 #include "io/navx_comma_table.h"
 #include "model/data_point_set.h"
 #include "support/navx_fixtures.h"
+#include "support/scripted_user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 #include "support/test_paths.h"
@@ -51,11 +53,11 @@ std::vector<std::string> dxl_lines() {
     return make_navx_dxl_lines(layout);
 }
 
-// Row `row` with cell `cell` replaced.
-void set_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell, const std::string& text) {
+// The cells of a line split at its commas, and joined again.
+std::vector<std::string> split_dxl_row(const std::string& line) {
     std::vector<std::string> cells;
     std::string current;
-    for (char ch : lines[row]) {
+    for (char ch : line) {
         if (ch == ',') {
             cells.push_back(current);
             current.clear();
@@ -64,11 +66,34 @@ void set_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell
         }
     }
     cells.push_back(current);
-    cells.resize(std::max(cells.size(), cell + 1));
-    cells[cell] = text;
+    return cells;
+}
+std::string join_dxl_row(const std::vector<std::string>& cells) {
     std::string joined = cells[0];
     for (std::size_t i = 1; i < cells.size(); ++i) joined += "," + cells[i];
-    lines[row] = joined;
+    return joined;
+}
+
+// Row `row` with cell `cell` replaced.
+void set_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell, const std::string& text) {
+    std::vector<std::string> cells = split_dxl_row(lines[row]);
+    cells.resize(std::max(cells.size(), cell + 1));
+    cells[cell] = text;
+    lines[row] = join_dxl_row(cells);
+}
+
+// Row `row` with `text` as a new cell `cell`, the later cells moved right.
+void insert_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell, const std::string& text) {
+    std::vector<std::string> cells = split_dxl_row(lines[row]);
+    cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(cell), text);
+    lines[row] = join_dxl_row(cells);
+}
+
+// Row `row` without cell `cell`, the later cells moved left.
+void erase_cell(std::vector<std::string>& lines, std::size_t row, std::size_t cell) {
+    std::vector<std::string> cells = split_dxl_row(lines[row]);
+    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cell));
+    lines[row] = join_dxl_row(cells);
 }
 
 }  // namespace
@@ -241,7 +266,7 @@ TEST(NavxDxl, DamagedFilesGiveAStatusAndChangeNothing) {
         {"a huge point count", [](auto& l) { l[14] = "Total number of data points (columns):,2000000000"; }, 0},
         {"roving block past the end", [&](auto& l) { l.resize(layout.rov_block + 50); }, 0},
         {"a bad sample cell", [&](auto& l) { l[layout.s3_block + 3] = ",1,2,abc,4"; }, 1},
-        {"a short sample row", [&](auto& l) { l[layout.rov_block + 3] = ",1,2"; }, 1},
+        {"a short sample row", [&](auto& l) { l[layout.rov_block + 3] = ",1,2"; }, 0},
         {"bad sample rate", [](auto& l) { l[15] = "Sample rate:,fast"; }, 0},
     };
     for (const Case& k : cases) {
@@ -255,6 +280,145 @@ TEST(NavxDxl, DamagedFilesGiveAStatusAndChangeNothing) {
         if (k.points_kept == 0) {
             EXPECT_EQ(run.set().Name, "NavX Dataset");
         }
+    }
+}
+
+// A header or sample row read for the points holds one cell per point after its label.
+// In a row of another width a cell was lost or added somewhere, and read by position every
+// point after it would take its neighbour's value: the file is refused with a status
+// naming the file, the row and both counts, and the set keeps its points and name.
+TEST(NavxDxl, RowsOfAnotherWidthThanOneCellPerPointRefuseTheFile) {
+    Navx_Dxl_Layout layout;
+    const std::vector<std::string> good = dxl_lines(layout);
+    const struct {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+        std::size_t row;  // 0-based
+        int values;
+    } cases[] = {
+        // Read by position, column 3 (point 13) would hold column 2's roving sample 3.
+        {"a roving sample row one value wider", [&](auto& l) { insert_cell(l, layout.rov_block + 4, 2, "7"); },
+         layout.rov_block + 4, 5},
+        // ... or column 4's reference sample 2.
+        {"a reference sample row one value narrower", [&](auto& l) { erase_cell(l, layout.ref_block + 3, 2); },
+         layout.ref_block + 3, 3},
+        // One empty cell more ends a row; two are a cell more.
+        {"a spare 3 sample row ending in two empty cells", [&](auto& l) { l[layout.s3_block + 1] += ",,"; },
+         layout.s3_block + 1, 6},
+        // Point 11 would be point 10, point 13 point 12.
+        {"the pt number row one value wider", [](auto& l) { insert_cell(l, 17, 1, "10"); }, 17, 5},
+        {"the surfPt y row one value narrower", [](auto& l) { erase_cell(l, 30, 1); }, 30, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dxl_Run run;
+        run.set().Data_Points.emplace_back().Identifier = 99;  // read before, from another file
+        std::vector<std::string> lines = good;
+        c.change(lines);
+        EXPECT_EQ(run.read(lines), "Unreadable DxL file " + (run.folder / "DxL_1.csv").string() + ": row " +
+                                       std::to_string(c.row + 1) + " holds " + std::to_string(c.values) +
+                                       " values for 4 data points: the values cannot be matched to their points");
+        ASSERT_EQ(run.set().Data_Points.size(), 1u);
+        EXPECT_EQ(run.set().Data_Points[0].Identifier, 99);
+        EXPECT_EQ(run.set().Name, "NavX Dataset");
+    }
+}
+
+// One empty cell more at the end of a row is the separator that ends it: a file whose
+// rows end so reads as the file without it.
+TEST(NavxDxl, RowsEndingInOneEmptyCellReadAsBefore) {
+    Navx_Dxl_Layout layout;
+    const std::vector<std::string> good = dxl_lines(layout);
+    Dxl_Run plain;
+    ASSERT_EQ(plain.read(good), "Ok");
+    ASSERT_EQ(plain.set().Data_Points.size(), 2u);
+    const struct {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+    } cases[] = {
+        {"every row", [](auto& l) { for (std::string& line : l) line += ","; }},
+        {"a roving sample row", [&](auto& l) { l[layout.rov_block + 4] += ","; }},
+        {"the pt number row, a blank in the cell", [](auto& l) { l[17] += ", "; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dxl_Run run;
+        std::vector<std::string> lines = good;
+        c.change(lines);
+        ASSERT_EQ(run.read(lines), "Ok");
+        EXPECT_EQ(run.set().Name, "Map A ");
+        ASSERT_EQ(run.set().Data_Points.size(), 2u);
+        // Each point its own column's roving sample 3 (the changed row).
+        EXPECT_EQ(run.set().Data_Points[0].Roving_Signal.Samples.at(3), navx_sample_value(0, 1, 3));
+        EXPECT_EQ(run.set().Data_Points[1].Roving_Signal.Samples.at(3), navx_sample_value(0, 3, 3));
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Data_Point& p = run.set().Data_Points[i];
+            const Data_Point& q = plain.set().Data_Points[i];
+            EXPECT_EQ(p.Identifier, q.Identifier);
+            EXPECT_EQ(p.Position, q.Position);
+            EXPECT_EQ(p.Values, q.Values);
+            EXPECT_EQ(p.Utilized, q.Utilized);
+            EXPECT_EQ(p.Displayed, q.Displayed);
+            EXPECT_EQ(p.LAT_Annotation, q.LAT_Annotation);
+            EXPECT_EQ(p.Roving_Signal.Name, q.Roving_Signal.Name);
+            EXPECT_EQ(p.Roving_Signal.Samples, q.Roving_Signal.Samples);
+            EXPECT_EQ(p.Reference_Signal.Samples, q.Reference_Signal.Samples);
+            EXPECT_EQ(p.ECG_Signal.Samples, q.ECG_Signal.Samples);
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(p.Channel_Signals[k].Name, q.Channel_Signals[k].Name);
+                EXPECT_EQ(p.Channel_Signals[k].Samples, q.Channel_Signals[k].Samples);
+            }
+        }
+    }
+}
+
+// Through the folder import of the import command: a folder whose second DxL file has a
+// sample row one value wider leaves the open study as it was (its maps, their sets and
+// points, the current map and both paths), whether the map was to be appended or to
+// replace the maps; the status, which the command shows, names the file and the row.
+TEST(NavxDxl, FolderWithASecondFileOfAnotherRowWidthLeavesTheStudyAsItWas) {
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "appended" : "replacing");
+        Temp_Folder temp;
+        write_navx_folder(temp.path());
+        Navx_Dxl_Layout layout;
+        std::vector<std::string> lines = dxl_lines(layout);
+        insert_cell(lines, layout.rov_block + 4, 2, "7");
+        write_navx_lines(temp / "DxL_2.csv", lines);
+
+        STUDY_Class study;
+        Surface_Class& old = study.Surfaces.emplace_back();
+        old.Surface_Name = "old";
+        Data_Point_Set_Class& set = old.Data_Point_Set.emplace_back();
+        set.Name = "old set";
+        set.Data_Points.resize(2);
+        set.Data_Points[0].Identifier = 7;
+        set.Data_Points[0].Roving_Signal.Samples = {1.0, 2.0};
+        set.Data_Points[1].Identifier = 8;
+        study.Current_Surface = 0;
+        study.Study_File_Name = "kept.zentrel";
+        study.Import_Source_Path = "kept source";
+
+        Data_IO_Class io;
+        io.Data_Folder_Path = temp.path().string();
+        Scripted_User_Interaction ui;
+        ui.expect_select("Select geometry to load", 0);
+        EXPECT_EQ(io.import_NavX_DxL_folder(Folder_Listing(temp.path()), study, ui, append),
+                  "Unreadable DxL file " + (temp / "DxL_2.csv").string() + ": row " +
+                      std::to_string(layout.rov_block + 5) +
+                      " holds 5 values for 4 data points: the values cannot be matched to their points");
+        ASSERT_EQ(study.Surfaces.size(), 1u);
+        EXPECT_EQ(study.Surfaces[0].Surface_Name, "old");
+        ASSERT_EQ(study.Surfaces[0].Data_Point_Set.size(), 1u);
+        const Data_Point_Set_Class& kept = study.Surfaces[0].Data_Point_Set[0];
+        EXPECT_EQ(kept.Name, "old set");
+        ASSERT_EQ(kept.Data_Points.size(), 2u);
+        EXPECT_EQ(kept.Data_Points[0].Identifier, 7);
+        EXPECT_EQ(kept.Data_Points[0].Roving_Signal.Samples, (std::vector<double>{1.0, 2.0}));
+        EXPECT_EQ(kept.Data_Points[1].Identifier, 8);
+        EXPECT_EQ(study.Current_Surface, 0);
+        EXPECT_EQ(study.Study_File_Name, "kept.zentrel");
+        EXPECT_EQ(study.Import_Source_Path, "kept source");
     }
 }
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,4 +197,39 @@ TEST(NavxAutomark, LocationsFileCodes) {
     std::vector<std::string> no_column = good;
     no_column[4] = "t,c5x,c5y,c5z";
     EXPECT_EQ(run(no_column, 1), -2);
+}
+
+// The x, y and z of the electrode are found by their names in the heading row, so the
+// sample's row is read only when it holds as many cells as the heading: a cell lost or
+// added left of them would give another column's numbers. One empty cell more at the end
+// of either row is the separator that ends it.
+TEST(NavxAutomark, LocationsRowOfAnotherWidthThanItsHeadingIsNotRead) {
+    const std::string heading = "t,c12x,c12y,c12z,c5x,c5y,c5z";
+    const struct {
+        const char* what;
+        std::string heading;
+        std::string row;  // sample 2
+        int code;
+        std::array<double, 3> xyz;  // -1: not written
+    } cases[] = {
+        {"as wide", heading, "1,7,8,9,2,2,2", 1, {7, 8, 9}},
+        // By position x, y, z would be 7, 7.5, 8.
+        {"one value wider", heading, "1,7,7.5,8,9,2,2,2", -2, {-1, -1, -1}},
+        // By position z would be c5x's 2.
+        {"one value narrower", heading, "1,7,8,2,2,2", -2, {-1, -1, -1}},
+        {"the row ending in one empty cell", heading, "1,7,8,9,2,2,2,", 1, {7, 8, 9}},
+        {"the heading ending in one empty cell", heading + ",", "1,7,8,9,2,2,2", 1, {7, 8, 9}},
+        {"the row ending in two empty cells", heading, "1,7,8,9,2,2,2,,", -2, {-1, -1, -1}},
+    };
+    Temp_Folder temp;
+    Data_IO_Class io;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_navx_lines(temp / "loc.csv", {"Locations", "12,ABL,D", "Number of samples (rows):,2", c.heading,
+                                            "0,1,1,1,4,5,6", c.row});
+        std::array<double, 3> xyz{-1, -1, -1};
+        EXPECT_EQ(io.get_ABL_xyz_from_Locations_file((temp / "loc.csv").string(), 2, &xyz[0], &xyz[1], &xyz[2]),
+                  c.code);
+        EXPECT_EQ(xyz, c.xyz);
+    }
 }
