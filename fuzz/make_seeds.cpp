@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
         fs::copy_file(f, out / "carto_points" / f.filename());
     fs::create_directories(out / "carto_visitag");
     fs::copy_file(data / "carto" / "base" / "VisiTagExport" / "Sites.txt", out / "carto_visitag" / "Sites.txt");
+    fs::create_directories(out / "carto_paso");
+    for (const fs::path& f : fixtures(data / "carto" / "base" / "PaSoExport", ".txt"))
+        fs::copy_file(f, out / "carto_paso" / f.filename());
     fs::create_directories(out / "carto_point_export");
     write_file_bytes(out / "carto_point_export" / "point.xml",
                      "<?xml version=\"1.0\"?>\n<Point_Export ID=\"1\">\n"

@@ -126,10 +126,17 @@ void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>
 // Reads "VisiTagExport/Sites.txt" below the export folder into the map's ablation points:
 // columns found by their names in the heading line (all but "TagIndexStatus" needed; a
 // heading without them is refused with the E155 box naming the columns it lacks), rows
-// cut short or with a word that is no finite number skipped with a line each.
+// cut short, holding more fields than the heading has names ("<file>: row 3 holds 16
+// fields for 15 column names: skipped") or with a word that is no finite number skipped
+// with a line each.
 void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui);
 
-// Reads the "PaSoExport" folder below the export folder into the map's IS and PM sets.
+// Reads the "PaSoExport" folder below the export folder into the map's IS and PM sets:
+// a point per beat file, its 12 leads from the rows (lines) of 12 whole numbers after the
+// line of the lead names. What kept a file from being read whole is told in a line each
+// (an identifier that is no whole number; a heading line going on after the 12th name:
+// no samples; the first row with a word that is none or another count of numbers, "<file>:
+// row 3 holds 13 numbers for 12 leads; leads kept up to row 2").
 void read_pace_mapping(const std::filesystem::path& export_folder, Surface_Class& map, User_Interaction& ui);
 
 }  // namespace carto

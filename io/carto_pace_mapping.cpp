@@ -8,22 +8,36 @@
 
 #include "numerics/conversions.h"
 #include "numerics/user_interaction.h"
+#include "numerics/utils_tools.h"
 #include "surface/surface.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t MAX_ROWS = 833334;
+constexpr std::size_t BEAT_LEADS = 12;
 
 // One beat file as one point: word 2 the identifier, word 4 the roving signal's name,
-// the rows of 12 integers after "ECG:" and the 12 lead names the leads' samples.
-// Only whole rows add samples. What kept a file from being read whole goes to `damage`
-// ("" when nothing did): an identifier that is no whole number (the point keeps 0), or the
-// first row with a word that is none or cut short by the end of the file.
-Data_Point read_beat(const std::filesystem::path& file, std::string& damage) {
+// the 12 words after "ECG:" the lead names, and each line after the line of the last name
+// a row of one whole number per lead (blank lines are no rows). What kept the file from
+// being read whole goes to `damage`, a line each: an identifier that is no whole number
+// (the point keeps 0), a heading line that goes on after the 12th name (no samples), and
+// the first row that holds a word that is no whole number or another count of numbers
+// than 12 (the rows before it are kept).
+//
+// A row of another count is not read by position, and ends the rows: a number added to a
+// row or lost from it may stand anywhere in it, so its later numbers would land under
+// the next or the previous lead, and read as one stream every later row would too.
+// Nothing in the row says where the number was added or lost. Ending there keeps every
+// lead at the same count of samples, each sample from its own lead's place in its row.
+// Blanks end words, so a row ending in a blank or a tab holds no extra number.
+Data_Point read_beat(const std::filesystem::path& file, std::vector<std::string>& damage) {
     Data_Point point;
     Text_Input in;
     if (!in.open(file)) return point;
@@ -32,7 +46,7 @@ Data_Point read_beat(const std::filesystem::path& file, std::string& damage) {
     if (const std::optional<int> identifier = parse_int(w))
         point.Identifier = *identifier;
     else
-        damage = "identifier " + carto::quoted(w) + " is not a whole number";
+        damage.push_back("identifier " + carto::quoted(w) + " is not a whole number");
     if (!in.read_word(w) || !in.read_word(w)) return point;
     point.Roving_Signal.Name = std::string(w);
     bool found = false;
@@ -42,25 +56,36 @@ Data_Point read_beat(const std::filesystem::path& file, std::string& damage) {
             break;
         }
     if (!found) return point;
-    for (int i = 0; i < 12; ++i)
+    for (std::size_t i = 0; i < BEAT_LEADS; ++i)
         if (!in.read_word(w)) return point;
-    std::array<double, 12> row{};
-    for (std::size_t rows = 0; rows < MAX_ROWS; ++rows) {
+    // The rest of the line of the 12th name: more names, or a row begun on it, would
+    // leave every number under another lead.
+    std::string line;
+    if (!in.read_line(line)) return point;
+    if (const std::size_t more = Utils_Tools::blank_separated_words(line).size(); more > 0) {
+        damage.push_back("the heading holds " + std::to_string(BEAT_LEADS + more) + " words after 'ECG:' for " +
+                         std::to_string(BEAT_LEADS) + " leads: no samples read");
+        return point;
+    }
+    std::array<double, BEAT_LEADS> row{};
+    for (std::size_t rows = 0; rows < MAX_ROWS && in.read_line(line);) {
+        const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(line);
+        if (words.empty()) continue;
         const auto stop = [&](const std::string& what) {
-            if (damage.empty())
-                damage = "row " + std::to_string(rows + 1) + " " + what + "; leads kept up to row " + std::to_string(rows);
+            damage.push_back("row " + std::to_string(rows + 1) + " " + what + "; leads kept up to row " +
+                             std::to_string(rows));
             return point;
         };
-        for (std::size_t k = 0; k < row.size(); ++k) {
-            if (!in.read_word(w)) {
-                if (k == 0) return point;  // the end of the file after a whole row
-                return stop("cut short (" + std::to_string(k) + " of 12 numbers)");
-            }
-            const std::optional<std::int64_t> n = word_to_int(w);
-            if (!n) return stop(carto::quoted(w) + " is not a whole number");
-            row[k] = static_cast<double>(*n);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            const std::optional<std::int64_t> n = word_to_int(words[k]);
+            if (!n) return stop(carto::quoted(words[k]) + " is not a whole number");
+            if (k < BEAT_LEADS) row[k] = static_cast<double>(*n);
         }
-        for (std::size_t k = 0; k < row.size(); ++k) point.ECG_Leads[k].Samples.push_back(row[k]);
+        if (words.size() != BEAT_LEADS)
+            return stop("holds " + std::to_string(words.size()) + " numbers for " + std::to_string(BEAT_LEADS) +
+                        " leads");
+        for (std::size_t k = 0; k < BEAT_LEADS; ++k) point.ECG_Leads[k].Samples.push_back(row[k]);
+        ++rows;
     }
     return point;
 }
@@ -71,9 +96,9 @@ void read_beats(const Folder_Listing& folder, const std::vector<std::string>& fi
     set.Data_Points.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
         progress_counter(&ui, counter, i + 1, files.size());
-        std::string damage;
+        std::vector<std::string> damage;
         set.Data_Points.push_back(read_beat(folder.path_of(files[i]), damage));
-        if (!damage.empty()) progress_add(&ui, files[i] + ": " + damage);
+        for (const std::string& what : damage) progress_add(&ui, files[i] + ": " + what);
     }
 }
 

@@ -1,7 +1,8 @@
 // CARTO VisiTag ablation sites ("VisiTagExport/Sites.txt"): a heading line of column
 // names, then one row of numbers per site. Columns are found by their names, so that a
 // file with columns added, moved or without "TagIndexStatus" is read right; a heading that
-// lacks one of the other names is refused, naming what it lacks.
+// lacks one of the other names is refused, naming what it lacks, and a row of another
+// count of fields than the heading has names is skipped.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -76,8 +77,12 @@ void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Clas
         return;
     }
 
-    // Rows: one site each. A row cut short or with a word that is no number in a column
-    // read is skipped with a line naming it; the other rows are read.
+    // Rows: one site each. A row cut short, with more fields than the heading has names,
+    // or with a word that is no number in a column read is skipped with a line naming it;
+    // the other rows are read. A wider row is not read by position: its extra field may
+    // stand anywhere (a name lost from the heading, a number added to the row), so from
+    // there on each value could sit under its neighbour's name, and nothing in the row
+    // says where. (Blanks end words, so a row ending in a separator is no wider.)
     std::string line;
     std::size_t rows_past_cap = 0;
     Damaged_Rows damaged(ui, sites, "site rows");
@@ -91,6 +96,11 @@ void read_visitag_sites(const std::filesystem::path& export_folder, Surface_Clas
         if (words.size() < names.size()) {
             damaged.tell(line_number, "cut short (" + std::to_string(words.size()) + " of " +
                                           std::to_string(names.size()) + " fields): skipped");
+            continue;
+        }
+        if (words.size() > names.size()) {
+            damaged.tell(line_number, "holds " + std::to_string(words.size()) + " fields for " +
+                                          std::to_string(names.size()) + " column names: skipped");
             continue;
         }
         std::array<double, 15> values{};

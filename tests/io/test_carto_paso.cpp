@@ -1,4 +1,5 @@
-// CARTO pace-mapping export: IS and PM files into the map's own IS and PM sets.
+// CARTO pace-mapping export: IS and PM files into the map's own IS and PM sets, and beats
+// whose rows are not 12 numbers each.
 
 #include "io/carto_import.h"
 #include "test_carto_support.h"
@@ -75,4 +76,68 @@ TEST(CartoPaso, MissingFolderAndFilesWithoutEcg) {
     EXPECT_EQ(map.PaSo_IS_Data_Point_Set().Data_Points.at(0).Identifier, 0);
     EXPECT_EQ(map.PaSo_IS_Data_Point_Set().Data_Points.at(0).ECG_Leads[0].Samples.size(), 1u);
     EXPECT_TRUE(has_line(ui_2, "IS_3.txt: identifier 'nan' is not a whole number")) << ui_2.transcript_text();
+    EXPECT_TRUE(has_line(ui_2, "IS_3.txt: row 2 holds 3 numbers for 12 leads; leads kept up to row 1"))
+        << ui_2.transcript_text();
+}
+
+// A row of another count of numbers than the 12 leads ends the rows of its beat with a
+// line naming the file, the row and both counts; the rows before it are kept. Read as one
+// stream, a number too many would move every later sample one lead along (and one too
+// few after it would move them back without a word). Blanks at the end of a row add no
+// number. Fixture: lead k (from 0) holds 100 (k + 1) + r in row r (from 0); 999 is the
+// number a row gained.
+TEST(CartoPaso, RowsOfAnotherWidthEndTheBeat) {
+    const std::string heading = "Beat 7 x IS_pace1 y ECG: I II III aVL aVR aVF V1 V2 V3 V4 V5 V6";
+    // Row r of the leads, with 999 after lead `gained` and without lead `lost` (-1: none).
+    const auto row = [](int r, int gained = -1, int lost = -1) {
+        std::string text;
+        for (int k = 0; k < 12; ++k) {
+            if (k != lost) text += (text.empty() ? "" : " ") + std::to_string(100 * (k + 1) + r);
+            if (k == gained) text += " 999";
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t rows;  // samples kept per lead
+        std::string line;  // the line naming the file
+    } cases[] = {
+        {"row 2 a number wider", heading + "\n" + row(0) + "\n" + row(1, 3) + "\n" + row(2) + "\n", 1,
+         "IS_1.txt: row 2 holds 13 numbers for 12 leads; leads kept up to row 1"},
+        {"row 2 a number narrower", heading + "\n" + row(0) + "\n" + row(1, -1, 3) + "\n" + row(2) + "\n", 1,
+         "IS_1.txt: row 2 holds 11 numbers for 12 leads; leads kept up to row 1"},
+        // As one stream the two rows hold 24 numbers: row 4 would read whole again.
+        {"a wider row, then a narrower", heading + "\n" + row(0) + "\n" + row(1) + "\n" + row(2, 5) + "\n" +
+                                             row(3, -1, 8) + "\n" + row(4) + "\n",
+         2, "IS_1.txt: row 3 holds 13 numbers for 12 leads; leads kept up to row 2"},
+        {"every row a number wider", heading + "\n" + row(0, 0) + "\n" + row(1, 0) + "\n", 0,
+         "IS_1.txt: row 1 holds 13 numbers for 12 leads; leads kept up to row 0"},
+        {"a 13th name in the heading", heading + " V7\n" + row(0) + "\n", 0,
+         "IS_1.txt: the heading holds 13 words after 'ECG:' for 12 leads: no samples read"},
+        {"lines end in a tab, blank lines between and after",
+         heading + "\t\r\n" + row(0) + "\t\r\n\r\n" + row(1) + " \t\r\n" + row(2) + "\t\r\n\r\n", 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder tmp;
+        fs::create_directory(tmp / "PaSoExport");
+        write_file_bytes(tmp / "PaSoExport" / "IS_1.txt", c.text);
+        Surface_Class map;
+        Scripted_User_Interaction ui;
+        carto::read_pace_mapping(tmp.path(), map, ui);
+        const auto& beats = map.PaSo_IS_Data_Point_Set().Data_Points;
+        ASSERT_EQ(beats.size(), 1u);
+        EXPECT_EQ(beats[0].Identifier, 7);
+        EXPECT_EQ(beats[0].Roving_Signal.Name, "IS_pace1");
+        for (std::size_t k = 0; k < 12; ++k) {
+            std::vector<double> expected;
+            for (std::size_t r = 0; r < c.rows; ++r) expected.push_back(static_cast<double>(100 * (k + 1) + r));
+            EXPECT_EQ(beats[0].ECG_Leads[k].Samples, expected) << "lead " << k;
+        }
+        std::vector<std::string> naming;
+        for (const std::string& line : ui.progress_lines())
+            if (line.find("IS_1.txt") != std::string::npos) naming.push_back(line);
+        EXPECT_EQ(naming, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    }
 }

@@ -1,5 +1,5 @@
-// CARTO VisiTag ablation sites: both heading layouts, unknown headings, the last row
-// without a line break and a missing site list.
+// CARTO VisiTag ablation sites: both heading layouts, unknown headings, rows of another
+// width than the heading, the last row without a line break and a missing site list.
 
 #include "io/carto_import.h"
 #include "model/ablation_point.h"
@@ -116,6 +116,81 @@ TEST(CartoVisitag, ColumnsByName) {
         EXPECT_EQ(a.Site_Value_9, text == &moved ? 2.0 : 0.0);
         EXPECT_TRUE(r.messages.empty());
     }
+}
+
+// A row of another count of fields than the heading has names is skipped with a line
+// naming the file, the row and both counts; read by position, each value after the
+// place of the lost name (or number) would sit under its neighbour's name. The lost
+// name may be one the reader looks for or not; blanks at the end of a row add no field.
+// Heading of 16 names, TagIndexStatus among them, over a row whose every value is told
+// apart; a row at the heading's width is read around the skipped one.
+TEST(CartoVisitag, RowsOfAnotherWidthAreSkipped) {
+    const std::string heading = "Z Y X Extra TagIndexStatus DurationTime AverageForce MaxTemperature MaxPower "
+                                "BaseImpedance ImpedanceDrop FTI RFIndex Session ChannelID SiteIndex";
+    const std::string row = "30.25 -5.5 22.961 99 2 12 10 40 35 110 8 300 450 1 3 4";
+    // The text without the first occurrence of `word` and the blank after it.
+    const auto without = [](std::string text, const std::string& word) {
+        return text.erase(text.find(word + " "), word.size() + 1);
+    };
+    const std::string sites = (fs::path("VisiTagExport") / "Sites.txt").string();
+    const std::string e155 = "Unknown file format or other error occurred. E155";
+    const struct {
+        const char* what;
+        std::string text;
+        double tag;  // TagIndexStatus of the site read (0 without the column)
+        std::string line;  // the line naming the skipped row
+    } cases[] = {
+        // Read by position, TagIndexStatus would take 99, DurationTime 2, ..., Session 3.
+        {"heading lost Extra, not looked for",
+         without(heading, "Extra") + "\n" + row + "\n" + without(row, "99") + "\n", 2.0,
+         sites + ": row 2 holds 16 fields for 15 column names: skipped"},
+        // ... DurationTime would take 2, AverageForce 12, ..., Session 3.
+        {"heading lost TagIndexStatus, looked for",
+         without(heading, "TagIndexStatus") + "\n" + row + "\n" + without(row, "2") + "\n", 0.0,
+         sites + ": row 2 holds 16 fields for 15 column names: skipped"},
+        {"row lost a number", heading + "\n" + without(row, "99") + "\n" + row + "\n", 2.0,
+         sites + ": row 2 cut short (15 of 16 fields): skipped"},
+        {"lines end in a tab",
+         [&] {
+             std::string text;
+             for (const std::string& line : {heading, row}) {
+                 for (const char c : line) text += c == ' ' ? '\t' : c;
+                 text += "\t\r\n";
+             }
+             return text;
+         }(),
+         2.0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sites_Result r = read_sites(&c.text);
+        EXPECT_EQ(r.map.Ablation_Points.size(), 1u);
+        for (const Ablation_Point_Class& a : r.map.Ablation_Points) {
+            EXPECT_EQ(a.Position, (std::array<double, 3>{22.961, -5.5, 30.25}));
+            EXPECT_EQ(a.Site_Value_9, c.tag);
+            EXPECT_EQ(a.Duration_Time, 12.0);
+            EXPECT_EQ(a.Average_Force, 10.0);
+            EXPECT_EQ(a.Max_Temperature, 40.0);
+            EXPECT_EQ(a.Max_Power, 35.0);
+            EXPECT_EQ(a.Base_Impedance, 110.0);
+            EXPECT_EQ(a.Impedance_Drop, 8.0);
+            EXPECT_EQ(a.FTI, 300.0);
+            EXPECT_EQ(a.RF_Index, 450.0);
+            EXPECT_EQ(a.Session, 1.0);
+            EXPECT_EQ(a.Channel_Id, 3.0);
+            EXPECT_EQ(a.Site_Index, 4.0);
+        }
+        std::vector<std::string> expected = {"Searching for ablation sites file '" + sites + "'..."};
+        if (!c.line.empty()) expected.push_back(c.line);
+        expected.push_back("1 ablation points loaded");
+        EXPECT_EQ(r.progress, expected);
+        EXPECT_TRUE(r.messages.empty());
+    }
+    // A lost name the reader needs refuses the heading: no row is read.
+    const std::string lost_needed = without(heading, "DurationTime") + "\n" + row + "\n";
+    const Sites_Result r = read_sites(&lost_needed);
+    EXPECT_TRUE(r.map.Ablation_Points.empty());
+    EXPECT_EQ(r.messages, std::vector<std::string>{e155 + " (" + sites + " lacks the columns DurationTime)"});
 }
 
 // Damaged rows are named with the file and the line; the others are read.
