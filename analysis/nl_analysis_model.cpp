@@ -17,6 +17,14 @@ bool valid_time_step(double dt) { return std::isfinite(dt) && dt > 0.0; }
 
 int view_edge_sample(double ms, double dt) { return trunc_to_int32_near_whole(ms / dt); }
 
+Analysis_Window analysis_window(double view_min, double view_max, double dt, std::size_t n) {
+    const int count = static_cast<int>(std::min<std::size_t>(n, INT32_MAX));
+    Analysis_Window w{view_edge_sample(view_min, dt), view_edge_sample(view_max, dt)};
+    if (w.First < 0) w.First = 0;
+    if (w.Last < 1 || w.Last >= count) w.Last = count - 1;
+    return w;
+}
+
 namespace {
 
 // The sheets whose recalculation and repaint the dispatchers run.
@@ -125,17 +133,10 @@ std::string NL_Analysis_Model::selection_problem() const {
 void NL_Analysis_Model::set_analysis_window() {
     Electrogram* p = signal(Primary_Signal_Index);
     if (!p) return;
-    const int n = trunc_to_int32(static_cast<double>(p->Samples.size()));
-    int first = 0;
-    int last = n - 1;
-    if (valid_time_step(p->Time_Step)) {
-        first = view_edge_sample(View_Min, p->Time_Step);
-        last = view_edge_sample(View_Max, p->Time_Step);
-        if (first < 0 || first >= n) first = 0;
-        if (last < 1 || last >= n) last = n - 1;
-    }
-    p->Analysis->Display_First_Sample = first;
-    p->Analysis->Display_Last_Sample = last;
+    Analysis_Window w{0, static_cast<int>(std::min<std::size_t>(p->Samples.size(), INT32_MAX)) - 1};
+    if (valid_time_step(p->Time_Step)) w = analysis_window(View_Min, View_Max, p->Time_Step, p->Samples.size());
+    p->Analysis->Display_First_Sample = w.First;
+    p->Analysis->Display_Last_Sample = w.Last;
 }
 
 //---- Dispatch ---------------------------------------------------------------------------

@@ -78,6 +78,20 @@ bool valid_time_step(double dt);
 // quotient by dt falls just below n - 1 where dt is not exact in binary (0.4 ms, 2034.5 Hz).
 int view_edge_sample(double ms, double dt);
 
+// The samples First .. Last (both included) of a signal that an analysis window holds.
+struct Analysis_Window {
+    int First = 0;
+    int Last = -1;
+    bool holds_samples() const { return First <= Last; }
+};
+// The analysis window of a signal of n samples and valid time step dt under the raw
+// chart's view from view_min to view_max ms: First is the view edge's sample
+// (view_edge_sample), 0 when negative; Last is the other edge's sample, n - 1 when below 1
+// or at or past n. A view that starts past the signal's end, or ends before it starts,
+// holds no sample: every user of the window refuses it rather than taking another part of
+// the signal.
+Analysis_Window analysis_window(double view_min, double view_max, double dt, std::size_t n);
+
 // "Time step not set!"
 inline constexpr const char* TIME_STEP_NOT_SET = "Time step not set!";
 // The two signal lists by their captions, and the refusal of a command on an empty list.
@@ -86,6 +100,10 @@ inline constexpr const char* SECONDARY_LIST = "Secondary";
 inline constexpr const char* NO_SIGNALS = "No signal to analyse: the list is empty.";
 // The series export's refusal of an analysis window without a sample.
 inline constexpr const char* SERIES_WINDOW_EMPTY = "The analysis window holds no sample: nothing to export.";
+// The other commands' refusals of an analysis window without a sample.
+inline constexpr const char* TEMPLATE_WINDOW_EMPTY = "The analysis window holds no sample: no template taken.";
+inline constexpr const char* PEAKS_WINDOW_EMPTY = "The analysis window holds no sample: no peaks detected.";
+inline constexpr const char* WAVELET_WINDOW_EMPTY = "The analysis window holds no sample: no spectrum computed.";
 // The Synch scatter's refusal.
 inline constexpr const char* SYNCH_TOO_LONG = "Visualization stopped since too long signal was taken (>2 min)";
 
@@ -155,9 +173,9 @@ public:
     // Why a command that needs the selection cannot run: the list it should be chosen
     // from, or the signal without samples; empty when the selection is valid.
     std::string selection_problem() const;
-    // The primary's Window_First/Last_Sample from View_Min/View_Max (view_edge_sample),
-    // clamped to its samples; the whole signal when its time step is not valid. The
-    // window holds both: the unzoomed view is every sample.
+    // The primary's Window_First/Last_Sample from View_Min/View_Max (analysis_window);
+    // the whole signal when its time step is not valid. The window holds both: the
+    // unzoomed view is every sample. First > Last when the view holds no sample.
     void set_analysis_window();
 
     //---- Dispatch -----------------------------------------------------------------------

@@ -55,14 +55,15 @@ bool calculate_MPDs_vQP(NL_Analysis_Model& model, const MPD_Settings& s, User_In
     Electrogram_Analysis_State& a = p.Analysis.edit();
     const int filtered = static_cast<int>(std::min<std::size_t>(a.Filtered_Samples.size(), INT32_MAX));
     if (filtered == 0) return false;
-    const int n = static_cast<int>(std::min<std::size_t>(p.Samples.size(), INT32_MAX));
-    const int start = std::max(0, view_edge_sample(model.View_Min, dt));
-    int stop = view_edge_sample(model.View_Max, dt);
-    if (stop <= 0 || stop >= n) stop = n - 1;
+    Analysis_Window w = analysis_window(model.View_Min, model.View_Max, dt, p.Samples.size());
     // The samples read stay inside the filtered vector.
-    stop = std::min(stop, filtered - 1);
+    w.Last = std::min(w.Last, filtered - 1);
+    if (!w.holds_samples()) {
+        ui.message(PEAKS_WINDOW_EMPTY);
+        return false;
+    }
     model.Numerical_Library.calculate_MPD_peaks_positions_Quenby(
-        a.Filtered_Samples, std::min(start, stop), stop, dt, s.Offset, trunc_to_int32(a.Reference_Sample),
+        a.Filtered_Samples, w.First, w.Last, dt, s.Offset, trunc_to_int32(a.Reference_Sample),
         s.Amplitude, s.Change, trunc_to_int32(s.Range), &a.Peak_Positions, &a.MPD_Mean, &a.MPD_SD);
     model.run_interval_step(k);
     return true;

@@ -17,8 +17,8 @@ bool compute_NavX_CAFEs(NL_Analysis_Model& model, const CAFE_Settings& settings,
 bool calculate_MPDs(NL_Analysis_Model& model, const MPD_Settings& settings);
 
 // "Calculate Multiple Peaks - Quenby/Pirra ver": the primary's filtered samples over the
-// raw chart's view (View_Min .. View_Max, bounded by the filtered samples); Peak_Positions,
-// MPD_Mean and MPD_SD (ms), then the interval step. An invalid time step shows "Time step
-// not set!". False when nothing changed (no valid selection, that message, or no filtered
-// samples).
+// analysis window of the raw chart's view (analysis_window, bounded by the filtered
+// samples); Peak_Positions, MPD_Mean and MPD_SD (ms), then the interval step. An invalid
+// time step shows "Time step not set!", a window without a sample PEAKS_WINDOW_EMPTY.
+// False when nothing changed (no valid selection, those messages, or no filtered samples).
 bool calculate_MPDs_vQP(NL_Analysis_Model& model, const MPD_Settings& settings, User_Interaction& ui);

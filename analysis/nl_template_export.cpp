@@ -14,15 +14,14 @@ bool take_V_wave_template(NL_Analysis_Model& model, User_Interaction& ui, NL_XY_
         ui.message(TIME_STEP_NOT_SET);
         return false;
     }
-    const long long n = static_cast<long long>(p->Samples.size());
-    long long last = view_edge_sample(model.View_Max, dt);
-    if (last < 1 || last >= n) last = n - 1;
-    const long long first = std::max(0, view_edge_sample(model.View_Min, dt));
-    model.V_Wave_Template.clear();
+    const Analysis_Window w = analysis_window(model.View_Min, model.View_Max, dt, p->Samples.size());
+    if (!w.holds_samples()) {
+        ui.message(TEMPLATE_WINDOW_EMPTY);
+        return false;
+    }
     *marker = {};
-    if (last < first) return true;
-    model.V_Wave_Template.assign(p->Samples.begin() + first, p->Samples.begin() + last + 1);
-    for (long long i = first; i <= last; ++i) {
+    model.V_Wave_Template.assign(p->Samples.begin() + w.First, p->Samples.begin() + w.Last + 1);
+    for (int i = w.First; i <= w.Last; ++i) {
         marker->xs.push_back(static_cast<double>(i) * dt);
         marker->ys.push_back(0.0);
     }

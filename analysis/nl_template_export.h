@@ -7,10 +7,10 @@
 #include "io/csv_table.h"
 
 // "Take current segment as template morphology": V_Wave_Template = the primary's raw samples
-// first .. last (both included) of the view (View_Min .. View_Max over its time step, last
-// clamped to the samples, first at least 0); empty when first > last. *marker gets the
-// template's marker points (i x dt, 0), none when empty. An invalid time step shows "Time
-// step not set!". False when nothing changed (that message, or no primary signal).
+// of the analysis window of the view (analysis_window over View_Min .. View_Max), both
+// ends included; *marker gets the template's marker points (i x dt, 0). An invalid time
+// step shows "Time step not set!", a window without a sample TEMPLATE_WINDOW_EMPTY. False
+// when nothing changed (those messages, or no primary signal).
 bool take_V_wave_template(NL_Analysis_Model& model, User_Interaction& ui, NL_XY_Series* marker);
 
 // One row per listed signal: its name, then every peak position (samples).

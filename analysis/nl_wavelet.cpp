@@ -25,6 +25,10 @@ bool recalculate_wavelet_spectrum_page(NL_Analysis_Model& m, int k, const Wavele
     }
     const std::vector<double>& source = wavelet_source(*e, s.Filtered_Source);
     if (source.empty()) return false;
+    if (e->Analysis.get().Display_Last_Sample < e->Analysis.get().Display_First_Sample) {
+        ui.message(WAVELET_WINDOW_EMPTY);
+        return false;
+    }
     const int n = static_cast<int>(std::min<std::size_t>(source.size(), INT32_MAX));
     const int start = wavelet_window_start(*e, source);
     const int last = e->Analysis.get().Display_Last_Sample;

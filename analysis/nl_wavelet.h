@@ -11,8 +11,8 @@ inline constexpr const char* NO_SCALE_IN_RANGE = "The scale range holds no scale
 
 // Wavelet_Spectrum, Peak_Positions (indices of the signal's samples) and then the
 // model's interval step of signal k. Nothing without a valid selection or with an empty
-// source; a time step or scale range that cannot be used shows its message and keeps
-// the previous spectrum. True when the spectrum was rebuilt.
+// source; a time step, analysis window or scale range that cannot be used shows its
+// message and keeps the previous spectrum. True when the spectrum was rebuilt.
 bool recalculate_wavelet_spectrum_page(NL_Analysis_Model& model, int k, const Wavelet_Settings& settings,
                                        User_Interaction& ui);
 

@@ -137,6 +137,14 @@ void all_maps_all_kinds_cutoff(std::vector<Surface_Class>& maps, double drop_per
     }
 }
 
+void all_maps_pattern_cutoff(std::vector<Surface_Class>& maps, double drop_percent, User_Interaction* ui) {
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        progress_add(ui, "Performing cutoff on geo: " + std::to_string(i));
+        Onset_Index_Scope fast(maps[i]);
+        for (const std::string& kind : PATTERN_KINDS) pattern_cutoff_procedure(maps[i], kind, drop_percent, {}, {}, ui);
+    }
+}
+
 std::array<int, 3> static_threshold_cutoff(Surface_Class& map, double fraction, int set, User_Interaction* ui) {
     Onset_Index_Scope fast(map);
     std::array<int, 3> indices{};

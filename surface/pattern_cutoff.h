@@ -104,6 +104,11 @@ std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, con
 // cutoff on geo: <index>".
 void all_maps_all_kinds_cutoff(std::vector<Surface_Class>& maps, double drop_percent, const Sample_Window& window,
                                User_Interaction* ui);
+// The picture batches' cutoff: on every map in turn, announced on ui (shown) by "Performing
+// cutoff on geo: <index>", the procedure for "LIA", "LRA" and "Focal" over the whole
+// recording at the drop, without the coherence rule. Unlike all_kinds_cutoff it clears no
+// marks first: each kind's procedure clears its own.
+void all_maps_pattern_cutoff(std::vector<Surface_Class>& maps, double drop_percent, User_Interaction* ui);
 
 // The threshold-based cutoff: every mark cleared; then per kind c = trunc(max x fraction)
 // (a product whole on paper, 29 % of 100, gives that whole number),

@@ -126,14 +126,7 @@ std::string time_shift_picture_case(const Workbench& bench, const Time_Shift_Pic
 
     study.center_geometries(0, static_cast<int>(study.Surfaces.size()) - 1);
     bench.Refresh.repaint_view(false);
-    for (std::size_t g = 0; g < study.Surfaces.size(); ++g) {
-        case_ui.progress_add("Performing cutoff on geo: " + std::to_string(g));
-        case_ui.progress_show();
-        case_ui.pump();
-        Onset_Index_Scope onsets(study.Surfaces[g]);
-        for (const std::string& kind : PATTERN_KINDS)
-            pattern_cutoff_procedure(study.Surfaces[g], kind, parameters.Drop_Percent, {}, {}, &case_ui);
-    }
+    all_maps_pattern_cutoff(study.Surfaces, parameters.Drop_Percent, &case_ui);
     // The cutoffs make the pattern maps of AcQMap maps only.
     needs.Value_Kinds = {TIME_SHIFT_PICTURE_VALUES.begin(), TIME_SHIFT_PICTURE_VALUES.end()};
     if (std::string problem = batch_study_problem(study, needs); !problem.empty()) return problem;

@@ -168,8 +168,9 @@ std::optional<Regional_Time_Axis> axis_of(const STUDY_Class& study, double windo
 
 //---- Regional AFCL plot ------------------------------------------------------------------
 
-Made_Picture<Regional_Plot_Picture> regional_afcl_picture(const Workbench& bench, double window_ms,
-                                                          User_Interaction& messages) {
+Made_Picture<Regional_Plot_Picture> fill_regional_AFCL_plot_LARA_Acutus_study_case(const Workbench& bench,
+                                                                                    double window_ms,
+                                                                                    User_Interaction& messages) {
     User_Interaction& ui = bench.UI;
     STUDY_Class& study = bench.Study;
     progress_add(&ui, "Processing data points...");
@@ -241,7 +242,8 @@ Plot_Chart pattern_chart(const Workbench& bench, const std::string& title, const
 
 }  // namespace
 
-std::vector<Regional_Plot_Picture> regional_pattern_pictures(const Workbench& bench, double window_ms) {
+std::vector<Regional_Plot_Picture> fill_regional_patterns_plot_LARA_Acutus_study_case(const Workbench& bench,
+                                                                                      double window_ms) {
     User_Interaction& ui = bench.UI;
     ui.progress_caption("Processing...");
     progress_add(&ui, "Processing data points...");
@@ -275,11 +277,7 @@ void run_regional_pictures_batch(const Workbench& bench, double drop_percent,
         Batch_Study_Needs needs;
         needs.First_Point_Signal = true;
         if (std::string problem = batch_study_problem(bench.Study, needs); !problem.empty()) return problem;
-        for (std::size_t j = 0; j < bench.Study.Surfaces.size(); ++j) {
-            progress_add(&bench.UI, "Performing cutoff on geo: " + std::to_string(j));
-            for (const std::string& kind : PATTERN_KINDS)
-                pattern_cutoff_procedure(bench.Study.Surfaces[j], kind, drop_percent, {}, {}, &case_ui);
-        }
+        all_maps_pattern_cutoff(bench.Study.Surfaces, drop_percent, &case_ui);
         return write(path, case_ui);
     });
 }
@@ -288,7 +286,8 @@ void run_regional_pictures_batch(const Workbench& bench, double drop_percent,
 
 void run_regional_afcl_pictures_batch(const Workbench& bench, double drop_percent) {
     run_regional_pictures_batch(bench, drop_percent, [&](const fs::path& path, User_Interaction& case_ui) {
-        const Made_Picture<Regional_Plot_Picture> made = regional_afcl_picture(bench, BATCH_WINDOW_MS, case_ui);
+        const Made_Picture<Regional_Plot_Picture> made =
+            fill_regional_AFCL_plot_LARA_Acutus_study_case(bench, BATCH_WINDOW_MS, case_ui);
         if (!made.Picture) return std::string();
         return bench.Refresh.write_picture(*made.Picture, picture_beside(path, "", " REGIONAL AFCL.jpg"));
     });
@@ -296,7 +295,8 @@ void run_regional_afcl_pictures_batch(const Workbench& bench, double drop_percen
 
 void run_regional_pattern_pictures_batch(const Workbench& bench, double drop_percent) {
     run_regional_pictures_batch(bench, drop_percent, [&](const fs::path& path, User_Interaction&) {
-        const std::vector<Regional_Plot_Picture> pictures = regional_pattern_pictures(bench, BATCH_WINDOW_MS);
+        const std::vector<Regional_Plot_Picture> pictures =
+            fill_regional_patterns_plot_LARA_Acutus_study_case(bench, BATCH_WINDOW_MS);
         for (std::size_t k = 0; k < pictures.size() && k < PATTERN_KINDS.size(); ++k)
             if (std::string error =
                     bench.Refresh.write_picture(pictures[k], picture_beside(path, "", " REGIONAL " + PATTERN_KINDS[k] + ".jpg"));

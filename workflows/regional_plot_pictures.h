@@ -4,7 +4,8 @@
 // beside every workspace of a folder. The time axis and the region counts are
 // surface/regional_plots.h; the AFCL curves come from the data point sets' series.
 //
-//   const Made_Picture<Regional_Plot_Picture> afcl = regional_afcl_picture(bench, 1000.0, bench.UI);
+//   const Made_Picture<Regional_Plot_Picture> afcl =
+//       fill_regional_AFCL_plot_LARA_Acutus_study_case(bench, 1000.0, bench.UI);
 //   if (afcl.Picture) bench.Refresh.show_picture(*afcl.Picture, true);
 
 #include <string>
@@ -26,8 +27,9 @@ class User_Interaction;
 // 0 has no first point in set 0 with a finite Time_Step above 0. Progress lines go to
 // bench.UI; "LA vs RA egms length differs!!!" (two maps of different recording lengths)
 // to messages.
-Made_Picture<Regional_Plot_Picture> regional_afcl_picture(const Workbench& bench, double window_ms,
-                                                          User_Interaction& messages);
+Made_Picture<Regional_Plot_Picture> fill_regional_AFCL_plot_LARA_Acutus_study_case(const Workbench& bench,
+                                                                                    double window_ms,
+                                                                                    User_Interaction& messages);
 
 // The per-region pattern counts, one picture per kind ("LIA", "LRA", "Focal"): each
 // region's count of occurrences overlapping the window, lifted by its offset, in series 1
@@ -35,7 +37,8 @@ Made_Picture<Regional_Plot_Picture> regional_afcl_picture(const Workbench& bench
 // "<kind>: RA  " + the study file's name; series 0 and 7 (LA) or 5 (RA) to 13 inactive;
 // the strips hidden. The region names missing from bench.Segments are added to it. None
 // under the same refusal as above.
-std::vector<Regional_Plot_Picture> regional_pattern_pictures(const Workbench& bench, double window_ms);
+std::vector<Regional_Plot_Picture> fill_regional_patterns_plot_LARA_Acutus_study_case(const Workbench& bench,
+                                                                                      double window_ms);
 
 // The two picture batches ("Select folder with Dravo studies"): every workspace whose
 // map 0 has a usable first point has each map cut at the relative drop for the three

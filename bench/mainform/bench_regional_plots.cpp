@@ -100,7 +100,8 @@ void BM_RegionalAfclFill(benchmark::State& state) {
     Bench_Window w;
     const auto fill = [&] {
         const Workbench bench = w.window->workbench();
-        const Made_Picture<Regional_Plot_Picture> plot = regional_afcl_picture(bench, 1000.0, w.ui);
+        const Made_Picture<Regional_Plot_Picture> plot =
+            fill_regional_AFCL_plot_LARA_Acutus_study_case(bench, 1000.0, w.ui);
         if (plot.Picture) bench.Refresh.show_picture(*plot.Picture, false);
         return plot.Picture.has_value();
     };
@@ -113,7 +114,8 @@ void BM_RegionalPatternsFill(benchmark::State& state) {
     Bench_Window w;
     const auto fill = [&] {
         const Workbench bench = w.window->workbench();
-        const std::vector<Regional_Plot_Picture> plots = regional_pattern_pictures(bench, 1000.0);
+        const std::vector<Regional_Plot_Picture> plots =
+            fill_regional_patterns_plot_LARA_Acutus_study_case(bench, 1000.0);
         for (const Regional_Plot_Picture& plot : plots) bench.Refresh.show_picture(plot, false);
         return plots.size();
     };

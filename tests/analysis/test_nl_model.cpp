@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "analysis/nl_fractionation.h"
 #include "analysis/nl_template_export.h"
 #include "model/data_point_set.h"
 #include "nl_fixtures.h"
@@ -58,7 +59,7 @@ TEST(NLModel, AnalysisWindowClamps) {
         {"before 0", 0.5, -30.0, 20.0, 0, 40},
         {"past the end", 0.5, 10.0, 1000.0, 20, 99},
         {"last below 1", 0.5, 0.0, 0.2, 0, 99},
-        {"first past the count", 0.5, 60.0, 70.0, 0, 99},
+        {"first past the count: no sample", 0.5, 60.0, 70.0, 120, 99},
         {"dt 0: whole signal", 0.0, 10.0, 20.0, 0, 99},
         {"dt NaN: whole signal", std::nan(""), 10.0, 20.0, 0, 99},
     };
@@ -71,6 +72,83 @@ TEST(NLModel, AnalysisWindowClamps) {
         const Electrogram_Analysis_State& a = model.signal(0)->Analysis.get();
         EXPECT_EQ(a.Display_First_Sample, c.first) << c.what;
         EXPECT_EQ(a.Display_Last_Sample, c.last) << c.what;
+    }
+}
+
+struct Edge_Case {
+    const char* what;
+    double view_min, view_max;
+    int first, last;  // last < first: the window holds no sample
+};
+
+// The window, the template, the multiple peaks and the series export take one window, and
+// each refuses a window without a sample. 100 samples at 0.4 ms (not exact in binary): the
+// signal spans 0 .. 39.6 ms; an edge at t ms is sample t / 0.4, truncated.
+TEST(NLModel, EveryUserTakesTheSameWindowAndRefusesAnEmptyOne) {
+    const Edge_Case cases[] = {
+        {"inside", 4.0, 8.0, 10, 20},
+        {"negative first", -3.0, 8.0, 0, 20},
+        {"last below 1: to the end", 0.0, 0.2, 0, 99},
+        {"the whole signal", 0.0, 39.6, 0, 99},
+        {"the last sample alone", 39.6, 39.6, 99, 99},
+        {"one sample", 4.0, 4.2, 10, 10},
+        {"first at the signal's end", 40.0, 44.0, 100, 99},
+        {"first past the signal's end", 60.0, 70.0, 150, 99},
+        {"ends before it starts", 8.0, 4.0, 20, 10},
+    };
+    Temp_Folder folder;
+    std::vector<double> ramp(100);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<double>(i % 9) - 4.0;
+    for (const Edge_Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool holds = c.first <= c.last;
+        const Analysis_Window w = analysis_window(c.view_min, c.view_max, 0.4, ramp.size());
+        EXPECT_EQ(w.First, c.first);
+        EXPECT_EQ(w.Last, c.last);
+        EXPECT_EQ(w.holds_samples(), holds);
+
+        NL_Analysis_Model model;
+        nl_fill(model, {nl_signal("a", ramp, 0.4)});
+        Electrogram_Analysis_State& a = model.signal(0)->Analysis.edit();
+        a.Filtered_Samples = ramp;
+        a.Peak_Positions = {-1};
+        model.V_Wave_Template = {7.0};
+        model.View_Min = c.view_min;
+        model.View_Max = c.view_max;
+        model.set_analysis_window();
+        EXPECT_EQ(a.Display_First_Sample, c.first);
+        EXPECT_EQ(a.Display_Last_Sample, c.last);
+
+        Scripted_User_Interaction ui;
+        NL_XY_Series marker;
+        MPD_Settings mpd;
+        mpd.Amplitude = 0.5;
+        const std::filesystem::path file = folder / "series.txt";
+        std::filesystem::remove(file);
+        if (holds) {
+            EXPECT_TRUE(take_V_wave_template(model, ui, &marker));
+            EXPECT_EQ(model.V_Wave_Template, std::vector<double>(ramp.begin() + c.first, ramp.begin() + c.last + 1));
+            EXPECT_EQ(marker.xs.size(), static_cast<std::size_t>(c.last - c.first + 1));
+            EXPECT_TRUE(calculate_MPDs_vQP(model, mpd, ui));
+            for (int p : a.Peak_Positions) {
+                EXPECT_GE(p, c.first);
+                EXPECT_LE(p, c.last);
+            }
+            EXPECT_TRUE(model.export_series(file.string(), ui));
+            const std::string bytes = read_file_bytes(file);
+            EXPECT_EQ(bytes.substr(0, bytes.find('\n')), std::to_string(c.last - c.first + 1));
+        } else {
+            ui.expect_message(TEMPLATE_WINDOW_EMPTY)
+                .expect_message(PEAKS_WINDOW_EMPTY)
+                .expect_message(SERIES_WINDOW_EMPTY);
+            EXPECT_FALSE(take_V_wave_template(model, ui, &marker));
+            EXPECT_EQ(model.V_Wave_Template, std::vector<double>{7.0});
+            EXPECT_FALSE(calculate_MPDs_vQP(model, mpd, ui));
+            EXPECT_EQ(a.Peak_Positions, std::vector<int>{-1});
+            EXPECT_FALSE(model.export_series(file.string(), ui));
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        ui.verify();
     }
 }
 

@@ -296,6 +296,14 @@ TEST_F(NLWavelet, FilteredSourceBoundsTheWindow) {
     ASSERT_TRUE(recalculate_wavelet_spectrum_page(m, 0, s, ui));
     EXPECT_EQ(a().Wavelet_Spectrum.size(), 299u);
     EXPECT_TRUE(ui.messages().empty());
+    // A window without a sample (a view past the signal's end) is refused; the spectrum
+    // stays.
+    m.signal(0)->Analysis->Display_First_Sample = 1100;
+    m.signal(0)->Analysis->Display_Last_Sample = 999;
+    ui.expect_message("The analysis window holds no sample: no spectrum computed.");
+    EXPECT_FALSE(recalculate_wavelet_spectrum_page(m, 0, s, ui));
+    ui.verify();
+    EXPECT_EQ(a().Wavelet_Spectrum.size(), 299u);
 }
 
 //---- Causality ------------------------------------------------------------------------------

@@ -14,14 +14,13 @@ TEST(NLTemplate, CopiesTheViewFirstToLastInclusiveWithTheMarkerInMs) {
     struct Case {
         const char* label;
         double view_min, view_max;
-        int first, last;  // last < first: empty
+        int first, last;
     };
     const Case cases[] = {
         {"inside", 5.2, 10.9, 10, 21},
         {"before the start and past the end", -20.0, 80.0, 0, 99},
         {"maximum below one sample", 3.0, 0.4, 6, 99},
         {"left of the signal start", -30.0, -10.0, 0, 99},  // last -20 < 1 becomes 99
-        {"right of the signal end", 60.0, 90.0, 120, 99},   // first > last: empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -42,6 +41,23 @@ TEST(NLTemplate, CopiesTheViewFirstToLastInclusiveWithTheMarkerInMs) {
         EXPECT_EQ(m.V_Wave_Template, expected);
         EXPECT_EQ(marker.xs, xs);
         EXPECT_EQ(marker.ys, std::vector<double>(xs.size(), 0.0));
+    }
+    // Right of the signal end (first 120 > last 99) the window holds no sample: refused,
+    // and the template and its marker stay.
+    {
+        NL_Analysis_Model m;
+        nl_fill(m, {nl_signal("a", ramp, 0.5)});
+        m.V_Wave_Template = {7.0};
+        m.View_Min = 60.0;
+        m.View_Max = 90.0;
+        Scripted_User_Interaction ui;
+        ui.expect_message("The analysis window holds no sample: no template taken.");
+        NL_XY_Series marker;
+        marker.xs = {1.0};
+        EXPECT_FALSE(take_V_wave_template(m, ui, &marker));
+        ui.verify();
+        EXPECT_EQ(m.V_Wave_Template, std::vector<double>{7.0});
+        EXPECT_EQ(marker.xs, std::vector<double>{1.0});
     }
     // No valid time step: the message, and nothing changes.
     NL_Analysis_Model m;

@@ -127,11 +127,14 @@ TEST_F(NLTemplate, TakesTheViewAndUndoesTheZoomOfBothCharts) {
     EXPECT_GT(form.Raw_Signals_Chart->bottom_max(), 999.0);
     EXPECT_NE(form.Filtered_Signal_Chart->bottom_min(), 100.0);
 
-    // A view right of the signal's end: the template and its marker are emptied.
+    // A view right of the signal's end holds no sample: refused; the template, its marker
+    // and the zoom stay.
     form.Raw_Signals_Chart->zoom_bottom(2000.0, 2100.0);
+    ui.expect_message("The analysis window holds no sample: no template taken.");
     take->trigger();
-    EXPECT_TRUE(form.Model.V_Wave_Template.empty());
-    EXPECT_EQ(form.Raw_Signals_Chart->count(6), 0);
+    EXPECT_EQ(form.Model.V_Wave_Template, expected);
+    EXPECT_EQ(form.Raw_Signals_Chart->count(6), 101);
+    EXPECT_EQ(form.Raw_Signals_Chart->bottom_min(), 2000.0);
     ui.verify();
 }
 

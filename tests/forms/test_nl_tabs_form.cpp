@@ -301,8 +301,21 @@ TEST_F(NLTabsForm, FFTTabChartsAndBand) {
     EXPECT_EQ(lines[0], "DF= 5");
     EXPECT_TRUE(lines[3].isEmpty());
     EXPECT_TRUE(lines[4].startsWith("FFTr= "));
-    // A bad band text changes nothing.
     const std::vector<double> output = form.Model.FFT.FFT_Output;
+    // A view past the signal's end (6000 samples of 1 ms) holds no sample: no spectrum of
+    // another part of the signal; that of the last window (1000 .. 3000) stays.
+    form.Raw_Signals_Chart->zoom_bottom(1000.0, 3000.0);
+    form.Data_Source_RadioGroup->Buttons->button(1)->click();
+    ASSERT_EQ(form.Model.FFT.FFT_Length, 8192);  // 2^(10 + 3) for a window of 2000 samples
+    const std::vector<double> part = form.Model.FFT.FFT_Output;
+    form.Raw_Signals_Chart->zoom_bottom(7000.0, 8000.0);
+    form.Data_Source_RadioGroup->Buttons->button(0)->click();
+    EXPECT_GT(a.Display_First_Sample, a.Display_Last_Sample);
+    EXPECT_EQ(form.Model.FFT.FFT_Output, part);
+    form.Raw_Signals_Chart->undo_zoom();
+    form.Data_Source_RadioGroup->Buttons->button(1)->click();
+    ASSERT_EQ(form.Model.FFT.FFT_Output, output);
+    // A bad band text changes nothing.
     form.Min_DF_Edit->setText("low");
     ui.expect_message(Regex("Not a valid number: 'low'.*"));
     form.Data_Source_RadioGroup->Buttons->button(1)->click();

@@ -3,6 +3,7 @@
 
 #include "numerics/no_value.h"
 #include "support/acq_study_builder.h"
+#include "support/scripted_user_interaction.h"
 #include "surface/pattern_cutoff.h"
 #include "surface/pattern_reports.h"
 #include "surface/study.h"
@@ -115,6 +116,30 @@ TEST(PatternCutoff, PassesOverTheThreeKinds) {
         EXPECT_EQ(all_kinds_cutoff(m, 30.0), (std::array<int, 3>{1, 1, 1}));
         EXPECT_EQ(marks(m, "Focal"), (std::vector<std::pair<int, bool>>{{2, true}}));
         EXPECT_EQ(node_values(m, "Focal"), (std::vector<double>{0, 0, NO_VALUE, 0, 0, 0}));
+    }
+    // The picture batches': every map in turn, announced; no coherence rule, and a kind's
+    // marks are cleared by its own procedure only. At a drop of 0 nothing is deleted.
+    {
+        std::vector<Surface_Class> maps = {base, base};
+        for (Surface_Class& m : maps) {
+            m.Values_List.add_value(Value_Description_Class::defined("Inter-chamber coherence"));
+            m.Surface_Node_Set[2].set_value(0, m.Values_List.get_value_ptr("Inter-chamber coherence"), 0.9);
+            for (Phase_Singularity_Class& o : *m.occurrences_of_kind("LRA")) o.Deleted = true;
+        }
+        Scripted_User_Interaction ui;
+        all_maps_pattern_cutoff(maps, 0.0, &ui);
+        EXPECT_EQ(ui.progress_lines(),
+                  (std::vector<std::string>{"Performing cutoff on geo: 0", "Performing cutoff on geo: 1"}));
+        for (Surface_Class& m : maps) {
+            EXPECT_EQ(marks(m, "Focal"), (std::vector<std::pair<int, bool>>{{2, false}}));
+            EXPECT_EQ(marks(m, "LRA"), (std::vector<std::pair<int, bool>>{{5, false}}));
+        }
+        // At 30 % each map is cut as the all-kinds cutoff cuts it.
+        all_maps_pattern_cutoff(maps, 30.0, nullptr);
+        for (Surface_Class& m : maps) {
+            EXPECT_EQ(marks(m, "Focal"), (std::vector<std::pair<int, bool>>{{2, true}}));
+            EXPECT_EQ(node_values(m, "Focal"), (std::vector<double>{0, 0, NO_VALUE, 0, 0, 0}));
+        }
     }
     // Thresholds from the static maps: the largest LIA count 14 at 20 % gives 2.
     {

@@ -121,7 +121,8 @@ TEST_F(RegionalPlotPictures, RegionalAfclEqualsTheServiceLoop) {
     }
     fill_acq_study(w.study, std::move(maps));
     w.study.Study_File_Name = "C:\\data\\case 7.zentrel";
-    const Made_Picture<Regional_Plot_Picture> made = regional_afcl_picture(w.bench(), 20.0, w.ui);
+    const Made_Picture<Regional_Plot_Picture> made =
+        fill_regional_AFCL_plot_LARA_Acutus_study_case(w.bench(), 20.0, w.ui);
     ASSERT_TRUE(made.Picture);
     const Regional_Plot_Picture& plot = *made.Picture;
     EXPECT_TRUE(plot.Rates_Shown);
@@ -178,7 +179,7 @@ TEST_F(RegionalPlotPictures, RegionalAfclRateWindowsAndMapCounts) {
     la.LIA_Occurrences = {acq_occurrence(-1000, -1000, 1), acq_occurrence(-999, -999, 1), acq_occurrence(1004, 1004, 1),
                           acq_occurrence(1005, 1005, 1), acq_occurrence(0, 0, 1, true)};
     fill_acq_study(w.study, {la});
-    Made_Picture<Regional_Plot_Picture> made = regional_afcl_picture(w.bench(), 1000.0, w.ui);
+    Made_Picture<Regional_Plot_Picture> made = fill_regional_AFCL_plot_LARA_Acutus_study_case(w.bench(), 1000.0, w.ui);
     ASSERT_TRUE(made.Picture);
     // t = 0: (-1000, 1000) holds -999; t = 5: (-995, 1005) holds 1004; t = 10: (-990, 1010) 1004, 1005.
     EXPECT_EQ(points(*made.Picture->LA_Rates, 0), (Points{{0.0, 1.0}, {2.5, 1.0}, {5.0, 2.0}}));
@@ -188,14 +189,14 @@ TEST_F(RegionalPlotPictures, RegionalAfclRateWindowsAndMapCounts) {
     EXPECT_TRUE(made.Picture->RA_Rates->Points.empty());
 
     fill_acq_study(w.study, {la, region_map(12, 0.5), region_map(12, 0.5)});
-    made = regional_afcl_picture(w.bench(), 1000.0, w.ui);
+    made = fill_regional_AFCL_plot_LARA_Acutus_study_case(w.bench(), 1000.0, w.ui);
     ASSERT_TRUE(made.Picture);
     EXPECT_EQ(filled(made.Picture->LA), (std::vector<int>{0, 13}));
     EXPECT_TRUE(made.Picture->RA.Points.empty());
 
     fill_acq_study(w.study, {la, region_map(30, 0.5)});
     w.ui.expect_message("LA vs RA egms length differs!!!");
-    made = regional_afcl_picture(w.bench(), 1000.0, w.ui);
+    made = fill_regional_AFCL_plot_LARA_Acutus_study_case(w.bench(), 1000.0, w.ui);
     w.ui.verify();
     ASSERT_TRUE(made.Picture);
     EXPECT_EQ(points(made.Picture->RA, 0).size(), 3u);
@@ -205,18 +206,20 @@ TEST_F(RegionalPlotPictures, RegionalAfclRateWindowsAndMapCounts) {
 TEST_F(RegionalPlotPictures, NoPlotWithoutAUsableFirstPoint) {
     fill_acq_study(w.study, {region_map(12, 0.5)});
     w.study.Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Time_Step = 0.0;
-    EXPECT_FALSE(regional_afcl_picture(w.bench(), 1000.0, w.ui).Picture);
-    EXPECT_TRUE(regional_pattern_pictures(w.bench(), 1000.0).empty());
+    EXPECT_FALSE(fill_regional_AFCL_plot_LARA_Acutus_study_case(w.bench(), 1000.0, w.ui).Picture);
+    EXPECT_TRUE(fill_regional_patterns_plot_LARA_Acutus_study_case(w.bench(), 1000.0).empty());
     w.study.Surfaces.clear();
-    EXPECT_FALSE(regional_afcl_picture(w.bench(), 1000.0, w.ui).Picture);
-    EXPECT_TRUE(regional_pattern_pictures(w.bench(), 1000.0).empty());
+    EXPECT_FALSE(fill_regional_AFCL_plot_LARA_Acutus_study_case(w.bench(), 1000.0, w.ui).Picture);
+    EXPECT_TRUE(fill_regional_patterns_plot_LARA_Acutus_study_case(w.bench(), 1000.0).empty());
 }
 
 // Equal counts lifted by the region offsets, the overlap rule, deleted ones, and the
 // titles per kind.
 TEST_F(RegionalPlotPictures, RegionalPatternsCountsAndOffsets) {
     fill_regional_pattern_study(w.study);
-    const std::vector<Regional_Plot_Picture> plots = regional_pattern_pictures(w.bench(), 2.0);  // w 4, h 2
+    // w 4, h 2
+    const std::vector<Regional_Plot_Picture> plots =
+        fill_regional_patterns_plot_LARA_Acutus_study_case(w.bench(), 2.0);
     ASSERT_EQ(plots.size(), 3u);
     const char* kinds[] = {"LIA", "LRA", "Focal"};
     for (std::size_t k = 0; k < 3; ++k) {

@@ -122,10 +122,13 @@ void TNL_Analysis_Form::register_analysis_tabs() {
     Model.register_tab("Histogram_TabSheet", {[this] { recalculate_histogram(); }, [this] { paint_histogram(); },
                                               [this] { Histogram_Chart->clear(0); }});
     Model.register_tab("FFT_TabSheet", {[this] {
-                                            const Electrogram& p = *Model.signal(Model.Primary_Signal_Index);
+                                            const Electrogram_Analysis_State& a =
+                                                Model.signal(Model.Primary_Signal_Index)->Analysis.get();
+                                            // A window without a sample has no spectrum; the
+                                            // last one stays, as for a window too short.
+                                            if (a.Display_Last_Sample < a.Display_First_Sample) return;
                                             calculate_FFT_spectrum(Model.get_data_for_analysis(Model.Primary_Signal_Index),
-                                                                   p.Analysis.get().Display_First_Sample,
-                                                                   p.Analysis.get().Display_Last_Sample);
+                                                                   a.Display_First_Sample, a.Display_Last_Sample);
                                         },
                                         [this] { paint_FFT_spectrum(); }, {}});
     Model.register_tab("Wavelet_TabSheet", {{}, [this] { paint_wavelet_spectrum(); }, [this] {

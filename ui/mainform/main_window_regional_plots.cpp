@@ -42,7 +42,8 @@ void TMain_Application_Window::CalculateregionalglobalAFCLfor2geosAcQMapanalysis
     const std::optional<double> window_ms = ask_regional_window(*this, UI);
     if (!window_ms) return;
     const Workbench bench = workbench();
-    const Made_Picture<Regional_Plot_Picture> plot = regional_afcl_picture(bench, *window_ms, UI);
+    const Made_Picture<Regional_Plot_Picture> plot =
+        fill_regional_AFCL_plot_LARA_Acutus_study_case(bench, *window_ms, UI);
     if (plot.Picture) bench.Refresh.show_picture(*plot.Picture, true);
 }
 
@@ -51,7 +52,8 @@ void TMain_Application_Window::ShowregionalglobalPATTERNSfor2geosAcQMapanalysis1
     const std::optional<double> window_ms = ask_regional_window(*this, UI);
     if (!window_ms) return;
     const Workbench bench = workbench();
-    const std::vector<Regional_Plot_Picture> plots = regional_pattern_pictures(bench, *window_ms);
+    const std::vector<Regional_Plot_Picture> plots =
+        fill_regional_patterns_plot_LARA_Acutus_study_case(bench, *window_ms);
     for (const Regional_Plot_Picture& plot : plots) bench.Refresh.show_picture(plot, true);
     if (plots.empty()) return;
     UI.progress_hide();
