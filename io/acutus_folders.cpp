@@ -5,17 +5,15 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "model/data_point_set.h"
-#include "numerics/file_utils.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
 #include <array>
 #include <exception>
-#include <fstream>
+#include <filesystem>
 #include <limits>
-
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -88,22 +86,6 @@ void make_aqtrack_data_point_set(Surface_Class& map) {
     map.Data_Point_Set.clear();
     map.Data_Point_Set.push_back(std::move(set));
     map.Current_Data_Points_Set_Ptr = 0;
-}
-
-// True when the dipole reader, asked to fill the current set, will accept the map: a
-// current set with at least one point per node.
-bool current_set_takes_dipole_samples(const Surface_Class& map) {
-    if (!map.data_points_set_ptr_in_range()) return false;
-    const auto& set = map.Data_Point_Set[static_cast<std::size_t>(map.Current_Data_Points_Set_Ptr)];
-    return set.Data_Points.size() >= map.Surface_Node_Set.size();
-}
-
-// True when the path is a regular file that can be opened (a folder or a pipe is not).
-bool can_be_opened(const std::filesystem::path& path) {
-    const int fd = open_regular_file_for_reading(path);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
 }
 
 }  // namespace
@@ -181,6 +163,8 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
             });
         }
 
+        // A movie map the loader refuses (its message says why) leaves the map's movie map
+        // as it was; the import goes on, as for any file it cannot parse.
         progress_add(&ui, "Loading movie map file");
         for (const std::string& name : listing.names_containing("DynamicIsoChronDipole.csv")) {
             map.load_acutus_aqtrack_movie_map_file(listing.path_of(name), true, DOWNSAMPLING_FACTOR, false, 1, &ui);
@@ -230,14 +214,13 @@ bool Data_IO_Class::import_DD_export_folder(STUDY_Class& study, const std::strin
 
         const std::string dipoles = find(DIPOLES_FILE, DIPOLES_MISSING);
         if (dipoles.empty()) return false;
-        const std::filesystem::path path = listing.path_of(dipoles);
-        if (!can_be_opened(path)) return false;
-        // Without a new set the reader refuses (with its message) a map whose current set
-        // cannot hold one sample series per node.
-        const bool accepted = new_set || current_set_takes_dipole_samples(map);
-        map.load_acutus_data_file(path, true, DOWNSAMPLING_FACTOR, new_set, &ui);
+        // The reader refuses, leaving the map as it was, a file it cannot open, a current
+        // set that cannot hold one sample series per node (without a new set) and rows
+        // whose values cannot be matched to the nodes; the last two show their message.
+        const bool read =
+            map.load_acutus_data_file(listing.path_of(dipoles), true, DOWNSAMPLING_FACTOR, new_set, &ui) == 1;
         ui.pump();
-        return accepted;
+        return read;
     } catch (const std::exception& e) {
         ui.message(std::string("Dipole density import failed: ") + e.what());
         return false;

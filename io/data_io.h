@@ -338,9 +338,10 @@ public:
     // set. A missing file shows "<name> file not found!", and a geometry file the loader
     // refuses its reason, and either ends the import with false; what was read before
     // stays. False also without a current map (the message
-    // GEO_PTR_NOT_IN_RANGE, nothing changed), when Dipoles.csv cannot be opened, and
-    // without new_set when the current set is missing or holds fewer points than the
-    // map has nodes (the reader's message; nothing read). True when Dipoles.csv was read.
+    // GEO_PTR_NOT_IN_RANGE, nothing changed), when Dipoles.csv cannot be opened, when a
+    // row of it holds another count of values than the map has nodes, and without
+    // new_set when the current set is missing or holds fewer points than the map has
+    // nodes (the reader's message; nothing read). True when Dipoles.csv was read.
     bool import_DD_export_folder(STUDY_Class& study, const std::string& folder, bool load_geometry, bool new_set,
                                  Folder_Listing& listing, User_Interaction& ui) const;
 };

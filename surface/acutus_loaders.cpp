@@ -1,6 +1,8 @@
 // Loaders of the Acutus AcQMap, AqTrack and dipole density export files. Each reader
 // streams the file through a small buffer and parses numbers with '.' whatever the
-// locale; a token that is not a number ends the reading.
+// locale; a token that is not a number ends the reading. The dipole signals and the
+// movie maps hold one row per line with one value per node, matched to the nodes by
+// their place in the row: a row of another width refuses the file.
 
 #include "numerics/no_value.h"
 #include "numerics/conversions.h"
@@ -73,6 +75,10 @@ public:
             line_ += c == '\n';
             ++pos_;
         }
+    }
+    // Skips blanks up to the next line break, which stays.
+    void skip_blanks_in_line() {
+        for (int c = peek(); c != EOF && c != '\n' && c <= ' '; c = peek()) ++pos_;
     }
     // The 1-based line the reader stands on.
     long long line() const { return line_; }
@@ -293,55 +299,87 @@ int Surface_Class::load_acutus_geometry(const std::filesystem::path& path, int t
 
 namespace {
 
-// Rows of one value per node (each followed by one separator) into per-node series.
-// scale and truncate give the stored value; every keep_every-th row is kept. Returns
-// the rows read whole.
-int read_signal_rows(Text_Scanner& in, std::size_t node_count, double scale, bool truncate, int keep_every,
-                     std::vector<std::vector<double>>& series, User_Interaction* ui) {
+// What read_signal_rows read: the rows kept whole, or why the file is refused.
+struct Signal_Rows {
+    int rows = 0;
+    std::string refusal;
+};
+
+// "<path>, <row_word> <row> holds <values> values for <nodes> nodes: the file is not read".
+std::string row_width_refusal(const std::string& path, const char* row_word, long long row, std::size_t values,
+                              std::size_t nodes) {
+    return path + ", " + row_word + " " + std::to_string(row) + " holds " + std::to_string(values) + " values for " +
+           std::to_string(nodes) + " nodes: the file is not read";
+}
+
+// Rows of one value per node into per-node series: each line holds one row, its values
+// each followed by one separator character (a comma; one after the last value is no
+// further value); blank lines hold none. scale and truncate give the stored value;
+// every keep_every-th row is kept. A word that is no number ends the reading with a
+// message: the rows before it stay.
+//
+// The values are matched to the nodes by their place in the row, so a row holding
+// another count of values than there are nodes refuses the file: read as one stream,
+// a value lost or added in one row would put every later value under another node
+// and row, and nothing in the file says where it was lost.
+Signal_Rows read_signal_rows(Text_Scanner& in, const std::string& path, std::size_t node_count, double scale,
+                             bool truncate, int keep_every, std::vector<std::vector<double>>& series,
+                             User_Interaction* ui) {
     series.assign(node_count, {});
     std::vector<double> row(node_count);
-    int rows = 0;
-    while (!in.at_end() && rows < SIGNAL_ROWS_MAX && node_count > 0) {
-        std::size_t j = 0;
-        for (; j < node_count; ++j) {
+    Signal_Rows read;
+    if (node_count == 0) return read;
+    for (in.skip_blanks(); !in.at_end() && read.rows < SIGNAL_ROWS_MAX; in.skip_blanks()) {
+        const long long line = in.line();
+        std::size_t values = 0;
+        for (;;) {
+            in.skip_blanks_in_line();
+            if (in.peek() == '\n' || in.peek() == EOF) break;
             const auto v = in.read_double();
             if (!v) {
-                if (in.bad()) show(ui, "Not a number in " + in.bad_number_place());
-                break;
+                show(ui, "Not a number in " + in.bad_number_place());
+                return read;
             }
-            row[j] = *v;
-            in.get();
+            if (values < node_count) row[values] = *v;
+            ++values;
+            if (in.peek() != '\n' && in.peek() != EOF) in.get();
         }
-        if (j < node_count) break;  // a partial row is dropped: every node keeps its rows
-        if (rows % keep_every == 0)
+        if (values != node_count) {
+            read.refusal = row_width_refusal(path, "line", line, values, node_count);
+            return read;
+        }
+        if (read.rows % keep_every == 0)
             for (std::size_t n = 0; n < node_count; ++n) {
                 const double v = row[n];
                 if (v > -SIGNAL_LIMIT && v < SIGNAL_LIMIT) series[n].push_back(truncate ? std::trunc(v * scale) : v * scale);
             }
-        ++rows;
-        in.skip_blanks();
+        ++read.rows;
     }
-    return rows;
+    return read;
 }
 
 }  // namespace
 
-void Surface_Class::load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor,
-                                          bool new_set, User_Interaction* ui) {
+int Surface_Class::load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor,
+                                         bool new_set, User_Interaction* ui) {
     Text_Scanner in(path);
-    if (!in.is_open()) return;
+    if (!in.is_open()) return -1;
     const std::size_t node_count = Surface_Node_Set.size();
     if (!new_set && (!data_points_set_ptr_in_range() ||
                      Data_Point_Set[static_cast<std::size_t>(Current_Data_Points_Set_Ptr)].Data_Points.size() <
                          node_count)) {
         show(ui, "Data points number and nodes number differs. surface");
-        return;
+        return -2;
     }
     int keep_every = downsample ? trunc_to_int32(factor) : 1;
     if (keep_every < 1) keep_every = 1;
     std::vector<std::vector<double>> series;
-    const int rows = read_signal_rows(in, node_count, 1e8, false, keep_every, series, ui);
-    if (ui) ui->progress_add("Signal rows read: " + std::to_string(rows));
+    const Signal_Rows read = read_signal_rows(in, path.string(), node_count, 1e8, false, keep_every, series, ui);
+    if (!read.refusal.empty()) {
+        show(ui, read.refusal);
+        return -3;
+    }
+    if (ui) ui->progress_add("Signal rows read: " + std::to_string(read.rows));
     if (new_set) {
         Data_Point_Set_Class set;
         set.Name = "Acutus data point set";
@@ -361,6 +399,7 @@ void Surface_Class::load_acutus_data_file(const std::filesystem::path& path, boo
         std::vector<double>& samples = set.Data_Points[j].Roving_Signal.Samples;
         samples.insert(samples.end(), series[j].begin(), series[j].end());
     }
+    return 1;
 }
 
 int Surface_Class::load_acutus_data_file(const std::string& path, User_Interaction* ui) {
@@ -368,8 +407,12 @@ int Surface_Class::load_acutus_data_file(const std::string& path, User_Interacti
     if (!in.is_open()) return -1;
     const std::size_t node_count = Surface_Node_Set.size();
     std::vector<std::vector<double>> series;
-    const int rows = read_signal_rows(in, node_count, 3.2e8, true, 1, series, ui);
-    if (ui) ui->progress_add("Signal rows read: " + std::to_string(rows));
+    const Signal_Rows read = read_signal_rows(in, path, node_count, 3.2e8, true, 1, series, ui);
+    if (!read.refusal.empty()) {
+        show(ui, read.refusal);
+        return -3;
+    }
+    if (ui) ui->progress_add("Signal rows read: " + std::to_string(read.rows));
     Data_Point_Set_Class set;
     set.Name = "Acutus data point set";
     for (std::size_t j = 0; j < node_count; ++j) {
@@ -482,6 +525,28 @@ void Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path
     }
 }
 
+namespace {
+
+// The cells of a movie map line split at separator ('\0': the line is one cell), each
+// trimmed of blanks and control characters. An empty last cell after a separator (a
+// row ended by its separator) is no cell.
+void split_movie_map_cells(const std::string& line, char separator, std::vector<std::string_view>& cells) {
+    cells.clear();
+    for (std::size_t start = 0;;) {
+        std::size_t end = separator ? line.find(separator, start) : std::string::npos;
+        if (end == std::string::npos) end = line.size();
+        std::string_view cell = std::string_view(line).substr(start, end - start);
+        while (!cell.empty() && static_cast<unsigned char>(cell.front()) <= ' ') cell.remove_prefix(1);
+        while (!cell.empty() && static_cast<unsigned char>(cell.back()) <= ' ') cell.remove_suffix(1);
+        cells.push_back(cell);
+        if (end == line.size()) break;
+        start = end + 1;
+    }
+    if (cells.size() > 1 && cells.back().empty()) cells.pop_back();
+}
+
+}  // namespace
+
 void Surface_Class::load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool, double, bool,
                                                        int separator_mode, User_Interaction* ui) {
     add_kind(Values_List, MOVIE_MAP_KIND, "ms");
@@ -489,30 +554,55 @@ void Surface_Class::load_acutus_aqtrack_movie_map_file(const std::filesystem::pa
     if (!in.is_open()) return;
     const char separator = separator_mode == 1 ? ',' : separator_mode == 2 ? ' ' : separator_mode == 3 ? '\t' : '\0';
     const std::size_t node_count = Surface_Node_Set.size();
+    const std::string name = path.string();
     std::vector<std::vector<double>> columns(node_count);
+    std::vector<double> values(node_count);
+    std::vector<std::string_view> cells;
+    // Cell k of a row is node k's sample of that row, so a row is read only when it holds
+    // a value for every node and as many cells as the file's first row: a cell lost or
+    // added would put the row's later values under other nodes, and an empty cell would
+    // leave its node without that row's sample, its later samples then standing at
+    // earlier times than the other nodes'. Such a row refuses the file. Rows all wider
+    // than the node count are read up to the last node. A line of empty cells gives no
+    // node a sample and is skipped.
+    std::size_t width = 0;
+    int width_row = 0;
     std::string line;
-    for (int row = 0; row < MOVIE_MAP_ROWS_MAX && in.read_line(line); ++row) {
-        std::size_t start = 0;
-        for (std::size_t k = 0; start <= line.size() && k < node_count; ++k) {
-            std::size_t end = separator ? line.find(separator, start) : std::string::npos;
-            if (end == std::string::npos) end = line.size();
-            const std::string_view cell = std::string_view(line).substr(start, end - start);
-            start = end + 1;
-            std::size_t a = 0, b = cell.size();
-            while (a < b && static_cast<unsigned char>(cell[a]) <= ' ') ++a;
-            while (b > a && static_cast<unsigned char>(cell[b - 1]) <= ' ') --b;
-            if (a == b) continue;
-            const std::string_view text = cell.substr(a, b - a);
+    for (int row = 1; node_count > 0 && row <= MOVIE_MAP_ROWS_MAX && in.read_line(line); ++row) {
+        split_movie_map_cells(line, separator, cells);
+        if (std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); })) continue;
+        std::size_t filled = 0;
+        for (std::size_t k = 0; k < cells.size() && k < node_count; ++k) {
+            const std::string_view text = cells[k];
+            if (text.empty()) continue;
             const auto v = text.find_first_not_of("+-.0123456789eE") == std::string_view::npos ? parse_double(text)
                                                                                                   : std::nullopt;
             if (!v) {
-                show(ui, "Not a number in " + path.string() + ", row " + std::to_string(row + 1) + ", cell " +
+                show(ui, "Not a number in " + name + ", row " + std::to_string(row) + ", cell " +
                              std::to_string(k + 1) + ": " + std::string(text));
                 return;
             }
-            columns[k].push_back(*v);
+            values[k] = *v;
+            ++filled;
         }
+        if (filled < node_count) {
+            show(ui, row_width_refusal(name, "row", row, filled, node_count));
+            return;
+        }
+        if (width == 0) {
+            width = cells.size();
+            width_row = row;
+        } else if (cells.size() != width) {
+            show(ui, name + ", row " + std::to_string(row) + " holds " + std::to_string(cells.size()) +
+                         " values where row " + std::to_string(width_row) + " holds " + std::to_string(width) +
+                         ": the file is not read");
+            return;
+        }
+        for (std::size_t k = 0; k < node_count; ++k) columns[k].push_back(values[k]);
     }
+    if (width > node_count && ui)
+        ui->progress_add(name + ": rows hold " + std::to_string(width) + " values for " + std::to_string(node_count) +
+                         " nodes; the values past the last node are not read");
     for (std::size_t i = 0; i < node_count; ++i) Surface_Node_Set[i].Movie_Map_Samples = std::move(columns[i]);
     if (Data_Point_Set.empty() || node_count != Data_Point_Set[0].Data_Points.size())
         show(ui, "Surface_Node_Set.size() != Data_Point_Set[0].Data_Points.size() in surface");

@@ -571,20 +571,24 @@ public:
     // opened, else 1 (any other type reads nothing).
     int load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
                              User_Interaction* ui = nullptr, std::string* refusal = nullptr);
-    // Dipole density signals: row after row, one value per node, each followed by one
-    // separator. Values in (-100, 100) are scaled by 1e8 and appended to the roving
-    // samples of data point j of the current set (every k-th row with downsample, k =
-    // trunc(factor)); others are dropped. At most 1,000,000 rows; a row cut by a bad
-    // token is dropped whole, a message names its file and line, and the rows kept
-    // are logged. new_set: the sets are
+    // Dipole density signals: one row per line, one value per node, each followed by one
+    // separator (a comma; one after the last value adds no value); blank lines are no
+    // rows. Values in (-100, 100) are scaled by 1e8 and appended to the roving samples
+    // of data point j of the current set (every k-th row with downsample, k =
+    // trunc(factor)); others are dropped. At most 1,000,000 rows. new_set: the sets are
     // replaced by "Acutus data point set" with one point per node (Time_Step 0.32 ms,
-    // times factor with downsample). Without new_set, a current set with fewer points
-    // than nodes shows "Data points number and nodes number differs. surface" and
-    // nothing changes.
-    void load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor, bool new_set,
-                               User_Interaction* ui = nullptr);
+    // times factor with downsample). Returns 1 when read (the rows kept are logged); a
+    // token that is no number ends the reading there with a message naming its file and
+    // line, the whole rows before it kept. Refusals change nothing: -1 the file cannot be
+    // opened; -2 without new_set a current set with fewer points than nodes ("Data points
+    // number and nodes number differs. surface"); -3 a row holding another count of
+    // values than there are nodes ("<path>, line <l> holds <v> values for <n> nodes: the
+    // file is not read").
+    int load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor, bool new_set,
+                              User_Interaction* ui = nullptr);
     // The same with a new set of Time_Step 1 ms, no downsampling, values scaled by
-    // 3.2e8 and truncated. -1 when the file cannot be opened, else 1.
+    // 3.2e8 and truncated. -1 when the file cannot be opened, -3 when a row is refused
+    // as above, else 1.
     int load_acutus_data_file(const std::string& path, User_Interaction* ui = nullptr);
     // mode "1" only: reads two integers and the sample count S (divided by 3 with
     // divide), returned in samples (NaN when unreadable). Without append, the flag
@@ -608,11 +612,16 @@ public:
     void load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
                                           bool downsample, double factor, double samples, bool append,
                                           User_Interaction* ui = nullptr);
-    // Adds "'movie map' LAT" (ms); column k of the rows (separator 1 comma, 2 blank,
-    // 3 tab, else none) goes to Movie_Map_Samples of node k (at most 100,000 rows);
-    // then each node's value is (index of its first maximum) / 3.2 ms, NO_VALUE when
-    // that index is below 1. A cell that is not a number shows a message naming the
-    // file, row and cell, and changes nothing more.
+    // Adds "'movie map' LAT" (ms); cell k of each line (separator 1 comma, 2 blank, 3
+    // tab, else none; cells trimmed, an empty cell after the last separator not counted)
+    // goes to Movie_Map_Samples of node k (at most 100,000 lines; lines of empty cells
+    // are skipped); then each node's value is (index of its first maximum) / 3.2 ms,
+    // NO_VALUE when that index is below 1. Rows wider than the node count are read up to
+    // the last node, with one progress line. Refusals show one message and change
+    // nothing more: a cell that is no number (naming the file, row and cell), a row with
+    // an empty cell or fewer cells than nodes ("<path>, row <r> holds <v> values for <n>
+    // nodes: the file is not read"), a row of another cell count than the first ("<path>,
+    // row <r> holds <c> values where row <f> holds <w>: the file is not read").
     void load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool unused_1, double unused_2,
                                             bool unused_3, int separator_mode, User_Interaction* ui = nullptr);
 

@@ -3,6 +3,7 @@
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "model/data_point_set.h"
+#include "model/record_stream.h"
 #include "support/acutus_folder_builder.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,14 @@ std::vector<std::vector<std::uint8_t>> focal_flags(const Surface_Class& map) {
     std::vector<std::vector<std::uint8_t>> out;
     for (const Geometry_Vertex& v : map.Surface_Node_Set) out.push_back(v.Focal_Flags);
     return out;
+}
+
+// The map as its file record.
+std::string map_record(const Surface_Class& map) {
+    std::ostringstream out;
+    Record_Output record(out);
+    EXPECT_EQ(map.save_object_to_stream(record, nullptr), 1);
+    return out.str();
 }
 
 std::vector<std::vector<std::uint8_t>> expected_focal_flags() {
@@ -312,6 +322,58 @@ TEST(AcutusAqtrack, EveryMovieMapFileInOrder) {
     ui.expect_message(Regex("Not a number in .*/movie_map\\.txt, row 1, cell 1: z"));
     EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
     ui.verify();
+}
+
+// A movie map whose rows cannot be matched to the nodes by position is refused with one
+// message naming it, the row and both counts; the import goes on and the map keeps the
+// movie map read before it (DynamicIsoChronDipole.csv, read first: every node's maximum
+// at row 2, 1 / 3.2 = 0.3125 ms). A tab after each row's last value reads as before.
+TEST(AcutusAqtrack, MovieMapRowsOfAnotherWidthKeepTheMovieMapReadBefore) {
+    const auto edited = [](std::size_t line, const std::string& text) {
+        std::vector<std::string> lines = fx::movie_map_lines();
+        lines[line] = text;
+        return fx::lines_text(lines);
+    };
+    std::vector<std::string> ended = fx::movie_map_lines();
+    for (std::string& line : ended) line += '\t';
+    const std::string refused = ": the file is not read";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;  // after the file's path; empty when it is read
+    } cases[] = {
+        {"a row a value wider", edited(1, "9\t5\t2\t4\t4"), ", row 2 holds 5 values where row 1 holds 4" + refused},
+        {"a row a value narrower", edited(1, "9\t5\t2"), ", row 2 holds 3 values for 4 nodes" + refused},
+        {"an empty cell", edited(1, "9\t\t2\t4"), ", row 2 holds 3 values for 4 nodes" + refused},
+        {"rows ended by a tab", fx::lines_text(ended), ""},
+    };
+    // movie_map.txt's columns, one per node.
+    const std::vector<std::vector<double>> columns{{5, 9, 2}, {9, 5, 2}, {1, 2, 7}, {4, 4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::aqtrack_files());
+        fx::write_files(folder.path(),
+                        {{"DynamicIsoChronDipole.csv", "1,1,1,1\n2,2,2,2\n"}, {"movie_map.txt", c.text}});
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        if (!c.message.empty()) ui.expect_message((folder.path() / "movie_map.txt").string() + c.message);
+        EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+        ui.verify();
+        Surface_Class& map = current_map(study);
+        const int movie = map.Values_List.get_value_ptr("'movie map' LAT");
+        ASSERT_GE(movie, 0);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE("node " + std::to_string(i));
+            const double lat = c.message.empty() ? fx::MOVIE_MAP_LAT[i] : 0.3125;
+            EXPECT_DOUBLE_EQ(map.Surface_Node_Set[i].get_value(0, movie), lat);
+            Data_Point& point = map.Data_Point_Set[0].Data_Points[i];
+            EXPECT_DOUBLE_EQ(point.get_value("'movie map' LAT", map.Values_List.Values_Table), lat);
+            const std::vector<double> samples = c.message.empty() ? columns[i] : std::vector<double>{1, 2};
+            EXPECT_EQ(map.Surface_Node_Set[i].Movie_Map_Samples, samples);
+        }
+    }
 }
 
 // Of two valid movie maps the one read last, movie_map.txt, gives the LAT.
@@ -549,6 +611,52 @@ TEST(AcutusDipole, RefusedWhenTheCurrentSetCannotTakeTheSamples) {
         EXPECT_EQ(map.Data_Point_Set.size(), c.sets);
         if (c.sets) {
             for (const Data_Point& p : map.Data_Point_Set[0].Data_Points) EXPECT_TRUE(p.Roving_Signal.Samples.empty());
+        }
+    }
+}
+
+// The batch's dipole import (no geometry, no new set) after an AqTrack import: a
+// Dipoles.csv row holding another count of values than the map has nodes fails the
+// import with the reader's message naming the file, the line and both counts, and the
+// map is left as the AqTrack import made it. A comma after each row's last value reads
+// as before.
+TEST(AcutusDipole, RowsOfAnotherWidthFailTheImportAndLeaveTheMap) {
+    const auto edited = [](std::size_t line, const std::string& text) {
+        std::vector<std::string> lines = fx::dipole_lines();
+        lines[line] = text;
+        return fx::lines_text(lines);
+    };
+    std::vector<std::string> ended = fx::dipole_lines();
+    for (std::string& line : ended) line += ',';
+    const std::string refused = ": the file is not read";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;  // after the file's path; empty when it is read
+    } cases[] = {
+        {"a row a value wider", edited(4, "40,41,42,43,44"), ", line 5 holds 5 values for 4 nodes" + refused},
+        {"a row a value narrower", edited(2, "20,21,22"), ", line 3 holds 3 values for 4 nodes" + refused},
+        {"rows ended by a comma", fx::lines_text(ended), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder aqtrack;
+        fx::write_files(aqtrack.path(), fx::aqtrack_files());
+        Temp_Folder dipoles;
+        fx::write_files(dipoles.path(), {{"Dipoles.csv", c.text}});
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        ASSERT_EQ(import_aqtrack(aqtrack, study, ui), "Import completed");
+        const std::string before = map_record(current_map(study));
+        if (!c.message.empty()) ui.expect_message((dipoles.path() / "Dipoles.csv").string() + c.message);
+        EXPECT_EQ(import_dipoles(dipoles, study, ui, false, false), c.message.empty());
+        ui.verify();
+        ASSERT_EQ(study.Surfaces.size(), 1u);
+        if (c.message.empty()) {
+            expect_dipole_samples(current_map(study), 1);
+        } else {
+            EXPECT_EQ(map_record(current_map(study)), before);
         }
     }
 }

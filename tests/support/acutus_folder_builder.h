@@ -55,7 +55,14 @@ inline std::string dynamic_focal_text() {
     }
     return text;
 }
-inline std::string movie_map_text() { return "5\t9\t1\t4\n9\t5\t2\t4\n2\t2\t7\t4\n"; }
+// The lines, each ended by a line break.
+inline std::string lines_text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    return text;
+}
+inline std::vector<std::string> movie_map_lines() { return {"5\t9\t1\t4", "9\t5\t2\t4", "2\t2\t7\t4"}; }
+inline std::string movie_map_text() { return lines_text(movie_map_lines()); }
 
 // The AqTrack acceptance folder.
 inline std::vector<File> aqtrack_files() {
@@ -73,14 +80,16 @@ inline std::string temp_heart_verts_text() { return "0,0,0\n20,0,0\n0,20,0\n0,0,
 inline std::string temp_heart_polys_text() { return "1,3,2\n1,2,4\n1,4,3\n2,3,4\n"; }
 
 inline constexpr int DIPOLE_ROWS = 7;
-inline std::string dipoles_text() {
-    std::string text;
+inline std::vector<std::string> dipole_lines() {
+    std::vector<std::string> lines;
     for (int r = 0; r < DIPOLE_ROWS; ++r) {
-        for (int j = 0; j < 4; ++j) text += (j ? "," : "") + std::to_string(r == 3 && j == 2 ? 150 : 10 * r + j);
-        text += '\n';
+        std::string line;
+        for (int j = 0; j < 4; ++j) line += (j ? "," : "") + std::to_string(r == 3 && j == 2 ? 150 : 10 * r + j);
+        lines.push_back(line);
     }
-    return text;
+    return lines;
 }
+inline std::string dipoles_text() { return lines_text(dipole_lines()); }
 // The samples of node j kept from Dipoles.csv (rows 0, 3, 6, times 1e8).
 inline std::vector<double> dipole_samples(int j) {
     std::vector<double> samples;

@@ -146,12 +146,12 @@ TEST(AcutusLoaders, FileRulesTable) {
     m.load_acutus_aqtrack_static_file(acutus_file("staticLIAPercents.txt"), "LIA", true);
     EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), 8.0);
 
-    // Movie map columns 5 9 9 2 -> 0.3125 ms and 9 5 2 -> NO_VALUE, tab and comma.
+    // Movie map columns 5 9 9 2 -> 0.3125 ms and 9 5 2 2 -> NO_VALUE, tab and comma.
     const int movie = m.Values_List.get_value_ptr("'movie map' LAT");
     ASSERT_GE(movie, 0);
     EXPECT_EQ(m.Values_List.Values_Table[static_cast<std::size_t>(movie)].Unit, "ms");
     EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
-    EXPECT_EQ(m.Surface_Node_Set[1].Movie_Map_Samples, (std::vector<double>{9, 5, 2}));
+    EXPECT_EQ(m.Surface_Node_Set[1].Movie_Map_Samples, (std::vector<double>{9, 5, 2, 2}));
     EXPECT_EQ(m.Surface_Node_Set[0].get_value(0, movie), 0.3125);
     EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, movie), NO_VALUE);
     Surface_Class csv = acutus_square_geometry();
@@ -267,6 +267,140 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_NE(ui.messages()[0].find("row 2, cell 2"), std::string::npos);
         EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
+    }
+}
+
+// Cell k of a movie map row is node k's sample of that row. A row with a cell more or
+// less than the others, or with no value for a node, is not read by position: the file
+// is refused with one message naming it, the row and both counts, and the map keeps
+// its samples and values (those of tests/data/acutus/movie_map.txt).
+TEST(AcutusLoaders, MovieMapRowsOfAnotherWidthAreRefused) {
+    Temp_Folder dir;
+    const std::string file = (dir / "mm.csv").string();
+    const std::string refused = ": the file is not read";
+    const struct {
+        const char* what;
+        const char* text;
+        int separator;
+        std::string message;   // after the file's path; empty when the file is read
+        std::string progress;  // the file's own progress line, after its path
+    } cases[] = {
+        // By position node 3 would have no row-2 sample, its row-3 sample standing second; ...
+        {"one row a value narrower", "1,2,3,4\n5,6,7\n9,9,9,9\n", 1, ", row 2 holds 3 values for 4 nodes" + refused,
+         ""},
+        {"the last node's cell left empty", "1,2,3,4\n5,6,7,\n", 1, ", row 2 holds 3 values for 4 nodes" + refused, ""},
+        // ... and node 1 would take its row-3 sample as its second one.
+        {"an empty cell", "1,2,3,4\n5,,7,8\n9,9,9,9\n", 1, ", row 2 holds 3 values for 4 nodes" + refused, ""},
+        {"two blanks between blank-separated cells", "1 2 3 4\n5  7 8\n", 2,
+         ", row 2 holds 3 values for 4 nodes" + refused, ""},
+        {"one row a value wider", "1,2,3,4\n5,6,7,8,9\n", 1, ", row 2 holds 5 values where row 1 holds 4" + refused,
+         ""},
+        {"the first row a value wider", "1,2,3,4,0\n5,6,7,8\n", 1,
+         ", row 2 holds 4 values where row 1 holds 5" + refused, ""},
+        // Read as before: node k gets 1 + k, then 5 + k.
+        {"rows ended by their separator", "1,2,3,4,\n5,6,7,8,\n", 1, "", ""},
+        {"one row ended by its separator", "1,2,3,4\n5,6,7,8,\n", 1, "", ""},
+        {"tab rows ended by a tab, CR LF", "1\t2\t3\t4\t\r\n5\t6\t7\t8\t\r\n", 3, "", ""},
+        {"blank lines around the rows", "\n1,2,3,4\n\n5,6,7,8\n\n", 1, "", ""},
+        {"every row wider than the nodes", "1,2,3,4,0\n5,6,7,8,0\n", 1, "",
+         ": rows hold 5 values for 4 nodes; the values past the last node are not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(dir / "mm.csv", c.text);
+        Surface_Class m = acutus_map();
+        const std::vector<Geometry_Vertex> nodes = m.Surface_Node_Set;
+        const std::string before = surface_to_bytes(m);
+        Recording_UI ui;
+        m.load_acutus_aqtrack_movie_map_file(dir / "mm.csv", true, 3.0, false, c.separator, &ui);
+        const std::vector<std::string> progress =
+            c.progress.empty() ? std::vector<std::string>{} : std::vector<std::string>{file + c.progress};
+        EXPECT_EQ(ui.lines, progress);
+        if (!c.message.empty()) {
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{file + c.message});
+            EXPECT_EQ(surface_to_bytes(m), before);
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(m.Surface_Node_Set[k].Movie_Map_Samples, nodes[k].Movie_Map_Samples) << "node " << k;
+            continue;
+        }
+        EXPECT_TRUE(ui.messages().empty());
+        const int movie = m.Values_List.get_value_ptr("'movie map' LAT");
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double first = 1.0 + static_cast<double>(k);
+            const std::vector<double> samples{first, first + 4.0};
+            EXPECT_EQ(m.Surface_Node_Set[k].Movie_Map_Samples, samples) << "node " << k;
+            EXPECT_EQ(m.Surface_Node_Set[k].get_value(0, movie), 0.3125) << "node " << k;  // maximum at 1: 1 / 3.2 ms
+        }
+    }
+}
+
+// The dipole signals are one value per node in each row. A row with a value more or less
+// than the node count is not read by position: read as one stream it would move every
+// later value to another node and row. The file is refused with one message naming it,
+// the line and both counts, and the map is left as it was. A comma after a row's last
+// value, blank lines and a word that is no number (ending the reading after the whole
+// rows before it) read as before.
+TEST(AcutusLoaders, DipoleRowsOfAnotherWidthAreRefused) {
+    Temp_Folder dir;
+    const std::string file = (dir / "d.csv").string();
+    const std::string refused = ": the file is not read";
+    using Rows = std::vector<std::array<double, 4>>;
+    const struct {
+        const char* what;
+        const char* text;
+        std::string message;  // a width refusal after the file's path, or the whole message
+        Rows rows;            // read unless refused: node j gets rows[r][j] x scale
+    } cases[] = {
+        // As one stream, row 3 would begin with 9 under node 0 and 13 be lost.
+        {"one row a value wider", "1,2,3,4\n5,6,7,8,9\n10,11,12,13\n", ", line 2 holds 5 values for 4 nodes" + refused,
+         {}},
+        // As one stream, row 2 would take row 3's 8 under node 3, and row 3 be lost.
+        {"one row a value narrower", "1,2,3,4\n5,6,7\n8,9,10,11\n", ", line 2 holds 3 values for 4 nodes" + refused,
+         {}},
+        {"the last row cut", "1,2,3,4\n5,6", ", line 2 holds 2 values for 4 nodes" + refused, {}},
+        {"rows ended by a comma", "1,2,3,4,\n5,6,7,8,\r\n", "", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+        {"blank lines", "\n1,2,3,4\n \n5,6,7,8\n\n", "", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+        {"an empty cell ends the reading", "1,2,3,4\n5,,7,8\n9,9,9,9\n", "Not a number in " + file + ", line 2: ',7,8'",
+         {{1, 2, 3, 4}}},
+    };
+    // The three ways in: a new set, the current set (holding a sample already), and the
+    // variant of the 8-bit path (scale 3.2e8, truncated; the values here are whole).
+    enum class Way { New_Set, Current_Set, Plain };
+    for (const auto& c : cases) {
+        for (const Way way : {Way::New_Set, Way::Current_Set, Way::Plain}) {
+            SCOPED_TRACE(std::string(c.what) + (way == Way::New_Set       ? ", new set"
+                                                : way == Way::Current_Set ? ", current set"
+                                                                          : ", 8-bit path"));
+            write_file_bytes(dir / "d.csv", c.text);
+            Surface_Class m = acutus_square_geometry();
+            for (Data_Point& p : m.Data_Point_Set[0].Data_Points) p.Roving_Signal.Samples = {-7.0};
+            const std::string before = surface_to_bytes(m);
+            Recording_UI ui;
+            const int result = way == Way::Plain
+                                   ? m.load_acutus_data_file(file, &ui)
+                                   : m.load_acutus_data_file(dir / "d.csv", false, 1.0, way == Way::New_Set, &ui);
+            const bool width_refused = c.message.starts_with(",");
+            const std::vector<std::string> messages =
+                c.message.empty() ? std::vector<std::string>{}
+                                  : std::vector<std::string>{width_refused ? file + c.message : c.message};
+            EXPECT_EQ(ui.messages(), messages);
+            if (width_refused) {
+                EXPECT_EQ(result, -3);
+                EXPECT_EQ(surface_to_bytes(m), before);
+                EXPECT_TRUE(ui.lines.empty());
+                continue;
+            }
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(ui.lines, std::vector<std::string>{"Signal rows read: " + std::to_string(c.rows.size())});
+            const double scale = way == Way::Plain ? 3.2e8 : 1e8;
+            ASSERT_EQ(m.Data_Point_Set.size(), 1u);
+            for (std::size_t j = 0; j < 4; ++j) {
+                std::vector<double> want;
+                if (way == Way::Current_Set) want.push_back(-7.0);
+                for (const auto& row : c.rows) want.push_back(row[j] * scale);
+                EXPECT_EQ(m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples, want) << "node " << j;
+            }
+        }
     }
 }
 
