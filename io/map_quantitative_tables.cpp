@@ -69,7 +69,7 @@ std::string current_value_missing(STUDY_Class& study) {
     Map_Context c = current_context(study);
     if (!c.map) return "";
     const auto [value, name] = current_value(*c.map);
-    return map_has_values(*c.map, value, c.set) ? std::string() : no_values_message(c.map->Surface_Name, name);
+    return map_has_values(*c.map, value, c.set) ? std::string() : no_values_message(*c.map, c.set, name);
 }
 
 std::string map_values_missing(STUDY_Class& study) {
@@ -84,9 +84,7 @@ std::string map_values_missing(STUDY_Class& study) {
         kinds.push_back(name);
     }
     if (kinds.empty()) return "";
-    std::string listed;
-    for (std::size_t k = 0; k < kinds.size(); ++k) listed += (k ? ", " : "") + kinds[k];
-    return no_values_message(c.map->Surface_Name, listed);
+    return no_values_message(*c.map, c.set, kinds);
 }
 
 Csv_Table map_statistics_table(STUDY_Class& study) {

@@ -18,12 +18,12 @@ class Segments_List_Class;
 class User_Interaction;
 
 // Checks the commands run before they ask anything: no_values_message for the current
-// map and its current value when no triangle of the map holds that value; "" when one
-// does (or when the study has no current map and set).
+// map, its current set and its current value when no triangle of the map holds that
+// value; "" when one does (or when the study has no current map and set).
 std::string current_value_missing(STUDY_Class& study);
 // The same for the statistics of every value kind but "Segmented areas": the message,
-// naming the kinds, when none of them has a value on the map; "" when one has (or there
-// is no kind to measure).
+// naming the kinds and saying why for each, when none of them has a value on the map;
+// "" when one has (or there is no kind to measure).
 std::string map_values_missing(STUDY_Class& study);
 
 // One row per value kind other than "Segmented areas": area-weighted statistics over

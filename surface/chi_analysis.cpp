@@ -100,7 +100,8 @@ void chi_row(Surface_Class& map, const std::string& file_cell, const std::string
     std::vector<int> region_ids;
     for (const std::string& region : chi_regions(chamber)) region_ids.push_back(segments.get_segment_id(region));
 
-    if (!points_have_values(map, SET, CHI_LAT_VALUE)) ui.message(no_values_message(map.Surface_Name, CHI_LAT_VALUE));
+    if (!points_have_values(map, SET, CHI_LAT_VALUE))
+        ui.message(no_point_values_message(map.Surface_Name, CHI_LAT_VALUE));
     sink.new_row();
     sink.text(file_cell);
     chi_triple(map, 0, false, 0, p, sink, ui);

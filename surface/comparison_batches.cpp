@@ -176,7 +176,7 @@ void prepare_navx_map(Surface_Class& map, User_Interaction& ui) {
     if (lat < 0 || map.Data_Point_Set.empty()) return;
     // Without a time at any point the interpolation leaves the nodes without one and
     // the map's cells stay empty: the case's log says why.
-    if (!points_have_values(map, 0, "rov LAT")) ui.message(no_values_message(map.Surface_Name, "rov LAT"));
+    if (!points_have_values(map, 0, "rov LAT")) ui.message(no_point_values_message(map.Surface_Name, "rov LAT"));
     map.Data_Point_Set[0].apply_average_spatial_filter(10.0, "rov LAT", map.Values_List.get_values_table_ref());
     map.interpolate_specific_value(0, 0, lat, &ui);
     map.calculate_conduction_velocity(lat);

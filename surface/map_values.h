@@ -5,15 +5,41 @@
 // command that asked for it says so with no_values_message and makes nothing.
 //
 //   const std::optional<Value_Statistics> s = value_statistics(map, segment, value, set);
-//   if (!s) { ui.message(no_values_message(map.Surface_Name, name)); return; }
+//   if (!s) { ui.message(no_values_message(map, set, name)); return; }
 
 #include <optional>
 #include <string>
+#include <vector>
 
+class Data_Point;
 class Surface_Class;
 
-// "<map> has no <kind> values: nothing to measure."
-std::string no_values_message(const std::string& map_name, const std::string& kind);
+// Whether the projection carries a point's value of a kind onto the nodes: a Normal
+// point (Data_Point::valid_for_mapping) whose value is a number, not NO_VALUE (NaN or an
+// infinity would spread over every node it touches).
+bool point_value_mapped(const Data_Point& point, double value, int mapping_system);
+
+// The one refusal of a command that finds no triangle of the map holding values of the
+// kinds (none of them) in set, saying why and what would help:
+//   "<map> has no <kind> values on its surface: no triangle holds one at its three
+//   corners; <n> of its <m> data points hold one<reason>: nothing to measure."
+// <n> counts the points holding a value of the kind, whatever their type. The reason is
+// the first that holds, as the linking and the projection decide:
+//   - of the set: fewer than 3 points (", and a set of fewer than 3 points is not mapped
+//     onto the surface"); no Normal point lies in the linking box of a node (", and none
+//     of its data points lies within the linking radius of a node, <R> mm (raise ...)");
+//   - of the kind: no point holds one (the count says so, no reason follows); none of
+//     those that do is Normal; none of the Normal ones lies in the linking box of a
+//     node; the nodes they reach make up no whole triangle; their values were not
+//     mapped onto the nodes since.
+// With several kinds the first sentence lists them ("LAT, Volt"), each kind has its
+// clause "<kind>: <n> of its <m> data points hold one<reason of the kind>", and a reason
+// of the set follows the clauses after "; ".
+std::string no_values_message(Surface_Class& map, int set, const std::vector<std::string>& kinds);
+std::string no_values_message(Surface_Class& map, int set, const std::string& kind);
+// The refusal of a command measuring the data points themselves, when none of them
+// holds the kind: "<map> has no <kind> values: nothing to measure."
+std::string no_point_values_message(const std::string& map_name, const std::string& kind);
 
 // Area (cm2) of the triangles the statistics and areas of the kind read in set: of the
 // segment (0 = every triangle), not removed, with a value at each of their three nodes.

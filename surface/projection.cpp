@@ -3,18 +3,13 @@
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "surface/map_values.h"
 #include "surface/surface.h"
 
 #include <cmath>
 #include <string>
 
 namespace {
-
-// Whether a point's value reaches the nodes: a Normal point holding a value that is a
-// number (NaN or an infinity would spread over every node it touches).
-bool counts_for_nodes(const Data_Point& point, double value, int mapping_system) {
-    return point.valid_for_mapping(mapping_system) && value != NO_VALUE && std::isfinite(value);
-}
 
 // One value kind of one set held contiguously for the interpolation passes: the node
 // values (read with the get_value rule), which nodes a pass may change (not fixed, not
@@ -115,7 +110,7 @@ void Surface_Class::project_data_points_specific_value(int set, int value) {
     std::vector<std::uint8_t> counts(points.size());
     for (std::size_t j = 0; j < points.size(); ++j) {
         point_value[j] = points[j].get_value(name, table);
-        counts[j] = counts_for_nodes(points[j], point_value[j], Mapping_System_Source);
+        counts[j] = point_value_mapped(points[j], point_value[j], Mapping_System_Source);
     }
 
     // Node pass: the plain mean of the counting points in the node's box.
@@ -163,7 +158,7 @@ std::vector<std::uint8_t> Surface_Class::nodes_fixed_for_value(int set, int valu
     const std::string name = table[static_cast<std::size_t>(value)].Name;
     for (Data_Point& point : Data_Point_Set[static_cast<std::size_t>(set)].Data_Points) {
         if (!valid_index(point.Closest_Node, Surface_Node_Set.size())) continue;
-        if (counts_for_nodes(point, point.get_value(name, table), Mapping_System_Source))
+        if (point_value_mapped(point, point.get_value(name, table), Mapping_System_Source))
             fixed[static_cast<std::size_t>(point.Closest_Node)] = 1;
     }
     return fixed;

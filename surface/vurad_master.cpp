@@ -70,10 +70,10 @@ Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::strin
     return s;
 }
 
-void log_missing_kinds(const Surface_Class& map,
+void log_missing_kinds(Surface_Class& map,
                        std::initializer_list<std::pair<const char*, Vurad_Kind_Statistics>> kinds, User_Interaction& ui) {
     for (const auto& [kind, statistics] : kinds)
-        if (std::isnan(statistics.Mean)) ui.message(no_values_message(map.Surface_Name, kind));
+        if (std::isnan(statistics.Mean)) ui.message(no_values_message(map, 0, kind));
 }
 
 std::string afcl_category(double x) {

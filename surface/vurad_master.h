@@ -85,8 +85,9 @@ struct Vurad_Kind_Statistics {
 };
 Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::string& kind, int segment);
 // One line through ui (a batch's log) for each (kind, whole-map statistics) whose mean is
-// NaN: "<map> has no <kind> values: nothing to measure." Their cells stay empty.
-void log_missing_kinds(const Surface_Class& map,
+// NaN: no_values_message of set 0 ("<map> has no <kind> values on its surface: ...",
+// saying why). Their cells stay empty.
+void log_missing_kinds(Surface_Class& map,
                        std::initializer_list<std::pair<const char*, Vurad_Kind_Statistics>> kinds, User_Interaction& ui);
 
 // What a VuRad file must hold before its rows are measured: two maps, set 0 with one

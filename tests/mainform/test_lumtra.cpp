@@ -648,8 +648,11 @@ protected:
         ui.expect_text(LOW_VOLTAGE, "0.025").expect_open_file("Select matlab file", export_file.string());
     }
     void add_map() { use_as_study(window, tetrahedron_map()); }
+    // Both points left are trains of deflections every 180 ms: each has a cycle length.
     std::string no_mean_afcl() const {
-        return intermediate.filename().string() + " has no Mean AFCL values: nothing to measure.";
+        return intermediate.filename().string() +
+               " has no Mean AFCL values on its surface: no triangle holds one at its three corners; 2 of its 2 data "
+               "points hold one, and a set of fewer than 3 points is not mapped onto the surface: nothing to measure.";
     }
 
     fs::path data = tmp / "data dir 'q\" ;$(x)";

@@ -29,12 +29,16 @@ TEST(PresetPercentile, Percentile) {
     w.ui.expect_text("Percentile:", "90", Modal_Result::Cancel);
     w.trigger("LCCpartrec1");
 
-    // A uniform map: its one value, not -10000. No value at all: said, not a number.
+    // A uniform map: its one value, not -10000. No value on any node: said, not a number;
+    // the points on nodes 0, 7 and 14 still hold theirs and reach whole triangles.
     for (Geometry_Vertex& node : w.map().Surface_Node_Set) node.set_value(0, 0, 4.5);
     w.ui.expect_text("Percentile:", "90").expect_message("4.5");
     w.trigger("LCCpartrec1");
     for (Geometry_Vertex& node : w.map().Surface_Node_Set) node.set_value(0, 0, NO_VALUE);
-    w.ui.expect_text("Percentile:", "90").expect_message("Grid has no Value 1 values: nothing to measure.");
+    w.ui.expect_text("Percentile:", "90")
+        .expect_message("Grid has no Value 1 values on its surface: no triangle holds one at its three corners; 3 of "
+                        "its 3 data points hold one, but their values have not been mapped onto the surface: nothing "
+                        "to measure.");
     w.trigger("LCCpartrec1");
     w.ui.verify();
 

@@ -673,8 +673,14 @@ Rows columns(const Rows& rows, std::size_t first, std::size_t last) {
 }  // namespace
 
 TEST_F(MapsWithoutValues, EveryMapAnalysisSaysSoAndMakesNothing) {
-    const std::string LAT = "Grid has no LAT values: nothing to measure.";
-    const std::string ALL = "Grid has no LAT, Volt values: nothing to measure.";
+    // Each point lies on its node (10 mm apart, radius 10 mm) and holds nothing.
+    const std::string LAT = "Grid has no LAT values on its surface: no triangle holds one at its three corners; 0 of "
+                            "its 9 data points hold one: nothing to measure.";
+    const std::string ALL = "Grid has no LAT, Volt values on its surface: no triangle holds one at its three corners; "
+                            "LAT: 0 of its 9 data points hold one; Volt: 0 of its 9 data points hold one: nothing to "
+                            "measure.";
+    // The histograms measure the data points themselves.
+    const std::string POINTS = "Grid has no LAT values: nothing to measure.";
     struct Case {
         const char* action;
         std::string message;
@@ -687,8 +693,8 @@ TEST_F(MapsWithoutValues, EveryMapAnalysisSaysSoAndMakesNothing) {
         {"GetareaandareaofcurrentvaluewithinrangePERSEGMENT1", LAT},
         {"Showstatsforonethreshold1", LAT},
         {"Showstatsforrangeofcutoffthresholds1", LAT},
-        {"Showhistogramofcurrentvaluespatialgradient1", LAT},
-        {"ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1", LAT},
+        {"Showhistogramofcurrentvaluespatialgradient1", POINTS},
+        {"ShowhistogramofspatialgradientofcurrentvalueOFCURRENTSEGMENT1", POINTS},
         {"CalculateWavefrontPropagationVelocityWPVmap1", LAT},
     };
     for (bool missing_altogether : {false, true}) {
@@ -714,6 +720,131 @@ TEST_F(MapsWithoutValues, EveryMapAnalysisSaysSoAndMakesNothing) {
     EXPECT_EQ(rows[2][4], "Volt");
     EXPECT_EQ(columns(rows, 5, 10)[2], std::vector<std::string>(6, ""));
     EXPECT_EQ(rows[2][11], "4");
+}
+
+namespace {
+
+// A point of the one-triangle map: its place, LAT and Volt (NO_VALUE: none), its type.
+struct Triangle_Point {
+    std::array<double, 3> at;
+    double lat, volt;
+    int type = DATA_POINT_NORMAL;
+};
+
+// "Tri": one triangle on nodes (0, 0, 0), (10, 0, 0), (0, 10, 0) mm, the linking radius
+// 10 mm, the kinds LAT (current) and Volt, set 0 of the given points, linked; the values
+// mapped onto the nodes as a load maps them, unless `mapped` is false.
+Surface_Class triangle_map(const std::vector<Triangle_Point>& points, bool mapped = true) {
+    Surface_Class map;
+    map.Surface_Name = "Tri";
+    for (const std::array<double, 3>& at : {std::array<double, 3>{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}) {
+        Geometry_Vertex v;
+        v.Position = v.Original_Position = at;
+        map.Surface_Node_Set.push_back(v);
+    }
+    Geometry_Triangle t;
+    t.Nodes = {0, 1, 2};
+    map.Triangles_Set.push_back(t);
+    map.find_neig_nodes_and_neig_triangles();
+    map.calculate_areas_of_triangles();
+    map.Data_Points_Filling_Threshold_mm = 10.0;
+    for (const char* name : {"LAT", "Volt"}) map.Values_List.add_value(Value_Description_Class::defined(name));
+    map.Values_List.Current_Value_Name = "LAT";
+    Data_Point_Set_Class set;
+    set.Name = "Set";
+    for (const Triangle_Point& tp : points) {
+        Data_Point p;
+        p.Position = p.Original_Position = tp.at;
+        p.Point_Type = tp.type;
+        p.Values = {tp.lat, tp.volt};
+        set.Data_Points.push_back(p);
+    }
+    map.Data_Point_Set.push_back(set);
+    map.Current_Data_Points_Set_Ptr = 0;
+    map.Current_Data_Point_Ptr = 0;
+    map.calculate_closest_nodes_and_data_points_ALL(0);
+    if (mapped) map.interpolate_all_values(0, 0);
+    return map;
+}
+
+}  // namespace
+
+TEST_F(MapsWithoutValues, TheRefusalSaysWhyNoTriangleHoldsTheKind) {
+    const std::string LAT = "Tri has no LAT values on its surface: no triangle holds one at its three corners; ";
+    const std::string BOTH = "Tri has no LAT, Volt values on its surface: no triangle holds one at its three corners; ";
+    const std::string RAISE = "10 mm (raise the data point space filling threshold in the annotation parameters)";
+    const std::string END = ": nothing to measure.";
+    const double NO = NO_VALUE;
+    struct Case {
+        const char* what;
+        Surface_Class map;
+        std::string current;  // the current value's refusal (LAT)
+        std::string stats;    // the statistics' refusal, every kind
+    };
+    const Case cases[] = {
+        {"two valued points: too few to map",
+         triangle_map({{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}}),
+         LAT + "2 of its 2 data points hold one, and a set of fewer than 3 points is not mapped onto the surface" + END,
+         BOTH + "LAT: 2 of its 2 data points hold one; Volt: 2 of its 2 data points hold one; a set of fewer than 3 "
+                "points is not mapped onto the surface" + END},
+        // 10 mm above each node: exactly the radius, outside the strict box.
+        {"three valued points beyond the linking radius",
+         triangle_map({{{0, 0, 10}, 1, 0.5}, {{10, 0, 10}, 2, 0.6}, {{0, 10, 10}, 3, 0.7}}),
+         LAT + "3 of its 3 data points hold one, and none of its data points lies within the linking radius of a "
+               "node, " + RAISE + END,
+         BOTH + "LAT: 3 of its 3 data points hold one; Volt: 3 of its 3 data points hold one; none of its data "
+                "points lies within the linking radius of a node, " + RAISE + END},
+        {"points on the nodes holding no value",
+         triangle_map({{{0, 0, 0}, NO, NO}, {{10, 0, 0}, NO, NO}, {{0, 10, 0}, NO, NO}}),
+         LAT + "0 of its 3 data points hold one" + END,
+         BOTH + "LAT: 0 of its 3 data points hold one; Volt: 0 of its 3 data points hold one" + END},
+        // Several kinds, each its own reason: LAT only on a location-only point; Volt on
+        // that point and on a Normal point 50 mm above node 0.
+        {"several kinds, each its own reason",
+         triangle_map({{{0, 0, 0}, NO, NO},
+                       {{10, 0, 0}, NO, NO},
+                       {{0, 10, 0}, NO, NO},
+                       {{0, 0, 50}, NO, 0.5},
+                       {{0, 0, 0}, 3, 0.7, DATA_POINT_LOCATION_ONLY}}),
+         LAT + "1 of its 5 data points holds one, but none of them is a Normal point, the only type mapped onto the "
+               "surface" + END,
+         BOTH + "LAT: 1 of its 5 data points holds one, but none of them is a Normal point, the only type mapped "
+                "onto the surface; Volt: 2 of its 5 data points hold one, but none of the Normal ones lies within "
+                "the linking radius of a node, " + RAISE + END},
+        // (5, 0, 0) is in the boxes of nodes 0 and 1, 10 mm from node 2 along y: nothing
+        // reaches node 2.
+        {"valued points reaching two corners",
+         triangle_map({{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}, {{5, 0, 0}, 3, 0.7}}),
+         LAT + "3 of its 3 data points hold one, but no triangle has all three corners within the linking radius of "
+               "such a point, " + RAISE + END,
+         BOTH + "LAT: 3 of its 3 data points hold one, but no triangle has all three corners within the linking "
+                "radius of such a point, " + RAISE + "; Volt: 3 of its 3 data points hold one, but no triangle has "
+                "all three corners within the linking radius of such a point, " + RAISE + END},
+        {"valued points on the nodes, never mapped",
+         triangle_map({{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}, {{0, 10, 0}, 3, 0.7}}, false),
+         LAT + "3 of its 3 data points hold one, but their values have not been mapped onto the surface" + END,
+         BOTH + "LAT: 3 of its 3 data points hold one, but their values have not been mapped onto the surface; Volt: "
+                "3 of its 3 data points hold one, but their values have not been mapped onto the surface" + END},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const struct {
+            const char* action;
+            const std::string& message;
+        } commands[] = {
+            {"Getstatsofcurrentmapvalue1", c.stats},
+            {"Getareaandareaofvalueaboveandbeyondspecifiedthreshold1", c.current},
+            {"Showstatsforonethreshold1", c.current},
+            {"CalculateWavefrontPropagationVelocityWPVmap1", c.current},
+        };
+        for (const auto& command : commands) {
+            install(c.map);
+            ui.expect_message(command.message);
+            trigger(command.action);
+            ui.verify();
+            EXPECT_EQ(map().Values_List.get_values_number(), 2) << command.action;
+        }
+    }
 }
 
 TEST_F(MapsWithoutValues, NodesWithoutValuesChangeNoMeasure) {

@@ -307,8 +307,12 @@ TEST(VuradMeasures, ARegionTheListCannotNameAndAMapWithoutValuesGiveEmptyCells) 
         for (std::size_t c : {6u, 7u, 11u, 12u, 13u, 17u, 18u, 19u, 22u, 23u}) EXPECT_EQ(row[c], "") << c;
         for (std::size_t c = 24; c < 42; ++c) EXPECT_EQ(row[c], "") << c;
     }
-    // The case's log names the map and the kind, once.
-    const std::string missing = study.Surfaces[0].Surface_Name + " has no Intra-chamber coherence values: nothing to measure.";
+    // The case's log names the map and the kind, once, and why: every point, on its node,
+    // holds 0.25, but the nodes were blanked after the mapping.
+    const std::string missing = study.Surfaces[0].Surface_Name +
+                                " has no Intra-chamber coherence values on its surface: no triangle holds one at its "
+                                "three corners; 24 of its 24 data points hold one, but their values have not been "
+                                "mapped onto the surface: nothing to measure.";
     const std::vector<std::string> messages = ui.messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), missing), 1);
 }

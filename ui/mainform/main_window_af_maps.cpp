@@ -73,7 +73,8 @@ void TMain_Application_Window::CalculateWavefrontPropagationVelocityWPVmap1Click
     const int value = map->Values_List.get_current_value_ptr();
     // A velocity map of a kind without values would be a new kind without values.
     if (!map_has_values(*map, value, map->Current_Data_Points_Set_Ptr)) {
-        UI.message(no_values_message(map->Surface_Name, map->Values_List.get_value_name_according_to_ptr(value)));
+        UI.message(no_values_message(*map, map->Current_Data_Points_Set_Ptr,
+                                     map->Values_List.get_value_name_according_to_ptr(value)));
         return;
     }
     const std::string question =

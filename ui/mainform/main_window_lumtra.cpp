@@ -195,7 +195,7 @@ void TMain_Application_Window::N3CalculateMicrofractionationandDispersionmaps1Cl
             value_statistics(*map, 0, map->Values_List.get_value_ptr(MEAN_AFCL_KIND), set);
         if (!afcl) {
             UI.progress_hide();
-            UI.message(no_values_message(map->Surface_Name, MEAN_AFCL_KIND));
+            UI.message(no_values_message(*map, set, MEAN_AFCL_KIND));
             return;
         }
         const std::int32_t whole = trunc_to_int32(afcl->Mean);

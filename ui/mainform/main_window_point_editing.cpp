@@ -7,6 +7,7 @@
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
 #include "numerics/user_interaction.h"
+#include "surface/map_values.h"
 #include "ui/mainform/main_window.h"
 
 namespace {
@@ -155,9 +156,10 @@ void TMain_Application_Window::LCCpartrec1Click() {
     const std::optional<double> p = ask_number("Percentile:", "90");
     if (!p) return;
     const double percentile = map->get_map_percentile(value, set, trunc_to_int32(*p));
+    // No percentile exactly when no triangle holds the kind at its three corners (two
+    // different triangle means always make more than the 3 bins it needs).
     if (percentile == NO_VALUE)
-        UI.message(map->Surface_Name + " has no " + map->Values_List.Current_Value_Name +
-                   " values: nothing to measure.");
+        UI.message(no_values_message(*map, set, map->Values_List.Current_Value_Name));
     else
         UI.message(format_double(percentile, 15));
 }

@@ -58,7 +58,7 @@ void show_gradient_histogram(TMain_Application_Window& w, User_Interaction& ui, 
     // The histogram is built from the data points' values, not the nodes'.
     const std::string& kind = map->Values_List.Current_Value_Name;
     if (!points_have_values(*map, map->Current_Data_Points_Set_Ptr, kind)) {
-        ui.message(no_values_message(map->Surface_Name, kind));
+        ui.message(no_point_values_message(map->Surface_Name, kind));
         return;
     }
     const std::optional<double> radius =
