@@ -5,8 +5,10 @@
 #include "numerics/conversions.h"
 #include "numerics/index_checks.h"
 #include "numerics/no_value.h"
+#include "surface/brush_stroke.h"
 #include "surface/study.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -83,42 +85,128 @@ std::optional<Window_Position> to_window(const OpenGL_Panel_Base& panel, const s
 
 }  // namespace
 
-std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& panel, const Draw_Target& target,
-                                                    int font, const std::vector<std::string>& texts,
-                                                    const std::vector<std::array<double, 3>>& anchors,
-                                                    std::vector<Text_Box>& boxes) {
-    std::vector<std::array<double, 3>> placed_at = anchors;
-    const double height = target.text_line_height(font);
-    // The view's vertical in map coordinates: the modelview's second row over its squared
-    // length (the modelview is a rotation times a uniform scale, then a translation).
-    const float* mv = panel.Frame_Modelview_Matrix.m;
-    const std::array<double, 3> up{mv[1], mv[5], mv[9]};
-    const double up2 = up[0] * up[0] + up[1] * up[1] + up[2] * up[2];
-    // World height of one pixel at eye depth 1 (45 degree vertical field of view).
-    const double pixel_at_unit_depth = 2.0 * std::tan(22.5 * M_PI / 180.0) / std::max(1, panel.Viewport_Height);
-    for (std::size_t i = 0; i < texts.size() && i < anchors.size(); ++i) {
-        const std::optional<Window_Position> w = to_window(panel, anchors[i]);
-        if (!w || !(up2 > 0.0)) continue;
-        // The raster position is the text's baseline start; descenders reach below it.
-        Text_Box box{w->x, w->x + target.text_width(font, texts[i]), w->y - 0.25 * height, w->y + 0.75 * height};
-        double down = 0.0;
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const auto& b : boxes) {
-                const bool overlap = box[0] < b[1] && b[0] < box[1] && box[2] - down < b[3] && b[2] < box[3] - down;
-                if (overlap) {
-                    down = box[3] - b[2] + 1.0;
-                    moved = true;
-                }
-            }
+Text_Box name_box(const Name_Request& name, double x, double y) {
+    return {x, x + name.Width, y - 0.25 * name.Height, y + 0.75 * name.Height};
+}
+
+namespace {
+
+// Slack of the placement's tests: positions computed through square roots land a hair
+// off the edges they were computed on.
+constexpr double PLACEMENT_SLACK = 1e-6;
+
+// Raster positions that keep a name's box inside the view.
+struct Raster_Range {
+    double x_low = 0.0, x_high = 0.0, y_low = 0.0, y_high = 0.0;
+};
+
+Raster_Range inside_view(const Name_Request& name, int width, int height) {
+    Raster_Range r;
+    r.x_low = VIEW_MARGIN;
+    r.x_high = std::max(r.x_low, width - VIEW_MARGIN - name.Width);
+    r.y_low = VIEW_MARGIN + 0.25 * name.Height;
+    r.y_high = std::max(r.y_low, height - VIEW_MARGIN - 0.75 * name.Height);
+    return r;
+}
+
+// The distance from the marker's disc to the name's box at raster position (x, y)
+// (0 when they meet).
+double distance_to_marker(const Name_Request& name, double x, double y) {
+    const Text_Box box = name_box(name, x, y);
+    const double dx = name.Marker_X - std::clamp(name.Marker_X, box[0], box[1]);
+    const double dy = name.Marker_Y - std::clamp(name.Marker_Y, box[2], box[3]);
+    return std::max(0.0, std::sqrt(dx * dx + dy * dy) - name.Marker_Radius);
+}
+
+// The area of the window that two boxes both cover.
+double common_area(const Text_Box& a, const Text_Box& b) {
+    const double across = std::min(a[1], b[1]) - std::max(a[0], b[0]);
+    const double up = std::min(a[3], b[3]) - std::max(a[2], b[2]);
+    return across > 0.0 && up > 0.0 ? across * up : 0.0;
+}
+
+}  // namespace
+
+std::optional<std::array<double, 2>> name_position(const Name_Request& name, int width, int height,
+                                                   const std::vector<Text_Box>& placed) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    // Of the raster positions inside the view and within reach, the one whose box covers
+    // the least of the placed boxes (none where it can), and of those the nearest to the
+    // name's own.
+    //
+    // Those positions are bounded by straight lines (the view's edges, the straight sides
+    // of the positions within reach) and by four circle arcs (within reach of the disc
+    // past a corner of the box); the area covered changes its rule only on the lines
+    // where an edge of the box meets an edge of a placed box. Tried are the name's own
+    // place, the feet of its perpendiculars on those lines and circles, and the points
+    // where two of them cross: among them is the nearest place that covers nothing, when
+    // there is one.
+    const Raster_Range view = inside_view(name, width, height);
+    const double reach = name.Marker_Radius + NAME_REACH;
+    const double w = name.Width, h = name.Height;
+    const double cx = name.Marker_X, cy = name.Marker_Y;
+    // Within reach with no distance left: the box holds the marker's centre.
+    const double hold_left = cx - w, hold_right = cx, hold_bottom = cy - 0.75 * h, hold_top = cy + 0.25 * h;
+
+    std::vector<double> xs{view.x_low, view.x_high, hold_left - reach, hold_right + reach};
+    std::vector<double> ys{view.y_low, view.y_high, hold_bottom - reach, hold_top + reach};
+    // Where an edge of the box meets an edge of a placed box.
+    for (const Text_Box& b : placed) {
+        xs.insert(xs.end(), {b[0] - w, b[1], b[0], b[1] - w});
+        ys.insert(ys.end(), {b[2] - 0.75 * h, b[3] + 0.25 * h, b[2] + 0.25 * h, b[3] - 0.75 * h});
+    }
+    const std::array<std::array<double, 2>, 4> corners{{{hold_left, hold_bottom},
+                                                         {hold_right, hold_bottom},
+                                                         {hold_left, hold_top},
+                                                         {hold_right, hold_top}}};
+
+    std::optional<std::array<double, 2>> best;
+    double best_area = 0.0, best_distance = 0.0;
+    const double slack = PLACEMENT_SLACK;
+    const auto consider = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        if (x < view.x_low - slack || x > view.x_high + slack || y < view.y_low - slack || y > view.y_high + slack)
+            return;
+        if (distance_to_marker(name, x, y) > NAME_REACH + slack) return;
+        const Text_Box box = name_box(name, x, y);
+        double area = 0.0;
+        for (const Text_Box& b : placed) area += common_area(box, b);
+        if (area <= slack) area = 0.0;  // touching, or a hair over through rounding
+        const double d = std::hypot(x - name.X, y - name.Y);
+        // Of two equally good places the lower, then the left one: the same every frame.
+        bool better = !best || area < best_area - slack;
+        if (best && std::abs(area - best_area) <= slack)
+            better = d < best_distance - slack ||
+                     (d <= best_distance + slack && (y < (*best)[1] || (y == (*best)[1] && x < (*best)[0])));
+        if (!better) return;
+        best = std::array<double, 2>{x, y};
+        best_area = area;
+        best_distance = d;
+    };
+
+    consider(name.X, name.Y);
+    for (double x : xs) consider(x, name.Y);
+    for (double y : ys) consider(name.X, y);
+    for (double x : xs)
+        for (double y : ys) consider(x, y);
+    for (const auto& c : corners) {
+        const double dx = name.X - c[0], dy = name.Y - c[1];
+        const double d = std::hypot(dx, dy);
+        if (d > 0.0) consider(c[0] + dx / d * reach, c[1] + dy / d * reach);
+        for (double x : xs) {
+            const double q = reach * reach - (x - c[0]) * (x - c[0]);
+            if (q < 0.0) continue;
+            consider(x, c[1] - std::sqrt(q));
+            consider(x, c[1] + std::sqrt(q));
         }
-        boxes.push_back({box[0], box[1], box[2] - down, box[3] - down});
-        if (down > 0.0) {
-            const double shift = down * pixel_at_unit_depth * -w->eye_z / up2;
-            for (int k = 0; k < 3; ++k) placed_at[i][static_cast<std::size_t>(k)] -= shift * up[static_cast<std::size_t>(k)];
+        for (double y : ys) {
+            const double q = reach * reach - (y - c[1]) * (y - c[1]);
+            if (q < 0.0) continue;
+            consider(c[0] - std::sqrt(q), y);
+            consider(c[0] + std::sqrt(q), y);
         }
     }
-    return placed_at;
+    return best;
 }
 
 std::vector<std::string> wrapped_lines(const std::string& text, double width,
@@ -395,35 +483,76 @@ void Map_Painter::paint_surface(Draw_Target& target, int map, int, bool no_segme
         static const char* const names[3] = {"Geo Registration Point A", "Geo Registration Point B",
                                              "Geo Registration Point C"};
         const auto& m = s->ABC_Registration_Markers;
-        std::vector<std::string> texts;
-        std::vector<std::array<double, 3>> anchors;
+        std::erase_if(Marker_Names, [map](const Placed_Name& n) { return n.Map >= map; });
+        const double radius = p.Data_Point_Size * 3.0;
         for (std::size_t i = 0; i < 3; ++i) {
             if (!m.Set_Flags[i]) continue;
             const Point_3D& q = m.Points[i];
             const Point_3D& n = m.Normals[i];
-            const double d = p.Text_Distance;
-            texts.emplace_back(names[i]);
-            anchors.push_back({q.x + n.x * d, q.y + n.y * d, q.z + n.z * d});
-        }
-        // Markers placed close together, on this map or on maps drawn before it (a map
-        // and its registered copy), would write their names over each other.
-        std::erase_if(Marker_Names, [map](const Placed_Name& n) { return n.Map >= map; });
-        std::vector<Text_Box> boxes;
-        for (const Placed_Name& n : Marker_Names) boxes.push_back(n.Box);
-        const std::size_t before = boxes.size();
-        const std::vector<std::array<double, 3>> at =
-            texts_kept_apart(Panel, target, p.Font_ID, texts, anchors, boxes);
-        for (std::size_t b = before; b < boxes.size(); ++b) Marker_Names.push_back({map, boxes[b]});
-        for (std::size_t i = 0, k = 0; i < 3; ++i) {
-            if (!m.Set_Flags[i]) continue;
-            const Point_3D& q = m.Points[i];
             colour(target, i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0);
-            target.sphere(q.x, q.y, q.z, p.Data_Point_Size * 3.0);
-            renderBitmapString(target, static_cast<float>(at[k][0]), static_cast<float>(at[k][1]),
-                               static_cast<float>(at[k][2]), p.Font_ID, names[i]);
-            ++k;
+            target.sphere(q.x, q.y, q.z, radius);
+            const double d = p.Text_Distance;
+            paint_marker_name(target, map, static_cast<int>(i), names[i], {q.x, q.y, q.z},
+                              {q.x + n.x * d, q.y + n.y * d, q.z + n.z * d}, radius);
         }
     }
+}
+
+void Map_Painter::paint_marker_name(Draw_Target& target, int map, int marker, const std::string& text,
+                                    const std::array<double, 3>& centre, const std::array<double, 3>& anchor,
+                                    double radius) {
+    const auto& p = Panel.Display_Parameters;
+    const std::optional<Window_Position> a = to_window(Panel, anchor);
+    const std::optional<Window_Position> c = to_window(Panel, centre);
+    // The modelview is a rotation times a uniform scale, then a translation: its rows are
+    // the view's axes in map coordinates, each as long as the scale.
+    const float* mv = Panel.Frame_Modelview_Matrix.m;  // column-major
+    const double scale2 = mv[1] * mv[1] + mv[5] * mv[5] + mv[9] * mv[9];
+    const float* pr = Panel.Projection_Matrix.m;
+    if (!a || !c || !(scale2 > 0.0) || !(pr[5] > 0.0f)) {
+        renderBitmapString(target, static_cast<float>(anchor[0]), static_cast<float>(anchor[1]),
+                           static_cast<float>(anchor[2]), p.Font_ID, text);
+        return;
+    }
+
+    // A marker behind a map shows no name: nothing of the shown maps may lie on the line
+    // of sight before the front of its sphere. (The names are drawn over the maps: at
+    // their own depth the map bulging towards the eye beside a marker would hide them.)
+    std::array<double, 3> eye{};
+    for (std::size_t k = 0; k < 3; ++k)
+        eye[k] = -(mv[4 * k] * mv[12] + mv[4 * k + 1] * mv[13] + mv[4 * k + 2] * mv[14]) / scale2;
+    const double dx = centre[0] - eye[0], dy = centre[1] - eye[1], dz = centre[2] - eye[2];
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (Panel.Study && distance > 0.0) {
+        const vec3 origin(static_cast<float>(eye[0]), static_cast<float>(eye[1]), static_cast<float>(eye[2]));
+        const vec3 direction(static_cast<float>(dx / distance), static_cast<float>(dy / distance),
+                             static_cast<float>(dz / distance));
+        const Triangle_Pick hit = pick_triangle_linear(*Panel.Study, origin, direction, p.Near_Plane, p.Far_Plane);
+        // The marker's own triangle passes through its centre; single precision may put
+        // it a little nearer.
+        if (hit.triangle >= 0 && hit.t < distance - radius - 1e-3 * distance) return;
+    }
+
+    Name_Request name;
+    name.X = a->x;
+    name.Y = a->y;
+    name.Width = target.text_width(p.Font_ID, text);
+    name.Height = target.text_line_height(p.Font_ID);
+    name.Marker_X = c->x;
+    name.Marker_Y = c->y;
+    // The sphere's radius on the window: a pixel spans 2 / (pr[5] x height) at unit depth.
+    name.Marker_Radius = radius * std::sqrt(scale2) * pr[5] * Panel.Viewport_Height / (2.0 * -c->eye_z);
+    std::vector<Text_Box> placed;
+    placed.reserve(Marker_Names.size());
+    for (const Placed_Name& n : Marker_Names) placed.push_back(n.Box);
+    const std::optional<std::array<double, 2>> at =
+        name_position(name, Panel.Viewport_Width, Panel.Viewport_Height, placed);
+    if (!at) return;
+    Marker_Names.push_back({map, marker, name_box(name, (*at)[0], (*at)[1])});
+    target.begin_window_coordinates(Panel.Viewport_Width, Panel.Viewport_Height);
+    renderBitmapString(target, static_cast<float>((*at)[0]), static_cast<float>((*at)[1]), 0.0f, p.Font_ID, text);
+    target.end_window_coordinates();
+    target.load_modelview(mv);
 }
 
 void Map_Painter::paint_triangles(Draw_Target& target, int map) {

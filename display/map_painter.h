@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,19 +48,36 @@ std::vector<std::string> wrapped_lines(const std::string& text, double width,
 // " (1/gradient=<l/d> mm/[])" when the value difference d is not 0 (3 significant digits).
 std::string path_end_text(double length, double difference);
 
-// A text's box in the window: left, right, bottom, top in pixels.
+// A text's box in the window: left, right, bottom, top in pixels (origin bottom left).
 using Text_Box = std::array<double, 4>;
 
-// Raster positions for texts at 3D anchors (map coordinates) so that in the window,
-// under the panel's frame camera and viewport, no text covers one placed before it (in
-// `placed`, or earlier in `texts`): a text that would is moved down along the view's
-// vertical until it lies below. Anchors that do not project (no viewport or camera yet,
-// behind the camera) stay as they are and add no box. The boxes of the texts placed are
-// appended to `placed`.
-std::vector<std::array<double, 3>> texts_kept_apart(const OpenGL_Panel_Base& panel, const Draw_Target& target,
-                                                    int font, const std::vector<std::string>& texts,
-                                                    const std::vector<std::array<double, 3>>& anchors,
-                                                    std::vector<Text_Box>& placed);
+// How far, in pixels, a registration marker's name may lie from its marker's sphere.
+inline constexpr double NAME_REACH = 20.0;
+// Pixels a name keeps from the view's edges: a raster position rounded to just outside
+// the view would lose the whole text.
+inline constexpr double VIEW_MARGIN = 2.0;
+
+// A name to place in the window (pixels, origin bottom left): the raster position it
+// would take (the start of its baseline), its text's width and line height, and its
+// marker's sphere as a disc on the window. A name at raster position (x, y) covers
+// [x, x + Width] across and from a quarter of its line below the baseline to three
+// quarters above (descenders reach below the baseline).
+struct Name_Request {
+    double X = 0.0, Y = 0.0;
+    double Width = 0.0, Height = 0.0;
+    double Marker_X = 0.0, Marker_Y = 0.0, Marker_Radius = 0.0;
+};
+// The box of the name at raster position (x, y).
+Text_Box name_box(const Name_Request& name, double x, double y);
+// The raster position nearest to (X, Y) at which the name's box lies inside the width x
+// height view (VIEW_MARGIN from its edges; a text wider or taller than the view starts
+// at the left or bottom margin), within NAME_REACH of the marker's disc, and over none of
+// the boxes in `placed` (touching one is not covering it); of equally near positions the
+// lower, then the left one. Where every position inside the view and within reach covers
+// some of them, one that covers the least. None when no position inside the view comes
+// within reach (a marker well outside it), or the view has no size.
+std::optional<std::array<double, 2>> name_position(const Name_Request& name, int width, int height,
+                                                   const std::vector<Text_Box>& placed);
 
 class Map_Painter {
 public:
@@ -92,22 +110,37 @@ public:
     // else in the caller's colour; lighting off while it is drawn, on afterwards.
     void renderBitmapString(Draw_Target& target, float x, float y, float z, int font, const std::string& text);
 
+    // A registration marker's name placed in this frame: its map, its marker (0 A, 1 B,
+    // 2 C) and its box in the window.
+    struct Placed_Name {
+        int Map = 0;
+        int Marker = 0;
+        Text_Box Box{};
+    };
+    // The names placed so far in this frame, in drawing order (a name left out, or drawn
+    // where no view or camera places it, has none).
+    const std::vector<Placed_Name>& placed_marker_names() const { return Marker_Names; }
+
 private:
     // The study's map of that index; none for an index outside the study.
     Surface_Class* map_at(int map) const;
     void colour(Draw_Target& target, double r, double g, double b) const;
     void paint_triangles(Draw_Target& target, int map);
     void paint_path_markers(Draw_Target& target, int map);
+    // The name of registration marker `marker` (0 A, 1 B, 2 C) of `map`: its raster
+    // position would be its anchor (marker + normal x Text_Distance); it is drawn in window
+    // coordinates, over the maps, where name_position puts it against the names placed
+    // before it, and its box joins them. At the anchor itself when the view has no size
+    // yet or the anchor or the marker does not project; not at all when the marker lies
+    // behind a shown map or the name has no place in the view. The modelview ends as the
+    // frame's camera.
+    void paint_marker_name(Draw_Target& target, int map, int marker, const std::string& text,
+                           const std::array<double, 3>& centre, const std::array<double, 3>& anchor, double radius);
 
     OpenGL_Panel_Base& Panel;
     // Kept between frames (cleared, never shrunk).
     std::vector<float> Positions, Normals, Colours;
-    // The registration marker names placed in this frame, each with its map: the names of
-    // a later map keep clear of them. A frame starts them afresh, and so does a map drawn
-    // again for those of its own and later maps.
-    struct Placed_Name {
-        int Map = 0;
-        Text_Box Box{};
-    };
+    // The names of a later map keep clear of those placed before it. A frame starts them
+    // afresh, and so does a map drawn again for those of its own and later maps.
     std::vector<Placed_Name> Marker_Names;
 };

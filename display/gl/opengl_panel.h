@@ -71,6 +71,8 @@ public:
     void draw_fluoro_images_3D(int map);
     void draw_Arrow(double x1, double y1, double z1, double x2, double y2, double z2, double thickness);
 
+    // The frames' painter (tests read where the last frame put the marker names).
+    const Map_Painter& painter() const { return Painter; }
     // Slice textures alive (tests).
     std::size_t slice_texture_count() const { return Target.slice_texture_count(); }
     // The context can be drawn with (a desktop, non-core OpenGL of at least 2.1).

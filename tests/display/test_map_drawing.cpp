@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -512,89 +513,218 @@ TEST_F(MapDrawing, AblationPointsLabelsAndRegistrationMarkers) {
     EXPECT_TRUE(spheres().empty());
 }
 
-// Registration markers placed close together: each name moves down below the names
-// before it on the window, so none is written over another; a name clear of the others
-// stays at its marker. Window positions worked out here from the camera: 45 degree
-// perspective, the map 100 mm in front of the eye, an 800 x 600 view.
-TEST_F(MapDrawing, RegistrationMarkerNamesApart) {
-    Surface_Class& m = add_grid_map();
+// Where a marker's name goes on the window: a name 100 x 20 pixels (its box from 5 below
+// its baseline to 15 above), its marker's sphere of radius 4, in the 370 x 460 view of a
+// 1280 x 800 main window. Each expected place worked out by hand from the rules: inside
+// the view 2 pixels from its edges, within 20 pixels of the sphere (24 of its centre),
+// clear of the names placed before, as near as can be to its own place.
+TEST_F(MapDrawing, MarkerNamePlaces) {
+    struct Case {
+        const char* what;
+        double x, y;                // its own place
+        double marker_x, marker_y;  // the sphere's centre
+        std::vector<Text_Box> placed;
+        std::optional<std::array<double, 2>> want;
+        int width = 370;
+    };
+    const Text_Box above_anchor{140, 240, 195, 215};  // a name placed at (140, 200)
+    const std::vector<Text_Box> stack{{0, 370, 170, 190}, {0, 370, 190, 210}, {0, 370, 210, 230}};
+    const std::vector<Case> cases = {
+        {"clear of everything: stays", 150, 200, 148, 197, {}, {{150, 200}}},
+        // Right edge: 370 - 2 - 100.
+        {"past the right edge", 330, 200, 325, 200, {}, {{268, 200}}},
+        {"sphere just past the right edge (13 px from the box)", 330, 200, 385, 200, {}, {{268, 200}}},
+        {"sphere well past the right edge (48 px)", 425, 200, 420, 200, {}, std::nullopt},
+        {"past the left edge", -30, 200, -5, 200, {}, {{2, 200}}},
+        // Top: 460 - 2 - 15; bottom: 2 + 5.
+        {"past the top", 150, 455, 150, 452, {}, {{150, 443}}},
+        {"past the bottom", 150, 3, 150, 5, {}, {{150, 7}}},
+        // Its box may begin at most 24 above the centre: y - 5 <= 224.
+        {"too far above its marker", 150, 300, 150, 200, {}, {{150, 229}}},
+        // Up to y - 5 = 215 (17 px) beats down to y + 15 = 195 (23 px).
+        {"over a name: the shorter way", 150, 203, 150, 200, {above_anchor}, {{150, 220}}},
+        {"over a name: up or down as far, down", 150, 200, 150, 200, {above_anchor}, {{150, 180}}},
+        // Up (y - 5 >= 215) would leave 25 px to the centre at 190; down to 180 (32 px)
+        // beats left to x = 40 (110 px).
+        {"over a name, up out of reach", 150, 212, 150, 190, {above_anchor}, {{150, 180}}},
+        // Every place within reach covers the stack: at least 6 rows, at its top (y - 5
+        // = 224, 29 px) or its bottom (y + 15 = 176, 39 px): the nearer.
+        {"no place clear: covers the least", 150, 200, 150, 200, stack, {{150, 229}}},
+        {"a view narrower than the name", 30, 200, 40, 200, {}, {{2, 200}}, 80},
+        {"a view without size", 30, 200, 40, 200, {}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Name_Request name;
+        name.X = c.x;
+        name.Y = c.y;
+        name.Width = 100;
+        name.Height = 20;
+        name.Marker_X = c.marker_x;
+        name.Marker_Y = c.marker_y;
+        name.Marker_Radius = 4;
+        const auto got = name_position(name, c.width, 460, c.placed);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (!got) continue;
+        EXPECT_NEAR((*got)[0], (*c.want)[0], 1e-6);
+        EXPECT_NEAR((*got)[1], (*c.want)[1], 1e-6);
+    }
+}
+
+namespace {
+
+// The camera of the marker name tests: no rotation, the eye 100 mm in front of z = 0, a
+// 45 degree vertical field of view. A point at depth d = 100 - z lies f h / 2 / d pixels
+// from the centre of a w x h view per mm, f = 1 / tan(22.5 degrees).
+void look_from_100_mm(OpenGL_Panel_Base& panel, int width, int height) {
+    panel.Display_Parameters.Zoom_Z = -100.0;
+    panel.Transform = identity_mat4();
+    panel.set_viewport(width, height);
+    panel.compute_frame_camera();
+}
+
+// The registration marker names the painter drew, each with its place on the window,
+// checking that each was drawn in window coordinates of the view's size and that the
+// frame's camera was loaded again after them.
+std::vector<std::pair<std::string, std::array<double, 2>>> names_on_window(const Recording_Draw_Target& target,
+                                                                           const OpenGL_Panel_Base& panel) {
+    std::vector<std::pair<std::string, std::array<double, 2>>> names;
+    const auto& calls = target.Calls;
+    const std::vector<double> camera(panel.Frame_Modelview_Matrix.m, panel.Frame_Modelview_Matrix.m + 16);
+    std::size_t begin = calls.size();  // the open window coordinates, if any
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].Kind == Call::Begin_Window) begin = i;
+        if (calls[i].Kind == Call::End_Window) begin = calls.size();
+        if (calls[i].Kind != Call::Text || calls[i].Text.rfind("Geo Registration", 0) != 0) continue;
+        if (begin == calls.size()) {
+            ADD_FAILURE() << calls[i].Text << " drawn in 3D";
+            continue;
+        }
+        EXPECT_EQ(calls[begin].Args, (std::vector<double>{double(panel.Viewport_Width), double(panel.Viewport_Height)}));
+        EXPECT_EQ(calls[i].Args[2], 0.0);
+        std::size_t end = i;
+        while (end < calls.size() && calls[end].Kind != Call::End_Window) ++end;
+        EXPECT_TRUE(end + 1 < calls.size() && calls[end + 1].Kind == Call::Load_Modelview && calls[end + 1].Args == camera)
+            << calls[i].Text << ": the camera again after the window coordinates";
+        names.push_back({calls[i].Text, {calls[i].Args[0], calls[i].Args[1]}});
+    }
+    return names;
+}
+
+}  // namespace
+
+// A marker's name stays inside the view and beside its marker, in the view of a 1280 x
+// 800 main window (370 x 460) and of a 1600 x 1000 one (530 x 580); a marker far outside
+// the view or behind a map shows none. The recording target's names are 312 x 23 pixels
+// (5.75 below the baseline, 17.25 above); markers of radius 3 mm with their names 1 mm
+// above them along z. The places worked out by hand with look_from_100_mm: a name past
+// the right edge starts at w - 2 - 312, past the top its baseline lies at h - 2 - 17.25,
+// past the bottom at 2 + 5.75.
+TEST_F(MapDrawing, RegistrationMarkerNamesInTheView) {
+    struct View_Case {
+        const char* what;
+        Point_3D marker;
+        std::optional<std::array<double, 2>> small, large;  // the name's place in either view
+    };
+    const std::vector<View_Case> cases = {
+        // Anchor at 325.2 (small) and 441.8 (large) across.
+        {"near the right edge", {25, 0, 0}, {{56, 230}}, {{216, 290}}},
+        // Anchor at -11.3 (small; the sphere reaches 7.3 into the view) and 17.5 (large).
+        {"at the left edge", {-35, 0, 0}, {{2, 230}}, {{17.482144867808927, 290}}},
+        // Anchor 454.4 up and 185 across (small), 572.9 up and 265 across (large).
+        {"at the top", {0, 40, 0}, {{56, 440.75}}, {{216, 560.75}}},
+        {"at the bottom", {0, -40, 0}, {{56, 7.75}}, {{216, 7.75}}},
+        // The sphere's centre 259 (small) and 295 (large) pixels left of the view.
+        {"far left of the view", {-80, 0, 0}, std::nullopt, std::nullopt},
+        // On the map of spacing 10 (x 0 to 20, y 0 to 10): anchor (241.1, 258.04) small,
+        // (335.7, 325.36) large.
+        {"on the map", {10, 5, 0}, {{56, 258.04389491645514}}, {{216, 325.359693590313}}},
+        {"behind the map", {10, 5, -5}, std::nullopt, std::nullopt},
+    };
     auto& p = panel.Display_Parameters;
     p.Text_Distance = 1.0;
-    p.Zoom_Z = -100.0;
-    panel.Transform = identity_mat4();
-    panel.set_viewport(800, 600);
-    panel.compute_frame_camera();
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
-    const auto window_xy = [&](const std::vector<double>& a) {
-        const double depth = 100.0 - a[2];
-        return std::array<double, 2>{(f / (800.0 / 600.0) * a[0] / depth + 1.0) * 400.0, (f * a[1] / depth + 1.0) * 300.0};
+    p.Data_Point_Size = 1.0;
+    for (const auto& [width, height] : {std::pair{370, 460}, std::pair{530, 580}}) {
+        look_from_100_mm(panel, width, height);
+        for (const View_Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + std::to_string(width) + " x " + std::to_string(height));
+            study.Surfaces.clear();
+            Surface_Class& m = add_grid_map(10.0);
+            m.ABC_Registration_Markers.Set_Flags = {true, false, false};
+            m.ABC_Registration_Markers.Points[0] = c.marker;
+            m.ABC_Registration_Markers.Normals[0] = {0, 0, 1};
+            target.reset();
+            painter.paint_3D_contents(target);
+            ASSERT_EQ(spheres().size(), 1u) << "the sphere is drawn in any case";
+            const auto names = names_on_window(target, panel);
+            const auto& want = width == 370 ? c.small : c.large;
+            ASSERT_EQ(names.size(), want ? 1u : 0u);
+            EXPECT_TRUE(target.of(Call::Text).size() == names.size());
+            if (!want) continue;
+            EXPECT_EQ(names[0].first, "Geo Registration Point A");
+            EXPECT_NEAR(names[0].second[0], (*want)[0], 0.01);
+            EXPECT_NEAR(names[0].second[1], (*want)[1], 0.01);
+        }
+    }
+}
+
+// A second map registered onto the first, in the view of a 1280 x 800 main window: its
+// markers 0.2 mm from the first map's (A, B) or far from every other (C). Each name
+// takes the nearest place clear of those drawn before it and within 20 pixels of its
+// sphere (16.66 pixels in radius); a frame drawn again, or a map drawn again alone,
+// places every name where it was. Anchors at x = -30, -29.5, -29.8 and -29.3 mm lie at
+// 16.74, 19.54, 17.86 and 20.66 pixels across, all at 230 up; 30 mm up or down is 168.26
+// pixels. Names 312 x 23.
+TEST_F(MapDrawing, RegistrationMarkerNamesOfASecondMap) {
+    auto& p = panel.Display_Parameters;
+    p.Text_Distance = 1.0;
+    p.Data_Point_Size = 1.0;
+    look_from_100_mm(panel, 370, 460);
+    for (int k = 0; k < 2; ++k) {
+        Surface_Class& m = add_grid_map();
+        m.ABC_Registration_Markers.Set_Flags = {true, true, true};
+        m.ABC_Registration_Markers.Normals = {Point_3D{0, 0, 1}, Point_3D{0, 0, 1}, Point_3D{0, 0, 1}};
+    }
+    study.Surfaces[0].ABC_Registration_Markers.Points = {Point_3D{-30, 0, 0}, Point_3D{-29.5, 0, 0},
+                                                         Point_3D{-30, -30, 0}};
+    study.Surfaces[1].ABC_Registration_Markers.Points = {Point_3D{-29.8, 0, 0}, Point_3D{-29.3, 0, 0},
+                                                         Point_3D{-30, 30, 0}};
+    const std::vector<std::pair<std::string, std::array<double, 2>>> want = {
+        {"Geo Registration Point A", {16.736630501269133, 230}},
+        // Over A: up to 253 or down to 207 alike; the lower.
+        {"Geo Registration Point B", {19.54101999291464, 207}},
+        {"Geo Registration Point C", {16.736630501269133, 61.73663050126913}},
+        // Over A and B: up to 253 beats down to 184.
+        {"Geo Registration Point A", {17.858386297927353, 253}},
+        // Over A, B and the second A: up to 276 would leave the box 23.6 pixels from the
+        // sphere; down to 184.
+        {"Geo Registration Point B", {20.662775789572834, 184}},
+        {"Geo Registration Point C", {16.736630501269133, 398.26336949873087}},
     };
-    const int line = target.text_line_height(p.Font_ID);
-    m.ABC_Registration_Markers.Set_Flags = {true, true, true};
-    m.ABC_Registration_Markers.Normals = {Point_3D{0, 0, 1}, Point_3D{0, 0, 1}, Point_3D{0, 0, 1}};
-
-    // A and B 0.5 mm apart, C 10 mm to the right: all three names would overlap.
-    m.ABC_Registration_Markers.Points = {Point_3D{0, 0, 0}, Point_3D{0.5, 0, 0}, Point_3D{10, 0, 0}};
-    painter.paint_surface(target, 0, 0, false);
-    auto t = target.of(Call::Text);
-    ASSERT_EQ(t.size(), 3u);
-    std::array<double, 2> a = window_xy(t[0].Args), b = window_xy(t[1].Args), c = window_xy(t[2].Args);
-    EXPECT_NEAR(t[0].Args[0], 0.0, 1e-6);
-    EXPECT_NEAR(t[0].Args[1], 0.0, 1e-6);
-    EXPECT_NEAR(b[0], window_xy({0.5, 0, 1})[0], 1e-3) << "moved straight down";
-    EXPECT_LE(b[1], a[1] - line + 0.01);
-    EXPECT_LE(c[1], b[1] - line + 0.01);
-    EXPECT_GE(c[1], b[1] - line - 1.01) << "no further than needed";
-
-    // Far apart (C 30 mm above A and B 40 mm below): each name at its marker.
-    target.reset();
-    m.ABC_Registration_Markers.Points = {Point_3D{0, 0, 0}, Point_3D{0, -40, 0}, Point_3D{0, 30, 0}};
-    painter.paint_surface(target, 0, 0, false);
-    t = target.of(Call::Text);
-    ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[1].Args, (std::vector<double>{0, -40, 1}));
-    EXPECT_EQ(t[2].Args, (std::vector<double>{0, 30, 1}));
-
-    // A second map registered onto the first: its markers 0.2 mm from the first map's
-    // (and its C 15 mm away, clear of every name). In a frame its names keep clear of
-    // the first map's too; one drawn clear of the others stays at its marker. A frame
-    // drawn again places every name where the first frame did.
-    m.ABC_Registration_Markers.Points = {Point_3D{0, 0, 0}, Point_3D{0.5, 0, 0}, Point_3D{0, 30, 0}};
-    const auto markers = m.ABC_Registration_Markers;
-    Surface_Class& copy = add_grid_map();  // m is not used past this line
-    copy.ABC_Registration_Markers = markers;
-    copy.ABC_Registration_Markers.Points = {Point_3D{0.2, 0, 0}, Point_3D{0.7, 0, 0}, Point_3D{15, -15, 0}};
-    std::vector<std::vector<double>> first_frame;
+    const auto expect_places = [&](const std::vector<std::pair<std::string, std::array<double, 2>>>& got,
+                                   std::size_t from) {
+        ASSERT_EQ(got.size() + from, want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i + from);
+            EXPECT_EQ(got[i].first, want[i + from].first);
+            EXPECT_NEAR(got[i].second[0], want[i + from].second[0], 0.01);
+            EXPECT_NEAR(got[i].second[1], want[i + from].second[1], 0.01);
+        }
+    };
     for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
         target.reset();
         painter.paint_3D_contents(target);
-        t = target.of(Call::Text);
-        ASSERT_EQ(t.size(), 6u);
-        // Each name's box in the window (left, right, bottom, top): baseline at the
-        // raster position, a quarter of the line below it and three quarters above.
-        std::vector<std::array<double, 4>> boxes;
-        for (const auto& text : t) {
-            const std::array<double, 2> at = window_xy(text.Args);
-            boxes.push_back({at[0], at[0] + target.text_width(p.Font_ID, text.Text), at[1] - 0.25 * line,
-                             at[1] + 0.75 * line});
-        }
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                const auto& u = boxes[i];
-                const auto& v = boxes[j];
-                EXPECT_FALSE(u[0] < v[1] && v[0] < u[1] && u[2] < v[3] && v[2] < u[3])
-                    << t[i].Text << " (" << i << ") over " << t[j].Text << " (" << j << ")";
-            }
-        EXPECT_EQ(t[0].Args, (std::vector<double>{0, 0, 1}));
-        EXPECT_EQ(t[2].Args, (std::vector<double>{0, 30, 1}));
-        EXPECT_EQ(t[5].Args, (std::vector<double>{15, -15, 1})) << "clear of every name";
-        EXPECT_NEAR(t[3].Args[0], 0.2, 1e-6) << "moved straight down";
-        EXPECT_LT(t[3].Args[1], 0.0);
-        std::vector<std::vector<double>> at;
-        for (const auto& text : t) at.push_back(text.Args);
-        if (frame == 0) first_frame = at;
-        else EXPECT_EQ(at, first_frame);
+        expect_places(names_on_window(target, panel), 0);
+        const auto& placed = painter.placed_marker_names();
+        ASSERT_EQ(placed.size(), 6u);
+        EXPECT_EQ(placed[4].Map, 1);
+        EXPECT_EQ(placed[4].Marker, 1);
+        EXPECT_NEAR(placed[4].Box[3], 184 + 17.25, 0.01);
     }
+    target.reset();
+    painter.paint_surface(target, 1, 0, false);
+    expect_places(names_on_window(target, panel), 3);
 }
 
 TEST_F(MapDrawing, LVMarkersInTheirOrder) {

@@ -12,6 +12,8 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -241,6 +243,39 @@ TEST(ResultWindows, ModalResults) {
     histogram.show();
     histogram.Close_Button->click();
     EXPECT_FALSE(histogram.isVisible());
+}
+
+// The mark button shows its whole caption whatever the font: the part of the button its
+// own style gives the caption is as wide as the caption in the button's own font, at the
+// design size, at a window of 1280 x 800 and larger, and after a larger font; the button
+// keeps the design height where the caption needs less.
+TEST(ResultWindows, MarkButtonShowsItsWholeCaption) {
+    TSingle_Plot_Form plot;
+    QPushButton* button = plot.Mark_and_close_Button;
+    const auto expect_whole_caption = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QFontMetrics metrics(button->font());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect caption_room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        EXPECT_GE(caption_room.width(), metrics.horizontalAdvance(button->text()));
+        EXPECT_GE(caption_room.height(), metrics.height());
+        EXPECT_GE(button->width(), 200);
+        EXPECT_EQ(button->height(), std::max(38, button->sizeHint().height()));
+        EXPECT_LE(button->geometry().right(), plot.Client->width()) << "inside the window";
+    };
+    expect_whole_caption("as made");
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
+        resize_shown(plot, size.width(), size.height());
+        expect_whole_caption("resized");
+        EXPECT_EQ(button->pos(), QPoint(1 + 131 + 15, plot.Chart1->geometry().bottom() + 1 + 2));
+    }
+    plot.setFont(sans_font(26));
+    expect_whole_caption("larger font");
+    EXPECT_GT(button->height(), 38);
+    resize_shown(plot, 1280, 800);
+    expect_whole_caption("larger font, resized");
 }
 
 TEST(ResultWindows, Mark) {

@@ -1,6 +1,7 @@
 #include "ui/forms/chart_windows.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -239,6 +240,38 @@ void TPaintBox_Six_Form::FormResize() {
 
 //---- Single plot ---------------------------------------------------------------------------
 
+namespace {
+
+// The mark button's design size: too narrow for its caption in common fonts, which the
+// button would show cut at both ends.
+const QSize MARK_BUTTON_DESIGN(200, 38);
+
+// A push button at least as large as its caption needs in its own font and style (its
+// size hint), and never smaller than its design size: sized so when it is made, when its
+// font or style changes, and by its window's layout.
+class Caption_Button : public QPushButton {
+public:
+    Caption_Button(QWidget* parent, const char* name, const QString& caption, int x, int y, const QSize& design)
+        : QPushButton(caption, parent), Design(design) {
+        setObjectName(QString::fromLatin1(name));
+        setAutoDefault(false);
+        move(x, y);
+        fit_caption();
+    }
+    void fit_caption() { resize(Design.expandedTo(sizeHint())); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QPushButton::changeEvent(event);  // forgets the size hint of the old font
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fit_caption();
+    }
+
+private:
+    QSize Design;
+};
+
+}  // namespace
+
 TSingle_Plot_Form::TSingle_Plot_Form(QWidget* parent) : Result_Window("Single_Plot_Form", "Plot", 1075, 380, parent) {
     Chart1 = make_chart(Client, "Chart1", 8, 8, 1059, 301);
     title_font(Chart1, QColor(0, 0, 64), 16, false);
@@ -256,7 +289,8 @@ TSingle_Plot_Form::TSingle_Plot_Form(QWidget* parent) : Result_Window("Single_Pl
     }
     Close_Button = make_button(Client, "Close_Button", "CLOSE", 8, 315, 131, 57);
     Mark_and_close_Button =
-        make_button(Client, "Mark_and_close_Button", "Mark as Tachy termination and close", 145, 315, 200, 38);
+        new Caption_Button(Client, "Mark_and_close_Button", "Mark as Tachy termination and close", 145, 315,
+                           MARK_BUTTON_DESIGN);
     connect(Close_Button, &QPushButton::clicked, this, [this] { Close_ButtonClick(); });
     connect(Mark_and_close_Button, &QPushButton::clicked, this, [this] { Mark_and_close_ButtonClick(); });
 }
@@ -272,6 +306,7 @@ void TSingle_Plot_Form::FormResize() {
     Chart1->setGeometry(1, 1, width() - 5, height() - Close_Button->height() - 100);
     Close_Button->move(1, Chart1->y() + Chart1->height() + 2);
     Mark_and_close_Button->move(Close_Button->x() + Close_Button->width() + 15, Close_Button->y());
+    static_cast<Caption_Button*>(Mark_and_close_Button)->fit_caption();
 }
 
 //---- Two plots -----------------------------------------------------------------------------
