@@ -193,7 +193,9 @@ public:
     // about the axis through g, the centre of the moving map's non-removed nodes, and shift
     // by dtF sum F / N_base; the step is the same wherever both maps lie. Companions move
     // the same way (without ablation points). Nothing when either map has no live node.
-    void one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1, int companion2,
+    // False, and nothing moved, when a force would pass the float it is kept in or a moved
+    // coordinate would stop being finite (the forces found so far are in the normals).
+    bool one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1, int companion2,
                                          bool move_companion2, double spring_constant, double dtF, double dtM);
     // Marks the target's triangles covered by the source (registration::ray_projection_matches):
     // value kind `value_name` (added when absent) := 1 or 0 at the triangle's nodes for

@@ -20,7 +20,9 @@
 #include "surface/study.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -64,24 +66,77 @@ struct Moved_Parts {
     bool ablation_points = true;
 };
 
-void move_map(Surface_Class& map, const Rigid_Motion& motion, Moved_Parts parts) {
-    for (Geometry_Vertex& v : map.Surface_Node_Set)
-        if (parts.removed_nodes || !v.Removed) motion.apply(v.Position);
-    map.for_each_data_point([&](Data_Point& dp) { motion.apply(dp.Position); });
-    for (Label_Class& label : map.Labels) motion.apply(label.Position);
+// Calls visit(x, y, z) for the coordinates of every point of the map that a step moves,
+// always in the same order: nodes, data points (kept, then removed) set by set, labels,
+// ablation points, markers. Map is Surface_Class or const Surface_Class.
+template <class Map, class Visit>
+void for_each_moved_point(Map& map, Moved_Parts parts, const Visit& visit) {
+    const auto at = [&](auto& p) { visit(p[0], p[1], p[2]); };
+    for (auto& v : map.Surface_Node_Set)
+        if (parts.removed_nodes || !v.Removed) at(v.Position);
+    for (auto& set : map.Data_Point_Set) {
+        for (auto& dp : set.Data_Points) at(dp.Position);
+        for (auto& dp : set.Removed_Data_Points) at(dp.Position);
+    }
+    for (auto& label : map.Labels) at(label.Position);
     if (parts.ablation_points)
-        for (Ablation_Point_Class& a : map.Ablation_Points) motion.apply(a.Position);
-    for (Point_3D& marker : map.ABC_Registration_Markers.Points) motion.apply(marker.x, marker.y, marker.z);
+        for (auto& a : map.Ablation_Points) at(a.Position);
+    for (auto& marker : map.ABC_Registration_Markers.Points) visit(marker.x, marker.y, marker.z);
+}
+
+void move_map(Surface_Class& map, const Rigid_Motion& motion, Moved_Parts parts) {
+    for_each_moved_point(map, parts, [&](double& x, double& y, double& z) { motion.apply(x, y, z); });
+}
+
+// False when the motion would take a finite point of the map to a coordinate that is not
+// (a point that was not finite before is no concern of the step's).
+bool keeps_finite(const Surface_Class& map, const Rigid_Motion& motion, Moved_Parts parts) {
+    bool finite = true;
+    for_each_moved_point(map, parts, [&](double x, double y, double z) {
+        if (!finite || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+        motion.apply(x, y, z);
+        finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+    });
+    return finite;
 }
 
 // The moving map with its parts, then each companion whose flag is set (never their
-// ablation points).
-void move_maps(std::vector<Surface_Class>& maps, int moving, int companion1, bool move_companion1, int companion2,
+// ablation points). Moves nothing and returns false when a point of any of them would
+// stop being finite.
+bool move_maps(std::vector<Surface_Class>& maps, int moving, int companion1, bool move_companion1, int companion2,
                bool move_companion2, const Rigid_Motion& motion, bool removed_nodes) {
-    move_map(maps[static_cast<std::size_t>(moving)], motion, {removed_nodes, true});
+    std::vector<std::pair<Surface_Class*, Moved_Parts>> moved{
+        {&maps[static_cast<std::size_t>(moving)], Moved_Parts{removed_nodes, true}}};
     for (const auto& [companion, flag] : {std::pair{companion1, move_companion1}, std::pair{companion2, move_companion2}})
         if (flag && valid_index(companion, maps.size()))
-            move_map(maps[static_cast<std::size_t>(companion)], motion, {removed_nodes, false});
+            moved.emplace_back(&maps[static_cast<std::size_t>(companion)], Moved_Parts{removed_nodes, false});
+    for (const auto& [map, parts] : moved)
+        if (!keeps_finite(*map, motion, parts)) return false;
+    for (const auto& [map, parts] : moved) move_map(*map, motion, parts);
+    return true;
+}
+
+bool finite_motion(const Rigid_Motion& m) {
+    bool finite = std::isfinite(m.shift.x) && std::isfinite(m.shift.y) && std::isfinite(m.shift.z);
+    for (const auto& row : m.r)
+        for (double x : row) finite = finite && std::isfinite(x);
+    return finite;
+}
+
+// The smallest eigenvalue of the symmetric 3 x 3 matrix with diagonal d and off-diagonal
+// o = (a01, a02, a12): the closed form through the angle of the scaled deviatoric part.
+double smallest_eigenvalue(const std::array<double, 3>& d, const std::array<double, 3>& o) {
+    const double off = o[0] * o[0] + o[1] * o[1] + o[2] * o[2];
+    if (off == 0.0) return std::min({d[0], d[1], d[2]});
+    const double q = (d[0] + d[1] + d[2]) / 3.0;
+    const double p = std::sqrt(((d[0] - q) * (d[0] - q) + (d[1] - q) * (d[1] - q) + (d[2] - q) * (d[2] - q) +
+                                2.0 * off) / 6.0);
+    // B = (A - q I) / p; det(B) / 2 is the cosine of three times the angle.
+    const double b00 = (d[0] - q) / p, b11 = (d[1] - q) / p, b22 = (d[2] - q) / p;
+    const double b01 = o[0] / p, b02 = o[1] / p, b12 = o[2] / p;
+    const double det = b00 * (b11 * b22 - b12 * b12) - b01 * (b01 * b22 - b12 * b02) + b02 * (b01 * b12 - b11 * b02);
+    const double phi = std::acos(std::clamp(det / 2.0, -1.0, 1.0)) / 3.0;
+    return q + 2.0 * p * std::cos(phi + 2.0 * std::numbers::pi / 3.0);
 }
 
 //---- Partner search ----------------------------------------------------------------------
@@ -646,6 +701,57 @@ std::vector<std::int32_t> registration::corresponding_nodes(const Surface_Class&
     return result;
 }
 
+registration::Kept_Positions::Kept_Positions(const Surface_Class& map) {
+    for_each_moved_point(map, Moved_Parts{}, [&](double x, double y, double z) { positions_.push_back({x, y, z}); });
+}
+
+bool registration::Kept_Positions::restore(Surface_Class& map) const {
+    std::size_t count = 0;
+    for_each_moved_point(map, Moved_Parts{}, [&](double, double, double) { ++count; });
+    if (count != positions_.size()) return false;
+    std::size_t k = 0;
+    for_each_moved_point(map, Moved_Parts{}, [&](double& x, double& y, double& z) {
+        x = positions_[k][0];
+        y = positions_[k][1];
+        z = positions_[k][2];
+        ++k;
+    });
+    return true;
+}
+
+registration::Whole_Cloud_Gains registration::whole_cloud_gains(const Surface_Class& base,
+                                                                const Surface_Class& moving, double spring_constant,
+                                                                double dtF, double dtM) {
+    Whole_Cloud_Gains gains;
+    Point_3D g{};
+    double live = 0.0;
+    for (const Geometry_Vertex& m : moving.Surface_Node_Set) {
+        if (m.Removed) continue;
+        g = {g.x + m.Position[0], g.y + m.Position[1], g.z + m.Position[2]};
+        live += 1.0;
+    }
+    if (base.Surface_Node_Set.empty() || live == 0.0) return gains;
+    g = {g.x / live, g.y / live, g.z / live};
+    // C = sum r r^T over the levers r = P_n - g of the base nodes with a partner.
+    std::array<double, 3> diagonal{}, off{};
+    for (const Geometry_Vertex& n : base.Surface_Node_Set) {
+        if (n.Removed || !checked_at(moving.Surface_Node_Set, n.Corresponding_Node)) continue;
+        const std::array<double, 3> r{n.Position[0] - g.x, n.Position[1] - g.y, n.Position[2] - g.z};
+        for (std::size_t k = 0; k < 3; ++k) diagonal[k] += r[k] * r[k];
+        off[0] += r[0] * r[1];
+        off[1] += r[0] * r[2];
+        off[2] += r[1] * r[2];
+        ++gains.partners;
+    }
+    const auto n_base = static_cast<double>(base.Surface_Node_Set.size());
+    gains.shift = dtF * spring_constant * static_cast<double>(gains.partners) / n_base;
+    // The turn answers a small misturn phi with the torque (k / N) J phi, J = tr(C) I - C;
+    // its largest eigenvalue is tr(C) less the smallest of C.
+    const double largest = diagonal[0] + diagonal[1] + diagonal[2] - smallest_eigenvalue(diagonal, off);
+    gains.turn = dtM * spring_constant * std::max(largest, 0.0) / n_base;
+    return gains;
+}
+
 std::vector<std::int32_t> registration::ray_projection_matches_literal(const Surface_Class& source,
                                                                        const Surface_Class& target, double tolerance,
                                                                        bool both_directions) {
@@ -760,24 +866,28 @@ std::size_t STUDY_Class::get_mean_distance_between_geometries(int a, int b, doub
     return distances.size();
 }
 
-void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1,
+bool STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int companion1, bool move_companion1,
                                                   int companion2, bool move_companion2, double spring_constant,
                                                   double dtF, double dtM) {
-    if (!valid_index(base, Surfaces.size()) || !valid_index(moving, Surfaces.size())) return;
+    if (!valid_index(base, Surfaces.size()) || !valid_index(moving, Surfaces.size())) return true;
     Surface_Class& base_map = Surfaces[static_cast<std::size_t>(base)];
     const std::vector<Geometry_Vertex>& moving_nodes = Surfaces[static_cast<std::size_t>(moving)].Surface_Node_Set;
     // With no node on either side the step's means have no value: nothing moves.
-    if (base_map.Surface_Node_Set.empty() || moving_nodes.empty()) return;
+    if (base_map.Surface_Node_Set.empty() || moving_nodes.empty()) return true;
     const auto n_base = static_cast<double>(base_map.Surface_Node_Set.size());
 
-    // Spring forces, kept as floats in the base nodes' normals; the sums read them back.
+    // Spring forces, kept as floats in the base nodes' normals; the sums read them back. A
+    // force beyond the float's range would be kept as infinity.
     Point_3D force_sum{};
     for (Geometry_Vertex& n : base_map.Surface_Node_Set) {
         if (n.Removed) continue;
         const Geometry_Vertex* partner = checked_at(moving_nodes, n.Corresponding_Node);
         if (!partner) continue;
-        for (std::size_t k = 0; k < 3; ++k)
-            n.Normal[k] = static_cast<float>(-spring_constant * (n.Position[k] - partner->Position[k]));
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double f = -spring_constant * (n.Position[k] - partner->Position[k]);
+            if (!(std::fabs(f) <= FLT_MAX)) return false;
+            n.Normal[k] = static_cast<float>(f);
+        }
         force_sum.x += static_cast<double>(n.Normal[0]);
         force_sum.y += static_cast<double>(n.Normal[1]);
         force_sum.z += static_cast<double>(n.Normal[2]);
@@ -793,7 +903,7 @@ void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int comp
         g.z += m.Position[2];
         live += 1.0;
     }
-    if (live == 0.0) return;
+    if (live == 0.0) return true;
     g = {g.x / live, g.y / live, g.z / live};
     Point_3D torque{};
     for (const Geometry_Vertex& n : base_map.Surface_Node_Set) {
@@ -809,6 +919,7 @@ void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int comp
     torque = {torque.x / n_base, torque.y / n_base, torque.z / n_base};
     const Point_3D shift{dtF * force_sum.x / n_base, dtF * force_sum.y / n_base, dtF * force_sum.z / n_base};
     const double omega = dtM * std::sqrt(torque.x * torque.x + torque.y * torque.y + torque.z * torque.z);
+    if (!std::isfinite(omega)) return false;
     const rigid_turn::Step_Turn turn = rigid_turn::turn_about(Numerical_Library, torque, omega);
     // p -> R (p - g) + g - shift, told as R p - (shift + R g - g).
     Rigid_Motion motion = motion_of(Numerical_Library, turn, shift);
@@ -818,7 +929,8 @@ void STUDY_Class::one_step_of_whole_cloud_fitting(int base, int moving, int comp
         motion.shift.y += r[1][0] * g.x + r[1][1] * g.y + r[1][2] * g.z - g.y;
         motion.shift.z += r[2][0] * g.x + r[2][1] * g.y + r[2][2] * g.z - g.z;
     }
-    move_maps(Surfaces, moving, companion1, move_companion1, companion2, move_companion2, motion, false);
+    if (!finite_motion(motion)) return false;
+    return move_maps(Surfaces, moving, companion1, move_companion1, companion2, move_companion2, motion, false);
 }
 
 std::string STUDY_Class::project_surface_onto_other_surface_ray_intersection_as_value(

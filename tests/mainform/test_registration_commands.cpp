@@ -313,15 +313,18 @@ TEST_F(RegistrationCommands, RefinementMotion) {
 }
 
 // The spring constant and the two time steps lie in [0, 1e6]: a number outside, or no
-// number, ends the command naming the field, before anything moves. At the largest
-// constant (1e6, with the default steps: each step moves the map 100 times its mean
-// distance) the forces and every moved node stay finite.
+// number, ends the command naming the field, before anything moves. The largest constant
+// is taken: with dtF 1e-6 (and no turn) each step closes the offset between the maps at
+// once (k dtF = 1) and the refinement reports; with the default steps each step moves the
+// map 100 times its offset, ten steps would leave it 1e20 mm away, beyond every partner,
+// and the refinement is undone.
 TEST_F(RegistrationCommands, RefinementEntriesHaveARange) {
     struct Case {
         const char* spring;
         const char* dt_f;
         const char* dt_m;
         const char* message;  // null: accepted, the command runs
+        bool undone = false;  // accepted, but the refinement overshoots
     };
     const Case cases[] = {
         {"1e39", nullptr, nullptr, "Spring constant must be between 0 and 1000000"},
@@ -331,7 +334,8 @@ TEST_F(RegistrationCommands, RefinementEntriesHaveARange) {
         {"1", "-0.0001", nullptr, "dtF must be between 0 and 1000000"},
         {"1", "0.0001", "1e300", "dtM must be between 0 and 1000000"},
         {"1", "0.0001", "inf", "Not a valid number: 'inf' (dtM)"},
-        {"1000000", "0.0001", "0.0001", nullptr},
+        {"1000000", "0.000001", "0", nullptr},
+        {"1000000", "0.0001", "0.0001", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spring + std::string(" ") + (c.dt_f ? c.dt_f : "") + " " + (c.dt_m ? c.dt_m : ""));
@@ -349,11 +353,136 @@ TEST_F(RegistrationCommands, RefinementEntriesHaveARange) {
             EXPECT_EQ(panel->Painted, 0);
             continue;
         }
-        ui().expect_message(Regex("^600 steps calculated\\. .*"));
+        ui().expect_message(
+            Regex(c.undone ? "^Refinement stopped after step 10 of 600: .*" : "^600 steps calculated\\. .*"));
         fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
-        EXPECT_NE(node_positions(study().Surfaces[1]), before);
+        EXPECT_EQ(node_positions(study().Surfaces[1]) == before, c.undone);
         for (const Position& p : node_positions(study().Surfaces[1]))
             for (double x : p) ASSERT_TRUE(std::isfinite(x));
+    }
+}
+
+namespace {
+
+// Data points in two sets (one removed from its set), an ablation site, a label and the
+// three markers, all beside the map's nodes.
+void add_points_and_markers(Surface_Class& map) {
+    const auto near_node = [&](std::size_t n, double out) {
+        const Position& p = map.Surface_Node_Set[n].Position;
+        return Position{p[0] * out, p[1] * out, p[2] * out};
+    };
+    map.Data_Point_Set.resize(2);
+    for (std::size_t s = 0; s < 2; ++s) {
+        Data_Point kept;
+        kept.Position = near_node(10 + s, 1.02);
+        map.Data_Point_Set[s].Data_Points.push_back(kept);
+    }
+    Data_Point removed;
+    removed.Position = near_node(40, 0.98);
+    map.Data_Point_Set[1].Removed_Data_Points.push_back(removed);
+    Ablation_Point_Class site;
+    site.Position = near_node(100, 1.01);
+    map.Ablation_Points.push_back(site);
+    Label_Class label;
+    label.Position = near_node(200, 1.0);
+    map.Labels.push_back(label);
+    mark_nodes(map);
+}
+
+// Everything the refinement moves on a map: nodes, data points (kept and removed),
+// ablation sites, labels, markers.
+std::vector<Position> refined_positions(const Surface_Class& map) {
+    std::vector<Position> out = node_positions(map);
+    for (const Data_Point_Set_Class& set : map.Data_Point_Set) {
+        for (const Data_Point& p : set.Data_Points) out.push_back(p.Position);
+        for (const Data_Point& p : set.Removed_Data_Points) out.push_back(p.Position);
+    }
+    for (const Ablation_Point_Class& a : map.Ablation_Points) out.push_back(a.Position);
+    for (const Label_Class& l : map.Labels) out.push_back(l.Position);
+    for (const Point_3D& m : map.ABC_Registration_Markers.Points) out.push_back({m.x, m.y, m.z});
+    return out;
+}
+
+}  // namespace
+
+// The entries at the ends of their ranges and between, on the 642-node sphere and a copy
+// turned 2 degrees and shifted by (1, 0.5, -0.5) mm: every base node has a partner within
+// 10 mm. A step shifts the copy by Spring constant x dtF times the mean spring, the 1.22 mm
+// between the centres, so the offset becomes (1 - k dtF) times itself per step and grows
+// from k dtF = 2 on; the turn about the copy's centre keeps its size. By hand, the force
+// of step s is k x 1.22 x (k dtF - 1)^(s - 1) mm, past the float's 3.4e38 at:
+//   1e6/1e6/1e6:   1e6 x 1.22 x 1e36 at step 4 (1e30 at step 3);
+//   1/1e6/0.0001:  1.22 x 1e42 at step 8;
+//   1/1e5/0.0001:  1.22 x 1e40 at step 9.
+// 1e6/0.0001/1e6 and 1/1000/0.0001 stay finite through the first ten steps but carry the
+// copy 1.22 x 99^10 = 1e20 and 1.22 x 999^10 = 1.2e30 mm away, beyond every partner, where
+// its 25 mm shape is lost to rounding. The turn's gain (dtM x k x at most the 625 mm2 of
+// the sphere) is 2 or more only where dtM is 1e6: that row names dtM too. With
+// 1/1.5/0.0001 the offset halves and flips each step: the refinement settles and reports.
+// With 1/0.0001/1e6 only the turn overshoots: it spins the copy about its own centre, which
+// keeps the copy whole and in place, so the refinement reports (and fits no better).
+TEST_F(RegistrationCommands, RefinementThatWouldRunAwayLeavesTheMapAsItWas) {
+    struct Case {
+        const char* spring;
+        const char* dt_f;
+        const char* dt_m;
+        const char* stop;     // "at step N" or "after step 10"; null: the refinement runs to its report
+        const char* entries;  // the entries the message names
+        bool closer = false;  // the refinement at least halves the mean distance
+    };
+    const Case cases[] = {
+        {"1000000", "1000000", "1000000", "at step 4", "Spring constant (1000000), dtF (1000000) or dtM (1000000)"},
+        {"1", "1000000", "0.0001", "at step 8", "Spring constant (1) or dtF (1000000)"},
+        {"1", "100000", "0.0001", "at step 9", "Spring constant (1) or dtF (100000)"},
+        {"1000000", "0.0001", "1000000", "after step 10", "Spring constant (1000000), dtF (0.0001) or dtM (1000000)"},
+        {"1", "1000", "0.0001", "after step 10", "Spring constant (1) or dtF (1000)"},
+        {"1", "1.5", "0.0001", nullptr, nullptr, true},
+        {"1", "0.0001", "1000000", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spring) + "/" + c.dt_f + "/" + c.dt_m);
+        std::vector<Surface_Class> maps{icosphere(), icosphere(2.0, {1.0, 0.5, -0.5})};
+        add_points_and_markers(maps[1]);
+        start(maps);
+        const std::vector<Position> before = refined_positions(study().Surfaces[1]);
+        double start_mean = 0.0, sd = 0.0, median = 0.0;
+        study().get_mean_distance_between_geometries(0, 1, start_mean, sd, median, 10.0);
+        ui().expect_text("First geometry ptr (1,2,...) ", "1")
+            .expect_text("Second geometry ptr (1,2,...) ", "2")
+            .expect_text("Spring constant", c.spring)
+            .expect_text("dtF", c.dt_f)
+            .expect_text("dtM", c.dt_m);
+        if (c.stop) {
+            const bool overflow = std::string(c.stop).starts_with("at");
+            ui().expect_message(
+                "Refinement stopped " + std::string(c.stop) + " of 600: " +
+                (overflow ? std::string("the moving map would leave finite numbers.")
+                          : std::string("the steps carried the moving map away from every partner within 10 mm.")) +
+                " The moving map is as it was before the command. Lower " + c.entries + ": the steps overshoot.");
+        } else {
+            ui().expect_message(Regex(REPORT));
+        }
+        fire("N5Refinefusiontryingtominimizedistancebetweengeometries1");
+        const std::vector<Position> after = refined_positions(study().Surfaces[1]);
+        for (const Position& p : after)
+            for (double x : p) ASSERT_TRUE(std::isfinite(x));
+        if (c.stop) {
+            EXPECT_EQ(after, before);  // bit for bit
+        } else {
+            EXPECT_NE(after, before);
+            const auto apart = [](const Position& p, const Position& q) {
+                return distance_from_origin({p[0] - q[0], p[1] - q[1], p[2] - q[2]});
+            };
+            for (std::size_t n = 1; n < after.size(); ++n)
+                EXPECT_NEAR(apart(after[n], after[0]), apart(before[n], before[0]), 1e-9) << n;
+            if (c.closer) {
+                EXPECT_LT(report_numbers(ui().messages().back())[1], 0.5 * start_mean) << "from " << start_mean;
+            }
+        }
+        Surface_Class fresh = study().Surfaces[0];
+        fresh.calculate_normals();
+        for (std::size_t n = 0; n < fresh.Surface_Node_Set.size(); ++n)
+            ASSERT_EQ(study().Surfaces[0].Surface_Node_Set[n].Normal, fresh.Surface_Node_Set[n].Normal) << n;
     }
 }
 

@@ -351,6 +351,98 @@ TEST(MarkerFitting, WholeCloudStepWithoutNodesOrPartnersMovesNothing) {
         for (double x : p) EXPECT_TRUE(std::isfinite(x));
 }
 
+// A step whose forces, motion or moved points would not be finite moves nothing, on the
+// moving map nor on its companion. Base node at the origin, its partner the moving map's
+// node at (x, 0, 0); N = 1, so the force is x k, the shift dtF x k.
+TEST(MarkerFitting, WholeCloudStepThatWouldLeaveFiniteNumbersMovesNothing) {
+    struct Case {
+        const char* label;
+        double partner_x, spring, dt_f;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a force of 1e39 passes the float it is kept in", 1e33, 1e6, 1e-4, false},
+        {"a force of 3e38 is kept", 3e32, 1e6, 0.0, true},
+        {"a shift of 1e6 x 1e303 is infinite", -1.0, 1e6, 1e303, false},
+        // Every node stays finite: the data point at 1.7e308 would reach 1.7e308 + 1e308.
+        {"a finite shift carries a data point past the doubles", -1.0, 1.0, 1e308, false},
+        {"a finite shift keeps every point finite", -1.0, 1.0, 1e300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        STUDY_Class study;
+        study.Surfaces = {cloud({{0.0, 0.0, 0.0}}), rich_map(0.0), rich_map(1.0)};
+        study.Surfaces[0].Surface_Node_Set[0].Corresponding_Node = 0;
+        study.Surfaces[1].Surface_Node_Set[0].Position = {c.partner_x, 0.0, 0.0};
+        study.Surfaces[1].Surface_Node_Set[2].Removed = true;  // the live centre is the partner: no lever, no turn
+        Data_Point far;
+        far.Position = {1.7e308, 0.0, 0.0};
+        study.Surfaces[1].Data_Point_Set[0].Data_Points.push_back(far);
+        const std::vector<Position> moving = moved_positions(study.Surfaces[1]);
+        const std::vector<Position> companion = moved_positions(study.Surfaces[2]);
+        EXPECT_EQ(study.one_step_of_whole_cloud_fitting(0, 1, 2, true, -1, false, c.spring, c.dt_f, 0.0), c.moves);
+        EXPECT_EQ(moved_positions(study.Surfaces[1]) != moving, c.moves && c.dt_f != 0.0);
+        EXPECT_EQ(moved_positions(study.Surfaces[2]) != companion, c.moves && c.dt_f != 0.0);
+        for (const Position& p : moved_positions(study.Surfaces[1]))
+            for (double x : p) EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
+// The gains of a step, by hand, for base maps whose partnered nodes lie in pairs +-r about
+// the moving map's centre (the origin): C = sum r r^T = 2 sum over pairs of r r^T, and J =
+// tr(C) I - C has the largest eigenvalue tr(C) - (smallest of C). Spring constant 2, dtF
+// 0.5, dtM 0.25: shift = 0.5 x 2 x partners / N, turn = 0.25 x 2 x that eigenvalue / N.
+TEST(MarkerFitting, WholeCloudGains) {
+    struct Case {
+        const char* label;
+        std::vector<Position> pairs;  // one of each pair of partnered base nodes
+        bool removed_and_unmatched;   // two more base nodes: one removed, one without a partner
+        std::size_t partners;
+        double shift, turn;
+    };
+    const Case cases[] = {
+        // C = diag(18, 0, 0): J's largest 18.
+        {"a line", {{3.0, 0.0, 0.0}}, false, 2, 1.0, 0.5 * 18.0 / 2.0},
+        // C = diag(8, 8, 8): 24 - 8 = 16; N = 8, so the shift is 0.5 x 2 x 6 / 8.
+        {"a star of six, N counts the others", {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, true, 6, 0.75, 0.5 * 16.0 / 8.0},
+        // (1, 1, 0) / sqrt 2 of length 1 and (1, -1, 0) / sqrt 2 of length 2: the xy block
+        // [[5, -3], [-3, 5]] with eigenvalues 2 and 8, and z 18: C's smallest 2, tr 28, 26.
+        {"a tilted star",
+         {{std::sqrt(0.5), std::sqrt(0.5), 0.0}, {std::sqrt(2.0), -std::sqrt(2.0), 0.0}, {0.0, 0.0, 3.0}},
+         false,
+         6,
+         1.0,
+         0.5 * 26.0 / 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Position> nodes;
+        for (const Position& r : c.pairs) {
+            nodes.push_back(r);
+            nodes.push_back({-r[0], -r[1], -r[2]});
+        }
+        Surface_Class moving = cloud(nodes);
+        Surface_Class base = cloud(nodes);
+        for (std::size_t n = 0; n < nodes.size(); ++n)
+            base.Surface_Node_Set[n].Corresponding_Node = static_cast<std::int32_t>(n);
+        if (c.removed_and_unmatched) {
+            base.Surface_Node_Set.push_back(base.Surface_Node_Set[0]);  // removed, though it names a partner
+            base.Surface_Node_Set.back().Removed = true;
+            base.Surface_Node_Set.push_back(base.Surface_Node_Set[0]);
+            base.Surface_Node_Set.back().Corresponding_Node = -1;
+        }
+        const registration::Whole_Cloud_Gains gains = registration::whole_cloud_gains(base, moving, 2.0, 0.5, 0.25);
+        EXPECT_EQ(gains.partners, c.partners);
+        EXPECT_NEAR(gains.shift, c.shift, 1e-12);
+        EXPECT_NEAR(gains.turn, c.turn, 1e-12);
+    }
+    const registration::Whole_Cloud_Gains none =
+        registration::whole_cloud_gains(cloud({}), cloud({{1.0, 2.0, 3.0}}), 2.0, 1.0, 1.0);
+    EXPECT_EQ(none.partners, 0u);
+    EXPECT_EQ(none.shift, 0.0);
+    EXPECT_EQ(none.turn, 0.0);
+}
+
 //==== Ray projection ===============================================================================
 
 namespace {

@@ -14,6 +14,7 @@
 #include "numerics/index_checks.h"
 #include "numerics/user_interaction.h"
 #include "surface/study.h"
+#include "surface/study_registration.h"
 #include "ui/mainform/dialog_reads.h"
 #include "ui/mainform/main_window.h"
 #include "workflows/study_steps.h"
@@ -24,13 +25,13 @@ constexpr int FUSE_STEPS = 80;
 constexpr int ABC_STEPS = 200;
 constexpr int REFINE_CYCLES = 60;
 constexpr int REFINE_STEPS_PER_CYCLE = 10;
-// The refinement's spring constant and its two time steps lie in [0, REFINE_ENTRY_MAX].
-// A node's partner is never more than sqrt(1e5) = 316.3 mm away (the correspondence
-// search's cut, wherever the maps lie), so a spring force stays below 1e6 x 316.3 = 3.2e8
-// per axis, well inside the float its node keeps it in (a constant of 1e39 made it
-// infinite, and every moved node NaN). With such forces a step shifts the map by less
-// than 1e6 x 3.2e8 mm, and turns it by dtM times their torque. Negative entries would
-// push the maps apart.
+// The refinement's spring constant and its two time steps lie in [0, REFINE_ENTRY_MAX]
+// (negative entries would push the maps apart; 1e39 made the first forces infinite). A
+// partner lies within sqrt(1e5) = 316.3 mm when it is found, so the first step of a cycle
+// pulls with less than 1e6 x 316.3 = 3.2e8 per axis, well inside the float its node keeps
+// the force in. The later steps of the cycle keep the same partners, and steps that
+// overshoot lengthen the springs from step to step; no range of the entries prevents that
+// for every map, so the command checks each step.
 constexpr double REFINE_ENTRY_MAX = 1e6;
 
 constexpr const char* TWO_MAPS_NEEDED = "At least two geometries are required";
@@ -78,21 +79,38 @@ bool map_numbers_in_range(const TMain_Application_Window& w, User_Interaction& u
     return true;
 }
 
-// "<steps> steps calculated. ..." with the mean, median and SD of the distances from the
-// base map's nodes to the moving map's triangles around their partners (found within the
-// study's projection distance, which the annotation parameters dialog shows and sets).
-// Without any partner there is no distance to report, and the message says so instead
-// of a mean of 0 mm.
-void show_registration_distance(TMain_Application_Window& w, User_Interaction& ui, int base, int moving, int steps) {
+// The distances from the base map's nodes to the moving map's triangles around their
+// partners (found within the study's projection distance, which the annotation
+// parameters dialog shows and sets): their count, mean, median and SD.
+struct Surface_Distances {
+    std::size_t count = 0;
     double mean = 0.0, sd = 0.0, median = 0.0;
-    const double max_distance = w.STUDY->Computational_Module.Max_Projection_Distance_mm;
+};
+
+Surface_Distances measure_registration_distance(TMain_Application_Window& w, int base, int moving) {
+    Surface_Distances d;
+    d.count = w.STUDY->get_mean_distance_between_geometries(base, moving, d.mean, d.sd, d.median,
+                                                            w.STUDY->Computational_Module.Max_Projection_Distance_mm);
+    return d;
+}
+
+// "<steps> steps calculated. ..." with the mean, median and SD of the distances. Without
+// any partner there is no distance to report, and the message says so instead of a mean
+// of 0 mm.
+void report_registration_distance(TMain_Application_Window& w, User_Interaction& ui, const Surface_Distances& d,
+                                  int steps) {
     const std::string start = std::to_string(steps) + " steps calculated. If more fitting is required, just repeat. ";
-    if (w.STUDY->get_mean_distance_between_geometries(base, moving, mean, sd, median, max_distance) == 0) {
-        ui.message(start + NO_PARTNER_NODES_START + format_double(max_distance, 15) + " mm.");
+    if (d.count == 0) {
+        ui.message(start + NO_PARTNER_NODES_START +
+                   format_double(w.STUDY->Computational_Module.Max_Projection_Distance_mm, 15) + " mm.");
         return;
     }
-    ui.message(start + "Mean dist between surfaces= " + format_double(mean, 3) + " Median= " + format_double(median, 3) +
-               ". SD= " + format_double(sd, 3) + " mm");
+    ui.message(start + "Mean dist between surfaces= " + format_double(d.mean, 3) + " Median= " +
+               format_double(d.median, 3) + ". SD= " + format_double(d.sd, 3) + " mm");
+}
+
+void show_registration_distance(TMain_Application_Window& w, User_Interaction& ui, int base, int moving, int steps) {
+    report_registration_distance(w, ui, measure_registration_distance(w, base, moving), steps);
 }
 
 // `steps` marker fitting steps of moving towards base, one frame and a pump after each.
@@ -187,33 +205,103 @@ void TMain_Application_Window::ABCtoABCfitting1Click() {
 
 //---- Whole-cloud refinement -------------------------------------------------------------
 
+namespace {
+
+// The entries of a refinement, as read.
+struct Refine_Entries {
+    double spring = 0.0;
+    double dt_f = 0.0;
+    double dt_m = 0.0;
+};
+
+// "Lower Spring constant (1) or dtF (1000)...": the entries whose product with the spring
+// constant makes a step overshoot (gain 2 or more; all three when neither gain does, as
+// when the maps lie so far out that their sums overflow).
+std::string entries_to_lower(const Refine_Entries& e, const registration::Whole_Cloud_Gains& gains) {
+    std::vector<std::string> names{"Spring constant (" + format_double(e.spring, 15) + ")"};
+    const bool shift = gains.shift >= 2.0;
+    const bool turn = gains.turn >= 2.0;
+    if (shift || !turn) names.push_back("dtF (" + format_double(e.dt_f, 15) + ")");
+    if (turn || !shift) names.push_back("dtM (" + format_double(e.dt_m, 15) + ")");
+    std::string text = names[0];
+    for (std::size_t k = 1; k < names.size(); ++k) text += (k + 1 == names.size() ? " or " : ", ") + names[k];
+    return "Lower " + text + ": the steps overshoot.";
+}
+
+}  // namespace
+
 // Partners are found again every 10 steps; the base map's normals, which hold the forces
-// after a step, are recomputed after each.
+// after a step, are recomputed after each. A refinement whose steps overshoot is undone
+// as a whole: everything it moved goes back where it was before the command, and the
+// message names the entries to lower instead of the distance report. It overshoots when
+// a step would leave a force or a moved point not finite (it is stopped at that step), or
+// when a partner search finds none after one that found some: steps that do not overshoot
+// keep the sum of the squared springs from growing, so at least one spring stays shorter
+// than the longest one found, and its node keeps a partner. By then the map may lie 1e30
+// mm away, finite but with its shape lost to rounding.
 void TMain_Application_Window::N5Refinefusiontryingtominimizedistancebetweengeometries1Click() {
     const Typed_Map_Number base = ask_map_number(UI, "First geometry ptr (1,2,...) ", "1", true);
     const Typed_Map_Number moving = ask_map_number(UI, "Second geometry ptr (1,2,...) ", "3", true);
-    const double k = ask_real_in_range_whatever_button(UI, "Spring constant", "1", 0.0, REFINE_ENTRY_MAX);
-    const double dt_f = ask_real_in_range_whatever_button(UI, "dtF", "0.0001", 0.0, REFINE_ENTRY_MAX);
-    const double dt_m = ask_real_in_range_whatever_button(UI, "dtM", "0.0001", 0.0, REFINE_ENTRY_MAX);
+    Refine_Entries e;
+    e.spring = ask_real_in_range_whatever_button(UI, "Spring constant", "1", 0.0, REFINE_ENTRY_MAX);
+    e.dt_f = ask_real_in_range_whatever_button(UI, "dtF", "0.0001", 0.0, REFINE_ENTRY_MAX);
+    e.dt_m = ask_real_in_range_whatever_button(UI, "dtM", "0.0001", 0.0, REFINE_ENTRY_MAX);
     if (STUDY->Surfaces.size() < 2) {
         UI.message(TWO_MAPS_NEEDED);
         return;
     }
     if (!map_numbers_in_range(*this, UI, {base, moving})) return;
 
+    const auto map_at = [&](int index) -> Surface_Class& { return STUDY->Surfaces[static_cast<std::size_t>(index)]; };
+    const auto moving_map = [&]() -> Surface_Class& { return map_at(moving.index); };
+    const auto base_map = [&]() -> Surface_Class& { return map_at(base.index); };
+    const double max_distance = STUDY->Computational_Module.Max_Projection_Distance_mm;
+    const registration::Kept_Positions kept(moving_map());
+    registration::Whole_Cloud_Gains gains;  // of the last cycle that had partners
+    const int all_steps = REFINE_CYCLES * REFINE_STEPS_PER_CYCLE;
+    int steps = 0;
+    const auto stop = [&](const std::string& when_and_why) {
+        kept.restore(moving_map());
+        OpenGL_Panel_1->map_display_panels_paint();
+        UI.message("Refinement stopped " + when_and_why + " The moving map is as it was before the command. " +
+                   entries_to_lower(e, gains));
+    };
+    const auto partners_lost = [&](std::size_t partners_now) { return partners_now == 0 && gains.partners > 0; };
+    const std::string lost = " of " + std::to_string(all_steps) +
+                             ": the steps carried the moving map away from every partner within " +
+                             format_double(max_distance, 15) + " mm.";
+
     for (int r = 0; r < REFINE_CYCLES; ++r) {
         UI.progress_add("Fitting step: " + std::to_string(r) + "/" + std::to_string(REFINE_CYCLES));
         progress_add(&UI, "Fidning corresponding nodes...");
-        STUDY->find_corresponding_nodes_in_2_geometries(base.index, moving.index,
-                                                        STUDY->Computational_Module.Max_Projection_Distance_mm);
+        STUDY->find_corresponding_nodes_in_2_geometries(base.index, moving.index, max_distance);
+        const registration::Whole_Cloud_Gains cycle =
+            registration::whole_cloud_gains(base_map(), moving_map(), e.spring, e.dt_f, e.dt_m);
+        if (partners_lost(cycle.partners)) {
+            stop("after step " + std::to_string(steps) + lost);
+            return;
+        }
+        if (cycle.partners > 0) gains = cycle;
         for (int step = 0; step < REFINE_STEPS_PER_CYCLE; ++step) {
-            STUDY->one_step_of_whole_cloud_fitting(base.index, moving.index, -1, false, -1, false, k, dt_f, dt_m);
-            STUDY->Surfaces[static_cast<std::size_t>(base.index)].calculate_normals();
+            const bool moved = STUDY->one_step_of_whole_cloud_fitting(base.index, moving.index, -1, false, -1, false,
+                                                                      e.spring, e.dt_f, e.dt_m);
+            base_map().calculate_normals();
+            if (!moved) {
+                stop("at step " + std::to_string(steps + 1) + " of " + std::to_string(all_steps) +
+                     ": the moving map would leave finite numbers.");
+                return;
+            }
+            ++steps;
             OpenGL_Panel_1->map_display_panels_paint();
             UI.pump();
         }
     }
-    show_registration_distance(*this, UI, base.index, moving.index, REFINE_CYCLES * REFINE_STEPS_PER_CYCLE);
+    const Surface_Distances distances = measure_registration_distance(*this, base.index, moving.index);
+    if (partners_lost(registration::whole_cloud_gains(base_map(), moving_map(), e.spring, e.dt_f, e.dt_m).partners)) {
+        stop("after step " + std::to_string(steps) + lost);
+        return;
+    }
+    report_registration_distance(*this, UI, distances, all_steps);
 }
 
 void TMain_Application_Window::ABCtoABCfitting2Click() { N5Refinefusiontryingtominimizedistancebetweengeometries1Click(); }
