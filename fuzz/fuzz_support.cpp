@@ -49,3 +49,21 @@ Selected_Input select_input(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return {0, data, 0};
     return {data[0], data + 1, size - 1};
 }
+
+std::vector<std::vector<std::string_view>> comma_rows(std::string_view text, std::size_t max_rows) {
+    std::vector<std::vector<std::string_view>> rows;
+    while (!text.empty() && rows.size() < max_rows) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<std::string_view> row;
+        for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',')) {
+            row.push_back(line.substr(0, comma));
+            line.remove_prefix(comma + 1);
+        }
+        row.push_back(line);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Silent_User_Interaction without the messages on stderr (the fuzzer's own output stays readable).
 class Fuzz_User_Interaction : public Silent_User_Interaction {
@@ -30,3 +33,9 @@ struct Selected_Input {
     std::size_t size = 0;
 };
 Selected_Input select_input(const std::uint8_t* data, std::size_t size);
+
+// The lines of a text (at LF, one CR before it dropped), at most max_rows, each split at
+// its commas: the comma tables a target reads itself to check what a reader made of them.
+// The views point into text.
+std::vector<std::vector<std::string_view>> comma_rows(std::string_view text,
+                                                      std::size_t max_rows = std::numeric_limits<std::size_t>::max());

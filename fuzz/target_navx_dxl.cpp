@@ -34,25 +34,6 @@ std::string_view blanks_trimmed(std::string_view text) {
 
 using Row = std::vector<std::string_view>;
 
-// The file's rows (at LF, one CR before it dropped), each split at its commas.
-std::vector<Row> rows_of(std::string_view text) {
-    std::vector<Row> rows;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Row row;
-        for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',')) {
-            row.push_back(line.substr(0, comma));
-            line.remove_prefix(comma + 1);
-        }
-        row.push_back(line);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 // The file as written, with the rows the check reads found once.
 struct Dxl_Text {
     std::vector<Row> rows;
@@ -133,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (set.Data_Points.empty()) return 0;
 
     Dxl_Text t;
-    t.rows = rows_of(std::string_view(reinterpret_cast<const char*>(data), size));
+    t.rows = comma_rows(std::string_view(reinterpret_cast<const char*>(data), size));
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const std::string_view label = blanks_trimmed(t.rows[r][0]);
         if (!label.empty() && label.back() == ':') t.labelled.emplace_back(label, r);

@@ -45,34 +45,15 @@ void walk_table(const std::string& path) {
     });
 }
 
-using Cells = std::vector<std::string>;
-
-// The rows of the text (at LF, one CR before it dropped; as many as the reader keeps),
-// each split at its commas.
-std::vector<Cells> rows_of(std::string_view text) {
-    std::vector<Cells> rows;
-    while (!text.empty() && rows.size() < Utils_Tools::Max_Csv_Rows) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Cells row;
-        for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',')) {
-            row.emplace_back(line.substr(0, comma));
-            line.remove_prefix(comma + 1);
-        }
-        row.emplace_back(line);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
+using Cells = std::vector<std::string_view>;
 
 bool ends_in_empty_cell(const Cells& row) { return Utils_Tools::trim_text(row.back()).empty(); }
 
 // x, y, z of `sample` were read from the sample's row below the heading, a row of the
 // heading's width, at a column the heading names "c...x".
 bool read_from_named_column(std::string_view text, int sample, double x, double y, double z) {
-    const std::vector<Cells> rows = rows_of(text);
+    // As many rows as the reader keeps.
+    const std::vector<Cells> rows = comma_rows(text, Utils_Tools::Max_Csv_Rows);
     std::size_t label = 0;
     for (std::size_t r = 1; r < rows.size(); ++r)
         if (Utils_Tools::trim_text(rows[r][0]) == "Number of samples (rows):") label = r;
@@ -86,8 +67,8 @@ bool read_from_named_column(std::string_view text, int sample, double x, double 
     for (std::size_t c = 1; c + 2 < row.size() && c < heading.size(); ++c) {
         const std::string name = Utils_Tools::trim_text(heading[c]);
         if (name.size() < 2 || name.front() != 'c' || name.back() != 'x') continue;
-        if (strtod_c(row[c].c_str()) == x && strtod_c(row[c + 1].c_str()) == y && strtod_c(row[c + 2].c_str()) == z)
-            return true;
+        const auto real = [&row](std::size_t k) { return strtod_c(std::string(row[k]).c_str()); };
+        if (real(c) == x && real(c + 1) == y && real(c + 2) == z) return true;
     }
     return false;
 }

@@ -330,12 +330,8 @@ TEST(AcutusAqtrack, EveryMovieMapFileInOrder) {
 // at row 2, 1 / 3.2 = 0.3125 ms). A tab after each row's last value reads as before.
 TEST(AcutusAqtrack, MovieMapRowsOfAnotherWidthKeepTheMovieMapReadBefore) {
     const auto edited = [](std::size_t line, const std::string& text) {
-        std::vector<std::string> lines = fx::movie_map_lines();
-        lines[line] = text;
-        return fx::lines_text(lines);
+        return fx::lines_text_with(fx::movie_map_lines(), line, text);
     };
-    std::vector<std::string> ended = fx::movie_map_lines();
-    for (std::string& line : ended) line += '\t';
     const std::string refused = ": the file is not read";
     const struct {
         const char* what;
@@ -345,7 +341,7 @@ TEST(AcutusAqtrack, MovieMapRowsOfAnotherWidthKeepTheMovieMapReadBefore) {
         {"a row a value wider", edited(1, "9\t5\t2\t4\t4"), ", row 2 holds 5 values where row 1 holds 4" + refused},
         {"a row a value narrower", edited(1, "9\t5\t2"), ", row 2 holds 3 values for 4 nodes" + refused},
         {"an empty cell", edited(1, "9\t\t2\t4"), ", row 2 holds 3 values for 4 nodes" + refused},
-        {"rows ended by a tab", fx::lines_text(ended), ""},
+        {"rows ended by a tab", fx::lines_text_ended(fx::movie_map_lines(), "\t"), ""},
     };
     // movie_map.txt's columns, one per node.
     const std::vector<std::vector<double>> columns{{5, 9, 2}, {9, 5, 2}, {1, 2, 7}, {4, 4, 4}};
@@ -622,12 +618,8 @@ TEST(AcutusDipole, RefusedWhenTheCurrentSetCannotTakeTheSamples) {
 // as before.
 TEST(AcutusDipole, RowsOfAnotherWidthFailTheImportAndLeaveTheMap) {
     const auto edited = [](std::size_t line, const std::string& text) {
-        std::vector<std::string> lines = fx::dipole_lines();
-        lines[line] = text;
-        return fx::lines_text(lines);
+        return fx::lines_text_with(fx::dipole_lines(), line, text);
     };
-    std::vector<std::string> ended = fx::dipole_lines();
-    for (std::string& line : ended) line += ',';
     const std::string refused = ": the file is not read";
     const struct {
         const char* what;
@@ -636,7 +628,7 @@ TEST(AcutusDipole, RowsOfAnotherWidthFailTheImportAndLeaveTheMap) {
     } cases[] = {
         {"a row a value wider", edited(4, "40,41,42,43,44"), ", line 5 holds 5 values for 4 nodes" + refused},
         {"a row a value narrower", edited(2, "20,21,22"), ", line 3 holds 3 values for 4 nodes" + refused},
-        {"rows ended by a comma", fx::lines_text(ended), ""},
+        {"rows ended by a comma", fx::lines_text_ended(fx::dipole_lines(), ","), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

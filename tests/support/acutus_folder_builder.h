@@ -61,6 +61,16 @@ inline std::string lines_text(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) text += line + '\n';
     return text;
 }
+// The text of the lines with line `index` (from 0) replaced by `line`.
+inline std::string lines_text_with(std::vector<std::string> lines, std::size_t index, const std::string& line) {
+    lines.at(index) = line;
+    return lines_text(lines);
+}
+// The text of the lines, each followed by `end` (a separator after the last value).
+inline std::string lines_text_ended(std::vector<std::string> lines, const std::string& end) {
+    for (std::string& line : lines) line += end;
+    return lines_text(lines);
+}
 inline std::vector<std::string> movie_map_lines() { return {"5\t9\t1\t4", "9\t5\t2\t4", "2\t2\t7\t4"}; }
 inline std::string movie_map_text() { return lines_text(movie_map_lines()); }
 
