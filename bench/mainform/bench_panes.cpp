@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -357,8 +358,9 @@ BENCHMARK(BM_PlotDragMove)->Arg(2'000)->Arg(10'000)->Arg(100'000)
     ->UseRealTime();
 
 // A chart window of 1000 x 600 with 12 lines of state.range(0) samples 0.4 ms apart,
-// each a random walk, given as whole lines as the signal analysis window gives them.
-std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state) {
+// each a random walk, given as whole lines as the signal analysis window gives them, drawn
+// with the chart's own pen or `pen_width` pixels wide.
+std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state, std::optional<int> pen_width = {}) {
     offscreen_application();
     auto chart = std::make_unique<Zentrel_Chart>("Chart", nullptr);
     chart->resize(1000, 600);
@@ -368,6 +370,7 @@ std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state) {
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i) x[i] = 0.0004 * static_cast<double>(i);
         chart->set_points(s, std::move(x), walk(n, 600 + static_cast<unsigned>(l)).Samples);
+        if (pen_width) chart->set_pen_width(s, *pen_width);
     }
     chart->show();
     chart->repaint_chart();
@@ -382,6 +385,19 @@ BENCHMARK(BM_ChartZoomScrollUndo)->Arg(10'000)->Arg(100'000)
 
 void BM_ChartDragMove(benchmark::State& state) { scroll_moves(state, *shown_chart_window(state)); }
 BENCHMARK(BM_ChartDragMove)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same with lines 5 px wide, the widest the signal analysis window's "Line thickness"
+// offers (the chart adds the turned squares of Qt's square caps near each column's
+// extremes, which the 2 px of the other rows leave out).
+void BM_ChartWideZoomScrollUndo(benchmark::State& state) { zoom_scroll_undo(state, *shown_chart_window(state, 5)); }
+BENCHMARK(BM_ChartWideZoomScrollUndo)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ChartWideDragMove(benchmark::State& state) { scroll_moves(state, *shown_chart_window(state, 5)); }
+BENCHMARK(BM_ChartWideDragMove)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

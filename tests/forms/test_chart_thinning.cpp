@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/polyline_decimation.h"
 #include "support/polyline_extents.h"
 #include "ui/forms/zentrel_chart.h"
 
@@ -225,95 +226,240 @@ TEST(ChartThinning, ChangedPointsAreDrawn) {
     expect_drawn_as_every_point(chart, line, w);
 }
 
-// The picture of a long line, one pixel wide, is nearly that of Qt's stroke of the same
-// line through every point (made so by a last point a hair back in x, which the chart
-// leaves to Qt whole): per
-// pixel column the topmost and bottommost line pixel agree within one pixel but for a
-// few columns, where Qt's rasterizer places the ends of the many short steps a little
-// differently, and there within 4 pixels.
+namespace {
+
+// How far the line in one picture (its dark pixels) lies from that in another, per pixel
+// column by its topmost and bottommost pixel: the columns where either differs by more
+// than a pixel or only one picture has the line, the columns where the second has it and
+// the largest difference.
+struct Column_Offsets {
+    int off = 0, columns = 0, worst = 0;
+};
+Column_Offsets column_offsets(const QImage& picture, const QImage& reference) {
+    Column_Offsets o;
+    for (int x = 0; x < reference.width(); ++x) {
+        int top[2] = {-1, -1}, bottom[2] = {-1, -1};
+        const QImage* images[2] = {&picture, &reference};
+        for (int k = 0; k < 2; ++k)
+            for (int y = 0; y < reference.height(); ++y)
+                if (qGray(images[k]->pixel(x, y)) < 100) {
+                    if (top[k] < 0) top[k] = y;
+                    bottom[k] = y;
+                }
+        o.columns += top[1] >= 0 ? 1 : 0;
+        if ((top[0] < 0) != (top[1] < 0) || std::abs(top[0] - top[1]) > 1 || std::abs(bottom[0] - bottom[1]) > 1)
+            ++o.off;
+        if (top[0] >= 0 && top[1] >= 0)
+            o.worst = std::max({o.worst, std::abs(top[0] - top[1]), std::abs(bottom[0] - bottom[1])});
+    }
+    return o;
+}
+
+// The points of w with one more a hair back in x, which makes the chart leave the line to
+// Qt, every point of it.
+Walk for_qt(Walk w) {
+    w.x.push_back(w.x.back() - 1e-9);
+    w.y.push_back(w.y.back());
+    return w;
+}
+
+// The plot area, but for 2 px at its edges, of a 700 x 300 chart without grid showing w
+// as a black line of `pen` px over [low, high] x [-150, 150].
+QImage plot_picture(const Walk& w, int pen, double low, double high, bool drawn_by_chart) {
+    Zentrel_Chart chart("Chart", nullptr);
+    chart.resize(700, 300);
+    chart.set_grid_visible(false);
+    const int s = chart.add_series(Series_Kind::Line, "Line");
+    chart.set_colour(s, Qt::black);
+    chart.set_pen_width(s, pen);
+    chart.set_points(s, w.x, w.y);
+    chart.set_bottom_range(low, high);
+    chart.set_left_range(-150.0, 150.0);
+    chart.show();
+    chart.repaint_chart();
+    EXPECT_EQ(chart.drawn_line(s).has_value(), drawn_by_chart);
+    const QRect plot = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->plotArea())).boundingRect();
+    return chart.grab(plot.adjusted(2, 2, -2, -2)).toImage();
+}
+
+}  // namespace
+
+// The picture of a long line is nearly that of Qt's stroke of the line through every point,
+// for pens of 1 to 5 px: per pixel column the topmost and bottommost line pixel agree
+// within one pixel but in a few columns, where Qt's strokes of the many short links end a
+// little differently, and there within 4 pixels. Where the columns hold many points, it is
+// no further from Qt's stroke than Qt's stroke of the line thinned to each column's first,
+// lowest, highest and last point (how Qt drew long lines before the chart drew them
+// itself): those are measured here, and for the whole view they were, at 2, 3 and 5 px,
+// 116, 35 and 37 columns off, the worst by 4, 3 and 5 pixels. A random walk of 1 ms steps
+// over 30 s, whole (about 50 points per column), over 5 to 25 s and over 11 to 13.5 s (4).
 TEST(ChartThinning, NearlyThePictureOfEveryPoint) {
     const Walk w = random_walk(30'000, 4);
-    Walk whole = w;
-    whole.x.push_back(w.x.back() - 1e-9);
-    whole.y.push_back(w.y.back());
-    const std::pair<double, double> views[] = {{0.0, 30.0}, {11.0, 13.5}};
-    for (const auto& [low, high] : views) {
-        SCOPED_TRACE(low);
-        QImage pictures[2];
-        for (int k = 0; k < 2; ++k) {
-            Zentrel_Chart chart("Chart", nullptr);
-            chart.resize(700, 300);
-            chart.set_grid_visible(false);
-            const int s = chart.add_series(Series_Kind::Line, "Line");
-            chart.set_colour(s, Qt::black);
-            chart.set_pen_width(s, 1);
-            add(chart, s, k == 0 ? w : whole);
-            chart.set_bottom_range(low, high);
-            chart.set_left_range(-150.0, 150.0);
-            chart.show();
-            chart.repaint_chart();
-            EXPECT_EQ(drawn(chart, s).size() < 30'000, k == 0);
-            const QRect plot = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->plotArea())).boundingRect();
-            pictures[k] = chart.grab(plot.adjusted(2, 2, -2, -2)).toImage();
+    const Walk whole = for_qt(w);
+    struct View {
+        double low, high;
+        bool dense;
+    };
+    const View views[] = {{0.0, 30.0, true}, {5.0, 25.0, true}, {11.0, 13.5, false}};
+    struct Figure {
+        int pen, off, worst;
+    };
+    const Figure thinned_whole_view[] = {{2, 116, 4}, {3, 35, 3}, {5, 37, 5}};
+    for (int pen = 1; pen <= 5; ++pen) {
+        for (const View& view : views) {
+            const QImage drawn = plot_picture(w, pen, view.low, view.high, true);
+            const QImage qt = plot_picture(whole, pen, view.low, view.high, false);
+            ASSERT_EQ(drawn.size(), qt.size());
+            const Column_Offsets ours = column_offsets(drawn, qt);
+            SCOPED_TRACE(testing::Message() << pen << " px over " << view.low << " to " << view.high << " s: "
+                                            << ours.off << " of " << ours.columns << " columns off, worst "
+                                            << ours.worst);
+            EXPECT_GT(ours.columns, qt.width() * 9 / 10);
+            EXPECT_LE(ours.off, ours.columns / 20);
+            EXPECT_LE(ours.worst, 4);
+            if (!view.dense) continue;
+            // The line thinned as Qt was given it, with a point a hair back so that Qt draws it.
+            Walk thinned;
+            {
+                Zentrel_Chart chart("Chart", nullptr);
+                chart.resize(700, 300);
+                chart.set_bottom_range(view.low, view.high);
+                chart.set_left_range(-150.0, 150.0);
+                chart.show();
+                chart.repaint_chart();
+                const Pixel_Mapping m = chart.pixel_mapping();
+                const double first = std::floor(m.left);
+                const double last = std::ceil(m.left + chart.chart()->plotArea().width());
+                for (const std::size_t i : decimated_polyline(w.x, w.y, m.x_low + (first - m.left) / m.x_scale,
+                                                              m.x_low + (last - m.left) / m.x_scale,
+                                                              static_cast<int>(last - first))) {
+                    thinned.x.push_back(w.x[i]);
+                    thinned.y.push_back(w.y[i]);
+                }
+            }
+            ASSERT_LT(thinned.x.size(), w.x.size() / 5);
+            const QImage thinned_picture = plot_picture(for_qt(thinned), pen, view.low, view.high, false);
+            const Column_Offsets before = column_offsets(thinned_picture, qt);
+            SCOPED_TRACE(testing::Message() << "thinned: " << before.off << " off, worst " << before.worst);
+            EXPECT_LE(ours.off, before.off);
+            EXPECT_LE(ours.worst, before.worst);
+            for (const Figure& f : thinned_whole_view)
+                if (f.pen == pen && view.low == 0.0) {
+                    EXPECT_LE(ours.off, f.off);
+                    EXPECT_LE(ours.worst, f.worst);
+                }
         }
-        ASSERT_EQ(pictures[0].size(), pictures[1].size());
-        int differing = 0, columns_with_line = 0, worst = 0;
-        for (int x = 0; x < pictures[0].width(); ++x) {
-            int top[2] = {-1, -1}, bottom[2] = {-1, -1};
-            for (int k = 0; k < 2; ++k)
-                for (int y = 0; y < pictures[k].height(); ++y)
-                    if (qGray(pictures[k].pixel(x, y)) < 100) {
-                        if (top[k] < 0) top[k] = y;
-                        bottom[k] = y;
-                    }
-            columns_with_line += top[0] >= 0 ? 1 : 0;
-            if ((top[0] < 0) != (top[1] < 0) || std::abs(top[0] - top[1]) > 1 || std::abs(bottom[0] - bottom[1]) > 1)
-                ++differing;
-            if (top[0] >= 0 && top[1] >= 0)
-                worst = std::max({worst, std::abs(top[0] - top[1]), std::abs(bottom[0] - bottom[1])});
-        }
-        EXPECT_GT(columns_with_line, pictures[0].width() * 9 / 10);
-        EXPECT_LE(differing, columns_with_line / 20);
-        EXPECT_LE(worst, 4);
     }
 }
 
-// The picture of long lines, 1 and 3 pixels wide, is pixel for pixel that of the lines
-// through every point: in each pixel column the rows from the highest to the lowest height
-// the polyline reaches there, point by point and link by link (polyline_pixel_reach),
-// widened by the pen (w pixels across and w more down, from w / 2 left and up), cut at
-// the plot area, the wide line over the thin one. 100,000 points 0.4 ms apart with gaps
-// and spikes past the left axis's range, at two sizes, whole and zoomed with the view's
-// edges inside pixel columns (the ranges set, so that the picture without the lines has
-// the same axes).
+// Level stretches of a long line sit on the rows and columns of Qt's stroke of every point,
+// for pens of 1 to 5 px. Qt fills the pixels whose centres lie in a stroke, its right and
+// lower edges included: an even width puts its extra row below the line when the line runs
+// through the lower half of a pixel and above when through the upper half, and so for
+// columns. Four levels a tenth, 0.45, 0.55 and 0.9 into a pixel row, each some 1.3 s of
+// samples 0.4 ms apart over a view from 0.13 s, joined by steps 0.3 and 0.7 into a pixel
+// column (one sample apart: nearly upright links).
+TEST(ChartThinning, LevelLinesSitWhereQtStrokesThem) {
+    const double fractions[] = {0.1, 0.45, 0.55, 0.9};
+    const double steps_at[] = {0.3, 0.7, 0.3};
+    for (int pen = 1; pen <= 5; ++pen) {
+        SCOPED_TRACE(testing::Message() << pen << " px");
+        QImage pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            Zentrel_Chart chart("Chart", nullptr);
+            chart.resize(600, 300);
+            chart.set_grid_visible(false);
+            const int s = chart.add_series(Series_Kind::Line, "Line");
+            chart.set_colour(s, Qt::black);
+            chart.set_pen_width(s, pen);
+            chart.set_bottom_range(0.13, 5.33);
+            chart.set_left_range(-10.0, 10.0);
+            chart.show();
+            chart.repaint_chart();
+            const Pixel_Mapping m = chart.pixel_mapping();
+            const double plot_width = chart.chart()->plotArea().width();
+            ASSERT_LT(40.0 + 45.0 * 3 + 10.0, chart.chart()->plotArea().height()) << "every level in the plot";
+            Walk staircase;
+            int level = 0;
+            for (std::size_t i = 0; 0.0004 * static_cast<double>(i) <= 5.5; ++i) {
+                const double x = 0.0004 * static_cast<double>(i);
+                // The next level from the first sample past its step's place.
+                if (level < 3 && m.u(x) >= std::floor(m.left + plot_width * (level + 1) / 4.0) + steps_at[level])
+                    ++level;
+                const double v = std::floor(m.top) + 40.0 + 45.0 * level + fractions[level];
+                staircase.x.push_back(x);
+                staircase.y.push_back(m.y_high - (v - m.top) / m.y_scale);
+            }
+            ASSERT_EQ(level, 3);
+            const Walk given = k == 0 ? staircase : for_qt(staircase);
+            chart.set_points(s, given.x, given.y);
+            chart.repaint_chart();
+            ASSERT_EQ(chart.drawn_line(s).has_value(), k == 0);
+            const QRect plot = chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->plotArea())).boundingRect();
+            pictures[k] = chart.grab(plot.adjusted(2, 2, -2, -2)).toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        int differing = 0, line_pixels = 0;
+        for (int y = 0; y < pictures[0].height(); ++y)
+            for (int x = 0; x < pictures[0].width(); ++x) {
+                if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y) && differing++ == 0)
+                    ADD_FAILURE() << "first differing pixel " << x << "," << y;
+                line_pixels += qGray(pictures[1].pixel(x, y)) < 100 ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(line_pixels, pen * pictures[0].width());
+    }
+}
+
+// The picture of long lines of pens 1 to 5 px wide is pixel for pixel that of the lines
+// through every point, each widened by its pen, in the order of the series, cut at the
+// plot area (the ranges set, so that the picture without the lines has the same axes):
+// - In each column of the pen's grid (the pixels', or for an even width the grid half a
+//   pixel left of and above it: Qt centres an even stroke on the pixel edge nearest the
+//   line) the rows from the highest to the lowest height the polyline reaches there, point
+//   by point and link by link (polyline_pixel_reach), widened w pixels across and w - 1
+//   rows down from w / 2 left of and above the column and its first row.
+// - From 3 px on, about each point within (sqrt 2 - 1) w / 2 of its column's least or
+//   greatest height (on the pen's grid), the squares of side w turned with each of its
+//   links to a point of finite y (turned_square_pixels), as Qt ends each link's stroke.
+// Five lines of 100,000 points 0.4 ms apart, each in a band of the left axis, with gaps,
+// spikes, runs of one value (one by a gap) and stretches wholly above and below the
+// left axis's range, at two sizes, whole and zoomed with the view's edges inside pixel
+// columns.
 TEST(ChartThinning, PictureOfEveryPoint) {
     const std::size_t n = 100'000;
-    Walk lines[2];
+    constexpr int LINES = 5;
+    Walk lines[LINES];
     std::mt19937 random(8);
     std::uniform_real_distribution<double> step(-1.0, 1.0);
-    for (int k = 0; k < 2; ++k) {
-        double v = 60.0 * k - 30.0;
+    for (int k = 0; k < LINES; ++k) {
+        const double centre = 60.0 * k - 120.0;
+        double v = centre;
         for (std::size_t i = 0; i < n; ++i) {
             lines[k].x.push_back(0.0004 * static_cast<double>(i));
-            v = std::clamp(v + step(random), -140.0, 140.0);
+            v = std::clamp(v + step(random), centre - 28.0, centre + 28.0);
             lines[k].y.push_back(v + (i % 1009 == 0 ? 200.0 : 0.0));
         }
     }
     for (std::size_t i = 30'000; i < 30'700; ++i) lines[0].y[i] = std::nan("");
     lines[1].y[45'001] = std::nan("");
     lines[1].y[45'003] = std::numeric_limits<double>::infinity();
-    const QColor colours[2] = {QColor(0, 0, 0), QColor(0, 0, 255)};
-    const int widths[2] = {1, 3};
+    for (std::size_t i = 50'000; i < 53'000; ++i) lines[1].y[i] = lines[2].y[i] = -12.5;
+    for (std::size_t i = 60'000; i < 61'000; ++i) lines[2].y[i] = 1.0 / 3.0;
+    for (std::size_t i = 61'000; i < 61'100; ++i) lines[2].y[i] = std::nan("");
+    for (std::size_t i = 70'000; i < 72'000; ++i) lines[2].y[i] = lines[4].y[i] = 170.0;
+    for (std::size_t i = 80'000; i < 82'000; ++i) lines[3].y[i] = -170.0;
+    const QColor colours[LINES] = {QColor(0, 0, 0), QColor(0, 0, 255), QColor(200, 0, 0), QColor(0, 140, 0),
+                                   QColor(140, 0, 140)};
     for (const QSize size : {QSize(800, 400), QSize(1237, 611)}) {
         for (const bool zoomed : {false, true}) {
             SCOPED_TRACE(QString("%1 x %2, zoomed %3").arg(size.width()).arg(size.height()).arg(zoomed).toStdString());
             Zentrel_Chart chart("Chart", nullptr);
             chart.resize(size);
-            for (int k = 0; k < 2; ++k) {
+            for (int k = 0; k < LINES; ++k) {
                 const int s = chart.add_series(Series_Kind::Line, QString("Line%1").arg(k));
                 chart.set_points(s, lines[k].x, lines[k].y);
                 chart.set_colour(s, colours[k]);
-                chart.set_pen_width(s, widths[k]);
+                chart.set_pen_width(s, k + 1);
             }
             chart.set_left_range(-150.0, 150.0);
             chart.set_bottom_range(-0.37, 40.3);
@@ -325,38 +471,71 @@ TEST(ChartThinning, PictureOfEveryPoint) {
             const QPointF at = chart.value_to_screen(12.0, 10.0);
             EXPECT_NEAR(m.u(12.0), at.x(), 1e-9);
             EXPECT_NEAR(m.v(10.0), at.y(), 1e-9);
-            ASSERT_TRUE(chart.drawn_line(0).has_value() && chart.drawn_line(1).has_value());
+            for (int k = 0; k < LINES; ++k) ASSERT_TRUE(chart.drawn_line(k).has_value());
 
             // The same chart without the lines, and the lines drawn into it from every point.
-            for (int k = 0; k < 2; ++k) chart.set_active(k, false);
+            for (int k = 0; k < LINES; ++k) chart.set_active(k, false);
             chart.repaint_chart();
             QImage expected = chart.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QRectF area = chart.chart()->plotArea();
             const int left = static_cast<int>(std::floor(m.left)), right = static_cast<int>(std::ceil(m.left + area.width()));
             const int top = static_cast<int>(std::floor(m.top)), bottom = static_cast<int>(std::ceil(m.top + area.height()));
-            for (int k = 0; k < 2; ++k) {
-                const int w = widths[k];
-                const auto reach = polyline_pixel_reach(lines[k].x, lines[k].y, [&](double x) { return m.u(x); },
-                                                        [&](double y) { return m.v(y); }, left - w, right + w);
-                for (std::size_t c = 0; c < reach.size(); ++c) {
-                    const auto [first_row, last_row] = rows_of(reach[c], m, chart);
-                    const int column = left - w + static_cast<int>(c);
-                    for (int px = column - w / 2; px < column - w / 2 + w; ++px)
-                        for (int py = first_row - w / 2; py < last_row - w / 2 + w; ++py)
-                            if (px >= left && px < right && py >= top && py < bottom)
-                                expected.setPixel(px, py, colours[k].rgb());
+            for (int k = 0; k < LINES; ++k) {
+                const int w = k + 1;
+                const auto paint = [&](int px, int py) {
+                    if (px >= left && px < right && py >= top && py < bottom)
+                        expected.setPixel(px, py, colours[k].rgb());
+                };
+                Pixel_Mapping grid = m;
+                if (w % 2 == 0) {
+                    grid.left += 0.5;
+                    grid.top += 0.5;
+                }
+                const int first = left - 2 * w, last = right + 2 * w;
+                const auto reach = polyline_pixel_reach(lines[k].x, lines[k].y, [&](double x) { return grid.u(x); },
+                                                        [&](double y) { return grid.v(y); }, first, last);
+                for (int c = first; c < last; ++c) {
+                    const auto [least, greatest] = reach[static_cast<std::size_t>(c - first)];
+                    if (!(least <= greatest)) continue;
+                    // Rows beyond the plot area by more than the pen are left out.
+                    const int from_row = static_cast<int>(std::max(std::floor(least), top - 10.0 * w));
+                    const int to_row = static_cast<int>(std::min(std::floor(greatest), bottom + 10.0 * w));
+                    for (int px = c - w / 2; px < c - w / 2 + w; ++px)
+                        for (int py = from_row - w / 2; py <= to_row - w / 2 + w - 1; ++py) paint(px, py);
+                }
+                if (w < 3) continue;
+                const double half = 0.5 * w, near = half * std::sqrt(2.0) - half;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (!std::isfinite(lines[k].y[i])) continue;
+                    const double u = grid.u(lines[k].x[i]), v = grid.v(lines[k].y[i]);
+                    bool near_extremes = false;
+                    for (const double c : {std::floor(u), std::floor(u) - 1.0}) {
+                        if (c < first || c >= last || !(c <= u && u <= c + 1.0)) continue;
+                        const auto [least, greatest] = reach[static_cast<std::size_t>(c - first)];
+                        near_extremes = near_extremes || v < least + near || v > greatest - near;
+                    }
+                    if (!near_extremes) continue;
+                    for (const std::size_t j : {i - 1, i + 1}) {
+                        if (j >= n || !std::isfinite(lines[k].y[j])) continue;
+                        const std::size_t a = std::min(i, j), b = std::max(i, j);
+                        const double du = m.u(lines[k].x[b]) - m.u(lines[k].x[a]);
+                        const double dv = m.v(lines[k].y[b]) - m.v(lines[k].y[a]);
+                        if (du != 0.0 || dv != 0.0)
+                            turned_square_pixels(m.u(lines[k].x[i]), m.v(lines[k].y[i]), du, dv, w, paint);
+                    }
                 }
             }
             ASSERT_EQ(picture.size(), expected.size());
-            int differing = 0, line_pixels = 0;
+            int differing = 0;
+            int line_pixels[LINES] = {};
             for (int y = 0; y < picture.height(); ++y)
                 for (int x = 0; x < picture.width(); ++x) {
                     if (picture.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
                         ADD_FAILURE() << "first differing pixel " << x << "," << y;
-                    line_pixels += picture.pixel(x, y) == colours[1].rgb() ? 1 : 0;
+                    for (int k = 0; k < LINES; ++k) line_pixels[k] += picture.pixel(x, y) == colours[k].rgb() ? 1 : 0;
                 }
             EXPECT_EQ(differing, 0);
-            EXPECT_GT(line_pixels, 3 * (right - left)) << "the wide line is drawn";
+            for (int k = 0; k < LINES; ++k) EXPECT_GT(line_pixels[k], (k + 1) * (right - left)) << "line " << k;
         }
     }
 }

@@ -80,3 +80,21 @@ std::vector<std::pair<double, double>> polyline_pixel_reach(const std::vector<do
     }
     return out;
 }
+
+// Calls paint(px, py) for each pixel whose centre lies in the square of side w centred on
+// (u, v) and turned with the direction (du, dv) (not both 0): measured from (u, v) along
+// the direction and across it (to its right, rows counting downward), the centre lies in
+// (-w / 2, w / 2] both ways, as Qt fills the end of a pen stroke w wide with square caps
+// (an upright square, direction (1, 0), takes the rows and columns whose centres lie in
+// (v - w / 2, v + w / 2] and (u - w / 2, u + w / 2]).
+template <class Paint>
+void turned_square_pixels(double u, double v, double du, double dv, int w, Paint paint) {
+    const double length = std::sqrt(du * du + dv * dv), along_u = du / length, along_v = dv / length;
+    const double half = 0.5 * w;
+    for (int px = static_cast<int>(std::floor(u)) - w; px <= static_cast<int>(std::floor(u)) + w; ++px)
+        for (int py = static_cast<int>(std::floor(v)) - w; py <= static_cast<int>(std::floor(v)) + w; ++py) {
+            const double qx = px + 0.5 - u, qy = py + 0.5 - v;
+            const double along = qx * along_u + qy * along_v, across = qy * along_u - qx * along_v;
+            if (-half < along && along <= half && -half < across && across <= half) paint(px, py);
+        }
+}

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "numerics/conversions.h"
@@ -708,15 +709,18 @@ Pixel_Mapping Zentrel_Chart::pixel_mapping() const {
     return m;
 }
 
+std::vector<Column_Reach> Zentrel_Chart::line_reach(Series& s, const Pixel_Mapping& mapping, int first, int last) {
+    if (!s.extremes) s.extremes.emplace(s.ys);
+    return polyline_column_reach(s.xs, s.ys, *s.extremes, mapping, first, last);
+}
+
 // A column's rows run from the one holding the line's least height there to the one
 // holding its greatest (row r covers heights [r, r + 1)); heights beyond the plot area
-// are cut to a row past its edge, which the painter's clip leaves out.
-std::vector<std::pair<int, int>> Zentrel_Chart::line_rows(Series& s, const Pixel_Mapping& mapping, int first,
-                                                          int last) {
-    if (!s.extremes) s.extremes.emplace(s.ys);
-    const std::vector<Column_Reach> reach = polyline_column_reach(s.xs, s.ys, *s.extremes, mapping, first, last);
-    const double top = std::floor(mapping.top) - 1.0;
-    const double bottom = std::ceil(mapping.top + (left_->max() - left_->min()) * mapping.y_scale) + 1.0;
+// are cut to a row `margin` rows past its edge, which the painter's clip leaves out.
+std::vector<std::pair<int, int>> Zentrel_Chart::reach_rows(const std::vector<Column_Reach>& reach,
+                                                           const Pixel_Mapping& mapping, int margin) const {
+    const double top = std::floor(mapping.top) - margin;
+    const double bottom = std::ceil(mapping.top + (left_->max() - left_->min()) * mapping.y_scale) + margin;
     const auto row = [&](double v) { return static_cast<int>(std::floor(std::clamp(v, top, bottom))); };
     std::vector<std::pair<int, int>> rows;
     rows.reserve(reach.size());
@@ -725,10 +729,27 @@ std::vector<std::pair<int, int>> Zentrel_Chart::line_rows(Series& s, const Pixel
     return rows;
 }
 
-// Each line the chart draws itself, in the order of the series, as one filled rectangle
-// per pixel column from its first to its last row there, widened by the pen's width in
-// device pixels (w pixels across and w more down, starting w / 2 left and up), in the
-// pen's colour, without antialiasing, clipped to the plot area.
+// Each line the chart draws itself, in the order of the series, as Qt strokes it with a
+// pen w device pixels wide, without antialiasing (Qt fills the pixels whose centres lie
+// inside the stroke, its right and lower edges included), in the pen's colour, clipped
+// to the plot area:
+// - Per pixel column, one rectangle from the line's first to its last row there
+//   (line_reach: its points and its links cut at the column's edges), widened by the pen:
+//   w pixels across and w - 1 rows more down, from w / 2 left and up. For an odd w these
+//   are the pixels whose centres lie within w / 2 of the column's points. For an even w
+//   they depend on the half of a pixel a point lies in (the right half of column c gives
+//   c - w / 2 + 1 to c + w / 2, the left half one column further left), so an even width
+//   is drawn on a grid half a pixel left of and above the pixels: its column p runs from
+//   the centre of pixel p - 1 to that of p, and is widened from p - w / 2 to p + w / 2 - 1.
+// - Qt strokes each link on its own, as a rectangle w wide that runs on w / 2 past both
+//   ends (square caps): about each point stands a square of side w turned with each of
+//   its links, whose corners stand out of the upright one by up to (sqrt 2 - 1) w / 2.
+//   Where short links turn every way, at a dense line's highs and lows, that reaches a
+//   pixel or more past the rectangles (a random walk of 50 points per column, 5 px wide:
+//   47 of 578 columns more than a pixel off Qt's stroke with the rectangles alone, 15 with
+//   the squares). So, from 3 px on, the turned squares of the points near each column's
+//   extremes are added (draw_turned_squares). At 2 px they stand out by at most 0.4 px
+//   and are left out, so that the plot window's twelve leads cost no more.
 void Zentrel_Chart::draw_lines(QPainter& painter, int first, int last) {
     const QRectF area = chart()->plotArea();
     const double ratio = devicePixelRatioF();
@@ -751,16 +772,225 @@ void Zentrel_Chart::draw_lines(QPainter& painter, int first, int last) {
         if (!s->self_drawn || !s->active || s->xs.empty()) continue;
         const QPen pen = s->xy->pen();
         const int w = std::max(1, static_cast<int>(std::lround(pen.widthF() * ratio)));
-        // Columns whose widened rectangles reach into [first, last).
-        const int from = first - (w - 1), to = last + w / 2;
-        const std::vector<std::pair<int, int>> rows = line_rows(*s, mapping, from, to);
+        const int lead = w / 2, trail = w - 1 - lead;  // pixels a column widens by on each side
+        Pixel_Mapping on_grid = mapping;
+        if (w % 2 == 0) {
+            on_grid.left += 0.5;
+            on_grid.top += 0.5;
+        }
+        const bool squares = w >= 3;
+        // Columns whose rectangles or turned squares reach into [first, last).
+        const int reach_out = squares ? static_cast<int>(std::ceil(w / std::sqrt(2.0))) + 1 : 0;
+        const int from = first - trail - reach_out, to = last + lead + reach_out;
+        const std::vector<Column_Reach> reach = line_reach(*s, on_grid, from, to);
+        // Heights beyond the plot area are cut to a row whose rectangle stays outside it.
+        const std::vector<std::pair<int, int>> rows = reach_rows(reach, on_grid, w + 1);
         for (int c = from; c < to; ++c) {
             const auto [top, bottom] = rows[static_cast<std::size_t>(c - from)];
             if (top > bottom) continue;
-            painter.fillRect(QRect(c - w / 2, top - w / 2, w, bottom - top + w), pen.color());
+            painter.fillRect(QRect(c - lead, top - lead, w, bottom - top + w), pen.color());
         }
+        if (squares) draw_turned_squares(painter, *s, mapping, on_grid, reach, rows, from, w, pen.color());
     }
     painter.restore();
+}
+
+namespace {
+
+// floor and ceil of a value well within the range of int, without a call.
+int floor_to_int(double x) {
+    const int t = static_cast<int>(x);
+    return x < t ? t - 1 : t;
+}
+int ceil_to_int(double x) {
+    const int t = static_cast<int>(x);
+    return x > t ? t + 1 : t;
+}
+
+// A square of side 2 * half centred on (u, v) and turned with the unit vector (du, dv):
+// whether it holds the centre of pixel (px, py), its edges ahead and to the right of the
+// direction (rows counted downward) included, as Qt fills an upright one.
+struct Turned_Square {
+    double u, v, du, dv, half;
+    bool holds(int px, int py) const {
+        const double qx = px + 0.5 - u, qy = py + 0.5 - v;
+        const double along = qx * du + qy * dv, across = qy * du - qx * dv;
+        return -half < along && along <= half && -half < across && across <= half;
+    }
+};
+
+// Calls visit(i) for each i in [begin, end) whose y is finite and `near(y)`, `near` being
+// true of a range's least or greatest value whenever it is of a value within (as of the
+// values beyond two thresholds); ranges are ruled out by their extremes. Of a run of
+// equal values only the first and last finite one are visited (see draw_turned_squares).
+template <class Near, class Visit>
+void visit_near(std::span<const double> y, const Range_Extremes& extremes, std::size_t begin, std::size_t end,
+                const Near& near, const Visit& visit) {
+    constexpr std::size_t SCANNED = 64;  // a shorter range is looked through
+    if (end - begin <= SCANNED) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (std::isfinite(y[i]) && near(y[i])) visit(i);
+        return;
+    }
+    const auto [low, high] = extremes.over(y, begin, end);
+    if (!(low <= high) || !(near(low) || near(high))) return;
+    if (low == high) {
+        std::size_t a = begin, b = end - 1;
+        while (!std::isfinite(y[a])) ++a;
+        while (!std::isfinite(y[b])) --b;
+        visit(a);
+        if (b != a) visit(b);
+        return;
+    }
+    const std::size_t middle = begin + (end - begin) / 2;
+    visit_near(y, extremes, begin, middle, near, visit);
+    visit_near(y, extremes, middle, end, near, visit);
+}
+
+}  // namespace
+
+// The turned squares of draw_lines for a line of `width` pixels whose reach and rows per
+// column of `on_grid` (from `from` on) are given. Each column's points (u in [c, c + 1],
+// as line_reach counts them) whose height lies within (sqrt 2 - 1) width / 2 of the
+// column's least or greatest height get the squares of their links to the neighbouring
+// points of finite y (a link of no length has none), placed as Qt places them
+// (`mapping`), painted where no rectangle of the line is. The points come from the block
+// table of extremes. A run of equal heights takes its two ends only: its inner links are
+// level, their squares upright, within the rectangles.
+void Zentrel_Chart::draw_turned_squares(QPainter& painter, const Series& s, const Pixel_Mapping& mapping,
+                                        const Pixel_Mapping& on_grid, const std::vector<Column_Reach>& reach,
+                                        const std::vector<std::pair<int, int>>& rows, int from, int width,
+                                        const QColor& colour) {
+    const double half = 0.5 * width, corner = half * std::sqrt(2.0), near = corner - half;
+    const int lead = width / 2, trail = width - 1 - lead;
+    const int to = from + static_cast<int>(reach.size());
+    const std::size_t n = s.xs.size();
+    // Whether a rectangle of the line holds pixel (px, py).
+    const auto in_rectangles = [&](int px, int py) {
+        for (int c = std::max(from, px - trail); c <= std::min(to - 1, px + lead); ++c) {
+            const auto [top, bottom] = rows[static_cast<std::size_t>(c - from)];
+            if (top <= bottom && py >= top - lead && py <= bottom + trail) return true;
+        }
+        return false;
+    };
+    // Per pixel column of [from, to), the rows its rectangles fill when they are one run,
+    // else none ((1, 0)).
+    std::vector<std::pair<int, int>> filled(reach.size(), {1, 0});
+    for (int px = from; px < to; ++px) {
+        std::pair<int, int> run{1, 0};
+        bool one_run = true;
+        for (int c = std::max(from, px - trail); c <= std::min(to - 1, px + lead); ++c) {
+            const auto [top, bottom] = rows[static_cast<std::size_t>(c - from)];
+            if (top > bottom) continue;
+            if (run.first > run.second) {
+                run = {top - lead, bottom + trail};
+            } else if (top - lead <= run.second + 1 && bottom + trail >= run.first - 1) {
+                run = {std::min(run.first, top - lead), std::max(run.second, bottom + trail)};
+            } else {
+                one_run = false;
+            }
+        }
+        if (one_run) filled[static_cast<std::size_t>(px - from)] = run;
+    }
+    // Points far above or below the plot area reach nothing in it.
+    const double v_low = mapping.top - corner - 1.0;
+    const double v_high = mapping.top + (left_->max() - left_->min()) * mapping.y_scale + corner + 1.0;
+    int column = 0, rectangle_top = 0, rectangle_bottom = 0;  // of the column whose points are visited
+    const auto paint_squares = [&](std::size_t i) {
+        const double u = mapping.u(s.xs[i]), v = mapping.v(s.ys[i]);
+        if (!(v > v_low && v < v_high)) return;
+        // The distances from the point to the nearest pixel centres outside its column's
+        // rectangle, across and down: a square reaching less far fills none of them.
+        const double across = std::min(u - (column - lead - 0.5), column + trail + 1.5 - u);
+        const double down = std::min(v - (rectangle_top - 0.5), rectangle_bottom + 1.5 - v);
+        const double outside = std::min(across, down);
+        for (const std::size_t j : {i - 1, i + 1}) {
+            if (j >= n || !std::isfinite(s.ys[j])) continue;  // (i - 1 wraps past n at 0)
+            const double du = j > i ? mapping.u(s.xs[j]) - u : u - mapping.u(s.xs[j]);
+            const double dv = j > i ? mapping.v(s.ys[j]) - v : v - mapping.v(s.ys[j]);
+            // The square reaches half (|du| + |dv|) / length each way from the point.
+            const double reach_times_length = half * (std::abs(du) + std::abs(dv)), length_squared = du * du + dv * dv;
+            if (!(length_squared > 0.0) || reach_times_length * reach_times_length < outside * outside * length_squared)
+                continue;
+            const double length = std::sqrt(length_squared);
+            if (!std::isfinite(length)) continue;
+            const Turned_Square square{u, v, du / length, dv / length, half};
+            const double extent = half * (std::abs(square.du) + std::abs(square.dv));
+            // In the rectangle's own columns the square's rows lie within it unless it
+            // reaches a row outside.
+            const bool beyond_rows = extent >= down;
+            const int row_low = ceil_to_int(v - extent - 0.5), row_high = floor_to_int(v + extent - 0.5);
+            const int px_high = floor_to_int(u + extent - 0.5);
+            for (int px = ceil_to_int(u - extent - 0.5); px <= px_high; ++px) {
+                if (!beyond_rows && px >= column - lead && px <= column + trail) continue;
+                const std::pair<int, int> full =
+                    px >= from && px < to ? filled[static_cast<std::size_t>(px - from)] : std::pair(1, 0);
+                if (full.first <= row_low && full.second >= row_high) continue;
+                // The square's rows here: between where its edges cross the column's centre
+                // line, a row wider each way, trimmed to the pixels it holds.
+                const double qx = px + 0.5 - u;
+                double low = -extent, high = extent;
+                const auto between = [&](double a, double b) {
+                    low = std::max(low, std::min(a, b));
+                    high = std::min(high, std::max(a, b));
+                };
+                if (square.dv != 0.0)
+                    between((-half - qx * square.du) / square.dv, (half - qx * square.du) / square.dv);
+                if (square.du != 0.0)
+                    between((-half + qx * square.dv) / square.du, (half + qx * square.dv) / square.du);
+                int top = floor_to_int(v + low - 0.5), bottom = ceil_to_int(v + high - 0.5);
+                while (top <= bottom && !square.holds(px, top)) ++top;
+                while (bottom >= top && !square.holds(px, bottom)) --bottom;
+                const auto paint = [&](int from_row, int to_row) {
+                    if (from_row <= to_row) painter.fillRect(QRect(px, from_row, 1, to_row - from_row + 1), colour);
+                };
+                if (full.first <= full.second) {
+                    paint(top, std::min(bottom, full.first - 1));
+                    paint(std::max(top, full.second + 1), bottom);
+                    continue;
+                }
+                int run = 0;  // rows to paint up to py - 1
+                for (int py = top; py <= bottom + 1; ++py) {
+                    if (py <= bottom && !in_rectangles(px, py)) {
+                        ++run;
+                    } else {
+                        paint(py - run, py - 1);
+                        run = 0;
+                    }
+                }
+            }
+        }
+    };
+    // The first index from `at` on whose x is not `before`: by steps doubling from `at`,
+    // then bisection (a column's points follow the last column's).
+    const auto first_not = [&](std::size_t at, const auto& before) {
+        std::size_t low = at, high = at;
+        for (std::size_t step = 1; high < n && before(s.xs[high]); step *= 2) {
+            low = high + 1;
+            high = low + step;
+        }
+        const auto stop = s.xs.begin() + static_cast<std::ptrdiff_t>(std::min(high, n));
+        return static_cast<std::size_t>(
+            std::partition_point(s.xs.begin() + static_cast<std::ptrdiff_t>(low), stop, before) - s.xs.begin());
+    };
+    std::size_t begin = 0;
+    for (int c = from; c < to; ++c) {
+        begin = first_not(begin, [&](double x) { return on_grid.u(x) < c; });
+        const std::size_t end = first_not(begin, [&](double x) { return on_grid.u(x) <= c + 1.0; });
+        const auto [first_row, last_row] = rows[static_cast<std::size_t>(c - from)];
+        if (first_row > last_row) continue;
+        column = c;
+        rectangle_top = first_row - lead;
+        rectangle_bottom = last_row + trail;
+        const Column_Reach& r = reach[static_cast<std::size_t>(c - from)];
+        const double above = r.top + near, below = r.bottom - near;
+        visit_near(s.ys, *s.extremes, begin, end,
+                   [&](double y) {
+                       const double v = on_grid.v(y);
+                       return v < above || v > below;
+                   },
+                   paint_squares);
+    }
 }
 
 std::optional<Zentrel_Chart::Drawn_Line> Zentrel_Chart::drawn_line(int series) {
@@ -771,7 +1001,7 @@ std::optional<Zentrel_Chart::Drawn_Line> Zentrel_Chart::drawn_line(int series) {
     const double ratio = devicePixelRatioF();
     const int first = static_cast<int>(std::floor(mapping.left));
     const int last = static_cast<int>(std::ceil(mapping.left + chart()->plotArea().width() * ratio));
-    return Drawn_Line{first, line_rows(s, mapping, first, last)};
+    return Drawn_Line{first, reach_rows(line_reach(s, mapping, first, last), mapping, 1)};
 }
 
 // Bars first (the ranges make room for them), then the ranges, then the points drawn in

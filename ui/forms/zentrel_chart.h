@@ -188,11 +188,20 @@ private:
     Cell_Grid cell_grid() const;
     void hand_over_points(Series& s);
     bool draws_itself(const Series& s, const Column_Grid& grid) const;
-    // The pixel rows of a one-pixel pen per column of [first, last) for a line drawn here.
-    std::vector<std::pair<int, int>> line_rows(Series& s, const Pixel_Mapping& mapping, int first, int last);
+    // The heights a line drawn here reaches per column of [first, last).
+    std::vector<Column_Reach> line_reach(Series& s, const Pixel_Mapping& mapping, int first, int last);
+    // Per column of a reach, its first and last pixel row ((1, 0) where the line misses the
+    // column), heights beyond the plot area cut to `margin` rows past its edge.
+    std::vector<std::pair<int, int>> reach_rows(const std::vector<Column_Reach>& reach, const Pixel_Mapping& mapping,
+                                                int margin) const;
     // Paints the lines the chart draws itself, over the viewport's device pixel columns
     // [first, last) (clipped to the plot area).
     void draw_lines(QPainter& painter, int first, int last);
+    // Paints the turned squares of a line's pen at the points near its columns' extremes
+    // (see draw_lines), given the line's reach and rows per column from `from` on.
+    void draw_turned_squares(QPainter& painter, const Series& s, const Pixel_Mapping& mapping,
+                             const Pixel_Mapping& on_grid, const std::vector<Column_Reach>& reach,
+                             const std::vector<std::pair<int, int>>& rows, int from, int width, const QColor& colour);
     void update_now();
     void rebuild_bars(Series& s);
     void apply_ranges();
