@@ -357,15 +357,16 @@ BENCHMARK(BM_PlotDragMove)->Arg(2'000)->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A chart window of 1000 x 600 with 12 lines of state.range(0) samples 0.4 ms apart,
+// A chart window of 1000 x 600 with `lines` lines of state.range(0) samples 0.4 ms apart,
 // each a random walk, given as whole lines as the signal analysis window gives them, drawn
 // with the chart's own pen or `pen_width` pixels wide.
-std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state, std::optional<int> pen_width = {}) {
+std::unique_ptr<Zentrel_Chart> shown_chart_window(benchmark::State& state, std::optional<int> pen_width = {},
+                                                  int lines = 12) {
     offscreen_application();
     auto chart = std::make_unique<Zentrel_Chart>("Chart", nullptr);
     chart->resize(1000, 600);
     const auto n = static_cast<std::size_t>(state.range(0));
-    for (int l = 0; l < 12; ++l) {
+    for (int l = 0; l < lines; ++l) {
         const int s = chart->add_series(Series_Kind::Line, QString("Lead%1").arg(l + 1));
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i) x[i] = 0.0004 * static_cast<double>(i);
@@ -388,15 +389,18 @@ BENCHMARK(BM_ChartDragMove)->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The same with lines 5 px wide, the widest the signal analysis window's "Line thickness"
-// offers (the chart adds the turned squares of Qt's square caps near each column's
-// extremes, which the 2 px of the other rows leave out).
-void BM_ChartWideZoomScrollUndo(benchmark::State& state) { zoom_scroll_undo(state, *shown_chart_window(state, 5)); }
+// The signal analysis window's charts: their two long lines (the primary and the
+// secondary signal) 5 px wide, the widest its "Line thickness" offers (the chart adds the
+// turned squares of Qt's square caps near each column's extremes, which the 2 px of the
+// plot window's leads leave out).
+void BM_ChartWideZoomScrollUndo(benchmark::State& state) {
+    zoom_scroll_undo(state, *shown_chart_window(state, 5, 2));
+}
 BENCHMARK(BM_ChartWideZoomScrollUndo)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_ChartWideDragMove(benchmark::State& state) { scroll_moves(state, *shown_chart_window(state, 5)); }
+void BM_ChartWideDragMove(benchmark::State& state) { scroll_moves(state, *shown_chart_window(state, 5, 2)); }
 BENCHMARK(BM_ChartWideDragMove)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
