@@ -109,40 +109,48 @@ int pattern_cutoff_procedure(Surface_Class& map, const std::string& kind, double
     return cutoff;
 }
 
-std::array<int, 3> pattern_cutoff_pass(Surface_Class& map, double drop_percent, User_Interaction* ui) {
+namespace {
+
+// The procedure for "LIA", "LRA" and "Focal" in turn over the window under one onset
+// index, Focal with the coherence rule `focal`. The three cutoffs.
+std::array<int, 3> each_kind_cutoff(Surface_Class& map, double drop_percent, const Sample_Window& window,
+                                    Focal_Coherence focal, User_Interaction* ui) {
     Onset_Index_Scope fast(map);
     std::array<int, 3> cutoffs{};
-    for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k) {
-        const Focal_Coherence coherence{PATTERN_KINDS[k] == "Focal", FOCAL_COHERENCE_PERCENT};
-        cutoffs[k] = pattern_cutoff_procedure(map, PATTERN_KINDS[k], drop_percent, {}, coherence, ui);
-    }
+    for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k)
+        cutoffs[k] = pattern_cutoff_procedure(map, PATTERN_KINDS[k], drop_percent, window,
+                                              PATTERN_KINDS[k] == "Focal" ? focal : Focal_Coherence{}, ui);
     return cutoffs;
+}
+
+// cut(map) on every map in turn, each announced on ui (shown).
+template <class Cut>
+void each_map_cutoff(std::vector<Surface_Class>& maps, User_Interaction* ui, const Cut& cut) {
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        progress_add(ui, "Performing cutoff on geo: " + std::to_string(i));
+        cut(maps[i]);
+    }
+}
+
+}  // namespace
+
+std::array<int, 3> pattern_cutoff_pass(Surface_Class& map, double drop_percent, User_Interaction* ui) {
+    return each_kind_cutoff(map, drop_percent, {}, {true, FOCAL_COHERENCE_PERCENT}, ui);
 }
 
 std::array<int, 3> all_kinds_cutoff(Surface_Class& map, double drop_percent, const Sample_Window& window,
                                     User_Interaction* ui) {
-    Onset_Index_Scope fast(map);
     map.undelete_all_occurrences();
-    std::array<int, 3> cutoffs{};
-    for (std::size_t k = 0; k < PATTERN_KINDS.size(); ++k)
-        cutoffs[k] = pattern_cutoff_procedure(map, PATTERN_KINDS[k], drop_percent, window, {}, ui);
-    return cutoffs;
+    return each_kind_cutoff(map, drop_percent, window, {}, ui);
 }
 
 void all_maps_all_kinds_cutoff(std::vector<Surface_Class>& maps, double drop_percent, const Sample_Window& window,
                                User_Interaction* ui) {
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-        progress_add(ui, "Performing cutoff on geo: " + std::to_string(i));
-        all_kinds_cutoff(maps[i], drop_percent, window, ui);
-    }
+    each_map_cutoff(maps, ui, [&](Surface_Class& map) { all_kinds_cutoff(map, drop_percent, window, ui); });
 }
 
 void all_maps_pattern_cutoff(std::vector<Surface_Class>& maps, double drop_percent, User_Interaction* ui) {
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-        progress_add(ui, "Performing cutoff on geo: " + std::to_string(i));
-        Onset_Index_Scope fast(maps[i]);
-        for (const std::string& kind : PATTERN_KINDS) pattern_cutoff_procedure(maps[i], kind, drop_percent, {}, {}, ui);
-    }
+    each_map_cutoff(maps, ui, [&](Surface_Class& map) { each_kind_cutoff(map, drop_percent, {}, {}, ui); });
 }
 
 std::array<int, 3> static_threshold_cutoff(Surface_Class& map, double fraction, int set, User_Interaction* ui) {
