@@ -39,3 +39,13 @@ Selected_Input select_input(const std::uint8_t* data, std::size_t size);
 // The views point into text.
 std::vector<std::vector<std::string_view>> comma_rows(std::string_view text,
                                                       std::size_t max_rows = std::numeric_limits<std::size_t>::max());
+
+// The lines of a text, each ended by CR LF, LF or CR alone (the end left out); a last line
+// without an end is a line too, and an empty text holds none. The targets' own splitter,
+// apart from the readers' code, so that an oracle cannot share the fault it looks for.
+// The views point into text.
+std::vector<std::string_view> text_lines(std::string_view text);
+
+// The text with every line end (CR LF, LF or CR alone) written as CR alone: the form of
+// a seed as an export whose lines end in CR.
+std::string with_cr_line_ends(std::string_view text);

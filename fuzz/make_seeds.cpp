@@ -169,9 +169,13 @@ int main(int argc, char** argv) {
         fs::copy_file(f, out / "carto_points" / f.filename());
     fs::create_directories(out / "carto_visitag");
     fs::copy_file(data / "carto" / "base" / "VisiTagExport" / "Sites.txt", out / "carto_visitag" / "Sites.txt");
-    fs::create_directories(out / "carto_paso");
-    for (const fs::path& f : fixtures(data / "carto" / "base" / "PaSoExport", ".txt"))
-        fs::copy_file(f, out / "carto_paso" / f.filename());
+    // The beat and Acutus readers meet exports whose lines end in CR alone: each of their
+    // seeds is written a second time in that form.
+    for (const fs::path& f : fixtures(data / "carto" / "base" / "PaSoExport", ".txt")) {
+        const std::string bytes = read_file_bytes(f);
+        write_file_bytes(out / "carto_paso" / f.filename(), bytes);
+        write_file_bytes(out / "carto_paso" / ("cr_" + f.filename().string()), with_cr_line_ends(bytes));
+    }
     fs::create_directories(out / "carto_point_export");
     write_file_bytes(out / "carto_point_export" / "point.xml",
                      "<?xml version=\"1.0\"?>\n<Point_Export ID=\"1\">\n"
@@ -209,8 +213,11 @@ int main(int argc, char** argv) {
                   {"movie_map", {39}}, {"IsoChron", {19}}};
     for (const auto& kind : acutus)
         for (const fs::path& f : fixtures(data / "acutus", kind.part))
-            for (std::uint8_t selector : kind.selectors)
-                write_file_bytes(out / "acutus" / (std::to_string(selector) + "_" + f.filename().string()),
-                            selected(selector, read_file_bytes(f)));
+            for (std::uint8_t selector : kind.selectors) {
+                const std::string name = std::to_string(selector) + "_" + f.filename().string();
+                const std::string bytes = read_file_bytes(f);
+                write_file_bytes(out / "acutus" / name, selected(selector, bytes));
+                write_file_bytes(out / "acutus" / ("cr_" + name), selected(selector, with_cr_line_ends(bytes)));
+            }
     return 0;
 }
