@@ -22,19 +22,31 @@ bool point_value_mapped(const Data_Point& point, double value, int mapping_syste
 // The one refusal of a command that finds no triangle of the map holding values of the
 // kinds (none of them) in set, saying why and what would help:
 //   "<map> has no <kind> values on its surface: no triangle holds one at its three
-//   corners; <n> of its <m> data points hold one<reason>: nothing to measure."
-// <n> counts the points holding a value of the kind, whatever their type. The reason is
+//   corners; <n> of the <m> data points of the current set '<name>' hold one<reason>:
+//   nothing to measure."
+// The set counted is named ("the set '<name>'" when it is not the map's current set);
+// <n> counts its points holding a value of the kind, whatever their type. The reason is
 // the first that holds, as the linking and the projection decide:
+//   - of the map, which no set mends: it has no nodes, no triangles, or its triangles
+//     are all removed (", and the map's triangles are all removed");
 //   - of the set: fewer than 3 points (", and a set of fewer than 3 points is not mapped
 //     onto the surface"); no Normal point lies in the linking box of a node (", and none
 //     of its data points lies within the linking radius of a node, <R> mm (raise ...)");
 //   - of the kind: no point holds one (the count says so, no reason follows); none of
 //     those that do is Normal; none of the Normal ones lies in the linking box of a
-//     node; the nodes they reach make up no whole triangle; their values were not
-//     mapped onto the nodes since.
+//     node; the nodes they reach make up no whole triangle; the nodes holding one (as
+//     a loader writing values on the nodes leaves them) make up no whole triangle;
+//     their values were not mapped onto the nodes since.
+// When another set of the map holds the kind (not the current set), "; " and the first
+// of them that would help: "the set '<name>' holds one at the three corners of a
+// triangle, so making it current would help" (its nodes hold them), or "<n> of the <m>
+// data points of the set '<name>' hold one, enough to value a whole triangle, so making
+// it current and running Force interpolation would help"; else the first whose points
+// hold one, counted with its own reason, never saying it would help.
 // With several kinds the first sentence lists them ("LAT, Volt"), each kind has its
-// clause "<kind>: <n> of its <m> data points hold one<reason of the kind>", and a reason
-// of the set follows the clauses after "; ".
+// clause "<kind>: <n> of the <m> data points ... hold one<reason of the kind>", a reason
+// of the map or the set follows the clauses after "; ", then each kind's other set
+// ("<kind>: the set ...").
 std::string no_values_message(Surface_Class& map, int set, const std::vector<std::string>& kinds);
 std::string no_values_message(Surface_Class& map, int set, const std::string& kind);
 // The refusal of a command measuring the data points themselves, when none of them

@@ -651,8 +651,9 @@ protected:
     // Both points left are trains of deflections every 180 ms: each has a cycle length.
     std::string no_mean_afcl() const {
         return intermediate.filename().string() +
-               " has no Mean AFCL values on its surface: no triangle holds one at its three corners; 2 of its 2 data "
-               "points hold one, and a set of fewer than 3 points is not mapped onto the surface: nothing to measure.";
+               " has no Mean AFCL values on its surface: no triangle holds one at its three corners; 2 of the 2 data "
+               "points of the current set 'LA_set' hold one, and a set of fewer than 3 points is not mapped onto the "
+               "surface: nothing to measure.";
     }
 
     fs::path data = tmp / "data dir 'q\" ;$(x)";

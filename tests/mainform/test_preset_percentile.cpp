@@ -37,8 +37,8 @@ TEST(PresetPercentile, Percentile) {
     for (Geometry_Vertex& node : w.map().Surface_Node_Set) node.set_value(0, 0, NO_VALUE);
     w.ui.expect_text("Percentile:", "90")
         .expect_message("Grid has no Value 1 values on its surface: no triangle holds one at its three corners; 3 of "
-                        "its 3 data points hold one, but their values have not been mapped onto the surface: nothing "
-                        "to measure.");
+                        "the 3 data points of the current set 'Base data points set' hold one, but their values have "
+                        "not been mapped onto the surface: nothing to measure.");
     w.trigger("LCCpartrec1");
     w.ui.verify();
 

@@ -16,6 +16,7 @@
 #include "numerics/conversions.h"
 #include "surface/islands.h"
 #include "surface/map_quantitative.h"
+#include "surface/map_values.h"
 #include "tests/support/quantitative_map.h"
 #include "ui/forms/chart_windows.h"
 #include "ui/forms/common_forms.h"
@@ -675,10 +676,10 @@ Rows columns(const Rows& rows, std::size_t first, std::size_t last) {
 TEST_F(MapsWithoutValues, EveryMapAnalysisSaysSoAndMakesNothing) {
     // Each point lies on its node (10 mm apart, radius 10 mm) and holds nothing.
     const std::string LAT = "Grid has no LAT values on its surface: no triangle holds one at its three corners; 0 of "
-                            "its 9 data points hold one: nothing to measure.";
+                            "the 9 data points of the current set 'Base set' hold one: nothing to measure.";
     const std::string ALL = "Grid has no LAT, Volt values on its surface: no triangle holds one at its three corners; "
-                            "LAT: 0 of its 9 data points hold one; Volt: 0 of its 9 data points hold one: nothing to "
-                            "measure.";
+                            "LAT: 0 of the 9 data points of the current set 'Base set' hold one; Volt: 0 of the 9 data "
+                            "points of the current set 'Base set' hold one: nothing to measure.";
     // The histograms measure the data points themselves.
     const std::string POINTS = "Grid has no LAT values: nothing to measure.";
     struct Case {
@@ -724,56 +725,160 @@ TEST_F(MapsWithoutValues, EveryMapAnalysisSaysSoAndMakesNothing) {
 
 namespace {
 
-// A point of the one-triangle map: its place, LAT and Volt (NO_VALUE: none), its type.
+// A point of the small maps: its place, LAT and Volt (NO_VALUE: none), its type.
 struct Triangle_Point {
     std::array<double, 3> at;
     double lat, volt;
     int type = DATA_POINT_NORMAL;
 };
 
-// "Tri": one triangle on nodes (0, 0, 0), (10, 0, 0), (0, 10, 0) mm, the linking radius
-// 10 mm, the kinds LAT (current) and Volt, set 0 of the given points, linked; the values
-// mapped onto the nodes as a load maps them, unless `mapped` is false.
-Surface_Class triangle_map(const std::vector<Triangle_Point>& points, bool mapped = true) {
+// A data point set of the small maps; `mapped` maps its values onto its own row of the
+// node values, as when it was last current.
+struct Small_Set {
+    const char* name;
+    std::vector<Triangle_Point> points;
+    bool mapped = true;
+};
+
+// A map of the given nodes and triangles, the linking radius 10 mm, the kinds LAT
+// (current) and Volt, and the sets, each linked and (when mapped) mapped in turn; set 0
+// current and linked.
+Surface_Class small_map(const char* name, const std::vector<std::array<double, 3>>& nodes,
+                        const std::vector<std::array<std::int32_t, 3>>& triangles, const std::vector<Small_Set>& sets) {
     Surface_Class map;
-    map.Surface_Name = "Tri";
-    for (const std::array<double, 3>& at : {std::array<double, 3>{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}) {
+    map.Surface_Name = name;
+    for (const std::array<double, 3>& at : nodes) {
         Geometry_Vertex v;
         v.Position = v.Original_Position = at;
         map.Surface_Node_Set.push_back(v);
     }
-    Geometry_Triangle t;
-    t.Nodes = {0, 1, 2};
-    map.Triangles_Set.push_back(t);
+    for (const std::array<std::int32_t, 3>& corners : triangles) {
+        Geometry_Triangle t;
+        t.Nodes = corners;
+        map.Triangles_Set.push_back(t);
+    }
     map.find_neig_nodes_and_neig_triangles();
     map.calculate_areas_of_triangles();
     map.Data_Points_Filling_Threshold_mm = 10.0;
-    for (const char* name : {"LAT", "Volt"}) map.Values_List.add_value(Value_Description_Class::defined(name));
+    for (const char* kind : {"LAT", "Volt"}) map.Values_List.add_value(Value_Description_Class::defined(kind));
     map.Values_List.Current_Value_Name = "LAT";
-    Data_Point_Set_Class set;
-    set.Name = "Set";
-    for (const Triangle_Point& tp : points) {
-        Data_Point p;
-        p.Position = p.Original_Position = tp.at;
-        p.Point_Type = tp.type;
-        p.Values = {tp.lat, tp.volt};
-        set.Data_Points.push_back(p);
+    for (const Small_Set& s : sets) {
+        Data_Point_Set_Class set;
+        set.Name = s.name;
+        for (const Triangle_Point& tp : s.points) {
+            Data_Point p;
+            p.Position = p.Original_Position = tp.at;
+            p.Point_Type = tp.type;
+            p.Values = {tp.lat, tp.volt};
+            set.Data_Points.push_back(p);
+        }
+        map.Data_Point_Set.push_back(set);
     }
-    map.Data_Point_Set.push_back(set);
+    for (std::size_t s = sets.size(); s-- > 0;) {
+        map.calculate_closest_nodes_and_data_points_ALL(static_cast<int>(s));
+        if (sets[s].mapped) map.interpolate_all_values(0, static_cast<int>(s));
+    }
     map.Current_Data_Points_Set_Ptr = 0;
     map.Current_Data_Point_Ptr = 0;
-    map.calculate_closest_nodes_and_data_points_ALL(0);
-    if (mapped) map.interpolate_all_values(0, 0);
     return map;
+}
+
+const std::vector<std::array<double, 3>> TRI_NODES = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+
+// "Tri": one triangle on nodes (0, 0, 0), (10, 0, 0), (0, 10, 0) mm, set 0 ("Set") of the
+// given points, mapped unless `mapped` is false.
+Surface_Class triangle_map(const std::vector<Triangle_Point>& points, bool mapped = true) {
+    return small_map("Tri", TRI_NODES, {{0, 1, 2}}, {{"Set", points, mapped}});
+}
+
+// "Tri" with more sets after "Set".
+Surface_Class triangle_map(const std::vector<Small_Set>& sets) {
+    return small_map("Tri", TRI_NODES, {{0, 1, 2}}, sets);
+}
+
+// One Normal point on each node of "Tri" (dz mm above it) with these LATs and Volts.
+std::vector<Triangle_Point> on_nodes(std::array<double, 3> lat, std::array<double, 3> volt, double dz = 0.0) {
+    std::vector<Triangle_Point> points;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::array<double, 3>& n = TRI_NODES[i];
+        points.push_back({{n[0], n[1], n[2] + dz}, lat[i], volt[i]});
+    }
+    return points;
+}
+
+// "Quad": nodes (0, 0, 0), (5, 0, 0), (0, 5, 0), (5, 5, 0) mm, triangles (0, 1, 2) and
+// (1, 3, 2), one point on each node without values (set 0, "Set"), then LAT written on
+// nodes 0 and 1 and Volt on node 0, and on their points, as the AcQMap loaders write a
+// file's values: on the node and on the point of the same index, nothing mapped.
+Surface_Class acqmap_map() {
+    const std::vector<std::array<double, 3>> nodes = {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {5, 5, 0}};
+    std::vector<Triangle_Point> points;
+    for (const std::array<double, 3>& n : nodes) points.push_back({n, NO_VALUE, NO_VALUE});
+    Surface_Class map = small_map("Quad", nodes, {{0, 1, 2}, {1, 3, 2}}, {{"Set", points, false}});
+    const auto write = [&map](std::size_t node, int kind, double v) {
+        map.Surface_Node_Set[node].set_value(0, kind, v);
+        map.Data_Point_Set[0].Data_Points[node].Values[static_cast<std::size_t>(kind)] = v;
+    };
+    write(0, 0, 1.0);
+    write(1, 0, 2.0);
+    write(0, 1, 0.5);
+    return map;
+}
+
+// "Tri" with its triangle removed (removed = 1), or with no triangles at all, or no
+// nodes and no triangles; its set's values on the nodes first, and a second set,
+// "Mapped", whose values are on the nodes too.
+Surface_Class without_surface(int removed) {
+    Surface_Class map = triangle_map({{"Set", on_nodes({1, 2, 3}, {0.5, 0.6, 0.7})},
+                                      {"Mapped", on_nodes({4, 5, 6}, {0.1, 0.2, 0.3})}});
+    if (removed == 1) {
+        map.Triangles_Set[0].Removed = 1;
+        return map;
+    }
+    map.Triangles_Set.clear();
+    if (removed == 2) map.Surface_Node_Set.clear();
+    map.find_neig_nodes_and_neig_triangles();
+    return map;
+}
+
+// "Tri" whose current set "Set" holds no value, with other sets after it: "Unmapped"
+// (LAT on the nodes' points, its values never mapped) and "Mapped" (LAT mapped onto its
+// row of the node values).
+Surface_Class lat_mapped_in_another_set() {
+    return triangle_map({{"Set", on_nodes({NO_VALUE, NO_VALUE, NO_VALUE}, {NO_VALUE, NO_VALUE, NO_VALUE})},
+                         {"Unmapped", on_nodes({1, 2, 3}, {NO_VALUE, NO_VALUE, NO_VALUE}), false},
+                         {"Mapped", on_nodes({4, 5, 6}, {NO_VALUE, NO_VALUE, NO_VALUE})}});
+}
+
+// The same with "Far" (both kinds 10 mm above the nodes, out of every node's reach) and
+// "Unmapped" (both kinds on the nodes' points, never mapped).
+Surface_Class values_unmapped_in_another_set() {
+    return triangle_map({{"Set", on_nodes({NO_VALUE, NO_VALUE, NO_VALUE}, {NO_VALUE, NO_VALUE, NO_VALUE})},
+                         {"Far", on_nodes({1, 2, 3}, {0.5, 0.6, 0.7}, 10)},
+                         {"Unmapped", on_nodes({1, 2, 3}, {0.5, 0.6, 0.7}), false}});
+}
+
+// The same with "Far" (LAT 10 mm above the nodes) and "Pair" (both kinds at 2 points).
+Surface_Class values_in_sets_that_cannot_help() {
+    return triangle_map({{"Set", on_nodes({NO_VALUE, NO_VALUE, NO_VALUE}, {NO_VALUE, NO_VALUE, NO_VALUE})},
+                         {"Far", on_nodes({1, 2, 3}, {NO_VALUE, NO_VALUE, NO_VALUE}, 10)},
+                         {"Pair", {{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}}}});
+}
+
+// What no_values_message says before the reasons.
+std::string refusal_of(const std::string& map, const std::string& kinds) {
+    return map + " has no " + kinds + " values on its surface: no triangle holds one at its three corners; ";
 }
 
 }  // namespace
 
 TEST_F(MapsWithoutValues, TheRefusalSaysWhyNoTriangleHoldsTheKind) {
-    const std::string LAT = "Tri has no LAT values on its surface: no triangle holds one at its three corners; ";
-    const std::string BOTH = "Tri has no LAT, Volt values on its surface: no triangle holds one at its three corners; ";
+    const std::string LAT = refusal_of("Tri", "LAT");
+    const std::string BOTH = refusal_of("Tri", "LAT, Volt");
     const std::string RAISE = "10 mm (raise the data point space filling threshold in the annotation parameters)";
     const std::string END = ": nothing to measure.";
+    const std::string OF_SET = " data points of the current set 'Set' hold";
+    const std::string NONE = "0 of the 3" + OF_SET + " one";
     const double NO = NO_VALUE;
     struct Case {
         const char* what;
@@ -784,20 +889,20 @@ TEST_F(MapsWithoutValues, TheRefusalSaysWhyNoTriangleHoldsTheKind) {
     const Case cases[] = {
         {"two valued points: too few to map",
          triangle_map({{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}}),
-         LAT + "2 of its 2 data points hold one, and a set of fewer than 3 points is not mapped onto the surface" + END,
-         BOTH + "LAT: 2 of its 2 data points hold one; Volt: 2 of its 2 data points hold one; a set of fewer than 3 "
-                "points is not mapped onto the surface" + END},
+         LAT + "2 of the 2" + OF_SET + " one, and a set of fewer than 3 points is not mapped onto the surface" + END,
+         BOTH + "LAT: 2 of the 2" + OF_SET + " one; Volt: 2 of the 2" + OF_SET + " one; a set of fewer than 3 points "
+                "is not mapped onto the surface" + END},
         // 10 mm above each node: exactly the radius, outside the strict box.
         {"three valued points beyond the linking radius",
-         triangle_map({{{0, 0, 10}, 1, 0.5}, {{10, 0, 10}, 2, 0.6}, {{0, 10, 10}, 3, 0.7}}),
-         LAT + "3 of its 3 data points hold one, and none of its data points lies within the linking radius of a "
-               "node, " + RAISE + END,
-         BOTH + "LAT: 3 of its 3 data points hold one; Volt: 3 of its 3 data points hold one; none of its data "
-                "points lies within the linking radius of a node, " + RAISE + END},
+         triangle_map(on_nodes({1, 2, 3}, {0.5, 0.6, 0.7}, 10)),
+         LAT + "3 of the 3" + OF_SET + " one, and none of its data points lies within the linking radius of a node, " +
+             RAISE + END,
+         BOTH + "LAT: 3 of the 3" + OF_SET + " one; Volt: 3 of the 3" + OF_SET + " one; none of its data points lies "
+                "within the linking radius of a node, " + RAISE + END},
         {"points on the nodes holding no value",
-         triangle_map({{{0, 0, 0}, NO, NO}, {{10, 0, 0}, NO, NO}, {{0, 10, 0}, NO, NO}}),
-         LAT + "0 of its 3 data points hold one" + END,
-         BOTH + "LAT: 0 of its 3 data points hold one; Volt: 0 of its 3 data points hold one" + END},
+         triangle_map(on_nodes({NO, NO, NO}, {NO, NO, NO})),
+         LAT + NONE + END,
+         BOTH + "LAT: " + NONE + "; Volt: " + NONE + END},
         // Several kinds, each its own reason: LAT only on a location-only point; Volt on
         // that point and on a Normal point 50 mm above node 0.
         {"several kinds, each its own reason",
@@ -806,25 +911,76 @@ TEST_F(MapsWithoutValues, TheRefusalSaysWhyNoTriangleHoldsTheKind) {
                        {{0, 10, 0}, NO, NO},
                        {{0, 0, 50}, NO, 0.5},
                        {{0, 0, 0}, 3, 0.7, DATA_POINT_LOCATION_ONLY}}),
-         LAT + "1 of its 5 data points holds one, but none of them is a Normal point, the only type mapped onto the "
+         LAT + "1 of the 5" + OF_SET + "s one, but none of them is a Normal point, the only type mapped onto the "
                "surface" + END,
-         BOTH + "LAT: 1 of its 5 data points holds one, but none of them is a Normal point, the only type mapped "
-                "onto the surface; Volt: 2 of its 5 data points hold one, but none of the Normal ones lies within "
-                "the linking radius of a node, " + RAISE + END},
+         BOTH + "LAT: 1 of the 5" + OF_SET + "s one, but none of them is a Normal point, the only type mapped onto "
+                "the surface; Volt: 2 of the 5" + OF_SET + " one, but none of the Normal ones lies within the linking "
+                "radius of a node, " + RAISE + END},
         // (5, 0, 0) is in the boxes of nodes 0 and 1, 10 mm from node 2 along y: nothing
         // reaches node 2.
         {"valued points reaching two corners",
          triangle_map({{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}, {{5, 0, 0}, 3, 0.7}}),
-         LAT + "3 of its 3 data points hold one, but no triangle has all three corners within the linking radius of "
-               "such a point, " + RAISE + END,
-         BOTH + "LAT: 3 of its 3 data points hold one, but no triangle has all three corners within the linking "
-                "radius of such a point, " + RAISE + "; Volt: 3 of its 3 data points hold one, but no triangle has "
-                "all three corners within the linking radius of such a point, " + RAISE + END},
+         LAT + "3 of the 3" + OF_SET + " one, but no triangle has all three corners within the linking radius of such "
+               "a point, " + RAISE + END,
+         BOTH + "LAT: 3 of the 3" + OF_SET + " one, but no triangle has all three corners within the linking radius of "
+                "such a point, " + RAISE + "; Volt: 3 of the 3" + OF_SET + " one, but no triangle has all three "
+                "corners within the linking radius of such a point, " + RAISE + END},
         {"valued points on the nodes, never mapped",
-         triangle_map({{{0, 0, 0}, 1, 0.5}, {{10, 0, 0}, 2, 0.6}, {{0, 10, 0}, 3, 0.7}}, false),
-         LAT + "3 of its 3 data points hold one, but their values have not been mapped onto the surface" + END,
-         BOTH + "LAT: 3 of its 3 data points hold one, but their values have not been mapped onto the surface; Volt: "
-                "3 of its 3 data points hold one, but their values have not been mapped onto the surface" + END},
+         triangle_map(on_nodes({1, 2, 3}, {0.5, 0.6, 0.7}), false),
+         LAT + "3 of the 3" + OF_SET + " one, but their values have not been mapped onto the surface" + END,
+         BOTH + "LAT: 3 of the 3" + OF_SET + " one, but their values have not been mapped onto the surface; Volt: 3 of "
+                "the 3" + OF_SET + " one, but their values have not been mapped onto the surface" + END},
+        // Every point of "Quad" reaches its 4 nodes: mapped, LAT and Volt would value both
+        // triangles; as written, nodes 0 and 1 hold LAT, node 0 Volt.
+        {"values written on 2 of 4 nodes",
+         acqmap_map(),
+         refusal_of("Quad", "LAT") + "2 of the 4" + OF_SET + " one, but only 2 of the map's 4 surface nodes hold one, "
+                                     "and they make up no whole triangle" + END,
+         refusal_of("Quad", "LAT, Volt") + "LAT: 2 of the 4" + OF_SET + " one, but only 2 of the map's 4 surface nodes "
+                                           "hold one, and they make up no whole triangle; Volt: 1 of the 4" + OF_SET +
+             "s one, but only 1 of the map's 4 surface nodes holds one" + END},
+        // No set can mend these: "Mapped" holds both kinds at the triangle's corners.
+        {"every triangle removed",
+         without_surface(1),
+         LAT + "3 of the 3" + OF_SET + " one, and the map's triangles are all removed" + END,
+         BOTH + "LAT: 3 of the 3" + OF_SET + " one; Volt: 3 of the 3" + OF_SET + " one; the map's triangles are all "
+                "removed" + END},
+        {"nodes without triangles",
+         without_surface(0),
+         LAT + "3 of the 3" + OF_SET + " one, and the map has no triangles" + END,
+         BOTH + "LAT: 3 of the 3" + OF_SET + " one; Volt: 3 of the 3" + OF_SET + " one; the map has no triangles" +
+             END},
+        {"points on a map without nodes",
+         without_surface(2),
+         LAT + "3 of the 3" + OF_SET + " one, and the map has no surface nodes" + END,
+         BOTH + "LAT: 3 of the 3" + OF_SET + " one; Volt: 3 of the 3" + OF_SET + " one; the map has no surface nodes" +
+             END},
+        // The current set holds no value; of the other sets, one whose nodes hold LAT at
+        // the triangle's corners helps at once and comes before one that needs mapping.
+        {"another set holding LAT at a triangle's corners",
+         lat_mapped_in_another_set(),
+         LAT + NONE + "; the set 'Mapped' holds one at the three corners of a triangle, so making it current would "
+                      "help" + END,
+         BOTH + "LAT: " + NONE + "; Volt: " + NONE + "; LAT: the set 'Mapped' holds one at the three corners of a "
+                "triangle, so making it current would help" + END},
+        // One that needs mapping comes before one that would not help.
+        {"another set whose points would value a triangle once mapped",
+         values_unmapped_in_another_set(),
+         LAT + NONE + "; 3 of the 3 data points of the set 'Unmapped' hold one, enough to value a whole triangle, so "
+                      "making it current and running Force interpolation would help" + END,
+         BOTH + "LAT: " + NONE + "; Volt: " + NONE + "; LAT: 3 of the 3 data points of the set 'Unmapped' hold one, "
+                "enough to value a whole triangle, so making it current and running Force interpolation would help; "
+                "Volt: 3 of the 3 data points of the set 'Unmapped' hold one, enough to value a whole triangle, so "
+                "making it current and running Force interpolation would help" + END},
+        // Sets that would not help are named with their reason, never as help.
+        {"other sets holding a kind that would not help",
+         values_in_sets_that_cannot_help(),
+         LAT + NONE + "; 3 of the 3 data points of the set 'Far' hold one, and none of its data points lies within "
+                      "the linking radius of a node, " + RAISE + END,
+         BOTH + "LAT: " + NONE + "; Volt: " + NONE + "; LAT: 3 of the 3 data points of the set 'Far' hold one, and "
+                "none of its data points lies within the linking radius of a node, " + RAISE +
+             "; Volt: 2 of the 2 data points of the set 'Pair' hold one, and a set of fewer than 3 points is not "
+             "mapped onto the surface" + END},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -843,6 +999,59 @@ TEST_F(MapsWithoutValues, TheRefusalSaysWhyNoTriangleHoldsTheKind) {
             trigger(command.action);
             ui.verify();
             EXPECT_EQ(map().Values_List.get_values_number(), 2) << command.action;
+        }
+    }
+
+    // A set counted that is not the current one is named without "current"; the set
+    // that is current ("Mapped") is never offered.
+    Surface_Class other = lat_mapped_in_another_set();
+    other.Current_Data_Points_Set_Ptr = 2;
+    EXPECT_EQ(no_values_message(other, 1, "LAT"),
+              LAT + "3 of the 3 data points of the set 'Unmapped' hold one, but their values have not been mapped "
+                    "onto the surface" + END);
+}
+
+TEST_F(MapsWithoutValues, WhatTheRefusalOffersHelps) {
+    // Done as the refusal says, the set made current in the set box (and mapped): the
+    // area command measures that set; a set it names without offering still has none.
+    const std::string RAISE = "10 mm (raise the data point space filling threshold in the annotation parameters)";
+    struct Case {
+        const char* what;
+        Surface_Class map;
+        int set;
+        bool mapping;
+        std::string refusal;  // "" when the command measures
+    };
+    const Case cases[] = {
+        {"its nodes hold them", lat_mapped_in_another_set(), 2, false, ""},
+        {"its points would, once mapped", values_unmapped_in_another_set(), 2, true, ""},
+        {"its points lie beyond the radius", values_in_sets_that_cannot_help(), 1, false,
+         refusal_of("Tri", "LAT") + "3 of the 3 data points of the current set 'Far' hold one, and none of its data "
+                                    "points lies within the linking radius of a node, " + RAISE +
+             "; 2 of the 2 data points of the set 'Pair' hold one, and a set of fewer than 3 points is not mapped "
+             "onto the surface: nothing to measure."},
+    };
+    ui.allow_unexpected_prompts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        install(c.map);
+        window.update_controls_state();
+        window.Data_Point_Set_Selection_ComboBox->setCurrentIndex(c.set);
+        emit window.Data_Point_Set_Selection_ComboBox->activated(c.set);
+        ASSERT_EQ(map().Current_Data_Points_Set_Ptr, c.set);
+        if (c.mapping) trigger("Forceinterpolation1");
+        if (c.refusal.empty()) {
+            ui.expect_text("Threshold: ", "1");
+            expect_table();
+        } else {
+            ui.expect_message(c.refusal);
+        }
+        trigger("Getareaandareaofvalueaboveandbeyondspecifiedthreshold1");
+        ui.verify();
+        if (c.refusal.empty()) {
+            // The set measured, and all of the triangle's 0.5 cm2 at or above 1.
+            EXPECT_EQ(shown()[1][2], map().Data_Point_Set[static_cast<std::size_t>(c.set)].Name);
+            EXPECT_EQ(shown()[1][5], "0.5");
         }
     }
 }

@@ -311,8 +311,9 @@ TEST(VuradMeasures, ARegionTheListCannotNameAndAMapWithoutValuesGiveEmptyCells) 
     // holds 0.25, but the nodes were blanked after the mapping.
     const std::string missing = study.Surfaces[0].Surface_Name +
                                 " has no Intra-chamber coherence values on its surface: no triangle holds one at its "
-                                "three corners; 24 of its 24 data points hold one, but their values have not been "
-                                "mapped onto the surface: nothing to measure.";
+                                "three corners; 24 of the 24 data points of the current set 'Acutus data point "
+                                "set' hold one, but their values have not been mapped onto the surface: nothing to "
+                                "measure.";
     const std::vector<std::string> messages = ui.messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), missing), 1);
 }
