@@ -4,19 +4,23 @@
 // data file; 6 counts; 7 a static map; 8 a dynamic file; 9 the movie maps (separator
 // from the selector's high bits).
 //
-// Aborts when a loader read values by position from rows that do not hold one per node:
-// - movie maps: every node's series must hold as many samples as every other's (one per
-//   row read);
-// - dipole signals of a file whose lines are all plain comma-separated numbers (parsed
-//   here on their own terms, by the one number reader, not by the loader's code): with
-//   a line of another count of numbers than nodes the map is left as it was, else node
-//   j holds column j of the rows kept, the values in (-100, 100), scaled.
+// Aborts when a loader put a node's samples out of step with the others' or read values
+// by position from rows that do not hold one per node. Both checks read the file by
+// their own code (lines split by text_lines, numbers by the one number reader):
+// - dipole signals: a file with a word that is no number, or a row of another count of
+//   cells than nodes, leaves the map as it was; else node j holds one sample per kept
+//   row, its cell scaled when in (-100, 100), else its previous sample (its first one
+//   before it has one), and none when no kept cell of it is in range;
+// - movie maps: a file with a row lacking a number for a node, or of another count of
+//   cells than the first row, leaves every node's samples as they were; else node k
+//   holds cell k of every row, row by row.
 
 #include "fuzz/fuzz_support.h"
 #include "numerics/conversions.h"
 #include "surface/surface.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -47,64 +51,147 @@ const Surface_Class& square_map() {
 
 bool blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-// A number as the file writes it: only the characters of a decimal number, at most 63,
-// read by the one number reader.
-std::optional<double> plain_number(std::string_view text) {
-    if (text.empty() || text.size() > 63 || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos)
-        return std::nullopt;
-    return parse_double(text);
-}
+enum class Cell { Value, Missing, Word };
 
-// The rows of a file of plain comma-separated numbers: per non-blank line, its numbers.
-// A number may have blanks before it, and the line's last one after it; one comma may
-// end the line. Nothing when a line is not of this form.
-std::optional<std::vector<std::vector<double>>> plain_rows(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::vector<double>> rows;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-        while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-        if (line.empty()) continue;
-        if (line.back() == ',') line.remove_suffix(1);
-        std::vector<double> row;
-        for (std::size_t at = 0;;) {
-            const std::size_t comma = std::min(line.find(',', at), line.size());
-            std::string_view cell = line.substr(at, comma - at);
-            while (!cell.empty() && blank(cell.front())) cell.remove_prefix(1);
-            const std::optional<double> v = plain_number(cell);
-            if (!v) return std::nullopt;
-            row.push_back(*v);
-            if (comma == line.size()) break;
-            at = comma + 1;
-        }
-        rows.push_back(std::move(row));
+// A dipole cell: empty, "nan", "inf" or "infinity" (any case, one sign or none) and a
+// number beyond the double range are missing; a number the one number reader reads (of
+// at most 64 characters) is a value; anything else is a word.
+Cell dipole_cell(std::string_view text, double& value) {
+    if (text.empty()) return Cell::Missing;
+    if (text.size() > 64) return Cell::Word;
+    std::string name;
+    for (const char c : text) name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    std::string_view unsigned_name = name;
+    if (unsigned_name.front() == '+' || unsigned_name.front() == '-') unsigned_name.remove_prefix(1);
+    if (unsigned_name == "nan" || unsigned_name == "inf" || unsigned_name == "infinity") return Cell::Missing;
+    if (text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return Cell::Word;
+    if (const std::optional<double> v = parse_double(text)) {
+        value = *v;
+        return Cell::Value;
     }
-    return rows;
+    const std::string number(text);
+    const char* end = nullptr;
+    const double v = strtod_c(number.c_str(), &end);
+    return end == number.c_str() + number.size() && std::isinf(v) ? Cell::Missing : Cell::Word;
 }
 
-// Aborts unless every node's dipole samples after a load of `rows` into a new set are
-// those of `before` when a row does not hold one number per node, else column j of
-// every keep_every-th row, the values in (-100, 100) only, times scale (truncated with
-// truncate).
-void check_dipoles(const Surface_Class& map, const Surface_Class& before, const std::vector<std::vector<double>>& rows,
-                   int keep_every, double scale, bool truncate) {
+// The cells of a dipole line: words are runs of characters that are neither blanks nor
+// commas; a comma right after a word ends it, and any other comma stands for an empty
+// cell. Nothing for a blank line.
+std::vector<std::string_view> dipole_cells(std::string_view line) {
+    std::vector<std::string_view> cells;
+    bool after_word = false;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == ',') {
+            if (!after_word) cells.emplace_back();
+            after_word = false;
+            ++i;
+        } else if (blank(line[i])) {
+            ++i;
+        } else {
+            std::size_t end = i;
+            while (end < line.size() && !blank(line[end]) && line[end] != ',') ++end;
+            cells.push_back(line.substr(i, end - i));
+            after_word = true;
+            i = end;
+        }
+    }
+    return cells;
+}
+
+// Aborts unless the dipole samples of every node after a load into a new set are those
+// of `before` when the file holds a word or a row of another count of cells than nodes,
+// else one per kept row (every keep_every-th): the cell times scale (truncated with
+// truncate) when it holds a value in (-100, 100), else the node's previous sample (its
+// first before it has one); a node with no such value keeps none.
+void check_dipoles(const Surface_Class& map, const Surface_Class& before, std::string_view text, int keep_every,
+                   double scale, bool truncate) {
     const std::size_t nodes = before.Surface_Node_Set.size();
-    bool every_row_whole = true;
-    for (const std::vector<double>& row : rows) every_row_whole = every_row_whole && row.size() == nodes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::vector<std::string_view> lines = text_lines(text);
+    if (lines.size() > 1000000) return;  // past the reader's row cap
+    // Per node, the kept cells: a sample, or nothing where the file marks it missing.
+    std::vector<std::vector<std::optional<double>>> kept(nodes);
+    bool refused = false;
+    std::size_t rows = 0;
+    for (const std::string_view line : lines) {
+        const std::vector<std::string_view> cells = dipole_cells(line);
+        if (cells.empty()) continue;
+        std::vector<std::optional<double>> row;
+        for (const std::string_view cell : cells) {
+            double v = 0.0;
+            const Cell kind = dipole_cell(cell, v);
+            refused = refused || kind == Cell::Word;
+            const bool in_range = kind == Cell::Value && v > -100.0 && v < 100.0;
+            if (in_range) row.emplace_back(truncate ? std::trunc(v * scale) : v * scale);
+            else row.emplace_back();
+        }
+        refused = refused || row.size() != nodes;
+        if (refused) break;
+        if (rows++ % static_cast<std::size_t>(keep_every) == 0)
+            for (std::size_t j = 0; j < nodes; ++j) kept[j].push_back(row[j]);
+    }
     if (map.Data_Point_Set.size() != 1 || map.Data_Point_Set[0].Data_Points.size() != nodes) std::abort();
     for (std::size_t j = 0; j < nodes; ++j) {
-        const std::vector<double>& had = before.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples;
-        std::vector<double> want = every_row_whole ? std::vector<double>{} : had;
-        if (every_row_whole)
-            for (std::size_t r = 0; r < rows.size(); r += static_cast<std::size_t>(keep_every)) {
-                const double v = rows[r][j];
-                if (v > -100.0 && v < 100.0) want.push_back(truncate ? std::trunc(v * scale) : v * scale);
+        std::vector<double> want;
+        if (refused) {
+            want = before.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples;
+        } else {
+            const auto has_value = [](const std::optional<double>& v) { return v.has_value(); };
+            const auto first = std::find_if(kept[j].begin(), kept[j].end(), has_value);
+            if (first != kept[j].end()) {
+                double last = **first;
+                for (const std::optional<double>& v : kept[j]) {
+                    if (v) last = *v;
+                    want.push_back(last);
+                }
             }
+        }
         if (map.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples != want) std::abort();
+    }
+}
+
+// Aborts unless every node's movie map samples are those of `before` when a row (a line
+// of cells not all empty) lacks a number in a node's cell or holds another count of
+// cells than the first row, else node k's column of the rows. Separator mode 1 comma, 2
+// blank, 3 tab, else none; cells are trimmed of blanks, and an empty last cell after a
+// separator is no cell.
+void check_movie_map(const Surface_Class& map, const Surface_Class& before, std::string_view text, int mode) {
+    const std::size_t nodes = before.Surface_Node_Set.size();
+    const char separator = mode == 1 ? ',' : mode == 2 ? ' ' : mode == 3 ? '\t' : '\0';
+    const std::vector<std::string_view> lines = text_lines(text);
+    if (lines.size() > 100000) return;  // past the reader's row cap
+    std::vector<std::vector<double>> columns(nodes);
+    bool refused = false;
+    std::size_t width = 0;
+    for (const std::string_view line : lines) {
+        std::vector<std::string_view> cells;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = separator ? std::min(line.find(separator, start), line.size()) : line.size();
+            std::string_view cell = line.substr(start, end - start);
+            while (!cell.empty() && blank(cell.front())) cell.remove_prefix(1);
+            while (!cell.empty() && blank(cell.back())) cell.remove_suffix(1);
+            cells.push_back(cell);
+            if (end == line.size()) break;
+            start = end + 1;
+        }
+        if (cells.size() > 1 && cells.back().empty()) cells.pop_back();
+        if (std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); })) continue;
+        for (std::size_t k = 0; k < nodes && !refused; ++k) {
+            const std::optional<double> v =
+                k < cells.size() && cells[k].find_first_not_of("+-.0123456789eE") == std::string_view::npos
+                    ? parse_double(cells[k])
+                    : std::nullopt;
+            if (v) columns[k].push_back(*v);
+            else refused = true;
+        }
+        if (width == 0) width = cells.size();
+        refused = refused || cells.size() != width;
+        if (refused) break;
+    }
+    for (std::size_t k = 0; k < nodes; ++k) {
+        const std::vector<double>& want = refused ? before.Surface_Node_Set[k].Movie_Map_Samples : columns[k];
+        if (map.Surface_Node_Set[k].Movie_Map_Samples != want) std::abort();
     }
 }
 
@@ -114,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Surface_Class& square = square_map();
     const Selected_Input input = select_input(data, size);
     const auto path = write_fuzz_file("acutus.txt", input.data, input.size);
+    const std::string_view text(reinterpret_cast<const char*>(input.data), input.size);
     Fuzz_User_Interaction ui;
     Surface_Class map = square;
     double samples = 6.0;
@@ -128,11 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 4:
         map.load_acutus_data_file(path, true, 3.0, true, &ui);
-        if (const auto rows = plain_rows(input.data, input.size)) check_dipoles(map, square, *rows, 3, 1e8, false);
+        check_dipoles(map, square, text, 3, 1e8, false);
         break;
     case 5:
         map.load_acutus_data_file(path.string(), &ui);
-        if (const auto rows = plain_rows(input.data, input.size)) check_dipoles(map, square, *rows, 1, 3.2e8, true);
+        check_dipoles(map, square, text, 1, 3.2e8, true);
         break;
     case 6:
         map.load_acutus_counts_file_and_allocate_structures(path, "1", true, 3.0, false, samples, &ui);
@@ -143,11 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 8:
         map.load_acutus_aqtrack_dynamic_file(path, "LIA", true, 3.0, samples, false, &ui);
         break;
-    default:
-        map.load_acutus_aqtrack_movie_map_file(path, true, 3.0, false, input.selector / 10 % 4, &ui);
-        for (const Geometry_Vertex& node : map.Surface_Node_Set)
-            if (node.Movie_Map_Samples.size() != map.Surface_Node_Set[0].Movie_Map_Samples.size()) std::abort();
+    default: {
+        const int mode = input.selector / 10 % 4;
+        map.load_acutus_aqtrack_movie_map_file(path, true, 3.0, false, mode, &ui);
+        check_movie_map(map, square, text, mode);
         break;
+    }
     }
     return 0;
 }

@@ -215,8 +215,10 @@ bool Data_IO_Class::import_DD_export_folder(STUDY_Class& study, const std::strin
         const std::string dipoles = find(DIPOLES_FILE, DIPOLES_MISSING);
         if (dipoles.empty()) return false;
         // The reader refuses, leaving the map as it was, a file it cannot open, a current
-        // set that cannot hold one sample series per node (without a new set) and rows
-        // whose values cannot be matched to the nodes; the last two show their message.
+        // set that cannot hold one sample series per node (without a new set), rows
+        // whose values cannot be matched to the nodes and a word that is no number; all
+        // but the first show their message. Values held in place of missing ones are
+        // told in a progress line, and the file counts as read.
         const bool read =
             map.load_acutus_data_file(listing.path_of(dipoles), true, DOWNSAMPLING_FACTOR, new_set, &ui) == 1;
         ui.pump();

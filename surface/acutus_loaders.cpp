@@ -1,8 +1,8 @@
 // Loaders of the Acutus AcQMap, AqTrack and dipole density export files. Each reader
 // streams the file through a small buffer and parses numbers with '.' whatever the
-// locale; a token that is not a number ends the reading. The dipole signals and the
-// movie maps hold one row per line with one value per node, matched to the nodes by
-// their place in the row: a row of another width refuses the file.
+// locale; CR LF, LF and CR alone each end a line. The dipole signals and the movie maps
+// hold one row per line with one value per node, matched to the nodes by their place in
+// the row: a row of another width refuses the file.
 
 #include "numerics/no_value.h"
 #include "numerics/conversions.h"
@@ -12,6 +12,7 @@
 #include "surface/surface.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -65,20 +66,70 @@ public:
     }
     int get() {
         const int c = peek();
-        if (c != EOF) ++pos_;
-        line_ += c == '\n';
+        if (c != EOF) {
+            ++pos_;
+            passed(c);
+        }
         return c;
     }
     bool at_end() { return peek() == EOF; }
+    // Skips a UTF-8 byte order mark; called before anything else is read.
+    void skip_byte_order_mark() {
+        if (pos_ == 0 && peek() == 0xEF && len_ >= 3 && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
+    }
     void skip_blanks() {
         for (int c = peek(); c != EOF && c <= ' '; c = peek()) {
-            line_ += c == '\n';
             ++pos_;
+            passed(c);
         }
     }
     // Skips blanks up to the next line break, which stays.
     void skip_blanks_in_line() {
-        for (int c = peek(); c != EOF && c != '\n' && c <= ' '; c = peek()) ++pos_;
+        for (int c = peek(); c != EOF && !line_end(c) && c <= ' '; c = peek()) {
+            ++pos_;
+            after_cr_ = false;
+        }
+    }
+    // After blanks: the line (or the file) ends here.
+    bool at_line_end() {
+        skip_blanks_in_line();
+        const int c = peek();
+        return c == EOF || line_end(c);
+    }
+    // The cell that starts here in a comma-separated row: the characters up to the next
+    // blank, comma or line break (none when a comma stands here: an empty cell). A cell
+    // longer than TOKEN_MAX is passed whole, its text cut there, and cell_cut() tells so.
+    // The text may lie in the reader's buffer: it holds until the next read.
+    std::string_view read_cell() {
+        std::size_t end = pos_;
+        while (end < len_ && cell_char(static_cast<unsigned char>(buffer_[end]))) ++end;
+        if (end > pos_) after_cr_ = false;
+        if (end < len_) {
+            const std::string_view cell(buffer_.get() + pos_, end - pos_);
+            cell_cut_ = cell.size() > TOKEN_MAX;
+            pos_ = end;
+            return cell;
+        }
+        // The cell may go on in the next buffer.
+        cell_cut_ = end - pos_ > TOKEN_MAX;
+        token_.assign(buffer_.get() + pos_, std::min(end - pos_, TOKEN_MAX));
+        pos_ = end;
+        for (int c = peek(); c != EOF && cell_char(c); c = peek()) {
+            if (token_.size() < TOKEN_MAX) token_.push_back(static_cast<char>(c));
+            else cell_cut_ = true;
+            ++pos_;
+            after_cr_ = false;
+        }
+        return token_;
+    }
+    bool cell_cut() const { return cell_cut_; }
+    // Passes the blanks after a cell and the comma that ends it, if one does.
+    void skip_cell_separator() {
+        skip_blanks_in_line();
+        if (peek() == ',') {
+            ++pos_;
+            after_cr_ = false;
+        }
     }
     // The 1-based line the reader stands on.
     long long line() const { return line_; }
@@ -91,6 +142,7 @@ public:
             for (int c = peek(); c != EOF && c > ' ' && word.size() < 40; c = peek()) {
                 word.push_back(static_cast<char>(c));
                 ++pos_;
+                after_cr_ = false;
             }
         }
         return path_ + ", line " + std::to_string(line_) + ": '" + word.substr(0, 40) + "'";
@@ -117,12 +169,18 @@ public:
     }
     // The last read found text that is no number of its kind.
     bool bad() const { return bad_; }
-    // One line without its line break (and a CR before it); false at the end.
+    // One line without its line break (CR LF, LF or CR); false at the end.
     bool read_line(std::string& line) {
         line.clear();
         if (at_end()) return false;
-        for (int c = get(); c != EOF && c != '\n'; c = get()) line.push_back(static_cast<char>(c));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (int c = get(); c != EOF && c != '\n'; c = get()) {
+            if (c == '\r') {
+                // The LF of a CR LF may stand in the next buffer: peek fills it.
+                if (peek() == '\n') get();
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+        }
         return true;
     }
 
@@ -145,6 +203,14 @@ private:
         bad_ = !token.empty() || peek() != EOF;
         return std::nullopt;
     }
+    static bool line_end(int c) { return c == '\n' || c == '\r'; }
+    static bool cell_char(int c) { return c > ' ' && c != ','; }
+    // Counts the line break c ends: a CR, or an LF that does not end a CR LF. The CR
+    // before may have been read with the buffer before, so it is remembered.
+    void passed(int c) {
+        line_ += c == '\r' || (c == '\n' && !after_cr_);
+        after_cr_ = c == '\r';
+    }
     static bool number_char(int c) {
         return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
     }
@@ -154,6 +220,7 @@ private:
         // Most tokens end inside the buffer: they are used where they lie.
         std::size_t end = pos_;
         while (end < len_ && end - pos_ < TOKEN_MAX && number_char(static_cast<unsigned char>(buffer_[end]))) ++end;
+        if (end > pos_) after_cr_ = false;
         if (end < len_ || end - pos_ == TOKEN_MAX) {
             const std::string_view token(buffer_.get() + pos_, end - pos_);
             pos_ = end;
@@ -164,6 +231,7 @@ private:
         for (int c = peek(); c != EOF && number_char(c) && token_.size() < TOKEN_MAX; c = peek()) {
             token_.push_back(static_cast<char>(c));
             ++pos_;
+            after_cr_ = false;
         }
         return token_;
     }
@@ -176,6 +244,8 @@ private:
 
     std::string path_;
     long long line_ = 1;
+    bool after_cr_ = false;  // the last character passed was a CR
+    bool cell_cut_ = false;
     bool bad_ = false;
     std::string bad_word_;
     std::unique_ptr<std::FILE, File_Closer> file_;
@@ -299,10 +369,17 @@ int Surface_Class::load_acutus_geometry(const std::filesystem::path& path, int t
 
 namespace {
 
-// What read_signal_rows read: the rows kept whole, or why the file is refused.
+// What read_signal_rows read: the rows, the places held and the nodes left without
+// samples, or why the file is refused.
 struct Signal_Rows {
-    int rows = 0;
-    std::string refusal;
+    int status = 1;           // 1 read; -3 a row of another width; -4 a word that is no number
+    std::string refusal;      // the refusal's message
+    int rows = 0;             // rows read, kept or skipped by downsampling
+    long long cut_line = 0;   // the line of the first row past the row cap, 0 when none
+    long long held = 0;       // places of kept rows holding their node's previous sample
+    long long first_held_line = 0;
+    std::size_t first_held_node = 0;  // numbered by its column, from 1
+    std::size_t dead_nodes = 0;       // nodes whose kept rows hold no value in range
 };
 
 // "<path>, <row_word> <row> holds <values> values for <nodes> nodes: the file is not read".
@@ -312,50 +389,153 @@ std::string row_width_refusal(const std::string& path, const char* row_word, lon
            std::to_string(nodes) + " nodes: the file is not read";
 }
 
-// Rows of one value per node into per-node series: each line holds one row, its values
-// each followed by one separator character (a comma; one after the last value is no
-// further value); blank lines hold none. scale and truncate give the stored value;
-// every keep_every-th row is kept. A word that is no number ends the reading with a
-// message: the rows before it stay.
+// What a dipole cell holds: a value, a value the file marks as missing, or a word.
+enum class Cell_Kind { Value, Missing, Word };
+struct Signal_Cell {
+    Cell_Kind kind = Cell_Kind::Word;
+    double value = 0.0;
+};
+
+bool is_missing_marker(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.size() != 3 && text.size() != 8) return false;
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "nan" || lower == "inf" || lower == "infinity";
+}
+
+// A cell's text (cut: longer than the reader keeps): an empty cell, "nan", "inf" or
+// "infinity" in any letter case with or without a sign, and a number beyond the double
+// range are missing values; a decimal number is a value; anything else is a word.
+Signal_Cell signal_cell(std::string_view text, bool cut) {
+    if (text.empty()) return {Cell_Kind::Missing};
+    if (cut) return {Cell_Kind::Word};
+    {
+        // The fast path: from_chars takes a decimal number (or "nan" and "inf", which
+        // the checks below sort out), after one '+' as stream extraction takes it.
+        std::string_view digits = text;
+        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '+' && digits[1] != '-') digits.remove_prefix(1);
+        double v = 0.0;
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (ec == std::errc() && ptr == digits.data() + digits.size() && std::isfinite(v)) return {Cell_Kind::Value, v};
+    }
+    if (is_missing_marker(text)) return {Cell_Kind::Missing};
+    if (const auto v = parse_double(text)) return {Cell_Kind::Value, *v};
+    if (text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return {Cell_Kind::Word};
+    const std::string number(text);
+    const char* end = nullptr;
+    const double v = strtod_c(number.c_str(), &end);
+    return {end == number.c_str() + number.size() && std::isinf(v) ? Cell_Kind::Missing : Cell_Kind::Word};
+}
+
+// Rows of one value per node into per-node series. Each line holds one row; its cells
+// are separated by a comma or blanks, and one comma may end the row. Blank lines hold no
+// row, and a UTF-8 byte order mark may start the file. scale and truncate give the
+// stored value; every keep_every-th row is kept, the others are checked alone.
+//
+// Every node keeps one sample per kept row, so the series stay in step in time: a value
+// outside (-100, 100) or marked missing (see signal_cell) holds its node's previous
+// sample, and places before the node's first value hold that first value. A node with
+// no value in range keeps no samples: holding would give a node the export marks as dead
+// a flat signal that the analyses would measure.
 //
 // The values are matched to the nodes by their place in the row, so a row holding
-// another count of values than there are nodes refuses the file: read as one stream,
-// a value lost or added in one row would put every later value under another node
-// and row, and nothing in the file says where it was lost.
+// another count of cells than there are nodes refuses the file: read as one stream, a
+// value lost or added in one row would put every later value under another node and
+// row. A word that is no number (a heading, a quoted cell) refuses the file too: the
+// rows it stands in cannot be matched to the nodes' times.
 Signal_Rows read_signal_rows(Text_Scanner& in, const std::string& path, std::size_t node_count, double scale,
-                             bool truncate, int keep_every, std::vector<std::vector<double>>& series,
-                             User_Interaction* ui) {
+                             bool truncate, int keep_every, std::vector<std::vector<double>>& series) {
     series.assign(node_count, {});
-    std::vector<double> row(node_count);
+    // Per node: places missing in its kept rows, those before its first value, and
+    // the line of the first.
+    struct Missing_Places {
+        long long count = 0;
+        long long before_first_value = 0;
+        long long first_line = 0;
+    };
+    std::vector<Missing_Places> missing(node_count);
     Signal_Rows read;
     if (node_count == 0) return read;
-    for (in.skip_blanks(); !in.at_end() && read.rows < SIGNAL_ROWS_MAX; in.skip_blanks()) {
+    in.skip_byte_order_mark();
+    for (in.skip_blanks(); !in.at_end(); in.skip_blanks()) {
         const long long line = in.line();
-        std::size_t values = 0;
-        for (;;) {
-            in.skip_blanks_in_line();
-            if (in.peek() == '\n' || in.peek() == EOF) break;
-            const auto v = in.read_double();
-            if (!v) {
-                show(ui, "Not a number in " + in.bad_number_place());
+        if (read.rows == SIGNAL_ROWS_MAX) {
+            read.cut_line = line;
+            break;
+        }
+        const bool kept = read.rows % keep_every == 0;
+        std::size_t cells = 0;
+        for (; !in.at_line_end(); ++cells) {
+            const std::string_view text = in.read_cell();
+            const Signal_Cell cell = signal_cell(text, in.cell_cut());
+            if (cell.kind == Cell_Kind::Word) {
+                read.status = -4;
+                read.refusal = "Not a number in " + path + ", line " + std::to_string(line) + ", cell " +
+                               std::to_string(cells + 1) + ": '" + std::string(text.substr(0, 40)) +
+                               "': the file is not read";
                 return read;
             }
-            if (values < node_count) row[values] = *v;
-            ++values;
-            if (in.peek() != '\n' && in.peek() != EOF) in.get();
+            if (kept && cells < node_count) {
+                std::vector<double>& s = series[cells];
+                Missing_Places& m = missing[cells];
+                if (cell.kind == Cell_Kind::Value && cell.value > -SIGNAL_LIMIT && cell.value < SIGNAL_LIMIT) {
+                    const double v = truncate ? std::trunc(cell.value * scale) : cell.value * scale;
+                    if (s.empty()) s.assign(static_cast<std::size_t>(m.before_first_value) + 1, v);
+                    else s.push_back(v);
+                } else {
+                    if (m.count++ == 0) m.first_line = line;
+                    if (s.empty()) ++m.before_first_value;
+                    else s.push_back(s.back());
+                }
+            }
+            in.skip_cell_separator();
         }
-        if (values != node_count) {
-            read.refusal = row_width_refusal(path, "line", line, values, node_count);
+        if (cells != node_count) {
+            read.status = -3;
+            read.refusal = row_width_refusal(path, "line", line, cells, node_count);
             return read;
         }
-        if (read.rows % keep_every == 0)
-            for (std::size_t n = 0; n < node_count; ++n) {
-                const double v = row[n];
-                if (v > -SIGNAL_LIMIT && v < SIGNAL_LIMIT) series[n].push_back(truncate ? std::trunc(v * scale) : v * scale);
-            }
         ++read.rows;
     }
+    for (std::size_t j = 0; j < node_count; ++j) {
+        const Missing_Places& m = missing[j];
+        if (m.count == 0) continue;
+        if (series[j].empty()) {
+            ++read.dead_nodes;
+            continue;
+        }
+        if (read.held == 0 || m.first_line < read.first_held_line) {
+            read.first_held_line = m.first_line;
+            read.first_held_node = j + 1;
+        }
+        read.held += m.count;
+    }
     return read;
+}
+
+// The progress lines of a file read: its rows, the rows past the cap, and the places
+// held and nodes left without samples when there are any.
+void report_signal_rows(User_Interaction* ui, const std::string& path, const Signal_Rows& read) {
+    if (!ui) return;
+    ui->progress_add("Signal rows read: " + std::to_string(read.rows));
+    if (read.cut_line > 0)
+        ui->progress_add(path + ": only the first " + std::to_string(SIGNAL_ROWS_MAX) + " rows are read; line " +
+                         std::to_string(read.cut_line) + " and the rows after it are not");
+    if (read.held == 0 && read.dead_nodes == 0) return;
+    std::string text = path + ": ";
+    if (read.held == 1)
+        text += "1 value missing or outside (-100, 100) holds its node's previous sample, at line " +
+                std::to_string(read.first_held_line) + ", node " + std::to_string(read.first_held_node);
+    else if (read.held > 1)
+        text += std::to_string(read.held) +
+                " values missing or outside (-100, 100) hold their node's previous sample, the first at line " +
+                std::to_string(read.first_held_line) + ", node " + std::to_string(read.first_held_node);
+    if (read.held > 0 && read.dead_nodes > 0) text += "; ";
+    if (read.dead_nodes == 1) text += "1 node has no value in range and keeps no samples";
+    else if (read.dead_nodes > 1)
+        text += std::to_string(read.dead_nodes) + " nodes have no value in range and keep no samples";
+    ui->progress_add(text);
 }
 
 }  // namespace
@@ -374,12 +554,12 @@ int Surface_Class::load_acutus_data_file(const std::filesystem::path& path, bool
     int keep_every = downsample ? trunc_to_int32(factor) : 1;
     if (keep_every < 1) keep_every = 1;
     std::vector<std::vector<double>> series;
-    const Signal_Rows read = read_signal_rows(in, path.string(), node_count, 1e8, false, keep_every, series, ui);
-    if (!read.refusal.empty()) {
+    const Signal_Rows read = read_signal_rows(in, path.string(), node_count, 1e8, false, keep_every, series);
+    if (read.status != 1) {
         show(ui, read.refusal);
-        return -3;
+        return read.status;
     }
-    if (ui) ui->progress_add("Signal rows read: " + std::to_string(read.rows));
+    report_signal_rows(ui, path.string(), read);
     if (new_set) {
         Data_Point_Set_Class set;
         set.Name = "Acutus data point set";
@@ -407,12 +587,12 @@ int Surface_Class::load_acutus_data_file(const std::string& path, User_Interacti
     if (!in.is_open()) return -1;
     const std::size_t node_count = Surface_Node_Set.size();
     std::vector<std::vector<double>> series;
-    const Signal_Rows read = read_signal_rows(in, path, node_count, 3.2e8, true, 1, series, ui);
-    if (!read.refusal.empty()) {
+    const Signal_Rows read = read_signal_rows(in, path, node_count, 3.2e8, true, 1, series);
+    if (read.status != 1) {
         show(ui, read.refusal);
-        return -3;
+        return read.status;
     }
-    if (ui) ui->progress_add("Signal rows read: " + std::to_string(read.rows));
+    report_signal_rows(ui, path, read);
     Data_Point_Set_Class set;
     set.Name = "Acutus data point set";
     for (std::size_t j = 0; j < node_count; ++j) {

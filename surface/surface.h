@@ -555,9 +555,9 @@ public:
     //==== Acutus and AqTrack file loaders (acutus_loaders.cpp) ==================
 
     // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
-    // the locale; a line may end with CR LF. Parsing stops at a token that is not a
-    // number ("nan" and "inf" are not numbers): a message names the file and line.
-    // Messages go to ui when given.
+    // the locale; a line ends with CR LF, LF or CR alone. Parsing stops at a token that
+    // is not a number ("nan" and "inf" are not numbers): a message names the file and
+    // line. Messages go to ui when given.
 
     // type 1: nodes ("x y z", or "x,y,z" with separated) replace Surface_Node_Set.
     // type 2: triangles ("a b c" 0-based, or "a,b,c" 1-based with separated) replace
@@ -571,24 +571,30 @@ public:
     // opened, else 1 (any other type reads nothing).
     int load_acutus_geometry(const std::filesystem::path& path, int type, bool separated,
                              User_Interaction* ui = nullptr, std::string* refusal = nullptr);
-    // Dipole density signals: one row per line, one value per node, each followed by one
-    // separator (a comma; one after the last value adds no value); blank lines are no
-    // rows. Values in (-100, 100) are scaled by 1e8 and appended to the roving samples
-    // of data point j of the current set (every k-th row with downsample, k =
-    // trunc(factor)); others are dropped. At most 1,000,000 rows. new_set: the sets are
-    // replaced by "Acutus data point set" with one point per node (Time_Step 0.32 ms,
-    // times factor with downsample). Returns 1 when read (the rows kept are logged); a
-    // token that is no number ends the reading there with a message naming its file and
-    // line, the whole rows before it kept. Refusals change nothing: -1 the file cannot be
-    // opened; -2 without new_set a current set with fewer points than nodes ("Data points
-    // number and nodes number differs. surface"); -3 a row holding another count of
-    // values than there are nodes ("<path>, line <l> holds <v> values for <n> nodes: the
-    // file is not read").
+    // Dipole density signals: one row per line, one cell per node, cells separated by a
+    // comma or blanks (one comma ending a row adds no cell); blank lines are no rows and
+    // a UTF-8 byte order mark may start the file. Every kept row (every k-th with
+    // downsample, k = trunc(factor); at most 1,000,000 rows) gives data point j of the
+    // current set one roving sample: its cell times 1e8 when the cell holds a value in
+    // (-100, 100), else (a value outside, an empty cell, "nan", "inf" or "infinity" in
+    // any case and sign, a number beyond the double range) the node's previous sample,
+    // or its first one for the places before it. A node without a value in range keeps
+    // no samples. new_set: the sets are replaced by "Acutus data point set" with one
+    // point per node (Time_Step 0.32 ms, times factor with downsample). Returns 1 when
+    // read, with the progress lines "Signal rows read: <n>", "<path>: only the first
+    // 1000000 rows are read; line <l> and the rows after it are not" for a longer file,
+    // and one line giving how many places were held, where the first stands (line, node
+    // from 1) and how many nodes kept no samples, when any. Refusals show one message and
+    // change nothing: -1 the file cannot be opened; -2 without new_set a current set with
+    // fewer points than nodes ("Data points number and nodes number differs. surface");
+    // -3 a row holding another count of cells than there are nodes ("<path>, line <l>
+    // holds <v> values for <n> nodes: the file is not read"); -4 a word that is no
+    // number ("Not a number in <path>, line <l>, cell <c>: '<word>': the file is not
+    // read"). Rows skipped by downsample are checked as the others.
     int load_acutus_data_file(const std::filesystem::path& path, bool downsample, double factor, bool new_set,
                               User_Interaction* ui = nullptr);
     // The same with a new set of Time_Step 1 ms, no downsampling, values scaled by
-    // 3.2e8 and truncated. -1 when the file cannot be opened, -3 when a row is refused
-    // as above, else 1.
+    // 3.2e8 and truncated, the same lines and refusals (-1, -3, -4), else 1.
     int load_acutus_data_file(const std::string& path, User_Interaction* ui = nullptr);
     // mode "1" only: reads two integers and the sample count S (divided by 3 with
     // divide), returned in samples (NaN when unreadable). Without append, the flag

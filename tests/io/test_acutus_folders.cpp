@@ -550,7 +550,7 @@ TEST(AcutusDipole, GeometryAndSamplesInANewSet) {
     EXPECT_EQ(map.Current_Data_Points_Set_Ptr, 0);
     EXPECT_EQ(map.Data_Point_Set[0].Name, "Acutus data point set");
     EXPECT_EQ(map.Data_Point_Set[0].Data_Points[2].Position, fx::TEMP_HEART_NODES[2]);
-    // Rows 0, 3 and 6 times 1e8; node 2 has one sample fewer (150 in row 3).
+    // Rows 0, 3 and 6 times 1e8; node 2's 150 in row 3 holds its row-0 sample.
     expect_dipole_samples(map, 1);
 }
 
@@ -649,6 +649,71 @@ TEST(AcutusDipole, RowsOfAnotherWidthFailTheImportAndLeaveTheMap) {
             expect_dipole_samples(current_map(study), 1);
         } else {
             EXPECT_EQ(map_record(current_map(study)), before);
+        }
+    }
+}
+
+// The batch's dipole import (no geometry, no new set, every third row kept) after an
+// AqTrack import. Every node keeps one sample per kept row: a value marked missing holds
+// the node's previous sample, and a node without a value in range in the kept rows keeps
+// none; a progress line tells both, and the import reads the file. A word that is no
+// number, even in a row the downsampling skips, fails the import with the reader's
+// message, and the map stays as the AqTrack import made it.
+TEST(AcutusDipole, ValuesMarkedMissingAndWordsInTheBatchImport) {
+    const auto edited = [](std::vector<std::pair<std::size_t, std::string>> edits) {
+        std::vector<std::string> lines = fx::dipole_lines();
+        for (const auto& [index, line] : edits) lines.at(index) = line;
+        return fx::lines_text(lines);
+    };
+    // Node j's kept samples without edits are 10 r + j for r = 0, 3, 6, node 2's 150
+    // of row 3 holding its row-0 value (fx::dipole_samples).
+    using Samples = std::array<std::vector<double>, 4>;
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;   // a refusal, after the file's path
+        Samples samples;       // read, before scaling by 1e8
+        std::string progress;  // read: the line after "Signal rows read: 7", after the path
+    } cases[] = {
+        {"node 0 nan in row 0", edited({{0, "nan,1,2,3"}}), "",
+         {{{30, 30, 60}, {1, 31, 61}, {2, 2, 62}, {3, 33, 63}}},
+         ": 2 values missing or outside (-100, 100) hold their node's previous sample, the first at line 1, node 1"},
+        // Node 3 holds values in range in the skipped rows only.
+        {"node 3 dead", edited({{0, "0,1,2,nan"}, {3, "30,31,150,-inf"}, {6, "60,61,62,1e999"}}), "",
+         {{{0, 30, 60}, {1, 31, 61}, {2, 2, 62}, {}}},
+         ": 1 value missing or outside (-100, 100) holds its node's previous sample, at line 4, node 3; "
+         "1 node has no value in range and keeps no samples"},
+        {"a word in a skipped row", edited({{1, "10,11,x,13"}}), ", line 2, cell 3: 'x': the file is not read", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder aqtrack;
+        fx::write_files(aqtrack.path(), fx::aqtrack_files());
+        Temp_Folder dipoles;
+        fx::write_files(dipoles.path(), {{"Dipoles.csv", c.text}});
+        const std::string file = (dipoles.path() / "Dipoles.csv").string();
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        expect_messages(ui, LIA_LRA_MISSING);
+        ASSERT_EQ(import_aqtrack(aqtrack, study, ui), "Import completed");
+        const std::string before = map_record(current_map(study));
+        const std::size_t progress_before = ui.progress_lines().size();
+        if (!c.message.empty()) ui.expect_message("Not a number in " + file + c.message);
+        EXPECT_EQ(import_dipoles(dipoles, study, ui, false, false), c.message.empty());
+        ui.verify();
+        const std::vector<std::string> progress(ui.progress_lines().begin() + static_cast<long>(progress_before),
+                                                ui.progress_lines().end());
+        if (!c.message.empty()) {
+            EXPECT_TRUE(progress.empty());
+            EXPECT_EQ(map_record(current_map(study)), before);
+            continue;
+        }
+        EXPECT_EQ(progress, (std::vector<std::string>{"Signal rows read: 7", file + c.progress}));
+        const Data_Point_Set_Class& set = current_map(study).Data_Point_Set[0];
+        for (std::size_t j = 0; j < 4; ++j) {
+            std::vector<double> want;
+            for (const double v : c.samples[j]) want.push_back(v * 1e8);
+            EXPECT_EQ(set.Data_Points[j].Roving_Signal.Samples, want) << "node " << j;
         }
     }
 }

@@ -11,7 +11,8 @@
 //
 // Dipole folder: temp_heartverts.txt and temp_heartpolys.txt (comma-separated, 1-based)
 // and Dipoles.csv, 7 rows of one value per node: row r, node j holds 10 r + j, except
-// row 3, node 2, which holds 150 (outside the accepted range).
+// row 3, node 2, which holds 150 (outside the accepted range: it holds node 2's sample
+// of row 0 in its place).
 
 #include "support/test_paths.h"
 
@@ -100,11 +101,11 @@ inline std::vector<std::string> dipole_lines() {
     return lines;
 }
 inline std::string dipoles_text() { return lines_text(dipole_lines()); }
-// The samples of node j kept from Dipoles.csv (rows 0, 3, 6, times 1e8).
+// The samples of node j kept from Dipoles.csv (rows 0, 3, 6, times 1e8); node 2's 150 of
+// row 3 holds its row-0 sample.
 inline std::vector<double> dipole_samples(int j) {
     std::vector<double> samples;
-    for (int r = 0; r < DIPOLE_ROWS; r += 3)
-        if (!(r == 3 && j == 2)) samples.push_back((10 * r + j) * 1e8);
+    for (int r = 0; r < DIPOLE_ROWS; r += 3) samples.push_back((10 * (r == 3 && j == 2 ? 0 : r) + j) * 1e8);
     return samples;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -159,7 +160,8 @@ TEST(AcutusLoaders, FileRulesTable) {
     EXPECT_EQ(csv.Surface_Node_Set[0].get_value(0, 0), 0.3125);
     EXPECT_EQ(csv.Data_Point_Set[0].Data_Points[1].Values[0], NO_VALUE);
 
-    // Signals: -100, 100, 150 dropped, 0.5 -> 5e7; rows 0, 3, 6 kept, 0.96 ms.
+    // Signals: 0.5 -> 5e7; node 0's -100, 100 and 150 (rows 0 to 2) hold its first
+    // value, 0.5 of row 3; rows 0, 3, 6 kept, 0.96 ms.
     Surface_Class d = acutus_square_geometry("temp_heartverts.txt", "temp_heartpolys.txt", true);
     d.load_acutus_data_file(acutus_file("Dipoles.csv"), false, 3.0, true);
     ASSERT_EQ(d.Data_Point_Set.size(), 1u);
@@ -167,10 +169,10 @@ TEST(AcutusLoaders, FileRulesTable) {
     // The new points start at their nodes, and so does their restore position.
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[2].Original_Position, d.Surface_Node_Set[2].Position);
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples,
-              (std::vector<double>{5e7, 1e8, 2e8, 3e8}));
+              (std::vector<double>{5e7, 5e7, 5e7, 5e7, 1e8, 2e8, 3e8}));
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples.size(), 7u);
     d.load_acutus_data_file(acutus_file("Dipoles.csv"), true, 3.0, true);
-    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{5e7, 3e8}));
+    EXPECT_EQ(d.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples, (std::vector<double>{5e7, 5e7, 3e8}));
     EXPECT_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Samples, (std::vector<double>{5e7, 1e8, 4e8}));
     EXPECT_DOUBLE_EQ(d.Data_Point_Set[0].Data_Points[1].Roving_Signal.Time_Step, 0.96);
     Surface_Class e = acutus_square_geometry();
@@ -216,16 +218,18 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         EXPECT_EQ(k.Surface_Node_Set[1].LIA_Flags, flags);
         EXPECT_EQ(k.Surface_Node_Set[0].LIA_Flags.size(), 6u);
     }
-    // A letter in a signal row: the complete rows stay, the partial one is dropped, and
-    // a message names the place.
+    // A letter in a signal row refuses the file: a message names the line and cell, and
+    // the map keeps its set.
     {
         Surface_Class m = acutus_square_geometry();
+        const std::string before = surface_to_bytes(m);
         write_file_bytes(dir / "s.csv", "1,2,3,4\n5,6,7,8\n9,x,1,1\n");
-        ui.clear_messages();
-        m.load_acutus_data_file(dir / "s.csv", false, 1.0, true, &ui);
-        for (const Data_Point& p : m.Data_Point_Set[0].Data_Points) EXPECT_EQ(p.Roving_Signal.Samples.size(), 2u);
-        EXPECT_EQ(ui.lines.back(), "Signal rows read: 2");
-        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + (dir / "s.csv").string() + ", line 3: 'x,1,1'"});
+        Recording_UI shown;
+        EXPECT_EQ(m.load_acutus_data_file(dir / "s.csv", false, 1.0, true, &shown), -4);
+        EXPECT_EQ(surface_to_bytes(m), before);
+        EXPECT_TRUE(shown.lines.empty());
+        EXPECT_EQ(shown.messages(), std::vector<std::string>{"Not a number in " + (dir / "s.csv").string() +
+                                                             ", line 3, cell 2: 'x': the file is not read"});
     }
     // A set smaller than the nodes without new_set: refused, nothing changed.
     {
@@ -338,8 +342,8 @@ TEST(AcutusLoaders, MovieMapRowsOfAnotherWidthAreRefused) {
 // than the node count is not read by position: read as one stream it would move every
 // later value to another node and row. The file is refused with one message naming it,
 // the line and both counts, and the map is left as it was. A comma after a row's last
-// value, blank lines and a word that is no number (ending the reading after the whole
-// rows before it) read as before.
+// value, blank lines and blank-separated cells read as before; an empty cell holds its
+// node's previous sample, and a word that is no number refuses the file.
 TEST(AcutusLoaders, DipoleRowsOfAnotherWidthAreRefused) {
     Temp_Folder dir;
     const std::string file = (dir / "d.csv").string();
@@ -348,20 +352,30 @@ TEST(AcutusLoaders, DipoleRowsOfAnotherWidthAreRefused) {
     const struct {
         const char* what;
         const char* text;
-        std::string message;  // a width refusal after the file's path, or the whole message
-        Rows rows;            // read unless refused: node j gets rows[r][j] x scale
+        int status;
+        std::string message;   // a refusal, after the file's path
+        Rows rows;             // read: node j gets rows[r][j] x scale
+        std::string progress;  // read: the line after "Signal rows read", after the file's path
     } cases[] = {
         // As one stream, row 3 would begin with 9 under node 0 and 13 be lost.
-        {"one row a value wider", "1,2,3,4\n5,6,7,8,9\n10,11,12,13\n", ", line 2 holds 5 values for 4 nodes" + refused,
-         {}},
+        {"one row a value wider", "1,2,3,4\n5,6,7,8,9\n10,11,12,13\n", -3,
+         ", line 2 holds 5 values for 4 nodes" + refused, {}, ""},
         // As one stream, row 2 would take row 3's 8 under node 3, and row 3 be lost.
-        {"one row a value narrower", "1,2,3,4\n5,6,7\n8,9,10,11\n", ", line 2 holds 3 values for 4 nodes" + refused,
-         {}},
-        {"the last row cut", "1,2,3,4\n5,6", ", line 2 holds 2 values for 4 nodes" + refused, {}},
-        {"rows ended by a comma", "1,2,3,4,\n5,6,7,8,\r\n", "", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
-        {"blank lines", "\n1,2,3,4\n \n5,6,7,8\n\n", "", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
-        {"an empty cell ends the reading", "1,2,3,4\n5,,7,8\n9,9,9,9\n", "Not a number in " + file + ", line 2: ',7,8'",
-         {{1, 2, 3, 4}}},
+        {"one row a value narrower", "1,2,3,4\n5,6,7\n8,9,10,11\n", -3, ", line 2 holds 3 values for 4 nodes" + refused,
+         {}, ""},
+        {"the last row cut", "1,2,3,4\n5,6", -3, ", line 2 holds 2 values for 4 nodes" + refused, {}, ""},
+        {"two commas ending a row", "1,2,3,4,,\n", -3, ", line 1 holds 5 values for 4 nodes" + refused, {}, ""},
+        {"rows ended by a comma", "1,2,3,4,\n5,6,7,8,\r\n", 1, "", {{1, 2, 3, 4}, {5, 6, 7, 8}}, ""},
+        {"blank lines", "\n1,2,3,4\n \n5,6,7,8\n\n", 1, "", {{1, 2, 3, 4}, {5, 6, 7, 8}}, ""},
+        {"cells separated by blanks or a comma and blanks", "1 2\t3 4\n5, 6 ,7,  8\n", 1, "",
+         {{1, 2, 3, 4}, {5, 6, 7, 8}}, ""},
+        // Before, the empty cell ended the reading with row 1 alone.
+        {"an empty cell holds its node's previous sample", "1,2,3,4\n5,,7,8\n9,9,9,9\n", 1, "",
+         {{1, 2, 3, 4}, {5, 2, 7, 8}, {9, 9, 9, 9}},
+         ": 1 value missing or outside (-100, 100) holds its node's previous sample, at line 2, node 2"},
+        {"a word refuses the file", "1,2,3,4\n5,6,7,8\n9,x,1,1\n", -4,
+         ", line 3, cell 2: 'x'" + refused, {}, ""},
+        {"cells separated by semicolons", "1;2;3;4\n", -4, ", line 1, cell 1: '1;2;3;4'" + refused, {}, ""},
     };
     // The three ways in: a new set, the current set (holding a sample already), and the
     // variant of the 8-bit path (scale 3.2e8, truncated; the values here are whole).
@@ -379,19 +393,18 @@ TEST(AcutusLoaders, DipoleRowsOfAnotherWidthAreRefused) {
             const int result = way == Way::Plain
                                    ? m.load_acutus_data_file(file, &ui)
                                    : m.load_acutus_data_file(dir / "d.csv", false, 1.0, way == Way::New_Set, &ui);
-            const bool width_refused = c.message.starts_with(",");
-            const std::vector<std::string> messages =
-                c.message.empty() ? std::vector<std::string>{}
-                                  : std::vector<std::string>{width_refused ? file + c.message : c.message};
-            EXPECT_EQ(ui.messages(), messages);
-            if (width_refused) {
-                EXPECT_EQ(result, -3);
+            EXPECT_EQ(result, c.status);
+            if (c.status != 1) {
+                const std::string message = c.status == -4 ? "Not a number in " + file + c.message : file + c.message;
+                EXPECT_EQ(ui.messages(), std::vector<std::string>{message});
                 EXPECT_EQ(surface_to_bytes(m), before);
                 EXPECT_TRUE(ui.lines.empty());
                 continue;
             }
-            EXPECT_EQ(result, 1);
-            EXPECT_EQ(ui.lines, std::vector<std::string>{"Signal rows read: " + std::to_string(c.rows.size())});
+            EXPECT_TRUE(ui.messages().empty());
+            std::vector<std::string> lines{"Signal rows read: " + std::to_string(c.rows.size())};
+            if (!c.progress.empty()) lines.push_back(file + c.progress);
+            EXPECT_EQ(ui.lines, lines);
             const double scale = way == Way::Plain ? 3.2e8 : 1e8;
             ASSERT_EQ(m.Data_Point_Set.size(), 1u);
             for (std::size_t j = 0; j < 4; ++j) {
@@ -402,6 +415,226 @@ TEST(AcutusLoaders, DipoleRowsOfAnotherWidthAreRefused) {
             }
         }
     }
+}
+
+// Seven rows on the square: row r (line r + 1) gives node j the value 10 r + j. One cell
+// of node 1 (column 2) is replaced in turn, in the first, a middle and the last row, and
+// in row 2, which downsampling by 3 skips. Every node keeps one sample per kept row: a
+// value outside (-100, 100) or marked missing holds node 1's previous sample (its first
+// one before it has one), with one line giving the place; a word refuses the file and
+// the map stays as it was, even in a skipped row. Each file is read with LF, CR LF and
+// CR alone line ends: the samples and line numbers are the same.
+TEST(AcutusLoaders, DipoleValuesMarkedMissingHoldTheirPlace) {
+    enum class Outcome { Held, Value, Word };
+    const struct {
+        const char* text;
+        Outcome outcome;
+    } cells[] = {
+        {"-100", Outcome::Held}, {"100", Outcome::Held}, {"150", Outcome::Held},
+        {"1e30", Outcome::Held}, {"99.9", Outcome::Value}, {"nan", Outcome::Held},
+        {"-Inf", Outcome::Held}, {"", Outcome::Held},      {"volts", Outcome::Word},
+    };
+    // Node 1's values by row are 1, 11, ..., 61. Its series with `row` held, worked by
+    // hand: every row kept, and rows 0, 3 and 6 kept (row 2 then holds nothing).
+    const struct {
+        int row;
+        std::vector<double> every_row;
+        std::vector<double> every_third;
+    } places[] = {
+        {0, {11, 11, 21, 31, 41, 51, 61}, {31, 31, 61}},
+        {2, {1, 11, 11, 31, 41, 51, 61}, {1, 31, 61}},
+        {3, {1, 11, 21, 21, 41, 51, 61}, {1, 1, 61}},
+        {6, {1, 11, 21, 31, 41, 51, 51}, {1, 31, 31}},
+    };
+    const struct {
+        const char* name;
+        const char* text;
+    } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    // Every row into a new set; every third row (factor 3.0) into a new set; the 8-bit path.
+    enum class Way { Every_Row, Every_Third, Plain };
+    const char* const way_names[] = {"every row", "every third row", "8-bit path"};
+    Temp_Folder dir;
+    const std::string file = (dir / "d.csv").string();
+    const auto check = [&](const auto& cell, const auto& place, const auto& end, Way way) {
+        SCOPED_TRACE(std::string("'") + cell.text + "' in row " + std::to_string(place.row) + ", " + end.name + ", " +
+                     way_names[static_cast<int>(way)]);
+        std::string text;
+        for (int r = 0; r < 7; ++r) {
+            for (int j = 0; j < 4; ++j) {
+                if (j) text += ",";
+                text += r == place.row && j == 1 ? std::string(cell.text) : std::to_string(10 * r + j);
+            }
+            text += end.text;
+        }
+        write_file_bytes(dir / "d.csv", text);
+        Surface_Class m = acutus_square_geometry();
+        const std::string before = surface_to_bytes(m);
+        Recording_UI ui;
+        const bool third = way == Way::Every_Third;
+        const int result = way == Way::Plain ? m.load_acutus_data_file(file, &ui)
+                                             : m.load_acutus_data_file(dir / "d.csv", third, 3.0, true, &ui);
+        const std::string line = std::to_string(place.row + 1);
+        if (cell.outcome == Outcome::Word) {
+            EXPECT_EQ(result, -4);
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + file + ", line " + line +
+                                                              ", cell 2: 'volts': the file is not read"});
+            EXPECT_TRUE(ui.lines.empty());
+            EXPECT_EQ(surface_to_bytes(m), before);
+            return;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(ui.messages().empty());
+        std::vector<std::string> lines{"Signal rows read: 7"};
+        if (cell.outcome == Outcome::Held && (!third || place.row % 3 == 0))
+            lines.push_back(file + ": 1 value missing or outside (-100, 100) holds its node's previous sample, " +
+                            "at line " + line + ", node 2");
+        EXPECT_EQ(ui.lines, lines);
+        ASSERT_EQ(m.Data_Point_Set.size(), 1u);
+        const double scale = way == Way::Plain ? 3.2e8 : 1e8;
+        for (std::size_t j = 0; j < 4; ++j) {
+            std::vector<double> want;
+            for (int r = 0, k = 0; r < 7; r += third ? 3 : 1, ++k) {
+                double v = 10.0 * r + static_cast<double>(j);
+                if (j == 1 && cell.outcome == Outcome::Held)
+                    v = (third ? place.every_third : place.every_row)[static_cast<std::size_t>(k)];
+                if (j == 1 && cell.outcome == Outcome::Value && r == place.row) v = 99.9;
+                want.push_back(way == Way::Plain ? std::trunc(v * scale) : v * scale);
+            }
+            const Electrogram& signal = m.Data_Point_Set[0].Data_Points[j].Roving_Signal;
+            EXPECT_EQ(signal.Samples, want) << "node " << j;
+            EXPECT_DOUBLE_EQ(signal.Time_Step, way == Way::Plain ? 1.0 : third ? 0.96 : 0.32);
+        }
+    };
+    for (const auto& cell : cells)
+        for (const auto& place : places)
+            for (const auto& end : ends)
+                for (const Way way : {Way::Every_Row, Way::Every_Third, Way::Plain}) check(cell, place, end, way);
+}
+
+// A node whose kept rows hold no value in range keeps no samples (holding would give it a
+// flat signal that the analyses measure) and the line counts it. A UTF-8 byte order mark
+// opening the file is skipped; one elsewhere, a heading and quoted cells are words.
+TEST(AcutusLoaders, DipoleDeadNodesAndWords) {
+    Temp_Folder dir;
+    const std::string file = (dir / "d.csv").string();
+    using Samples = std::array<std::vector<double>, 4>;  // per node, before scaling by 1e8
+    const struct {
+        const char* what;
+        const char* text;
+        bool every_third;
+        std::string message;   // a refusal (-4), after "Not a number in <path>"
+        int rows;              // read: the rows read
+        Samples samples;
+        std::string progress;  // read: the line after "Signal rows read", after the path
+    } cases[] = {
+        {"nodes 0 and 1 held, node 2 dead", "nan,2,nan,4\n5,-Inf,150,8\n9,10,,12\n", false, "", 3,
+         {{{5, 5, 9}, {2, 2, 10}, {}, {4, 8, 12}}},
+         ": 2 values missing or outside (-100, 100) hold their node's previous sample, the first at line 1, node 1; "
+         "1 node has no value in range and keeps no samples"},
+        {"two dead nodes", "nan,2,INFINITY,4\n", false, "", 1, {{{}, {2}, {}, {4}}},
+         ": 2 nodes have no value in range and keep no samples"},
+        // Row 1 is skipped: its 7 counts for nothing.
+        {"node 2 in range only in a skipped row", "1,2,nan,4\n5,6,7,8\n", true, "", 2, {{{1}, {2}, {}, {4}}},
+         ": 1 node has no value in range and keeps no samples"},
+        {"a byte order mark first", "\xEF\xBB\xBF" "1,2,3,4\n5,6,7,8\n", false, "", 2,
+         {{{1, 5}, {2, 6}, {3, 7}, {4, 8}}}, ""},
+        {"a byte order mark on line 2", "1,2,3,4\n\xEF\xBB\xBF" "5,6,7,8\n", false,
+         ", line 2, cell 1: '\xEF\xBB\xBF" "5'", 0, {}, ""},
+        {"a heading row", "node 1,node 2,node 3,node 4\n1,2,3,4\n", false, ", line 1, cell 1: 'node'", 0, {}, ""},
+        {"quoted cells", "1,2,3,4\n\"5\",\"6\",\"7\",\"8\"\n", false, ", line 2, cell 1: '\"5\"'", 0, {}, ""},
+        {"a cell of two numbers", "1,2,3,4\n5,6,7.5.1,8\n", false, ", line 2, cell 3: '7.5.1'", 0, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(dir / "d.csv", c.text);
+        Surface_Class m = acutus_square_geometry();
+        const std::string before = surface_to_bytes(m);
+        Recording_UI ui;
+        const int result = m.load_acutus_data_file(dir / "d.csv", c.every_third, 3.0, true, &ui);
+        if (!c.message.empty()) {
+            EXPECT_EQ(result, -4);
+            EXPECT_EQ(ui.messages(),
+                      std::vector<std::string>{"Not a number in " + file + c.message + ": the file is not read"});
+            EXPECT_EQ(surface_to_bytes(m), before);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        std::vector<std::string> lines{"Signal rows read: " + std::to_string(c.rows)};
+        if (!c.progress.empty()) lines.push_back(file + c.progress);
+        EXPECT_EQ(ui.lines, lines);
+        for (std::size_t j = 0; j < 4; ++j) {
+            std::vector<double> want;
+            for (const double v : c.samples[j]) want.push_back(v * 1e8);
+            EXPECT_EQ(m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples, want) << "node " << j;
+        }
+    }
+}
+
+// A file of more rows than the 1,000,000 read says so in a line; blank lines after the
+// last row are no rows.
+TEST(AcutusLoaders, DipoleFileCutAtTheRowCap) {
+    Temp_Folder dir;
+    Surface_Class m;
+    m.Surface_Node_Set.push_back(node_at(0, 0, 0));
+    std::string rows;
+    for (int r = 0; r < 1000000; ++r) rows += "0.5\n";
+    const struct {
+        const char* what;
+        std::string after;
+        std::vector<std::string> cut;  // the line after "Signal rows read: 1000000", after the path
+    } cases[] = {
+        {"one row more", "0.25\n",
+         {": only the first 1000000 rows are read; line 1000001 and the rows after it are not"}},
+        {"blank lines after the last row", "\n \r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(dir / "d.csv", rows + c.after);
+        Recording_UI ui;
+        EXPECT_EQ(m.load_acutus_data_file(dir / "d.csv", false, 1.0, true, &ui), 1);
+        std::vector<std::string> lines{"Signal rows read: 1000000"};
+        for (const std::string& line : c.cut) lines.push_back((dir / "d.csv").string() + line);
+        EXPECT_EQ(ui.lines, lines);
+        const std::vector<double>& samples = m.Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples;
+        EXPECT_EQ(samples.size(), 1000000u);
+        EXPECT_EQ(std::count(samples.begin(), samples.end(), 5e7), 1000000);
+    }
+}
+
+// A CR LF whose LF comes with the next fill of the 1 MiB read buffer is one line end:
+// the rows after it keep their line numbers, in the dipole file and in the movie map.
+TEST(AcutusLoaders, CrLfAcrossTheReadBuffer) {
+    constexpr std::size_t BUFFER = std::size_t{1} << 20;
+    const std::string row = "0.125,0.25,0.5,0.75\r\n";  // 21 bytes, its CR at 19
+    // The first row's first cell is widened so that a CR is the buffer's last byte.
+    const std::size_t pad = (BUFFER - 1 - 19) % row.size();
+    std::string text = "0.125" + std::string(pad, '0') + row.substr(5);
+    while (text.size() < BUFFER + 10 * row.size()) text += row;
+    ASSERT_EQ(text[BUFFER - 1], '\r');
+    ASSERT_EQ(text[BUFFER], '\n');
+    const std::size_t rows = text.size() / row.size();  // the padded row is less than two rows long
+    text += "0.125,nan,0.5,0.75\r\n";
+    const std::string line = std::to_string(rows + 1);
+    Temp_Folder dir;
+    write_file_bytes(dir / "d.csv", text);
+    const std::string file = (dir / "d.csv").string();
+
+    Surface_Class m = acutus_square_geometry();
+    Recording_UI ui;
+    EXPECT_EQ(m.load_acutus_data_file(dir / "d.csv", false, 1.0, true, &ui), 1);
+    EXPECT_EQ(ui.lines, (std::vector<std::string>{"Signal rows read: " + line,
+                                                  file + ": 1 value missing or outside (-100, 100) holds its node's "
+                                                         "previous sample, at line " + line + ", node 2"}));
+    const double node_values[4] = {0.125, 0.25, 0.5, 0.75};
+    for (std::size_t j = 0; j < 4; ++j) {
+        const std::vector<double>& samples = m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples;
+        EXPECT_EQ(samples, std::vector<double>(rows + 1, node_values[j] * 1e8)) << "node " << j;
+    }
+
+    Recording_UI shown;
+    m.load_acutus_aqtrack_movie_map_file(dir / "d.csv", true, 3.0, false, 1, &shown);
+    EXPECT_EQ(shown.messages(),
+              std::vector<std::string>{"Not a number in " + file + ", row " + line + ", cell 2: nan"});
 }
 
 TEST(AcutusLoaders, CommaDecimalLocaleParsesTheSame) {
