@@ -2,8 +2,8 @@
 // <out>/<target>/ with the project's fixture files (with the target's selector byte in
 // front where it has one) and with files written by the project's own writers: a
 // workspace, a single-surface file, a VTK file and a segmentation file of a small map, an
-// earlier-product study from the test builder, NavX CSV files from the test fixtures and
-// two JPEGs.
+// earlier-product study from the test builder, NavX CSV and geometry files from the test
+// fixtures and two JPEGs.
 
 #include "analysis/nl_analysis_model.h"
 #include "fuzz/fuzz_support.h"
@@ -133,6 +133,11 @@ int main(int argc, char** argv) {
     write_file_bytes(out / "navx_table" / "locations.csv",
                 selected(3, joined({"Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2",
                                     "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"})));
+    // The geometry with each volume chosen: "LA", "RA" and the second "LA" (the first read).
+    for (std::uint8_t volume : {0, 1, 2})
+        write_file_bytes(out / "navx_geometry" / ("model_groups_" + std::to_string(volume) + ".xml"),
+                         selected(volume, navx_model_groups_xml()));
+    write_file_bytes(out / "navx_geometry" / "landmark_geo.xml", selected(0, navx_landmark_geo_xml()));
     write_file_bytes(out / "jpeg" / "baseline.jpg", jpeg_bytes(16, 8, false));
     write_file_bytes(out / "jpeg" / "progressive.jpg", jpeg_bytes(24, 17, true));
 

@@ -186,12 +186,16 @@ public:
                                        bool append) const;
 
     // Replaces the map's nodes and triangles with the first volume (document order) of
-    // DIF/DIFBody/Volumes whose "name" is volume_name. Vertex and polygon counts are
-    // capped by the numbers present (missing coordinates read 0.0). "Ok", also when no
-    // volume has the name (empty mesh); "Invalid triangle node index in geometry file"
-    // when a 1-based index does not name a vertex, and "Invalid vertex coordinate in
-    // geometry file <path>: volume <name>, vertex <k>: '<word>'" when a coordinate is no
-    // finite number (parse_double); the map is then left untouched.
+    // DIF/DIFBody/Volumes whose "name" is volume_name. "Ok", also when no volume has the
+    // name (empty mesh) and for a volume whose texts hold no words under a "number" of 0
+    // (a missing, unreadable or negative one counts as 0). Refused, the map then left
+    // untouched: "Invalid vertex count in
+    // geometry file <path>: volume <name>, number=\"<as written>\" needs <3 x number>
+    // coordinates, the text holds <words>" (and "Invalid polygon count ... node indices")
+    // when a text holds another count of words than its "number" asks for; "Invalid
+    // triangle node index in geometry file" when a 1-based index does not name a vertex;
+    // and "Invalid vertex coordinate in geometry file <path>: volume <name>, vertex <k>:
+    // '<word>'" when a coordinate is no finite number (parse_double).
     // The path is not read; it names the document in messages only.
     std::string load_navx_geo_file(const std::string& path, const std::string& volume_name, Surface_Class& map,
                                    const pugi::xml_document& document) const;

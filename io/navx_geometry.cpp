@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -28,12 +29,17 @@ std::vector<std::string_view> words_of(std::string_view text) {
     return words;
 }
 
-// The count a "number" attribute gives, capped by the whole triples the text holds
-// (rounded up), so that a count never sizes more than the text.
-std::size_t capped_count(const pugi::xml_node& element, std::size_t words) {
-    const int declared = element.attribute("number").as_int(0);
-    if (declared <= 0) return 0;
-    return std::min<std::size_t>(static_cast<std::size_t>(declared), (words + 2) / 3);
+// The words an element's "number" asks for: three per vertex or polygon, none when the
+// attribute is missing, no whole number or negative. 64 bits hold 3 x any int.
+std::uint64_t words_asked(const pugi::xml_node& element) {
+    const std::optional<int> declared = parse_int(element.attribute("number").value());
+    return declared && *declared > 0 ? 3 * static_cast<std::uint64_t>(*declared) : 0;
+}
+
+// The attribute as written, cut to 40 characters, for a message.
+std::string number_text(const pugi::xml_node& element) {
+    const std::string_view text = element.attribute("number").value();
+    return "number=\"" + std::string(text.substr(0, std::min<std::size_t>(text.size(), 40))) + "\"";
 }
 
 }  // namespace
@@ -51,13 +57,30 @@ std::string Data_IO_Class::load_navx_geo_file(const std::string& path, const std
     std::vector<Geometry_Vertex> nodes;
     std::vector<Geometry_Triangle> triangles;
     if (volume) {
+        // The text must hold exactly the words its "number" asks for. Reading by position
+        // a text one word short or long would put every later coordinate or index in
+        // another place (a vertex's y read as the next one's x), so another count
+        // refuses the geometry, checked before anything is sized by the count.
         const pugi::xml_node vertices = volume.child("Vertices");
+        const pugi::xml_node polygons = volume.child("Polygons");
         const std::vector<std::string_view> coords = words_of(vertices.first_child().value());
-        const std::size_t nv = capped_count(vertices, coords.size());
+        const std::vector<std::string_view> indices = words_of(polygons.first_child().value());
+        const std::uint64_t coords_asked = words_asked(vertices);
+        if (coords.size() != coords_asked)
+            return "Invalid vertex count in geometry file " + path + ": volume " + volume_name + ", " +
+                   number_text(vertices) + " needs " + std::to_string(coords_asked) + " coordinates, the text holds " +
+                   std::to_string(coords.size());
+        const std::uint64_t indices_asked = words_asked(polygons);
+        if (indices.size() != indices_asked)
+            return "Invalid polygon count in geometry file " + path + ": volume " + volume_name + ", " +
+                   number_text(polygons) + " needs " + std::to_string(indices_asked) +
+                   " node indices, the text holds " + std::to_string(indices.size());
+
+        const std::size_t nv = coords.size() / 3;
         nodes.resize(nv);
         for (std::size_t k = 0; k < nv; ++k) {
-            std::array<double, 3> xyz{0.0, 0.0, 0.0};
-            for (std::size_t a = 0; a < 3 && 3 * k + a < coords.size(); ++a) {
+            std::array<double, 3> xyz{};
+            for (std::size_t a = 0; a < 3; ++a) {
                 // A coordinate that is no finite number refuses the geometry: a NaN node
                 // would spread through every computation that touches it.
                 const std::string_view word = coords[3 * k + a];
@@ -72,17 +95,10 @@ std::string Data_IO_Class::load_navx_geo_file(const std::string& path, const std
             nodes[k].Original_Position = xyz;
         }
 
-        const pugi::xml_node polygons = volume.child("Polygons");
-        const std::vector<std::string_view> indices = words_of(polygons.first_child().value());
-        const std::size_t np = capped_count(polygons, indices.size());
+        const std::size_t np = indices.size() / 3;
         triangles.resize(np);
         for (std::size_t k = 0; k < np; ++k)
             for (std::size_t a = 0; a < 3; ++a) {
-                const auto refusal = [&](const std::string& what) {
-                    return "Invalid triangle node index in geometry file " + path + ": volume " + volume_name +
-                           ", polygon " + std::to_string(k + 1) + ": " + what;
-                };
-                if (3 * k + a >= indices.size()) return refusal("the list ends");
                 // An index is a whole word ("1x" is no vertex 1), and a vertex the volume
                 // lacks would be read past its nodes later.
                 const std::string_view word = indices[3 * k + a];
@@ -93,7 +109,8 @@ std::string Data_IO_Class::load_navx_geo_file(const std::string& path, const std
                     std::string quoted = "'";
                     quoted.append(word.substr(0, std::min<std::size_t>(word.size(), 40)));
                     quoted += "'";
-                    return refusal(quoted);
+                    return "Invalid triangle node index in geometry file " + path + ": volume " + volume_name +
+                           ", polygon " + std::to_string(k + 1) + ": " + quoted;
                 }
                 triangles[k].Nodes[a] = *one_based - 1;
             }

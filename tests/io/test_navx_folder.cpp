@@ -190,29 +190,38 @@ TEST(NavxFolder, FolderVariants) {
     }
 }
 
-// A failure once the new map was begun (its geometry, or a later DxL file after the first
+// A failure once the new map was begun (its geometry, refused for a word count or an index,
+// or a later DxL file after the first
 // filled the set) leaves the study as it was, whether the map was to be appended or to
 // replace the maps: no partly filled map, the same current map and paths.
 TEST(NavxFolder, FailuresAfterTheMapLeaveTheStudyAsItWas) {
     struct Case {
         const char* what;
         std::function<void(const std::filesystem::path&)> change;
-        std::string status;
+        std::string status;      // its start
+        std::string status_end;  // after the file's path, where the case gives it
     };
     const std::vector<Case> cases = {
+        {"vertex text one coordinate short",
+         [](auto& f) {
+             std::ofstream(f / "ModelGroups.xml") << navx_geometry_xml(
+                 "<Vertices number=\"3\">0 0 0 1 0 0 0 1</Vertices><Polygons number=\"1\">1 2 3</Polygons>");
+         },
+         "Invalid vertex count in geometry file ",
+         "ModelGroups.xml: volume V, number=\"3\" needs 9 coordinates, the text holds 8"},
         {"bad triangle index",
          [](auto& f) {
              std::ofstream(f / "ModelGroups.xml") << navx_geometry_xml(
                  "<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices><Polygons number=\"1\">1 2 9</Polygons>");
          },
-         "Invalid triangle node index in geometry file "},
+         "Invalid triangle node index in geometry file ", ""},
         {"second DxL file of version 6",
          [](auto& f) {
              Navx_Dxl_Layout layout;
              layout.version = "Rev 6.0";
              write_navx_lines(f / "DxL_2.csv", make_navx_dxl_lines(layout));
          },
-         "Unsupported DxL version. Please contact Customer Support."},
+         "Unsupported DxL version. Please contact Customer Support.", ""},
     };
     for (const Case& k : cases)
         for (bool append : {false, true}) {
@@ -224,7 +233,9 @@ TEST(NavxFolder, FailuresAfterTheMapLeaveTheStudyAsItWas) {
             study.Import_Source_Path = "kept source";
             Scripted_User_Interaction ui;
             ui.expect_select(SELECT, 0);
-            EXPECT_EQ(import_folder(temp.path(), study, ui, append).rfind(k.status, 0), 0u);
+            const std::string status = import_folder(temp.path(), study, ui, append);
+            EXPECT_EQ(status.rfind(k.status, 0), 0u) << status;
+            EXPECT_TRUE(status.ends_with(k.status_end)) << status;
             ASSERT_EQ(study.Surfaces.size(), 1u);
             EXPECT_EQ(study.Surfaces[0].Surface_Name, "old");
             EXPECT_TRUE(study.Surfaces[0].Data_Point_Set.empty());

@@ -1,4 +1,4 @@
-// Geometry XML of a NavX export: volumes, capped counts, index checks.
+// Geometry XML of a NavX export: volumes, word counts, index and coordinate checks.
 
 #include "io/data_io.h"
 #include "support/navx_fixtures.h"
@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,23 +47,89 @@ TEST(NavxGeometry, ReadsTheFirstVolumeOfTheName) {
     EXPECT_TRUE(none.map.Triangles_Set.empty());
 }
 
-TEST(NavxGeometry, CountsAreCappedByTheNumbersPresent) {
-    // 4 declared, 10 numbers: 4 vertices, the last with z = 0.0.
-    const Loaded short_text =
-        load(navx_geometry_xml("<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10</Vertices>"), "V");
-    ASSERT_EQ(short_text.map.Surface_Node_Set.size(), 4u);
-    EXPECT_EQ(short_text.map.Surface_Node_Set[3].Position, (std::array<double, 3>{10, 0, 0}));
-
-    const Loaded huge = load(navx_geometry_xml("<Vertices number=\"2000000000\">1 2 3 4 5 6</Vertices>"
-                                               "<Polygons number=\"2000000000\">1 2 2</Polygons>"),
-                             "V");
-    EXPECT_EQ(huge.status, "Ok");
-    EXPECT_EQ(huge.map.Surface_Node_Set.size(), 2u);
-    EXPECT_EQ(huge.map.Triangles_Set.size(), 1u);
-
-    const Loaded no_vertices = load(navx_geometry_xml(""), "V");
-    EXPECT_EQ(no_vertices.status, "Ok");
-    EXPECT_TRUE(no_vertices.map.Surface_Node_Set.empty());
+// A text must hold exactly 3 x its "number" words: one word lost or more, inside or at
+// the end, would put every later coordinate or index in another place, so it refuses the
+// geometry, naming the volume, the attribute as written and both counts, and the map
+// keeps what it had. A volume as written reads every coordinate and index in its place.
+TEST(NavxGeometry, TextOfAnotherCountIsRefused) {
+    // 4 vertices (1 2 3) (4 5 6) (7 8 9) (10 11 12); triangles (1 2 3) (1 3 4).
+    const std::string vertices = "<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10 11 12</Vertices>";
+    const std::string polygons = "<Polygons number=\"2\">1 2 3 1 3 4</Polygons>";
+    const std::string vertex_count = "Invalid vertex count in geometry file geo.xml: volume V, ";
+    const std::string polygon_count = "Invalid polygon count in geometry file geo.xml: volume V, ";
+    using Xyz = std::array<double, 3>;
+    using Corners = std::array<std::int32_t, 3>;
+    const std::vector<Xyz> four = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    const std::vector<Corners> two = {{0, 1, 2}, {0, 2, 3}};
+    const struct {
+        const char* what;
+        std::string body;
+        std::string status;  // "Ok": the nodes and triangles below
+        std::vector<Xyz> nodes = {};
+        std::vector<Corners> triangles = {};
+    } cases[] = {
+        {"as written", vertices + polygons, "Ok", four, two},
+        {"as written, lines ending in CR LF",
+         "<Vertices number=\"4\">\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n10 11 12\r\n</Vertices>"
+         "<Polygons number=\"2\">\r\n1 2 3\r\n1 3 4\r\n</Polygons>",
+         "Ok", four, two},
+        {"as written, lines ending in CR", "<Vertices number=\"4\">1 2 3\r4 5 6\r7 8 9\r10 11 12\r</Vertices>" + polygons,
+         "Ok", four, two},
+        {"empty volume", "", "Ok", {}, {}},
+        {"number 0, no words", "<Vertices number=\"0\"> </Vertices><Polygons number=\"0\"/>", "Ok", {}, {}},
+        {"coordinate lost inside", "<Vertices number=\"4\">1 2 4 5 6 7 8 9 10 11 12</Vertices>" + polygons,
+         vertex_count + "number=\"4\" needs 12 coordinates, the text holds 11"},
+        {"coordinate lost at the end", "<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10 11</Vertices>" + polygons,
+         vertex_count + "number=\"4\" needs 12 coordinates, the text holds 11"},
+        {"coordinate more inside", "<Vertices number=\"4\">1 2 3 99 4 5 6 7 8 9 10 11 12</Vertices>" + polygons,
+         vertex_count + "number=\"4\" needs 12 coordinates, the text holds 13"},
+        {"coordinate more at the end", "<Vertices number=\"4\">1 2 3 4 5 6 7 8 9 10 11 12 99</Vertices>" + polygons,
+         vertex_count + "number=\"4\" needs 12 coordinates, the text holds 13"},
+        {"three coordinates lost at the end", "<Vertices number=\"4\">1 2 3 4 5 6 7 8 9</Vertices>" + polygons,
+         vertex_count + "number=\"4\" needs 12 coordinates, the text holds 9"},
+        {"index lost inside", vertices + "<Polygons number=\"2\">1 2 1 3 4</Polygons>",
+         polygon_count + "number=\"2\" needs 6 node indices, the text holds 5"},
+        {"index lost at the end", vertices + "<Polygons number=\"2\">1 2 3 1 3</Polygons>",
+         polygon_count + "number=\"2\" needs 6 node indices, the text holds 5"},
+        {"index more inside", vertices + "<Polygons number=\"2\">1 2 3 2 1 3 4</Polygons>",
+         polygon_count + "number=\"2\" needs 6 node indices, the text holds 7"},
+        {"index more at the end", vertices + "<Polygons number=\"2\">1 2 3 1 3 4 2</Polygons>",
+         polygon_count + "number=\"2\" needs 6 node indices, the text holds 7"},
+        {"three indices lost at the end", vertices + "<Polygons number=\"2\">1 2 3</Polygons>",
+         polygon_count + "number=\"2\" needs 6 node indices, the text holds 3"},
+        {"vertex number missing", "<Vertices>1 2 3 4 5 6 7 8 9 10 11 12</Vertices>" + polygons,
+         vertex_count + "number=\"\" needs 0 coordinates, the text holds 12"},
+        {"polygon number missing", vertices + "<Polygons>1 2 3 1 3 4</Polygons>",
+         polygon_count + "number=\"\" needs 0 node indices, the text holds 6"},
+        {"number no whole number", "<Vertices number=\"4x\">1 2 3 4 5 6 7 8 9 10 11 12</Vertices>" + polygons,
+         vertex_count + "number=\"4x\" needs 0 coordinates, the text holds 12"},
+        // Compared before anything is sized: 2e9 vertices would be some 100 GB.
+        {"number of 2e9", "<Vertices number=\"2000000000\">1 2 3 4 5 6 7 8 9 10 11 12</Vertices>" + polygons,
+         vertex_count + "number=\"2000000000\" needs 6000000000 coordinates, the text holds 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface_Class map;
+        map.Surface_Node_Set.resize(1);
+        pugi::xml_document document;
+        const std::string xml = navx_geometry_xml(c.body);
+        ASSERT_TRUE(document.load_string(xml.c_str()));
+        Data_IO_Class io;
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document), c.status);
+        if (c.status != "Ok") {
+            EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
+            EXPECT_TRUE(map.Triangles_Set.empty());
+            continue;
+        }
+        ASSERT_EQ(map.Surface_Node_Set.size(), c.nodes.size());
+        for (std::size_t k = 0; k < c.nodes.size(); ++k) {
+            EXPECT_EQ(map.Surface_Node_Set[k].Position, c.nodes[k]) << "vertex " << k;
+            EXPECT_EQ(map.Surface_Node_Set[k].Original_Position, c.nodes[k]) << "vertex " << k;
+        }
+        ASSERT_EQ(map.Triangles_Set.size(), c.triangles.size());
+        for (std::size_t k = 0; k < c.triangles.size(); ++k)
+            EXPECT_EQ(map.Triangles_Set[k].Nodes, c.triangles[k]) << "triangle " << k;
+    }
 }
 
 // An index that is not a whole number of a vertex the volume has refuses the geometry,
@@ -68,8 +139,8 @@ TEST(NavxGeometry, TriangleIndexOutsideTheVerticesIsRefused) {
         const char* polygons;
         const char* reason;
     } cases[] = {{"1 2 3 1 2 9", "polygon 2: '9'"}, {"1 2 3 0 1 2", "polygon 2: '0'"},
-                 {"1 2 3 1 2", "polygon 2: the list ends"}, {"1 2 3 1 x 3", "polygon 2: 'x'"},
-                 {"1 2 3 1x 2 3", "polygon 2: '1x'"},       {"1 2 3 1 2 3.0", "polygon 2: '3.0'"},
+                 {"1 2 3 1 x 3", "polygon 2: 'x'"},         {"1 2 3 1x 2 3", "polygon 2: '1x'"},
+                 {"1 2 3 1 2 3.0", "polygon 2: '3.0'"},
                  {"1 2 3 1 2 -1", "polygon 2: '-1'"},       {"1 2 3 4294967297 2 3", "polygon 2: '4294967297'"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.polygons);
