@@ -9,9 +9,9 @@
 // numbers, or it has no row at all) is skipped with one line saying so: read on, it would
 // blame its channels, its first row and the point's annotations in turn. A later row that
 // is not one number per name (or holds a non-number) ends the file's data, so that every
-// signal the file fills gets the same number of samples. Channels missing from the
-// heading, damaged rows, points without a file and annotations past the samples kept are
-// each told in a progress line.
+// signal the file fills gets the same number of samples; blank lines after the last row
+// are no rows. Channels missing from the heading, damaged rows, points without a file and
+// annotations past the samples kept are each told in a progress line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -133,6 +133,15 @@ Data_Row_Count parse_data_row(const std::string& line, std::vector<double>& row)
         p = parse_number(p, end, c < row.size() ? row[c] : past);
         if (!p) return {c, false};
     }
+}
+
+// Reads the rest of the input: true when it holds only blank lines (blanks and tabs),
+// false at the first line with anything else.
+bool only_blank_lines_follow(Text_Input& in) {
+    std::string line;
+    while (in.read_line(line))
+        if (line.find_first_not_of(" \t") != std::string::npos) return false;
+    return true;
 }
 
 // The channel name of a heading word: the text before its first "(". Names are compared
@@ -269,6 +278,9 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
                         " channel names: the columns cannot be matched to their names";
             return f;
         }
+        // Exports may end in blank lines: after the last row they are no rows, and the
+        // file is whole. A blank line with a row after it is a row lost: damage, below.
+        if (r_index > 0 && read.whole && read.numbers == 0 && only_blank_lines_follow(in)) break;
         if (!read.whole || read.numbers != columns) {
             const std::string has = read.numbers < columns ? "has " + std::to_string(read.numbers) + " of " +
                                                                  std::to_string(columns) + " numbers"

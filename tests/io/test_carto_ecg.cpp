@@ -531,3 +531,48 @@ TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
         EXPECT_EQ(p->ECG_Signal.Samples, (std::vector<double>{3 * 0.003, 6 * 0.003}));
     }
 }
+
+// Blank lines (none, or blanks and tabs only) after the last row are no rows: a short
+// file ending in them reads with every sample and no line naming it. A blank line with a
+// row after it is a row lost, and ends the data with its line (beside the line of the
+// channels the fixture lacks). Fixture: three_column_file
+// with rows 1 2 3 / 4 5 6 / 7 8 9; the roving signal is column 2, the ECG signal column 3,
+// gain 0.003.
+TEST(CartoEcg, BlankLinesAfterTheLastRowAreNoRows) {
+    const std::string file = "1-LA_P12_ECG_Export.txt";
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;  // lines after the heading
+        const char* after;              // bytes after the last line's end
+        std::vector<double> roving, ecg;  // raw values
+        std::string line;                 // naming the file, "" for none
+    } cases[] = {
+        {"one blank line", {"1 2 3", "4 5 6", "7 8 9", ""}, "", {2, 5, 8}, {3, 6, 9}, ""},
+        {"three blank lines, one of blanks", {"1 2 3", "4 5 6", "7 8 9", "", " \t ", ""}, "", {2, 5, 8}, {3, 6, 9}, ""},
+        {"a last line of blanks without an end", {"1 2 3", "4 5 6", "7 8 9"}, "\t ", {2, 5, 8}, {3, 6, 9}, ""},
+        {"a blank line between rows", {"1 2 3", "", "4 5 6", "7 8 9", ""}, "", {2}, {3},
+         file + ": row 2 has 0 of 3 numbers; signals kept up to row 1"},
+        {"a line of blanks between rows", {"1 2 3", "4 5 6", "\t", "7 8 9"}, "", {2, 5}, {3, 6},
+         file + ": row 3 has 0 of 3 numbers; signals kept up to row 2"},
+    };
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? ", LF" : eol[1] ? ", CR LF" : ", CR"));
+            Imported r;
+            import_1la(r, [&](const fs::path& f) {
+                write_file_bytes(f / file, three_column_file(eol, " ", c.rows) + c.after);
+            });
+            ASSERT_EQ(r.status, "Import completed");
+            std::vector<std::string> expected = {file + ": " + THREE_COLUMNS_MISSING};
+            if (!c.line.empty()) expected.push_back(c.line);
+            EXPECT_EQ(lines_naming(*r.ui, file), expected) << r.ui->transcript_text();
+            std::vector<double> roving, ecg;
+            for (double raw : c.roving) roving.push_back(raw * 0.003);
+            for (double raw : c.ecg) ecg.push_back(raw * 0.003);
+            const Data_Point* p = point_with_id(r.map(), 12);
+            EXPECT_EQ(p->Roving_Signal.Samples, roving);
+            EXPECT_EQ(p->ECG_Signal.Samples, ecg);
+            EXPECT_EQ(p->Reference_Signal.Samples.size(), c.roving.size());  // column 1
+        }
+    }
+}
