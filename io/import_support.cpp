@@ -30,6 +30,10 @@ std::vector<std::string> entry_names(const fs::path& folder) {
     return names;
 }
 
+// LF or CR. Nearly every byte of a text is above CR, so one comparison passes it: this
+// keeps the line scan as fast as a search for LF alone.
+bool ends_line(char c) { return static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r'); }
+
 constexpr std::size_t INITIAL_BUFFER_BYTES = std::size_t{1} << 16;
 
 }  // namespace
@@ -179,8 +183,7 @@ bool Text_Input::read_line(std::string& line) {
     for (;;) {
         const char* start = buffer_.data() + begin_;
         const char* stop = buffer_.data() + end_;
-        const char* end = start;
-        while (end != stop && *end != '\n' && *end != '\r') ++end;
+        const char* end = std::find_if(start, stop, ends_line);
         line.append(start, end);
         const bool ended = end != stop;
         const std::size_t used = static_cast<std::size_t>(end - start) + (ended ? 1 : 0);
