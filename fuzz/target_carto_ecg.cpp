@@ -5,11 +5,12 @@
 // with samples must be, row by row, the gain times the number of one column that the
 // heading names so, and each of those rows must hold one number per heading name (else
 // the columns cannot be matched to the names). The file is parsed here on its own terms
-// (rows split at blanks, each word read by the one number reader), not by the reader's code.
+// (lines split at CR LF, LF and CR alone by text_lines, rows at blanks, each word read by
+// the one number reader), not by the reader's code.
 
 #include "fuzz/fuzz_support.h"
 #include "io/carto_import.h"
-#include "io/import_support.h"
+#include "io/import_support.h"  // Folder_Listing
 #include "numerics/conversions.h"
 #include "numerics/utils_tools.h"
 #include "surface/surface.h"
@@ -39,27 +40,27 @@ struct Ecg_Text {
     std::vector<std::optional<std::vector<double>>> rows;
 };
 
-Ecg_Text read_text(const std::filesystem::path& path, std::size_t rows) {
+Ecg_Text read_text(std::string_view text, std::size_t rows) {
     Ecg_Text t;
-    Text_Input in;
-    std::string line;
-    if (!in.open(path) || !in.read_line(line) || !in.read_line(line)) return t;
-    const std::vector<std::string_view> gain_words = Utils_Tools::blank_separated_words(line);
+    const std::vector<std::string_view> lines = text_lines(text);
+    if (lines.size() < 2) return t;
+    const std::vector<std::string_view> gain_words = Utils_Tools::blank_separated_words(lines[1]);
     for (std::size_t i = 0; i + 1 < gain_words.size() && !t.gain; ++i)
         if (gain_words[i] == "=") t.gain = parse_double(gain_words[i + 1]);
-    if (!in.read_line(line)) return t;
-    t.parenthesis_in_channel_names = line.find('(') != std::string::npos;
-    if (!in.read_line(line)) return t;
-    for (std::string_view w : Utils_Tools::blank_separated_words(line)) t.heading.emplace_back(w);
-    while (t.rows.size() < rows && in.read_line(line)) {
+    if (lines.size() < 3) return t;
+    t.parenthesis_in_channel_names = lines[2].find('(') != std::string_view::npos;
+    if (lines.size() < 4) return t;
+    for (std::string_view w : Utils_Tools::blank_separated_words(lines[3])) t.heading.emplace_back(w);
+    for (std::size_t l = 4; t.rows.size() < rows && l < lines.size(); ++l) {
+        const std::string_view line = lines[l];
         std::vector<double> numbers;
         bool all = true;
         std::size_t at = 0;
         while (all) {
             at = line.find_first_not_of(" \t\r", at);
-            if (at == std::string::npos) break;
+            if (at == std::string_view::npos) break;
             const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
-            const std::optional<double> x = parse_double(std::string_view(line).substr(at, end - at));
+            const std::optional<double> x = parse_double(line.substr(at, end - at));
             if (x) numbers.push_back(*x);
             all = x.has_value();
             at = end;
@@ -101,7 +102,7 @@ bool holds_named_column(const std::vector<double>& samples, const std::string& n
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Selected_Input input = select_input(data, size);
     const std::string name = "1-LA_P1_ECG_Export.txt";
-    const std::filesystem::path path = write_fuzz_file(name, input.data, input.size);
+    write_fuzz_file(name, input.data, input.size);
     Fuzz_User_Interaction ui;
     Surface_Class map;
     map.Data_Point_Set.resize(1);
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [signal, heading_name] : read) longest = std::max(longest, signal->Samples.size());
     if (longest == 0) return 0;
     if (longest > DATA_ROWS) std::abort();
-    const Ecg_Text text = read_text(path, longest);
+    const Ecg_Text text = read_text(std::string_view(reinterpret_cast<const char*>(input.data), input.size), longest);
     for (const auto& [signal, heading_name] : read)
         if (!holds_named_column(signal->Samples, heading_name, text)) std::abort();
     return 0;

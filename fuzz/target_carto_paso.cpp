@@ -6,11 +6,11 @@
 // lines that follow one another among the file's lines with words, each holding exactly
 // 12 whole numbers; the line after the last of them (if any) must not be one such, unless
 // the rows stopped at their cap. The file is parsed here on its own terms (lines split at
-// blanks, each word read by the one number reader), not by the reader's code.
+// CR LF, LF and CR alone by text_lines, then at blanks, each word read by the one number
+// reader), not by the reader's code.
 
 #include "fuzz/fuzz_support.h"
 #include "io/carto_import.h"
-#include "io/import_support.h"
 #include "numerics/conversions.h"
 #include "numerics/utils_tools.h"
 #include "surface/surface.h"
@@ -31,12 +31,9 @@ using Row = std::array<double, 12>;
 
 // The lines of the file that hold words, each with its 12 whole numbers when it holds
 // exactly those (nothing otherwise).
-std::vector<std::optional<Row>> lines_with_words(const std::filesystem::path& path) {
+std::vector<std::optional<Row>> lines_with_words(std::string_view text) {
     std::vector<std::optional<Row>> lines;
-    Text_Input in;
-    std::string line;
-    if (!in.open(path)) return lines;
-    while (in.read_line(line)) {
+    for (std::string_view line : text_lines(text)) {
         const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(line);
         if (words.empty()) continue;
         std::optional<Row> row;
@@ -73,7 +70,7 @@ bool rows_from(const Data_Point& beat, std::size_t n, const std::vector<std::opt
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::filesystem::create_directories(fuzz_folder() / "PaSoExport");
-    const std::filesystem::path path = write_fuzz_file("PaSoExport/IS_1.txt", data, size);
+    write_fuzz_file("PaSoExport/IS_1.txt", data, size);
     Fuzz_User_Interaction ui;
     Surface_Class map;
     carto::read_pace_mapping(fuzz_folder(), map, ui);
@@ -85,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (lead.Samples.size() != n) std::abort();
     if (n == 0) return 0;
     if (n > MAX_ROWS) std::abort();
-    const std::vector<std::optional<Row>> lines = lines_with_words(path);
+    const std::vector<std::optional<Row>> lines =
+        lines_with_words(std::string_view(reinterpret_cast<const char*>(data), size));
     for (std::size_t first = 0; first < lines.size(); ++first)
         if (rows_from(beat, n, lines, first)) return 0;
     std::abort();

@@ -5,13 +5,13 @@
 // numbers than the heading has names is refused: a name lost from the heading (or a
 // number lost from the rows) anywhere but at the end would put every later channel under
 // the next one's name, and nothing in the file says where it was lost. A file that is no
-// blank-separated table (its lines end in CR alone, its first row holds no number, as
-// with ';' or ',' between the numbers, or it has no row at all) is skipped with one line
-// saying so: read on, it would blame its channels, its first row and the point's
-// annotations in turn. A later row that is not one number per name (or holds a
-// non-number) ends the file's data, so that every signal the file fills gets the same
-// number of samples. Channels missing from the heading, damaged rows, points without a
-// file and annotations past the samples kept are each told in a progress line.
+// blank-separated table (its first row holds no number, as with ';' or ',' between the
+// numbers, or it has no row at all) is skipped with one line saying so: read on, it would
+// blame its channels, its first row and the point's annotations in turn. A later row that
+// is not one number per name (or holds a non-number) ends the file's data, so that every
+// signal the file fills gets the same number of samples; blank lines after the last row
+// are no rows. Channels missing from the heading, damaged rows, points without a file and
+// annotations past the samples kept are each told in a progress line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -74,14 +74,7 @@ std::string between(const std::string& line, const std::string& first, const std
     return line.substr(from, b - from);
 }
 
-bool is_number_end_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// A line as read (up to LF, one CR before it dropped) that holds a CR with more text
-// after it: the file's lines end in CR alone, and this "line" holds several of them.
-bool holds_lines_ending_in_cr(std::string_view line) {
-    const auto cr = line.find('\r');
-    return cr != std::string_view::npos && line.find_first_not_of('\r', cr) != std::string_view::npos;
-}
+bool is_number_end_blank(char c) { return c == ' ' || c == '\t'; }
 
 // One number at p (before end): the digits of an integer are taken directly (raw
 // values are integers), any other word is read by word_to_double. The number must end
@@ -142,6 +135,15 @@ Data_Row_Count parse_data_row(const std::string& line, std::vector<double>& row)
     }
 }
 
+// Reads the rest of the input: true when it holds only blank lines (blanks and tabs),
+// false at the first line with anything else.
+bool only_blank_lines_follow(Text_Input& in) {
+    std::string line;
+    while (in.read_line(line))
+        if (line.find_first_not_of(" \t") != std::string::npos) return false;
+    return true;
+}
+
 // The channel name of a heading word: the text before its first "(". Names are compared
 // whole, since one can be the start or the end of another (I, II, III; aVL, aVR; V1, V10).
 std::string_view channel_name(std::string_view word) { return word.substr(0, word.find('(')); }
@@ -179,8 +181,6 @@ struct Parsed_File {
     std::string refused;
 };
 
-constexpr const char* LINES_END_IN_CR = "its lines end in CR alone, not LF or CR LF: skipped";
-
 Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool cs_reference) {
     Parsed_File f;
     Text_Input in;
@@ -188,26 +188,15 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     f.opened = true;
     f.empty = !in.read_line(f.version);
     if (f.empty) return f;
-    // Before the version: read as one line, such a file would show whole as its version.
-    const auto ends_in_cr = [&f](std::string_view l) {
-        if (!holds_lines_ending_in_cr(l)) return false;
-        f.refused = LINES_END_IN_CR;
-        return true;
-    };
-    if (ends_in_cr(f.version)) return f;
     f.version_ok = contains_text(f.version, "ECG_Export_4.0");
     if (!f.version_ok) return f;
     std::string line;
-    if (in.read_line(line)) {
-        if (ends_in_cr(line)) return f;
-        f.gain = gain_of(line);
-    }
+    if (in.read_line(line)) f.gain = gain_of(line);
     if (!f.gain) return f;
 
     // Channel line: unipolar, bipolar and reference channel names and the patterns.
     std::string channels;
     in.read_line(channels);
-    if (ends_in_cr(channels)) return f;
     const std::string u = trim_right(between(channels, "Unipolar Mapping Channel=", "Bipolar Mapping Channel="));
     const std::string b = trim(between(channels, "Bipolar Mapping Channel=", "Reference Channel="));
     const auto last_eq = channels.rfind('=');
@@ -222,7 +211,6 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     // Heading line: the column of each signal, the last qualifying word winning.
     std::string heading;
     in.read_line(heading);
-    if (ends_in_cr(heading)) return f;
     const std::vector<std::string_view> words = Utils_Tools::blank_separated_words(heading);
     const std::size_t columns = words.size();
     auto last_column = [&](auto&& qualifies) {
@@ -277,7 +265,6 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
         f.refused = "ends before its first data row: skipped";
         return f;
     }
-    if (ends_in_cr(line)) return f;
     for (int r_index = 0; r_index < ECG_ROWS; ++r_index) {
         if (r_index > 0 && !in.read_line(line)) break;
         const Data_Row_Count read = parse_data_row(line, row);
@@ -291,6 +278,9 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
                         " channel names: the columns cannot be matched to their names";
             return f;
         }
+        // Exports may end in blank lines: after the last row they are no rows, and the
+        // file is whole. A blank line with a row after it is a row lost: damage, below.
+        if (r_index > 0 && read.whole && read.numbers == 0 && only_blank_lines_follow(in)) break;
         if (!read.whole || read.numbers != columns) {
             const std::string has = read.numbers < columns ? "has " + std::to_string(read.numbers) + " of " +
                                                                  std::to_string(columns) + " numbers"

@@ -30,6 +30,10 @@ std::vector<std::string> entry_names(const fs::path& folder) {
     return names;
 }
 
+// LF or CR. Nearly every byte of a text is above CR, so one comparison passes it: this
+// keeps the line scan as fast as a search for LF alone.
+bool ends_line(char c) { return static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r'); }
+
 constexpr std::size_t INITIAL_BUFFER_BYTES = std::size_t{1} << 16;
 
 }  // namespace
@@ -166,34 +170,42 @@ bool Text_Input::refill() {
     return true;
 }
 
+void Text_Input::skip_lf_after_cr() {
+    if ((begin_ < end_ || refill()) && buffer_[begin_] == '\n') {
+        ++begin_;
+        ++consumed_;
+    }
+}
+
 bool Text_Input::read_line(std::string& line) {
     line.clear();
-    bool any = false;
+    if (begin_ == end_ && !refill()) return false;
     for (;;) {
-        if (begin_ == end_ && !refill()) break;
-        any = true;
         const char* start = buffer_.data() + begin_;
         const char* stop = buffer_.data() + end_;
-        const char* lf = std::find(start, stop, '\n');
-        line.append(start, lf);
-        const std::size_t used = static_cast<std::size_t>(lf - start) + (lf != stop ? 1 : 0);
+        const char* end = std::find_if(start, stop, ends_line);
+        line.append(start, end);
+        const bool ended = end != stop;
+        const std::size_t used = static_cast<std::size_t>(end - start) + (ended ? 1 : 0);
         begin_ += used;
         consumed_ += static_cast<std::int64_t>(used);
-        if (lf != stop) {
+        if (ended) {
             ++line_;
-            break;
+            if (*end == '\r') skip_lf_after_cr();
+            return true;
         }
+        if (!refill()) return true;  // a last line without an end
     }
-    if (!any) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
 }
 
 bool Text_Input::read_word(std::string_view& word) {
-    // Skip blanks.
+    // Skip blanks, counting line ends: CR, LF, and CR LF as one.
+    bool after_cr = false;
     for (;;) {
         while (begin_ < end_ && is_blank(buffer_[begin_])) {
-            line_ += buffer_[begin_] == '\n';
+            const char c = buffer_[begin_];
+            line_ += c == '\r' || (c == '\n' && !after_cr);
+            after_cr = c == '\r';
             ++begin_;
             ++consumed_;
         }

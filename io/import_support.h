@@ -55,10 +55,11 @@ std::vector<std::string> subfolder_names(const std::filesystem::path& folder);
 std::optional<std::filesystem::path> resolve_export_sub_path(const std::filesystem::path& folder,
                                                              const std::string& sub_path);
 
-// A text file read through one buffer, by lines or by words. Lines drop their LF and
-// one CR before it, a last line without LF is kept, and neither lines nor words have a
-// length limit. bytes_left() tells a reader how much input remains, so that a count read
-// from the file is checked against it before anything is allocated.
+// A text file read through one buffer, by lines or by words. A line ends at CR LF, at LF
+// or at CR alone (exports come in all three forms), the end is dropped, a last line
+// without one is kept, and neither lines nor words have a length limit. bytes_left()
+// tells a reader how much input remains, so that a count read from the file is checked
+// against it before anything is allocated.
 class Text_Input {
 public:
     Text_Input() = default;
@@ -77,7 +78,8 @@ public:
     // Bytes of the file not consumed yet.
     std::int64_t bytes_left() const { return size_ - consumed_; }
     // The 1-based line of the last word read (of the next line after read_line), for
-    // messages that name where a file went wrong.
+    // messages that name where a file went wrong. Lines are counted as read_line ends
+    // them: a CR LF is one line end.
     std::int64_t line() const { return line_; }
 
 private:
@@ -85,6 +87,9 @@ private:
     // growing the buffer only when it is full of unread bytes. False when nothing more
     // could be read.
     bool refill();
+    // After a CR that ended a line: takes the LF that makes it a CR LF, when one follows
+    // (also when the CR was the last byte of the buffer).
+    void skip_lf_after_cr();
 
     std::ifstream file_;
     std::int64_t size_ = 0;      // bytes in the file when opened
@@ -93,7 +98,7 @@ private:
     std::size_t begin_ = 0;  // first unread byte in buffer_
     std::size_t end_ = 0;    // one past the last valid byte in buffer_
     bool at_end_ = false;    // the file has no more bytes
-    std::int64_t line_ = 1;  // 1 + the line feeds consumed
+    std::int64_t line_ = 1;  // 1 + the line ends consumed
 };
 
 // Strict number of a whole word in the "C" conventions ('.' decimal separator, a leading

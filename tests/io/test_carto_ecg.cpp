@@ -33,6 +33,30 @@ void import_1la(Imported& r, Edit edit, Carto_Options o = {}) {
 
 void no_edit(const fs::path&) {}
 
+// A three-column electrogram file: the header of the base files with the heading
+// 20A_1(110) 20A_1-2(112) V1(22), then the rows, each line ended by eol, the words of the
+// heading separated by separator.
+std::string three_column_file(const char* eol, const char* separator, const std::vector<std::string>& rows) {
+    const std::string heading = std::string("20A_1(110)") + separator + "20A_1-2(112)" + separator + "V1(22)";
+    std::string t = std::string("ECG_Export_4.0") + eol + "Raw ECG to MV (gain) = 0.003" + eol +
+                    "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=V1" + eol +
+                    heading + eol;
+    for (const std::string& row : rows) t += row + eol;
+    return t;
+}
+
+// The line after "<file>: " for a three-column file, leads requested: its heading lacks the
+// second electrode 20A_2 and every lead but V1.
+constexpr const char* THREE_COLUMNS_MISSING = "channels not found: 20A_2, I, II, III, aVL, aVR, aVF, V2, V3, V4, V5, V6";
+
+// The lines of the import that name the file.
+std::vector<std::string> lines_naming(const Scripted_User_Interaction& ui, const std::string& file) {
+    std::vector<std::string> naming;
+    for (const std::string& line : ui.progress_lines())
+        if (line.find(file) != std::string::npos) naming.push_back(line);
+    return naming;
+}
+
 }  // namespace
 
 TEST(CartoEcg, ColumnsNamesGainAndRows) {
@@ -434,18 +458,10 @@ TEST(CartoEcg, HeadingAndRowsOfDifferentWidthsAreRefused) {
 // A file that is no blank-separated table is skipped in one line naming what is wrong,
 // not blamed on its channels, its first row and the point's annotations in turn; its
 // point keeps nothing from it (as if the file were not there) and the other files are
-// read. Fixture: a three-column file, the header of the base files with the heading
-// 20A_1(110) 20A_1-2(112) V1(22), changed as each case says.
+// read. Fixture: a three-column file (three_column_file), changed as each case says.
 TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
     const std::string file = "1-LA_P12_ECG_Export.txt";
-    const auto text = [](const char* eol, const char* separator, const std::vector<std::string>& rows) {
-        std::string heading = std::string("20A_1(110)") + separator + "20A_1-2(112)" + separator + "V1(22)";
-        std::string t = std::string("ECG_Export_4.0") + eol + "Raw ECG to MV (gain) = 0.003" + eol +
-                        "Unipolar Mapping Channel=20A_1 Bipolar Mapping Channel=20A_1-2 Reference Channel=V1" + eol +
-                        heading + eol;
-        for (const std::string& row : rows) t += row + eol;
-        return t;
-    };
+    const auto text = three_column_file;
     const std::vector<std::string> rows = {"1 2 3", "4 5 6"};
     const auto signals_of = [](const Data_Point& p) {
         std::vector<const Electrogram*> all = {&p.Roving_Signal, &p.Reference_Signal, &p.Reference_Signal_2,
@@ -465,9 +481,6 @@ TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
          "the heading holds 1 name and row 1 no number: not an electrogram table: skipped"},
         {"a second heading line", text("\n", " ", {"mV mV mV", "1 2 3"}),
          "the heading holds 3 names and row 1 no number: not an electrogram table: skipped"},
-        {"lines ending in CR alone", text("\r", " ", rows), "its lines end in CR alone, not LF or CR LF: skipped"},
-        {"rows ending in CR alone", text("\n", " ", {}) + "1 2 3\r4 5 6\r",
-         "its lines end in CR alone, not LF or CR LF: skipped"},
         {"no row", text("\n", " ", {}), "ends before its first data row: skipped"},
         {"cut after the gain", "ECG_Export_4.0\nRaw ECG to MV (gain) = 0.003\n",
          "ends before its first data row: skipped"},
@@ -502,14 +515,64 @@ TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
         EXPECT_EQ(point_with_id(r.map(), 120)->Roving_Signal.Samples.size(), 2500u);
     }
 
-    // The same table with blanks between the words, lines ending in LF or CR LF, is read:
-    // the roving signal 20A_1-2 from column 2 (raw 2 and 5 times 0.003).
-    for (const char* eol : {"\n", "\r\n"}) {
+    // The same table with blanks between the words is read, its lines ending in LF, CR LF
+    // or CR alone, or its header in LF and its rows in CR alone: the roving signal
+    // 20A_1-2 from column 2 (raw 2 and 5 times 0.003).
+    for (const std::string& content : {text("\n", " ", rows), text("\r\n", " ", rows), text("\r", " ", rows),
+                                       text("\n", " ", {}) + "1 2 3\r4 5 6\r"}) {
+        SCOPED_TRACE(testing::PrintToString(content));
         Imported r;
-        import_1la(r, [&](const fs::path& f) { write_file_bytes(f / file, text(eol, " ", rows)); });
+        import_1la(r, [&](const fs::path& f) { write_file_bytes(f / file, content); });
+        EXPECT_EQ(lines_naming(*r.ui, file), std::vector<std::string>{file + ": " + THREE_COLUMNS_MISSING})
+            << r.ui->transcript_text();
         const Data_Point* p = point_with_id(r.map(), 12);
         EXPECT_EQ(p->Roving_Signal.Name, "20A_1-2");
         EXPECT_EQ(p->Roving_Signal.Samples, (std::vector<double>{2 * 0.003, 5 * 0.003}));
         EXPECT_EQ(p->ECG_Signal.Samples, (std::vector<double>{3 * 0.003, 6 * 0.003}));
+    }
+}
+
+// Blank lines (none, or blanks and tabs only) after the last row are no rows: a short
+// file ending in them reads with every sample and no line naming it. A blank line with a
+// row after it is a row lost, and ends the data with its line (beside the line of the
+// channels the fixture lacks). Fixture: three_column_file
+// with rows 1 2 3 / 4 5 6 / 7 8 9; the roving signal is column 2, the ECG signal column 3,
+// gain 0.003.
+TEST(CartoEcg, BlankLinesAfterTheLastRowAreNoRows) {
+    const std::string file = "1-LA_P12_ECG_Export.txt";
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;  // lines after the heading
+        const char* after;              // bytes after the last line's end
+        std::vector<double> roving, ecg;  // raw values
+        std::string line;                 // naming the file, "" for none
+    } cases[] = {
+        {"one blank line", {"1 2 3", "4 5 6", "7 8 9", ""}, "", {2, 5, 8}, {3, 6, 9}, ""},
+        {"three blank lines, one of blanks", {"1 2 3", "4 5 6", "7 8 9", "", " \t ", ""}, "", {2, 5, 8}, {3, 6, 9}, ""},
+        {"a last line of blanks without an end", {"1 2 3", "4 5 6", "7 8 9"}, "\t ", {2, 5, 8}, {3, 6, 9}, ""},
+        {"a blank line between rows", {"1 2 3", "", "4 5 6", "7 8 9", ""}, "", {2}, {3},
+         file + ": row 2 has 0 of 3 numbers; signals kept up to row 1"},
+        {"a line of blanks between rows", {"1 2 3", "4 5 6", "\t", "7 8 9"}, "", {2, 5}, {3, 6},
+         file + ": row 3 has 0 of 3 numbers; signals kept up to row 2"},
+    };
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? ", LF" : eol[1] ? ", CR LF" : ", CR"));
+            Imported r;
+            import_1la(r, [&](const fs::path& f) {
+                write_file_bytes(f / file, three_column_file(eol, " ", c.rows) + c.after);
+            });
+            ASSERT_EQ(r.status, "Import completed");
+            std::vector<std::string> expected = {file + ": " + THREE_COLUMNS_MISSING};
+            if (!c.line.empty()) expected.push_back(c.line);
+            EXPECT_EQ(lines_naming(*r.ui, file), expected) << r.ui->transcript_text();
+            std::vector<double> roving, ecg;
+            for (double raw : c.roving) roving.push_back(raw * 0.003);
+            for (double raw : c.ecg) ecg.push_back(raw * 0.003);
+            const Data_Point* p = point_with_id(r.map(), 12);
+            EXPECT_EQ(p->Roving_Signal.Samples, roving);
+            EXPECT_EQ(p->ECG_Signal.Samples, ecg);
+            EXPECT_EQ(p->Reference_Signal.Samples.size(), c.roving.size());  // column 1
+        }
     }
 }

@@ -84,8 +84,9 @@ TEST(CartoPaso, MissingFolderAndFilesWithoutEcg) {
 // line naming the file, the row and both counts; the rows before it are kept. Read as one
 // stream, a number too many would move every later sample one lead along (and one too
 // few after it would move them back without a word). Blanks at the end of a row add no
-// number. Fixture: lead k (from 0) holds 100 (k + 1) + r in row r (from 0); 999 is the
-// number a row gained.
+// number. Each case is read with its lines ending in LF, CR LF and CR alone, with the
+// same samples and the same row in its line. Fixture: lead k (from 0) holds
+// 100 (k + 1) + r in row r (from 0); 999 is the number a row gained.
 TEST(CartoPaso, RowsOfAnotherWidthEndTheBeat) {
     const std::string heading = "Beat 7 x IS_pace1 y ECG: I II III aVL aVR aVF V1 V2 V3 V4 V5 V6";
     // Row r of the leads, with 999 after lead `gained` and without lead `lost` (-1: none).
@@ -97,6 +98,7 @@ TEST(CartoPaso, RowsOfAnotherWidthEndTheBeat) {
         }
         return text;
     };
+    // Lines as written below end in "\n", replaced by each line end in turn.
     const struct {
         const char* what;
         std::string text;
@@ -116,28 +118,34 @@ TEST(CartoPaso, RowsOfAnotherWidthEndTheBeat) {
         {"a 13th name in the heading", heading + " V7\n" + row(0) + "\n", 0,
          "IS_1.txt: the heading holds 13 words after 'ECG:' for 12 leads: no samples read"},
         {"lines end in a tab, blank lines between and after",
-         heading + "\t\r\n" + row(0) + "\t\r\n\r\n" + row(1) + " \t\r\n" + row(2) + "\t\r\n\r\n", 3, ""},
+         heading + "\t\n" + row(0) + "\t\n\n" + row(1) + " \t\n" + row(2) + "\t\n\n", 3, ""},
+        {"names over three lines, the last row without a line end",
+         "Beat 7 x IS_pace1 y ECG:\nI II III aVL aVR aVF\nV1 V2 V3 V4 V5 V6\n" + row(0) + "\n" + row(1), 2, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Temp_Folder tmp;
-        fs::create_directory(tmp / "PaSoExport");
-        write_file_bytes(tmp / "PaSoExport" / "IS_1.txt", c.text);
-        Surface_Class map;
-        Scripted_User_Interaction ui;
-        carto::read_pace_mapping(tmp.path(), map, ui);
-        const auto& beats = map.PaSo_IS_Data_Point_Set().Data_Points;
-        ASSERT_EQ(beats.size(), 1u);
-        EXPECT_EQ(beats[0].Identifier, 7);
-        EXPECT_EQ(beats[0].Roving_Signal.Name, "IS_pace1");
-        for (std::size_t k = 0; k < 12; ++k) {
-            std::vector<double> expected;
-            for (std::size_t r = 0; r < c.rows; ++r) expected.push_back(static_cast<double>(100 * (k + 1) + r));
-            EXPECT_EQ(beats[0].ECG_Leads[k].Samples, expected) << "lead " << k;
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? ", LF" : eol[1] ? ", CR LF" : ", CR"));
+            std::string text;
+            for (char ch : c.text) text += ch == '\n' ? std::string(eol) : std::string(1, ch);
+            Temp_Folder tmp;
+            fs::create_directory(tmp / "PaSoExport");
+            write_file_bytes(tmp / "PaSoExport" / "IS_1.txt", text);
+            Surface_Class map;
+            Scripted_User_Interaction ui;
+            carto::read_pace_mapping(tmp.path(), map, ui);
+            const auto& beats = map.PaSo_IS_Data_Point_Set().Data_Points;
+            ASSERT_EQ(beats.size(), 1u);
+            EXPECT_EQ(beats[0].Identifier, 7);
+            EXPECT_EQ(beats[0].Roving_Signal.Name, "IS_pace1");
+            for (std::size_t k = 0; k < 12; ++k) {
+                std::vector<double> expected;
+                for (std::size_t r = 0; r < c.rows; ++r) expected.push_back(static_cast<double>(100 * (k + 1) + r));
+                EXPECT_EQ(beats[0].ECG_Leads[k].Samples, expected) << "lead " << k;
+            }
+            std::vector<std::string> naming;
+            for (const std::string& line : ui.progress_lines())
+                if (line.find("IS_1.txt") != std::string::npos) naming.push_back(line);
+            EXPECT_EQ(naming, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
         }
-        std::vector<std::string> naming;
-        for (const std::string& line : ui.progress_lines())
-            if (line.find("IS_1.txt") != std::string::npos) naming.push_back(line);
-        EXPECT_EQ(naming, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     }
 }

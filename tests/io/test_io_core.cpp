@@ -143,16 +143,19 @@ TEST(IoCore, ExportSubPathsResolveExactlyElseIgnoringCase) {
     EXPECT_FALSE(resolve_export_sub_path(dir / "missing", "PaSoExport").has_value());
 }
 
-TEST(IoCore, TextLinesDropOneCrKeepTheLastLineAndHaveNoLengthLimit) {
+TEST(IoCore, TextLinesEndAtCrLfLfOrCrKeepTheLastLineAndHaveNoLengthLimit) {
     Temp_Folder dir;
     const std::string long_line(300000, 'x');  // several read buffers long
-    write_file_bytes(dir / "t.txt", "one\r\ntwo\n\r\n" + long_line + "\ncr\r\r\nlast without lf");
+    write_file_bytes(dir / "t.txt", "one\r\ntwo\n\r\n" + long_line + "\ncr\r\r\nlf cr\n\rlast without an end");
     Text_Input in;
     ASSERT_TRUE(in.open(dir / "t.txt"));
     std::vector<std::string> lines;
     std::string line;
     while (in.read_line(line)) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", long_line, "cr\r", "last without lf"}));
+    // "cr\r\r\n": a CR alone, then a CR LF; "\n\r": an LF, then a CR alone.
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", long_line, "cr", "", "lf cr", "",
+                                               "last without an end"}));
+    EXPECT_EQ(in.line(), 9);  // one past the 8 line ends
     EXPECT_EQ(in.bytes_left(), 0);
 
     write_file_bytes(dir / "empty.txt", "");
@@ -187,6 +190,56 @@ TEST(IoCore, TextWordsAcrossBuffersAndBytesLeft) {
     EXPECT_EQ(in.bytes_left(), 1);
     EXPECT_FALSE(in.read_word(word));
     EXPECT_EQ(in.bytes_left(), 0);
+}
+
+// A file longer than the read buffer (64 KiB, refilled as it is read), its lines "w<i> <i>"
+// and one long line whose end starts on the buffer's last byte: with CR LF the refill
+// splits the end, which stays one line end. Read by lines and by words, every line and
+// word comes with its own line number, whatever the line end.
+TEST(IoCore, LineEndsSplitByARefillAreOneLineEnd) {
+    constexpr std::size_t BUFFER = std::size_t{1} << 16;
+    for (const std::string eol : {"\r\n", "\r", "\n"}) {
+        SCOPED_TRACE(eol == "\r\n" ? "CR LF" : eol == "\r" ? "CR" : "LF");
+        std::vector<std::string> lines;
+        std::string text;
+        const auto add = [&](const std::string& line) {
+            lines.push_back(line);
+            text += line + eol;
+        };
+        while (text.size() < BUFFER - 100) add("w" + std::to_string(lines.size()) + " " + std::to_string(lines.size()));
+        add("long " + std::string(BUFFER - 1 - text.size() - 5, 'y'));  // its end starts at byte BUFFER - 1
+        ASSERT_EQ(text.size(), BUFFER - 1 + eol.size());
+        for (int i = 0; i < 10; ++i) add("w" + std::to_string(lines.size()) + " " + std::to_string(lines.size()));
+        text.resize(text.size() - eol.size());  // the last line without an end
+        Temp_Folder dir;
+        write_file_bytes(dir / "t.txt", text);
+
+        // By lines: line() names the next line (the last, without an end, its own).
+        Text_Input by_lines;
+        ASSERT_TRUE(by_lines.open(dir / "t.txt"));
+        std::vector<std::string> read;
+        std::vector<std::int64_t> next, expected_next;
+        for (std::string line; by_lines.read_line(line);) {
+            read.push_back(line);
+            next.push_back(by_lines.line());
+            expected_next.push_back(static_cast<std::int64_t>(read.size()) + 1);
+        }
+        expected_next.back() -= 1;
+        EXPECT_EQ(read, lines);
+        EXPECT_EQ(next, expected_next);
+
+        // By words: line() names the line of the word.
+        std::vector<std::pair<std::string, std::int64_t>> words, expected_words;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t blank = lines[i].find(' ');
+            expected_words.emplace_back(lines[i].substr(0, blank), static_cast<std::int64_t>(i) + 1);
+            expected_words.emplace_back(lines[i].substr(blank + 1), static_cast<std::int64_t>(i) + 1);
+        }
+        Text_Input by_words;
+        ASSERT_TRUE(by_words.open(dir / "t.txt"));
+        for (std::string_view word; by_words.read_word(word);) words.emplace_back(std::string(word), by_words.line());
+        EXPECT_EQ(words, expected_words);
+    }
 }
 
 // The file readers' fast paths take a number exactly when the one reader does, with the
