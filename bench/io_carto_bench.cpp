@@ -4,6 +4,7 @@
 // of electrogram text beside a plain read of the same files (the disk/page-cache
 // ceiling). Target: at least 300 MB/s on one core, warm cache.
 
+#include "io/carto_import.h"
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "io_bench_support.h"
@@ -141,7 +142,41 @@ void BM_plain_read_of_ECG_files(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.ecg_bytes);
 }
 
+// The point list alone: n rows in the export's layout (27 tab-separated fields, CR LF).
+void BM_carto_point_list(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const fs::path file = fs::temp_directory_path() / ("zentrel_carto_points_bench_" + std::to_string(n) + "_car.txt");
+    std::string car = "VERSION_6_0\r\n";
+    for (int p = 1; p <= n; ++p) {
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) about "literal" + std::string&&.
+        car += "P\t0\t";
+        car += std::to_string(p);
+        car += "\t0\t";
+        car += std::to_string(p % 97);
+        car += ".25\t-12.5\t3.75\t0.1\t0.2\t0.97\t1.5\t0.5\t";
+        car += std::to_string(p % 100 - 50);
+        car += "\t100.0\t0";
+        for (int k = 15; k < 27; ++k) {
+            car += '\t';
+            car += std::to_string(k);
+        }
+        car += "\r\n";
+    }
+    write_file_bytes(file, car);
+    Silent_IO_UI ui;
+    for (auto _ : state) {
+        Surface_Class map;
+        const std::string status = carto::read_point_list(file, map, ui);
+        if (!status.empty()) state.SkipWithError(status.c_str());
+        benchmark::DoNotOptimize(map.Data_Point_Set[0].Data_Points.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(car.size()));
+    std::error_code ignored;
+    fs::remove(file, ignored);
+}
+
 }  // namespace
 
+BENCHMARK(BM_carto_point_list)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_carto_single_map_import)->Arg(2000)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_plain_read_of_ECG_files)->Arg(2000)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();

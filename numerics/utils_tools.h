@@ -32,6 +32,10 @@ public:
 
     // The words of a line separated by blanks (space, tab, CR, VT, FF); views into line.
     static std::vector<std::string_view> blank_separated_words(std::string_view line);
+    // The cells of a line split at each tab, each trimmed of blanks (space, CR, LF, VT,
+    // FF); views into line. Two tabs in a row hold an empty cell, and a line without a
+    // tab is one cell.
+    static std::vector<std::string_view> tab_separated_cells(std::string_view line);
 
     // True when text ends with ending, ASCII letters compared without regard to case
     // (file name endings: Windows names ignore case, "x.BMP" is a bitmap).

@@ -5,6 +5,7 @@
 #include "numerics/conversions.h"
 #include "numerics/utils_tools.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -184,4 +185,18 @@ std::vector<std::string_view> Utils_Tools::blank_separated_words(std::string_vie
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
+}
+
+std::vector<std::string_view> Utils_Tools::tab_separated_cells(std::string_view line) {
+    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    std::vector<std::string_view> cells;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = std::min(line.find('\t', start), line.size());
+        std::size_t first = start, last = tab;
+        while (first < last && blank(line[first])) ++first;
+        while (last > first && blank(line[last - 1])) --last;
+        cells.push_back(line.substr(first, last - first));
+        if (tab == line.size()) return cells;
+        start = tab + 1;
+    }
 }

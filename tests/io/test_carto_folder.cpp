@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace carto_fixture;
@@ -335,6 +338,39 @@ TEST(CartoFolder, RepeatedPointIdIsSkipped) {
     EXPECT_DOUBLE_EQ(point_with_id(map, 1)->Position[0], 10.0);
     EXPECT_EQ(point_with_id(map, 1)->Roving_Signal.Samples.size(), 2500u);
     for (const std::string& line : ui.progress_lines()) EXPECT_EQ(line.find("without an electrogram"), std::string::npos);
+}
+
+// A point list in the mapping system's layout (tab-separated, CR LF) whose row of point 12
+// has an empty X cell and row of point 120 an empty bipolar cell: point 12 is skipped with
+// a line naming its row, not read one field along (a type of -1, which the import's
+// clean-up would erase without a word); point 120 keeps its type 0 and its other values.
+TEST(CartoFolder, EmptyCellsOfATabSeparatedPointList) {
+    Temp_Folder tmp;
+    build_base_folder(tmp.path());
+    std::vector<std::string> p12 = export_point_cells(12), p120 = export_point_cells(120);
+    p12[4] = "";
+    p120[11] = "";
+    const std::string eol = "\r\n";
+    write_file_bytes(tmp / "1-LA_car.txt", "VERSION_5_0 1-LA" + eol + tab_row(export_point_cells(1)) + eol +
+                                               tab_row(p12) + eol + tab_row(p120) + eol);
+    Scripted_User_Interaction ui;
+    ui.expect_select_item("Select geometry to load", "1-LA.mesh   (data points number: 3)");
+    STUDY_Class s;
+    ASSERT_EQ(import_carto_folder(tmp.path(), s, ui), "Import completed") << ui.transcript_text();
+    EXPECT_TRUE(has_line(ui, "1-LA_car.txt: row 3 '' is not a number: skipped")) << ui.transcript_text();
+    EXPECT_TRUE(has_line(ui, "1-LA_car.txt: row 4 '' is not a number: no Bipolar voltage"));
+    const Surface_Class& map = s.Surfaces.at(0);
+    ASSERT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 2u);
+    EXPECT_EQ(point_with_id(map, 12), nullptr);
+    for (const int id : {1, 120}) {
+        SCOPED_TRACE(id);
+        const Data_Point* p = point_with_id(map, id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->Position, (std::array<double, 3>{10.5, 11.5, 12.5}));
+        EXPECT_EQ(p->Values, (std::vector<double>{1.5, id == 120 ? NO_VALUE : 0.8, -35.7, 120.0}));
+        EXPECT_EQ(p->Point_Type, 0);
+        EXPECT_EQ(p->Roving_Signal.Samples.size(), 2500u);
+    }
 }
 
 // The reference channel is lead I and the heading has no I column: named once.

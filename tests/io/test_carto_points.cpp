@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,7 @@ struct Points_Result {
     std::string status;
     Surface_Class map;
     std::vector<std::string> messages;
+    std::vector<std::string> lines;  // progress lines
 };
 
 Points_Result read_points(const std::string& text) {
@@ -30,6 +34,7 @@ Points_Result read_points(const std::string& text) {
     Points_Result r;
     r.status = carto::read_point_list(tmp / "m_car.txt", r.map, ui);
     r.messages = ui.messages();
+    r.lines = ui.progress_lines();
     return r;
 }
 
@@ -168,4 +173,132 @@ TEST(CartoPoints, CutRowsAndStrayLinesLeaveNoPoint) {
     EXPECT_EQ(points[2].LAT_Annotation, 1252);
     EXPECT_EQ(ui.progress_lines(), (std::vector<std::string>{"m_car.txt: row 7 cut short (9 of 15 fields): skipped",
                                                              "m_car.txt: row 9 cut short (13 of 15 fields): skipped"}));
+}
+
+//---- Tab-separated rows, as the mapping system exports them --------------------------------
+
+namespace {
+
+using carto_fixture::export_point_cells;
+using carto_fixture::tab_row;
+
+std::string tab_row_with(std::size_t field, const std::string& text) {
+    std::vector<std::string> cells = export_point_cells(7);
+    cells[field] = text;
+    return tab_row(cells);
+}
+
+struct Expected_Point {
+    int id;
+    std::array<double, 3> position;
+    std::vector<double> values;
+    int type;
+};
+
+void expect_point(const Data_Point& p, const Expected_Point& e) {
+    EXPECT_EQ(p.Identifier, e.id);
+    EXPECT_EQ(p.Position, e.position);
+    EXPECT_EQ(p.Original_Position, e.position);
+    EXPECT_EQ(p.Values, e.values);
+    EXPECT_EQ(p.Point_Type, e.type);
+}
+
+// export_point_cells(id) as read.
+Expected_Point exported_point(int id) { return {id, {10.5, 11.5, 12.5}, {1.5, 0.8, -35.7, 120.0}, 0}; }
+
+}  // namespace
+
+// One row between two rows in the export's layout (27 tab-separated fields): an empty cell
+// keeps every later field in its place; an empty identifier, position or type skips the
+// row, an empty value leaves that value missing; a row of another count of fields than
+// most is skipped, a separator ending the row aside. Rows separated by blanks (the
+// fixture's rows of 17 and 15 words) are read as before. Each with LF and CR LF.
+TEST(CartoPoints, TabSeparatedRowsKeepEachFieldInItsPlace) {
+    const std::string skipped_empty = "m_car.txt: row 3 '' is not a number: skipped";
+    std::vector<std::string> short_row = export_point_cells(7), long_row = short_row, padded = short_row;
+    short_row.erase(short_row.begin() + 8);
+    long_row.insert(long_row.begin() + 8, "0.4");
+    for (std::string& cell : padded) cell = " " + cell + "  ";
+    padded.emplace_back();
+    const struct {
+        const char* what;
+        std::string row;
+        std::optional<Expected_Point> point;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"as exported", tab_row(export_point_cells(7)), exported_point(7), {}},
+        {"empty identifier", tab_row_with(2, ""), std::nullopt, {skipped_empty}},
+        {"empty X", tab_row_with(4, ""), std::nullopt, {skipped_empty}},
+        {"empty type", tab_row_with(14, ""), std::nullopt, {skipped_empty}},
+        {"empty bipolar",
+         tab_row_with(11, ""),
+         Expected_Point{7, {10.5, 11.5, 12.5}, {1.5, NO_VALUE, -35.7, 120.0}, 0},
+         {"m_car.txt: row 3 '' is not a number: no Bipolar voltage"}},
+        {"one cell short",
+         tab_row(short_row),
+         std::nullopt,
+         {"m_car.txt: row 3 holds 26 fields where most tab-separated point rows hold 27: skipped"}},
+        {"one cell long",
+         tab_row(long_row),
+         std::nullopt,
+         {"m_car.txt: row 3 holds 28 fields where most tab-separated point rows hold 27: skipped"}},
+        {"blanks around cells, separator ending the row", tab_row(padded), exported_point(7), {}},
+        {"blanks and tabs",
+         "P 0 7\t0\t10.5",
+         std::nullopt,
+         {"m_car.txt: row 3 separates its fields by blanks and tabs: skipped"}},
+        {"fixture row of 17 words",
+         "P 0 1 0 10.0 11.0 12.0 0 0 0 1.5 0.8 -35.7 120.0 0 7 8",
+         Expected_Point{1, {10.0, 11.0, 12.0}, {1.5, 0.8, -35.7, 120.0}, 0},
+         {}},
+        {"fixture row of 15 words",
+         "P 0 12 0 20.0 21.0 22.0 0 0 0 2.5 1.8 12.9 130.0 1",
+         Expected_Point{12, {20.0, 21.0, 22.0}, {2.5, 1.8, 12.9, 130.0}, 1},
+         {}},
+    };
+    for (const char* eol : {"\r\n", "\n"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\r' ? ", CR LF" : ", LF"));
+            const std::string first = tab_row(export_point_cells(101)), last = tab_row(export_point_cells(103));
+            const Points_Result r =
+                read_points(std::string("VERSION_6_0 1-LA") + eol + first + eol + c.row + eol + last + eol);
+            ASSERT_EQ(r.status, "");
+            std::vector<Expected_Point> expected = {exported_point(101)};
+            if (c.point) expected.push_back(*c.point);
+            expected.push_back(exported_point(103));
+            const auto& points = r.map.Data_Point_Set.at(0).Data_Points;
+            ASSERT_EQ(points.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) expect_point(points[i], expected[i]);
+            EXPECT_EQ(r.lines, c.lines);
+        }
+    }
+}
+
+// The count of fields that most tab-separated rows hold decides; on a tie, the earlier
+// row's count. Rows of 26 fields lack the last, which the reader does not take.
+TEST(CartoPoints, WidthOfMostTabSeparatedRows) {
+    const auto row = [](int id, std::size_t fields) {
+        std::vector<std::string> cells = export_point_cells(id);
+        cells.resize(fields);
+        return tab_row(cells) + "\n";
+    };
+    const struct {
+        std::string rows;
+        std::vector<int> ids;
+        std::string line;
+    } cases[] = {
+        {row(1, 27) + row(2, 26) + row(3, 26),
+         {2, 3},
+         "row 2 holds 27 fields where most tab-separated point rows hold 26"},
+        {row(1, 27) + row(2, 26), {1}, "row 3 holds 26 fields where most tab-separated point rows hold 27"},
+        {row(1, 26) + row(2, 27), {1}, "row 3 holds 27 fields where most tab-separated point rows hold 26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Points_Result r = read_points("VERSION_6_0\n" + c.rows);
+        std::vector<int> ids;
+        for (const Data_Point& p : r.map.Data_Point_Set.at(0).Data_Points) ids.push_back(p.Identifier);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(r.lines, std::vector<std::string>{"m_car.txt: " + c.line + ": skipped"});
+    }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 inline constexpr const char* TEST_HELP_ADDRESS = "file:///zentrel/help.html";
 
@@ -59,3 +60,27 @@ inline const Data_Point* point_with_id(const Surface_Class& map, int id) {
             if (p.Identifier == id) found = &p;
     return found;
 }
+
+namespace carto_fixture {
+
+// The fields of a point row in the mapping system's layout: 27 cells, of which the point
+// list reader takes the identifier (3rd), X, Y, Z (5th to 7th), the unipolar, bipolar, LAT
+// and impedance values (11th to 14th) and the type (15th). The 16th holds -1, so that a
+// type read one field along shows.
+inline std::vector<std::string> export_point_cells(int id) {
+    return {"P",   "0",   std::to_string(id), "0",     "10.5", "11.5", "12.5", "0.1", "0.2",
+            "0.3", "1.5", "0.8",              "-35.7", "120",  "0",    "-1",   "17",  "18",
+            "19",  "20",  "21",               "22",    "23",   "24",   "25",   "26",  "27"};
+}
+
+// The cells joined by tabs, as the export writes a row (no line end).
+inline std::string tab_row(const std::vector<std::string>& cells) {
+    std::string row;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k) row += '\t';
+        row += cells[k];
+    }
+    return row;
+}
+
+}  // namespace carto_fixture
