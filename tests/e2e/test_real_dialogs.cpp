@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -41,6 +42,7 @@
 #include "mainform/main_window_fixture.h"
 #include "support/acq_study_builder.h"
 #include "support/carto_sphere_folder.h"
+#include "support/qt/stroke_rows.h"
 #include "support/test_paths.h"
 #include "ui/forms/annotation_parameters_form.h"
 #include "ui/forms/ask_for_single_item_form.h"
@@ -425,6 +427,46 @@ TEST(RealDialogs, AnalysisWindowComputesAtOnceAfterDisplayLocalEgm) {
     EXPECT_TRUE(done);
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_FALSE(nl.isVisible());
+}
+
+// The analysis window opened from the main window draws the point's filtered electrogram
+// as wide as "Line thickness" reads from its first paint: at 1 px, as the original, at the
+// first opening; at 2 px at the next opening once 2 was chosen with the keys, the original
+// at 1 px. The electrogram lies level at 0 after its first two samples (-1 and 1).
+TEST(RealDialogs, AnalysisWindowDrawsTheLineThicknessAtEachOpening) {
+    Real_Program program;
+    beating_point_and_stale_list(program);
+    std::vector<double>& samples = program.window().STUDY->Surfaces[0].Data_Point_Set[0].Data_Points[0].Roving_Signal.Samples;
+    samples.assign(2500, 0.0);
+    samples[0] = -1.0;
+    samples[1] = 1.0;
+    TNL_Analysis_Form& nl = program.windows().NL_Analysis_Form();
+    nl.resize(1280, 800);
+    bool acted = false;
+    std::vector<std::string> messages;
+    std::vector<std::array<int, 2>> widths;  // per opening: the original's, the filtered's
+    Dialog_Driver driver([&](QWidget& open) {
+        if (answer_message(open, messages)) return;
+        if (&open != &nl || acted) return;
+        acted = true;
+        EXPECT_EQ(nl.size(), QSize(1280, 800));
+        widths.push_back({colour_rows_at(*nl.Raw_Signals_Chart, 1250.0, Qt::blue),
+                          colour_rows_at(*nl.Filtered_Signal_Chart, 1250.0, Qt::blue)});
+        if (widths.size() == 1) {
+            QTabBar* tabs = nl.PageControl1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(nl.PageControl1->indexOf(nl.TimeShiftsTabSheet)).center());
+            QTest::keyClick(nl.Line_Thickness_ComboBox, Qt::Key_Down);
+            EXPECT_EQ(nl.Line_Thickness_ComboBox->currentText(), "2");
+        }
+        QTest::mouseClick(nl.Close_Button, Qt::LeftButton);
+    });
+    for (int opening = 0; opening < 2; ++opening) {
+        acted = false;
+        program.window().action("DisplaylocalsignalinSignalAnalysiswindow1")->trigger();
+        EXPECT_TRUE(acted) << opening;
+    }
+    EXPECT_EQ(widths, (std::vector<std::array<int, 2>>{{1, 1}, {1, 2}}));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // The progress window closes with its CLOSE button while the analysis window is open

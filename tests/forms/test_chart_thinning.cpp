@@ -19,11 +19,13 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "numerics/polyline_decimation.h"
 #include "support/polyline_extents.h"
+#include "support/qt/stroke_rows.h"
 #include "ui/forms/zentrel_chart.h"
 
 namespace {
@@ -537,6 +539,51 @@ TEST(ChartThinning, PictureOfEveryPoint) {
             EXPECT_EQ(differing, 0);
             for (int k = 0; k < LINES; ++k) EXPECT_GT(line_pixels[k], (k + 1) * (right - left)) << "line " << k;
         }
+    }
+}
+
+// A series is drawn as wide as pen_width reports, as added and once set: a level line Qt
+// draws (short) and one the chart draws (long), and a bar's outline. As added, a line is
+// 2 px wide (the pen Qt Charts gives a new line, with which every chart that sets no
+// width draws its lines) and a bar's outline 1 px. Measured in the column through the
+// middle of the plot: a level line's rows, and a bar's outline at its top and at 0.
+TEST(ChartThinning, PenWidthIsTheWidthDrawn) {
+    struct Case {
+        Series_Kind kind;
+        int points;
+        std::optional<int> set;
+        int drawn;
+    };
+    const Case cases[] = {
+        {Series_Kind::Line, 100, {}, 2},   {Series_Kind::Line, 100, 1, 1},   {Series_Kind::Line, 100, 4, 4},
+        {Series_Kind::Line, 10000, {}, 2}, {Series_Kind::Line, 10000, 1, 1}, {Series_Kind::Line, 10000, 4, 4},
+        {Series_Kind::Bar, 1, {}, 1},      {Series_Kind::Bar, 1, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.kind == Series_Kind::Bar ? "bar" : "line") << " of " << c.points
+                                        << " points, width " << (c.set ? std::to_string(*c.set) : "as added"));
+        Zentrel_Chart chart("Chart", nullptr);
+        chart.resize(500, 300);
+        chart.set_grid_visible(false);
+        const int s = chart.add_series(c.kind, "Series");
+        chart.set_colour(s, Qt::blue);
+        if (c.kind == Series_Kind::Bar) {
+            chart.add_xy(s, 0.5, 0.5);
+            chart.set_value_marks(s, false);
+        } else {
+            std::vector<double> x, y(static_cast<std::size_t>(c.points), 0.0);
+            for (int i = 0; i < c.points; ++i) x.push_back(i / (c.points - 1.0));
+            chart.set_points(s, x, y);
+        }
+        if (c.set) chart.set_pen_width(s, *c.set);
+        chart.set_bottom_range(0.0, 1.0);
+        chart.set_left_range(-1.0, 1.0);
+        chart.show();
+        chart.repaint_chart();
+        EXPECT_EQ(chart.drawn_line(s).has_value(), c.points > 1000);
+        const QColor stroke = c.kind == Series_Kind::Bar ? QColor(Qt::blue).darker(130) : QColor(Qt::blue);
+        EXPECT_EQ(colour_rows_at(chart, 0.5, stroke), c.kind == Series_Kind::Bar ? 2 * c.drawn : c.drawn);
+        EXPECT_EQ(chart.pen_width(s), c.drawn);
     }
 }
 

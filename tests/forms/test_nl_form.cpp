@@ -19,12 +19,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "analysis/nl_layout.h"
 #include "numerics/conversions.h"
 #include "support/qt/scripted_modal_runner.h"
+#include "support/qt/stroke_rows.h"
 #include "support/scripted_user_interaction.h"
 #include "support/test_paths.h"
 #include "ui/forms/nl_analysis_form.h"
@@ -489,6 +491,97 @@ TEST_F(NLForm, AppearanceControls) {
     EXPECT_EQ(form.Raw_Signals_Chart->colour(2), QColor(Qt::red));
     form.Background_grid_CheckBox->click();
     EXPECT_FALSE(form.Background_grid_CheckBox->isChecked());
+}
+
+// n samples at `level` but for the first two (-1 and 2): a chart of such signals spans
+// -1 to 2, and the lines lie level away from the plot's edges after their start.
+Electrogram level_signal(const std::string& name, int n, double level) {
+    Electrogram e;
+    e.Name = name;
+    e.Time_Step = 1.0;
+    e.Samples.assign(static_cast<std::size_t>(n), level);
+    e.Samples[0] = -1.0;
+    e.Samples[1] = 2.0;
+    return e;
+}
+
+// The signal lines are drawn as wide as "Line thickness" reads from the first paint of
+// each opening: the filtered chart's two and the raw chart's secondary always, the raw
+// primary when the box is chosen, and at 1 px again from the next drawing of the tab (a
+// zoom, a new opening). Each is measured in the picture, and the chart reports the same
+// width. Primary level at 0 (blue), secondary at 1 (red), "disp 2nd" ticked; long lines
+// (drawn by the chart) and short ones (drawn by Qt).
+TEST_F(NLForm, LineThicknessIsTheWidthDrawn) {
+    struct Case {
+        QSize size;
+        int samples;
+        bool drawn_by_chart;
+    };
+    const Case cases[] = {{QSize(1280, 800), 20000, true}, {QSize(1600, 1000), 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << " x " << c.size.height() << ", " << c.samples
+                                        << " samples");
+        TNL_Analysis_Form window;
+        window.set_user_interaction(&ui);
+        window.resize(c.size);
+        window.Model.add_signal(level_signal("primary", c.samples, 0.0), {});
+        window.Model.add_signal(level_signal("secondary", c.samples, 1.0), {});
+        window.Model.Primary_Signal_Index = 0;
+        window.Model.Secondary_Signal_Index = 1;
+        // The filtered secondary is drawn over its own analysis window: the whole signal.
+        window.Model.signal(1)->Analysis->Display_Last_Sample = c.samples - 1;
+        window.Disp_2nd_Signal_CheckBox->setChecked(true);
+        Zentrel_Chart& raw = *window.Raw_Signals_Chart;
+        Zentrel_Chart& filtered = *window.Filtered_Signal_Chart;
+        // Raw 0 and 2, filtered 0 and 1.
+        const auto expect_widths = [&](const char* when, std::array<int, 4> widths) {
+            SCOPED_TRACE(when);
+            const std::pair<Zentrel_Chart*, int> lines[4] = {{&raw, 0}, {&raw, 2}, {&filtered, 0}, {&filtered, 1}};
+            const QColor colours[4] = {Qt::blue, Qt::red, Qt::blue, Qt::red};
+            for (std::size_t k = 0; k < 4; ++k) {
+                auto [chart, series] = lines[k];
+                SCOPED_TRACE(chart->objectName().toStdString() + " series " + std::to_string(series));
+                ASSERT_GT(chart->count(series), 0);
+                EXPECT_EQ(chart->drawn_line(series).has_value(), c.drawn_by_chart);
+                EXPECT_EQ(colour_rows_at(*chart, 0.5 * (chart->bottom_min() + chart->bottom_max()), colours[k]),
+                          widths[k]);
+                EXPECT_EQ(chart->pen_width(series), widths[k]);
+            }
+        };
+        window.reset_and_clear_displays();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.size(), c.size);
+        expect_widths("first opening", {1, 1, 1, 1});
+
+        // The box stands on the "Time shifts" sheet: a person shows the sheet, then picks 3.
+        window.PageControl1->setCurrentWidget(window.TimeShiftsTabSheet);
+        QTest::keyClick(window.Line_Thickness_ComboBox, Qt::Key_Down);
+        QTest::keyClick(window.Line_Thickness_ComboBox, Qt::Key_Down);
+        ASSERT_EQ(window.Line_Thickness_ComboBox->currentText(), "3");
+        expect_widths("3 chosen", {3, 3, 3, 3});
+
+        // A rubber-band zoom over the middle fifth of the view.
+        const double low = raw.bottom_min(), span = raw.bottom_max() - raw.bottom_min();
+        const double y = 0.5;  // between the two lines
+        const QPoint a = raw.value_to_screen(low + 0.4 * span, y).toPoint();
+        const QPoint b = raw.value_to_screen(low + 0.6 * span, y).toPoint();
+        QTest::mousePress(raw.viewport(), Qt::LeftButton, {}, a);
+        QTest::mouseMove(raw.viewport(), b);
+        QTest::mouseRelease(raw.viewport(), Qt::LeftButton, {}, b);
+        ASSERT_TRUE(raw.bottom_zoomed());
+        ASSERT_LT(raw.bottom_max() - raw.bottom_min(), 0.3 * span);
+        expect_widths("zoomed", {1, 3, 3, 3});
+
+        window.hide();
+        window.reset_and_clear_displays();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_FALSE(raw.bottom_zoomed());
+        expect_widths("second opening", {1, 3, 3, 3});
+        window.hide();
+    }
+    ui.verify();
 }
 
 TEST_F(NLForm, HandlersOnTheHiddenForm) {

@@ -103,6 +103,7 @@ TNL_Analysis_Form::TNL_Analysis_Form(QWidget* parent) : Zentrel_Dialog("NL_Analy
     for (Zentrel_Chart* chart : findChildren<Zentrel_Chart*>()) chart->set_compact();
     Model.Draw_Charts = [this] { draw_signal_charts(); };
     show_all_settings();
+    set_line_thickness();
     resize(1200, 800);
     apply_layout();
 }
@@ -467,6 +468,7 @@ void TNL_Analysis_Form::resizeEvent(QResizeEvent* event) {
 
 void TNL_Analysis_Form::showEvent(QShowEvent* event) {
     Zentrel_Dialog::showEvent(event);
+    set_line_thickness();
     command("NL analysis", [this] {
         update_data_list();
         sync_view();
@@ -582,6 +584,8 @@ void TNL_Analysis_Form::draw_signal_charts() {
     const bool second = Disp_2nd_Signal_CheckBox->isChecked();
     Zentrel_Chart& raw = *Raw_Signals_Chart;
     for (int s = RAW_PRIMARY; s <= RAW_PEAKS_2; ++s) raw.clear(s);
+    // Each drawing puts the primary back at 1 px, whatever "Line thickness" reads: only
+    // the box's own change widens it, until the next drawing.
     raw.set_pen_width(RAW_PRIMARY, 1);
     add_samples(raw, RAW_PRIMARY, p.Samples, p.Time_Step, 0, static_cast<long long>(p.Samples.size()));
     add_peaks(raw, RAW_PEAKS, pa.Peak_Positions, p.Time_Step);
@@ -797,10 +801,18 @@ void TNL_Analysis_Form::Remove_Marker_Click() {
     });
 }
 
-void TNL_Analysis_Form::Line_Thickness_ComboBoxChange() {
+// The four signal lines at the width "Line thickness" reads. A new line's pen is 2 px,
+// wider than the box's first item: the window sets them when built, and at each show so
+// that every opening draws them as the box reads. The raw primary goes back to 1 px at
+// its next drawing (draw_signal_charts).
+void TNL_Analysis_Form::set_line_thickness() {
     const int width = Line_Thickness_ComboBox->currentIndex() + 1;
     for (int s : {RAW_PRIMARY, RAW_SECONDARY}) Raw_Signals_Chart->set_pen_width(s, width);
     for (int s : {FILTERED_PRIMARY, FILTERED_SECONDARY}) Filtered_Signal_Chart->set_pen_width(s, width);
+}
+
+void TNL_Analysis_Form::Line_Thickness_ComboBoxChange() {
+    set_line_thickness();
     Raw_Signals_Chart->repaint_chart();
     Filtered_Signal_Chart->repaint_chart();
 }

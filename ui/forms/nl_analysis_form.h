@@ -433,6 +433,8 @@ private:
     // Copies the raw chart's bottom range and the active sheet into the model.
     void sync_view();
     void draw_signal_charts();
+    // Raw series 0 and 2 and filtered series 0 and 1 at the width "Line thickness" reads.
+    void set_line_thickness();
     // The filtered chart's bottom axis set to the raw chart's range.
     void follow_raw_view();
     void paint_all_signals();

@@ -54,7 +54,7 @@ struct Zentrel_Chart::Series {
     std::vector<QString> labels;
     std::vector<std::optional<QColor>> colours;
     QColor colour;
-    int width = 1;
+    int bar_outline = 1;                    // bars: their outline's width (xy series keep it in their pen)
     Line_Style style = Line_Style::Solid;
     bool active = true;
     double bar_fraction = 0.8;
@@ -313,17 +313,25 @@ double Zentrel_Chart::max_x(int series) const {
     return s.xs.empty() ? 0.0 : *std::max_element(s.xs.begin(), s.xs.end());
 }
 
+// The width lives in the pen that draws the series (the Qt series' pen, which the chart's
+// own lines read too), so that no stored copy can tell another width than the one drawn.
 void Zentrel_Chart::set_pen_width(int series, int width) {
     Series& s = at(series);
-    s.width = width;
     if (s.xy) {
         QPen pen = s.xy->pen();
         pen.setWidth(width);
         s.xy->setPen(pen);
+    } else {
+        s.bar_outline = width;
+        s.bars_dirty = true;
+        schedule_update();
     }
     if (s.self_drawn) lines_->update();
 }
-int Zentrel_Chart::pen_width(int series) const { return at(series).width; }
+int Zentrel_Chart::pen_width(int series) const {
+    const Series& s = at(series);
+    return s.xy ? s.xy->pen().width() : s.bar_outline;
+}
 
 void Zentrel_Chart::set_colour(int series, const QColor& colour) {
     Series& s = at(series);
@@ -432,7 +440,7 @@ void Zentrel_Chart::rebuild_bars(Series& s) {
         auto* area = new QAreaSeries(upper, lower);
         const QColor c = i < s.colours.size() ? s.colours[i].value_or(s.colour) : s.colour;
         area->setBrush(c);
-        area->setPen(QPen(c.darker(130), 1));
+        area->setPen(QPen(c.darker(130), s.bar_outline));
         area->setVisible(s.active);
         attach(area);
         s.bars.push_back(area);

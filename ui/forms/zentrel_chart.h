@@ -61,6 +61,8 @@ public:
     void delete_point(int series, int index);
     double min_x(int series) const;  // 0 for an empty series
     double max_x(int series) const;
+    // The width in pixels a series is drawn with: a line's pen (2 px for a new line, as Qt
+    // Charts gives it), a point series' marker outline, a bar's outline (1 px until set).
     void set_pen_width(int series, int width);
     int pen_width(int series) const;
     void set_colour(int series, const QColor& colour);
