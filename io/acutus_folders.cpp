@@ -146,6 +146,10 @@ std::string Data_IO_Class::import_aqtrack_export_folder(STUDY_Class& study, cons
                  have_samples = true;
              });
 
+        // A pattern file its loader refuses (its message says why: a word that is no
+        // number, or another count of values than the nodes hold) leaves the map's values
+        // and flags as they were; each pattern file stands on its own, so the import goes
+        // on with the next one, as past a missing file.
         for (const Static_File& file : STATIC_FILES)
             step(file.progress, listing.last_name_containing(file.text), file.missing,
                  [&](const std::filesystem::path& path) {

@@ -629,80 +629,126 @@ void Surface_Class::load_acutus_counts_file_and_allocate_structures(const std::f
     }
 }
 
-void Surface_Class::load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind,
-                                                    bool accumulate, User_Interaction* ui) {
+namespace {
+
+// Called where the reading of a file's numbers stopped: true at the end of the file;
+// false, after a message naming its place, at a word that is no number.
+bool at_end_of_numbers(Text_Scanner& in, User_Interaction* ui) {
+    if (!in.bad()) return true;
+    show(ui, "Not a number in " + in.bad_number_place());
+    return false;
+}
+
+// Reads the whole numbers of a dynamic file, count per node in node order, and appends
+// every step-th of each node's (from its first), low 8 bits, to that node's kept flags
+// (kept holds one vector per node). Then counts the numbers past those, keeping none,
+// so that a file of another count can be refused with both counts in this one pass. The
+// reading stops at the end or at a word that is no whole number. Returns the count of
+// numbers read. Flattened, so that the number reader is inlined in this loop, which
+// runs once per number of files holding millions: called, it costs about twice the time.
+[[gnu::flatten]] std::uint64_t read_dynamic_flags(Text_Scanner& in, std::uint64_t count, std::uint64_t step,
+                                                  std::vector<std::vector<std::uint8_t>>& kept) {
+    // The count comes from the counts file, which may ask for far more than the file
+    // holds: room for at most FLAGS_AHEAD_MAX flags is made ahead of the numbers read.
+    const auto ahead = static_cast<std::size_t>(std::min<std::uint64_t>((count + step - 1) / step, FLAGS_AHEAD_MAX));
+    for (std::size_t n = 0; n < kept.size(); ++n) {
+        std::vector<std::uint8_t>& flags = kept[n];
+        flags.reserve(ahead);
+        std::uint64_t to_next_kept = 0;  // numbers of the node before its next kept one
+        for (std::uint64_t j = 0; j < count; ++j) {
+            const auto f = in.read_integer();
+            if (!f) return n * count + j;
+            if (to_next_kept == 0) {
+                flags.push_back(static_cast<std::uint8_t>(static_cast<unsigned long long>(*f) & 0xFFu));
+                to_next_kept = step;
+            }
+            --to_next_kept;
+        }
+    }
+    std::uint64_t numbers = kept.size() * count;
+    while (in.read_integer()) ++numbers;
+    return numbers;
+}
+
+}  // namespace
+
+int Surface_Class::load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind,
+                                                   bool accumulate, User_Interaction* ui) {
     const char* name = static_kind_name(kind);
-    if (!name) return;
+    if (!name) return 0;
     Text_Scanner in(path);
-    if (!in.is_open()) return;
+    if (!in.is_open()) return -1;
+    if (accumulate && Values_List.get_value_ptr(name) < 0) {
+        show(ui, "dpset or value ptr negative : Geometry_Vertex");
+        return -2;
+    }
+    // The values are matched to the nodes by their place in the file, so a file of
+    // another count than the nodes is refused whole: a value lost or added anywhere
+    // would move every later node's value one node along.
+    const std::size_t node_count = Surface_Node_Set.size();
+    // Every number is counted, so that the refusal gives both counts, and a word that is
+    // no number anywhere refuses the file; only the first node_count are kept.
+    std::vector<double> values;
+    values.reserve(node_count);
+    std::uint64_t numbers = 0;
+    for (;; ++numbers) {
+        const auto v = in.read_double();
+        if (!v) break;
+        if (numbers < node_count) values.push_back(*v);
+    }
+    if (!at_end_of_numbers(in, ui)) return -3;
+    if (numbers != node_count) {
+        show(ui, path.string() + " holds " + std::to_string(numbers) + " values for " + std::to_string(node_count) +
+                     " nodes: the file is not read");
+        return -3;
+    }
+    // Added only once the file is read, so that a refused file leaves the map as it was.
     if (!accumulate) {
         add_kind(Values_List, FOCAL_KIND, "");
         add_kind(Values_List, LIA_KIND, "");
         add_kind(Values_List, LRA_KIND, "");
     }
     const int index = Values_List.get_value_ptr(name);
-    if (index < 0) {
-        show(ui, "dpset or value ptr negative : Geometry_Vertex");
-        return;
-    }
-    std::vector<double> values;
-    values.reserve(Surface_Node_Set.size());
-    while (values.size() < Surface_Node_Set.size()) {
-        const auto v = in.read_double();
-        if (!v) {
-            // A short file leaves the later nodes as they are; a word that is no number
-            // refuses the file.
-            if (!in.bad()) break;
-            show(ui, "Not a number in " + in.bad_number_place());
-            return;
-        }
-        values.push_back(*v);
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) store_node_and_point(*this, i, index, values[i], accumulate);
+    for (std::size_t i = 0; i < node_count; ++i) store_node_and_point(*this, i, index, values[i], accumulate);
+    return 1;
 }
 
-void Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
-                                                     bool downsample, double factor, double samples, bool append,
-                                                     User_Interaction* ui) {
-    if (!static_kind_name(kind)) return;
+int Surface_Class::load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
+                                                    bool downsample, double factor, double samples, bool append,
+                                                    User_Interaction* ui) {
+    if (!static_kind_name(kind)) return 0;
     Text_Scanner in(path);
-    if (!in.is_open()) return;
+    if (!in.is_open()) return -1;
     const double count_real = std::trunc(factor * samples);
     if (!std::isfinite(count_real) || count_real < 0.0 ||
         count_real > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
         show(ui, "Invalid sample count in counts file.");
-        return;
+        return -2;
     }
-    const std::int32_t count = trunc_to_int32(count_real);
-    std::int32_t step = downsample ? trunc_to_int32(factor) : 1;
-    if (step < 1) step = 1;
-    // The flags are read first and put on the nodes only when the file holds no word
-    // that is not a whole number: a short file leaves the later nodes with fewer flags.
-    std::vector<std::vector<std::uint8_t>> read(Surface_Node_Set.size());
-    bool ended = false;
-    for (std::size_t n = 0; n < read.size() && !ended; ++n) {
-        std::vector<std::uint8_t>& flags = read[n];
-        // The count comes from the counts file: room for at most 1 MiB flags ahead.
-        const auto ahead = static_cast<std::size_t>(count / step + 1);
-        flags.reserve(std::min(ahead, FLAGS_AHEAD_MAX));
-        for (std::int32_t j = 0; j < count; ++j) {
-            const auto f = in.read_integer();
-            if (!f) {
-                if (in.bad()) {
-                    show(ui, "Not a number in " + in.bad_number_place());
-                    return;
-                }
-                ended = true;
-                break;
-            }
-            if (j % step == 0) flags.push_back(static_cast<std::uint8_t>(static_cast<unsigned long long>(*f) & 0xFFu));
-        }
+    const auto count = static_cast<std::uint64_t>(trunc_to_int32(count_real));
+    std::int32_t step_int = downsample ? trunc_to_int32(factor) : 1;
+    if (step_int < 1) step_int = 1;
+    const auto step = static_cast<std::uint64_t>(step_int);
+    const std::size_t node_count = Surface_Node_Set.size();
+    // count integers per node, in node order: a file of another count is refused whole,
+    // as an integer lost or added anywhere would move every later node's flags along.
+    const std::uint64_t expected = static_cast<std::uint64_t>(node_count) * count;
+    // The flags kept per node go onto the nodes only once the whole file is read.
+    std::vector<std::vector<std::uint8_t>> kept(node_count);
+    const std::uint64_t numbers = read_dynamic_flags(in, count, step, kept);
+    if (!at_end_of_numbers(in, ui)) return -3;
+    if (numbers != expected) {
+        show(ui, path.string() + " holds " + std::to_string(numbers) + " values for " + std::to_string(node_count) +
+                     " nodes x " + std::to_string(count) + " samples = " + std::to_string(expected) +
+                     ": the file is not read");
+        return -3;
     }
-    for (std::size_t n = 0; n < read.size(); ++n) {
+    for (std::size_t n = 0; n < node_count; ++n) {
         std::vector<std::uint8_t>& flags = *flags_of(Surface_Node_Set[n], kind);
-        if (append) flags.insert(flags.end(), read[n].begin(), read[n].end());
-        else flags = std::move(read[n]);
+        if (append) flags.insert(flags.end(), kept[n].begin(), kept[n].end());
+        else flags = std::move(kept[n]);
     }
+    return 1;
 }
 
 namespace {

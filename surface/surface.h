@@ -602,22 +602,27 @@ public:
     void load_acutus_counts_file_and_allocate_structures(const std::filesystem::path& path, const std::string& mode,
                                                          bool divide, double unused, bool append,
                                                          double& samples, User_Interaction* ui = nullptr);
-    // One value per node for the kind ("focal", "LIA", "LRA") stored (or, with
-    // accumulate, added) on the node (set 0) and on data point i of set 0 when it
-    // exists. Without accumulate the three "AcQmap" kinds are added first; with it a
-    // missing kind shows one message and nothing is read. A word that is no number
-    // shows a message naming the file and line, and no value is stored.
-    void load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind, bool accumulate,
-                                         User_Interaction* ui = nullptr);
-    // count = trunc(factor x samples) integers per node; every step-th (step =
-    // trunc(factor) with downsample) is appended, low 8 bits, to the node's flags of
-    // the kind (emptied first unless append). A count that is not finite, negative or
-    // above 2^31 - 1 shows "Invalid sample count in counts file." and reads nothing; a
-    // word that is no whole number shows a message naming the file and line, and no
-    // flag changes.
-    void load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind,
-                                          bool downsample, double factor, double samples, bool append,
-                                          User_Interaction* ui = nullptr);
+    // One value per node for the kind ("focal", "LIA", "LRA"), in node order whatever the
+    // line layout, stored (or, with accumulate, added) on the node (set 0) and on data
+    // point i of set 0 when it exists; without accumulate the three "AcQmap" kinds are
+    // added first. Returns 1 when read; 0 for another kind text (nothing read); -1 when
+    // the file cannot be opened. Refusals change nothing: -2 with accumulate, a kind
+    // not in the map (one message); -3 a word that is no number anywhere (a message
+    // naming the file and line), or another count of numbers than nodes ("<path> holds
+    // <v> values for <n> nodes: the file is not read").
+    int load_acutus_aqtrack_static_file(const std::filesystem::path& path, const std::string& kind, bool accumulate,
+                                        User_Interaction* ui = nullptr);
+    // count = trunc(factor x samples) integers per node, in node order whatever the line
+    // layout; every step-th of a node's (step = trunc(factor) with downsample) is
+    // appended, low 8 bits, to the node's flags of the kind (emptied first unless
+    // append). Returns 1 when read; 0 for another kind text; -1 when the file cannot be
+    // opened. Refusals change no flag: -2 a count that is not finite, negative or above
+    // 2^31 - 1 ("Invalid sample count in counts file."); -3 a word that is no whole
+    // number anywhere (a message naming the file and line), or another count of
+    // integers than nodes x count ("<path> holds <v> values for <n> nodes x <count>
+    // samples = <n x count>: the file is not read").
+    int load_acutus_aqtrack_dynamic_file(const std::filesystem::path& path, const std::string& kind, bool downsample,
+                                         double factor, double samples, bool append, User_Interaction* ui = nullptr);
     // Adds "'movie map' LAT" (ms); cell k of each line (separator 1 comma, 2 blank, 3
     // tab, else none; cells trimmed, an empty cell after the last separator not counted)
     // goes to Movie_Map_Samples of node k (at most 100,000 lines; lines of empty cells

@@ -271,9 +271,15 @@ TEST(AcutusAqtrack, SkipGeometryKeepsTheMapsNodes) {
     Temp_Folder folder;
     fx::write_files(folder.path(), fx::aqtrack_files());
     {
+        // The pattern files hold values for 4 nodes: refused on a map of none.
         STUDY_Class study = study_with_new_map();
         Scripted_User_Interaction ui;
-        expect_messages(ui, LIA_LRA_MISSING);
+        ui.expect_message((folder.path() / "staticFocalPercents.txt").string() +
+                          " holds 4 values for 0 nodes: the file is not read");
+        expect_messages(ui, {LIA_LRA_MISSING[0], LIA_LRA_MISSING[1]});
+        ui.expect_message((folder.path() / "dynamicFocal.txt").string() +
+                          " holds 24 values for 0 nodes x 6 samples = 0: the file is not read");
+        expect_messages(ui, {LIA_LRA_MISSING[2], LIA_LRA_MISSING[3]});
         EXPECT_EQ(import_aqtrack(folder, study, ui, true), "Import completed");
         ui.verify();
         std::vector<std::string> expected(ALL_PROGRESS_LINES.begin() + 2, ALL_PROGRESS_LINES.end());
@@ -387,22 +393,29 @@ TEST(AcutusAqtrack, LastMovieMapFileGivesTheLat) {
         EXPECT_DOUBLE_EQ(map.Surface_Node_Set[i].get_value(0, movie), fx::MOVIE_MAP_LAT[i]) << "node " << i;
 }
 
-// Of two counts files only the one listed last is read: "5 7 6" gives 2 flags per node,
-// "1 1 3" gives 1.
+// Of two counts files only the one listed last is read: "5 7 6" gives 6 integers per
+// node, 2 flags kept of them; "1 1 3" gives 3, for which dynamicFocal.txt's 24 are
+// another count: refused with a line naming the 3, the flags left empty.
 TEST(AcutusAqtrack, LastCountsFileGivesTheSampleCount) {
     struct Case {
         const char* other_name;
         std::size_t flags_per_node;
+        bool refused;
     };
-    for (const Case& c : {Case{"a_counts.txt", 2}, Case{"z_counts.txt", 1}}) {
+    for (const Case& c : {Case{"a_counts.txt", 2, false}, Case{"z_counts.txt", 0, true}}) {
         SCOPED_TRACE(c.other_name);
         Temp_Folder folder;
         fx::write_files(folder.path(), fx::aqtrack_files());
         fx::write_files(folder.path(), {{c.other_name, "1 1 3\n"}});
         STUDY_Class study = study_with_new_map();
         Scripted_User_Interaction ui;
-        expect_messages(ui, LIA_LRA_MISSING);
+        expect_messages(ui, {LIA_LRA_MISSING[0], LIA_LRA_MISSING[1]});
+        if (c.refused)
+            ui.expect_message((folder.path() / "dynamicFocal.txt").string() +
+                              " holds 24 values for 4 nodes x 3 samples = 12: the file is not read");
+        expect_messages(ui, {LIA_LRA_MISSING[2], LIA_LRA_MISSING[3]});
         EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+        ui.verify();
         for (const Geometry_Vertex& v : current_map(study).Surface_Node_Set)
             EXPECT_EQ(v.Focal_Flags.size(), c.flags_per_node);
     }
@@ -445,6 +458,59 @@ TEST(AcutusAqtrack, UnreadableCountsFileLeavesTheDynamicFilesUnread) {
     EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
     ui.verify();
     for (const Geometry_Vertex& v : current_map(study).Surface_Node_Set) EXPECT_TRUE(v.Focal_Flags.empty());
+}
+
+// A static or dynamic pattern file of another count than the map's nodes (times the
+// counts file's 6 per node) is refused with one line naming it and both counts, and
+// leaves the map's values and flags as they were; the import goes on with its next file,
+// as past a missing one, and reads the files that follow.
+TEST(AcutusAqtrack, PatternFileOfAnotherCountIsRefusedAndTheImportGoesOn) {
+    const std::string refused = ": the file is not read";
+    const struct {
+        const char* what;
+        fx::File file;
+        std::string message;  // after the file's path
+    } cases[] = {
+        // 3, node 2's value, lost: read by position node 2 would take node 3's 40.75.
+        {"static file, a value lost in the middle", {"staticFocalPercents.txt", "0.5\n12.25\n40.75\n"},
+         " holds 3 values for 4 nodes" + refused},
+        {"dynamic file, a value more", {"dynamicFocal.txt", fx::dynamic_focal_text() + "0\n"},
+         " holds 25 values for 4 nodes x 6 samples = 24" + refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        fx::write_files(folder.path(), fx::aqtrack_files());
+        fx::write_files(folder.path(), {c.file});
+        const bool is_static = c.file.first == "staticFocalPercents.txt";
+        STUDY_Class study = study_with_new_map();
+        Scripted_User_Interaction ui;
+        const std::string refusal = (folder.path() / c.file.first).string() + c.message;
+        if (is_static) ui.expect_message(refusal);
+        expect_messages(ui, {LIA_LRA_MISSING[0], LIA_LRA_MISSING[1]});
+        if (!is_static) ui.expect_message(refusal);
+        expect_messages(ui, {LIA_LRA_MISSING[2], LIA_LRA_MISSING[3]});
+        EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
+        ui.verify();
+        EXPECT_EQ(ui.progress_lines(), ALL_PROGRESS_LINES);
+        Surface_Class& map = current_map(study);
+        // The refused static file adds no value kind (the LIA and LRA files are absent);
+        // the refused dynamic file leaves the flags the counts file emptied.
+        const int focal = map.Values_List.get_value_ptr("AcQmap Focal");
+        EXPECT_EQ(focal < 0, is_static);
+        const int movie = map.Values_List.get_value_ptr("'movie map' LAT");
+        ASSERT_GE(movie, 0);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE("node " + std::to_string(i));
+            const Geometry_Vertex& node = map.Surface_Node_Set[i];
+            if (!is_static) {
+                EXPECT_DOUBLE_EQ(node.get_value(0, focal), fx::FOCAL_PERCENTS[i]);
+            }
+            const std::vector<std::uint8_t> kept(fx::DYNAMIC_FOCAL_KEPT[i].begin(), fx::DYNAMIC_FOCAL_KEPT[i].end());
+            EXPECT_EQ(node.Focal_Flags, is_static ? kept : std::vector<std::uint8_t>{});
+            EXPECT_DOUBLE_EQ(node.get_value(0, movie), fx::MOVIE_MAP_LAT[i]);
+        }
+    }
 }
 
 // A row with two file texts takes the last listed name holding either text, whichever

@@ -199,16 +199,9 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Invalid sample count in counts file."});
         EXPECT_EQ(m.Surface_Node_Set[0].Focal_Flags.size(), kept);
     }
-    // A cut dynamic file: later nodes get fewer flags. A word that is no whole number
-    // refuses the file with its place: no node's flags change.
+    // A word that is no whole number refuses the dynamic file with its place: no node's
+    // flags change. (Files of another count: PatternFilesOfAnotherCountAreRefused.)
     {
-        Surface_Class m = acutus_map();
-        write_file_bytes(dir / "d.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0");
-        m.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LIA", true, 3.0, 6.0, false);
-        EXPECT_EQ(m.Surface_Node_Set[0].LIA_Flags.size(), 6u);
-        EXPECT_EQ(m.Surface_Node_Set[1].LIA_Flags, (std::vector<std::uint8_t>{1, 1}));
-        EXPECT_TRUE(m.Surface_Node_Set[3].LIA_Flags.empty());
-
         Surface_Class k = acutus_map();
         const auto flags = k.Surface_Node_Set[1].LIA_Flags;
         write_file_bytes(dir / "d.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n1 0 0 1 0 nan");
@@ -241,24 +234,21 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Data points number and nodes number differs. surface"});
         EXPECT_EQ(surface_to_bytes(m), before);
     }
-    // A letter in a static file: no value is stored, a message names the place; a
-    // short file stores the values it has.
+    // A letter in a static file: refused, a message names the place, and the map is as it
+    // was (no value stored, no value kind added).
     {
         Surface_Class m = acutus_square_geometry();
+        const std::string before = surface_to_bytes(m);
         write_file_bytes(dir / "st.txt", "1\n2\nx\n4\n");
         ui.clear_messages();
-        m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false, &ui);
-        const int lia = m.Values_List.get_value_ptr("AcQmap LIA");
-        EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), NO_VALUE);
+        EXPECT_EQ(m.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", false, &ui), -3);
+        EXPECT_EQ(surface_to_bytes(m), before);
+        EXPECT_EQ(m.Values_List.get_values_number(), 0);
         EXPECT_EQ(ui.messages(), std::vector<std::string>{"Not a number in " + (dir / "st.txt").string() + ", line 3: 'x'"});
-        write_file_bytes(dir / "short.txt", "1\n2\n");
-        m.load_acutus_aqtrack_static_file(dir / "short.txt", "LIA", false, &ui);
-        EXPECT_EQ(m.Surface_Node_Set[1].get_value(0, lia), 2.0);
-        EXPECT_EQ(m.Surface_Node_Set[3].get_value(0, lia), NO_VALUE);  // not read: no value
         // Accumulate with a missing kind: one message, nothing read.
         Surface_Class fresh = acutus_square_geometry();
         ui.clear_messages();
-        fresh.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", true, &ui);
+        EXPECT_EQ(fresh.load_acutus_aqtrack_static_file(dir / "st.txt", "LIA", true, &ui), -2);
         EXPECT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(fresh.Values_List.get_values_number(), 0);
     }
@@ -271,6 +261,112 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_NE(ui.messages()[0].find("row 2, cell 2"), std::string::npos);
         EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
+    }
+}
+
+// The static file holds one value per node, the dynamic file `count` integers per node
+// (6: factor 3 x 2 samples, unless a row says otherwise), both read in node order
+// whatever the line layout. A file of another count is refused with one line naming it
+// and both counts, the map as it was: read by position, a value lost or added anywhere
+// would move every later node's values along (with "10 20 30 40" for 4 nodes and 30
+// lost, node 2 would take 40).
+TEST(AcutusLoaders, PatternFilesOfAnotherCountAreRefused) {
+    // Dynamic texts: node n's j-th integer is 10 n + j.
+    const std::string one_line = "0 1 2 3 4 5 10 11 12 13 14 15 20 21 22 23 24 25 30 31 32 33 34 35";
+    const std::string per_node = "0 1 2 3 4 5\n10 11 12 13 14 15\n20 21 22 23 24 25\n30 31 32 33 34 35\n";
+    const std::string middle_lost = "0 1 2 3 4 5\n10 11 13 14 15\n20 21 22 23 24 25\n30 31 32 33 34 35\n";
+    const std::string one_more = "0 1 2 3 4 5\n10 11 12 13 14 15\n20 21 22 23 24 25 26\n30 31 32 33 34 35\n";
+    // Node n keeps 10 n and 10 n + 3 with downsampling (every third), all six without.
+    const std::array<std::vector<double>, 4> every_third{{{0, 3}, {10, 13}, {20, 23}, {30, 33}}};
+    const std::array<std::vector<double>, 4> all_six{
+        {{0, 1, 2, 3, 4, 5}, {10, 11, 12, 13, 14, 15}, {20, 21, 22, 23, 24, 25}, {30, 31, 32, 33, 34, 35}}};
+    const std::array<std::vector<double>, 4> tens{{{10}, {20}, {30}, {40}}};
+    const std::string short_static = "% holds 3 values for 4 nodes: the file is not read";
+    const std::string short_dynamic = "% holds 23 values for 4 nodes x 6 samples = 24: the file is not read";
+    enum class File { Static, Dynamic };
+    const struct {
+        const char* what;
+        File file;
+        std::string text;
+        bool downsample;  // dynamic only
+        bool add;         // accumulate (static) or append (dynamic)
+        std::string message;  // % stands for the file's path; empty when read
+        std::array<std::vector<double>, 4> want;  // per node: its focal value, or its new LIA flags
+        double samples = 2.0;                     // dynamic: count = trunc(3 x samples)
+    } cases[] = {
+        {"static, one line", File::Static, "10 20 30 40", false, false, "", tens},
+        {"static, one line per node, CR LF", File::Static, "10\r\n20\r\n30\r\n40\r\n", false, false, "", tens},
+        {"static, any layout", File::Static, "\n 10 20\n\n30\t40", false, false, "", tens},
+        {"static, 30 lost in the middle", File::Static, "10 20 40\n", false, false, short_static, {}},
+        {"static, a value more", File::Static, "10\n20\n30\n40\n50\n", false, false,
+         "% holds 5 values for 4 nodes: the file is not read", {}},
+        {"static, empty", File::Static, "", false, false, "% holds 0 values for 4 nodes: the file is not read", {}},
+        {"static, a word after the last value", File::Static, "10 20 30 40\nx\n", false, false,
+         "Not a number in %, line 2: 'x'", {}},
+        // The fixture's focal values 10.5, 0, 3, 80 plus 1, 2, 3, 4.
+        {"static, accumulate", File::Static, "1 2 3 4", false, true, "", {{{11.5}, {2}, {6}, {84}}}},
+        {"static, accumulate, a value lost", File::Static, "1 2 4", false, true, short_static, {}},
+        {"dynamic, one line, downsampled", File::Dynamic, one_line, true, false, "", every_third},
+        {"dynamic, one line per node, not downsampled", File::Dynamic, per_node, false, false, "", all_six},
+        {"dynamic, any layout, CR LF", File::Dynamic,
+         "0 1 2\r\n3 4 5 10\r\n\r\n11 12 13 14 15 20 21 22 23 24 25 30 31\r\n32\t33 34 35", true, false, "",
+         every_third},
+        // Read as one stream node 1 would keep 10 and 14, node 2 21 and 24, node 3 31 and 34.
+        {"dynamic, 12 lost, downsampled", File::Dynamic, middle_lost, true, false, short_dynamic, {}},
+        {"dynamic, 12 lost, not downsampled", File::Dynamic, middle_lost, false, false, short_dynamic, {}},
+        {"dynamic, the last value lost", File::Dynamic, one_line.substr(0, one_line.size() - 3), true, false,
+         short_dynamic, {}},
+        // count trunc(3 x 1.5) = 4, not a multiple of the step: each node keeps its 1st and 4th.
+        {"dynamic, 4 per node, downsampled", File::Dynamic, "0 1 2 3 10 11 12 13 20 21 22 23 30 31 32 33", true,
+         false, "", every_third, 1.5},
+        {"dynamic, 4 per node, one short", File::Dynamic, "0 1 2 3 10 11 12 13 20 21 22 23 30 31 32", true, false,
+         "% holds 15 values for 4 nodes x 4 samples = 16: the file is not read", {}, 1.5},
+        {"dynamic, a value more", File::Dynamic, one_more, true, false,
+         "% holds 25 values for 4 nodes x 6 samples = 24: the file is not read", {}},
+        {"dynamic, a word after the last value", File::Dynamic, per_node + "x\n", true, false,
+         "Not a number in %, line 5: 'x'", {}},
+        {"dynamic, append", File::Dynamic, one_line, true, true, "", every_third},
+        {"dynamic, append, 12 lost", File::Dynamic, middle_lost, true, true, short_dynamic, {}},
+    };
+    Temp_Folder dir;
+    const std::string file = (dir / "p.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(dir / "p.txt", c.text);
+        Surface_Class m = acutus_map();
+        const Surface_Class before = m;
+        const std::string before_bytes = surface_to_bytes(m);
+        Recording_UI ui;
+        const int status =
+            c.file == File::Static
+                ? m.load_acutus_aqtrack_static_file(dir / "p.txt", "focal", c.add, &ui)
+                : m.load_acutus_aqtrack_dynamic_file(dir / "p.txt", "LIA", c.downsample, 3.0, c.samples, c.add, &ui);
+        EXPECT_TRUE(ui.lines.empty());
+        if (!c.message.empty()) {
+            std::string message = c.message;
+            message.replace(message.find('%'), 1, file);
+            EXPECT_EQ(status, -3);
+            EXPECT_EQ(ui.messages(), std::vector<std::string>{message});
+            EXPECT_EQ(surface_to_bytes(m), before_bytes);
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(ui.messages().empty());
+        const int focal = m.Values_List.get_value_ptr("AcQmap Focal");
+        for (std::size_t n = 0; n < 4; ++n) {
+            SCOPED_TRACE("node " + std::to_string(n));
+            if (c.file == File::Static) {
+                EXPECT_EQ(m.Surface_Node_Set[n].get_value(0, focal), c.want[n].at(0));
+                EXPECT_EQ(m.Data_Point_Set[0].Data_Points[n].get_value("AcQmap Focal", m.Values_List.Values_Table),
+                          c.want[n].at(0));
+                continue;
+            }
+            std::vector<std::uint8_t> flags;
+            if (c.add) flags = before.Surface_Node_Set[n].LIA_Flags;
+            for (const double f : c.want[n]) flags.push_back(static_cast<std::uint8_t>(f));
+            EXPECT_EQ(m.Surface_Node_Set[n].LIA_Flags, flags);
+            EXPECT_EQ(m.Surface_Node_Set[n].Focal_Flags, before.Surface_Node_Set[n].Focal_Flags);
+        }
     }
 }
 
@@ -674,13 +770,16 @@ TEST(AcutusLoaders, NumbersAcrossTheReadBufferAndLargeCounts) {
     m.load_acutus_data_file(dir / "big.csv", false, 1.0, true);
     for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples, want[j]);
 
-    // A count of 2e9 flags per node (the counts file "5 7 2e9") with a file of 10: node 0
-    // keeps the 4 flags there are and the reading stops.
+    // A count of 2e9 flags per node (the counts file "5 7 2e9") with a file of 10: refused
+    // after reading the 10, with nothing sized from the count, and no flag is set.
     write_file_bytes(dir / "c.txt", "5 7 2e9\n");
     write_file_bytes(dir / "d.txt", "1 0 0 1 0 0 1 0 0 1\n");
     double s = 0.0;
     m.load_acutus_counts_file_and_allocate_structures(dir / "c.txt", "1", true, 3.0, false, s);
-    m.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LRA", true, 3.0, s, false);
-    EXPECT_EQ(m.Surface_Node_Set[0].LRA_Flags, (std::vector<std::uint8_t>{1, 1, 1, 1}));
-    EXPECT_TRUE(m.Surface_Node_Set[1].LRA_Flags.empty());
+    Recording_UI ui;
+    EXPECT_EQ(m.load_acutus_aqtrack_dynamic_file(dir / "d.txt", "LRA", true, 3.0, s, false, &ui), -3);
+    EXPECT_EQ(ui.messages(), std::vector<std::string>{(dir / "d.txt").string() +
+                                                      " holds 10 values for 4 nodes x 2000000000 samples = "
+                                                      "8000000000: the file is not read"});
+    for (const Geometry_Vertex& v : m.Surface_Node_Set) EXPECT_TRUE(v.LRA_Flags.empty());
 }
