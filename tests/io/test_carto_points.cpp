@@ -212,7 +212,7 @@ Expected_Point exported_point(int id) { return {id, {10.5, 11.5, 12.5}, {1.5, 0.
 // keeps every later field in its place; an empty identifier, position or type skips the
 // row, an empty value leaves that value missing; a row of another count of fields than
 // most is skipped, a separator ending the row aside. Rows separated by blanks (the
-// fixture's rows of 17 and 15 words) are read as before. Each with LF and CR LF.
+// fixture's rows of 17 and 15 words) are read as before. Each with CR LF, LF and CR alone.
 TEST(CartoPoints, TabSeparatedRowsKeepEachFieldInItsPlace) {
     const std::string skipped_empty = "m_car.txt: row 3 '' is not a number: skipped";
     std::vector<std::string> short_row = export_point_cells(7), long_row = short_row, padded = short_row;
@@ -256,9 +256,9 @@ TEST(CartoPoints, TabSeparatedRowsKeepEachFieldInItsPlace) {
          Expected_Point{12, {20.0, 21.0, 22.0}, {2.5, 1.8, 12.9, 130.0}, 1},
          {}},
     };
-    for (const char* eol : {"\r\n", "\n"}) {
+    for (const std::string eol : {"\r\n", "\n", "\r"}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\r' ? ", CR LF" : ", LF"));
+            SCOPED_TRACE(std::string(c.what) + (eol == "\r\n" ? ", CR LF" : eol == "\n" ? ", LF" : ", CR"));
             const std::string first = tab_row(export_point_cells(101)), last = tab_row(export_point_cells(103));
             const Points_Result r =
                 read_points(std::string("VERSION_6_0 1-LA") + eol + first + eol + c.row + eol + last + eol);
