@@ -40,6 +40,25 @@ double strtod_c(const char* text, const char** end) {
     return v;
 }
 
+namespace {
+
+// The whole text as a decimal number read by strtod in the "C" locale, an infinity for
+// one beyond the double range; nothing for any other text. strtod also reads hex
+// floats, "nan(...)" and "infinity": a decimal number has none of the letters they need
+// (only 'e' or 'E' for its exponent).
+std::optional<double> decimal_number(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string s(text);
+    for (const char c : s)
+        if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') return std::nullopt;
+    const char* end = nullptr;
+    const double v = strtod_c(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || std::isnan(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
 std::optional<double> parse_double(std::string_view text) {
     const std::string_view trimmed = trim_view(text);
     if (trimmed.empty()) return std::nullopt;
@@ -53,15 +72,14 @@ std::optional<double> parse_double(std::string_view text) {
         const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
         if (ec == std::errc() && ptr == digits.data() + digits.size() && std::isfinite(v)) return v;
     }
-    const std::string s(trimmed);
-    // strtod also reads hex floats, "nan(...)" and "infinity"; a decimal number has none
-    // of the letters they need (only 'e' or 'E' for its exponent).
-    for (const char c : s)
-        if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') return std::nullopt;
-    const char* end = nullptr;
-    const double v = strtod_c(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = decimal_number(trimmed);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
+}
+
+bool beyond_double_range(std::string_view text) {
+    const std::optional<double> v = decimal_number(trim_view(text));
+    return v && std::isinf(*v);
 }
 
 namespace {

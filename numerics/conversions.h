@@ -29,6 +29,10 @@ private:
 // as the stream parser of the file formats refuses them; a number too small for a double
 // reads as 0 (or the nearest subnormal).
 std::optional<double> parse_double(std::string_view text);
+// True when the text, trimmed, is a decimal number of the form parse_double reads whose
+// magnitude lies beyond the double range ("1e999", "-1e400"): a value the writer could
+// not hold, which a reader may treat as missing rather than as a word.
+bool beyond_double_range(std::string_view text);
 std::optional<int> parse_int(std::string_view text);
 // Whole numbers of 64 bits, read as parse_int reads an int.
 std::optional<std::int64_t> parse_int64(std::string_view text);

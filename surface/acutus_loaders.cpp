@@ -406,26 +406,13 @@ bool is_missing_marker(std::string_view text) {
 
 // A cell's text (cut: longer than the reader keeps): an empty cell, "nan", "inf" or
 // "infinity" in any letter case with or without a sign, and a number beyond the double
-// range are missing values; a decimal number is a value; anything else is a word.
+// range are missing values; a finite number is a value; anything else is a word.
 Signal_Cell signal_cell(std::string_view text, bool cut) {
     if (text.empty()) return {Cell_Kind::Missing};
     if (cut) return {Cell_Kind::Word};
-    {
-        // The fast path: from_chars takes a decimal number (or "nan" and "inf", which
-        // the checks below sort out), after one '+' as stream extraction takes it.
-        std::string_view digits = text;
-        if (digits.size() > 1 && digits[0] == '+' && digits[1] != '+' && digits[1] != '-') digits.remove_prefix(1);
-        double v = 0.0;
-        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-        if (ec == std::errc() && ptr == digits.data() + digits.size() && std::isfinite(v)) return {Cell_Kind::Value, v};
-    }
-    if (is_missing_marker(text)) return {Cell_Kind::Missing};
-    if (const auto v = parse_double(text)) return {Cell_Kind::Value, *v};
-    if (text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return {Cell_Kind::Word};
-    const std::string number(text);
-    const char* end = nullptr;
-    const double v = strtod_c(number.c_str(), &end);
-    return {end == number.c_str() + number.size() && std::isinf(v) ? Cell_Kind::Missing : Cell_Kind::Word};
+    if (const std::optional<double> v = parse_double(text)) return {Cell_Kind::Value, *v};
+    if (is_missing_marker(text) || beyond_double_range(text)) return {Cell_Kind::Missing};
+    return {Cell_Kind::Word};
 }
 
 // Rows of one value per node into per-node series. Each line holds one row; its cells

@@ -46,6 +46,10 @@ TEST(Conversions, ParseWholeTrimmedText) {
         {"1e-400", 0.0},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_double(c.text), c.value) << c.text;
+    // Beyond the range: decimal numbers only, never a word, "inf" or a finite number.
+    for (const char* beyond : {"1e999", " -1e400\r", "+1.5E309"}) EXPECT_TRUE(beyond_double_range(beyond)) << beyond;
+    for (const char* not_beyond : {"1e308", "1e-400", "inf", "-Infinity", "nan", "0x1p9999", "1e999x", "", "e999"})
+        EXPECT_FALSE(beyond_double_range(not_beyond)) << not_beyond;
     EXPECT_EQ(parse_int(" 42 "), 42);
     EXPECT_EQ(parse_int("+7"), 7);
     EXPECT_EQ(parse_int("4.2"), std::nullopt);
