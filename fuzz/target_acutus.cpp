@@ -69,10 +69,7 @@ Cell dipole_cell(std::string_view text, double& value) {
         value = *v;
         return Cell::Value;
     }
-    const std::string number(text);
-    const char* end = nullptr;
-    const double v = strtod_c(number.c_str(), &end);
-    return end == number.c_str() + number.size() && std::isinf(v) ? Cell::Missing : Cell::Word;
+    return beyond_double_range(text) ? Cell::Missing : Cell::Word;
 }
 
 // The cells of a dipole line: words are runs of characters that are neither blanks nor

@@ -62,6 +62,22 @@ Surface_Class& current_map(STUDY_Class& study) {
     return study.Surfaces[static_cast<std::size_t>(study.Current_Surface)];
 }
 
+// The batch's state before its dipole import: an AqTrack export imported into a new map
+// (its status in aqtrack_status), and a dipole folder holding the given "Dipoles.csv".
+struct Aqtrack_Then_Dipoles {
+    Temp_Folder aqtrack, dipoles;
+    STUDY_Class study = study_with_new_map();
+    Scripted_User_Interaction ui;
+    std::string aqtrack_status;
+    explicit Aqtrack_Then_Dipoles(const std::vector<fx::File>& dipole_files) {
+        fx::write_files(aqtrack.path(), fx::aqtrack_files());
+        fx::write_files(dipoles.path(), dipole_files);
+        expect_messages(ui, LIA_LRA_MISSING);
+        aqtrack_status = import_aqtrack(aqtrack, study, ui);
+    }
+    std::string dipole_file() const { return (dipoles.path() / "Dipoles.csv").string(); }
+};
+
 std::vector<std::array<double, 3>> positions(const Surface_Class& map) {
     std::vector<std::array<double, 3>> out;
     for (const Geometry_Vertex& v : map.Surface_Node_Set) out.push_back(v.Position);
@@ -624,14 +640,11 @@ TEST(AcutusDipole, GeometryAndSamplesInANewSet) {
 // The temp_heart files are not read and the samples go to the AqTrack points; a second
 // import appends again.
 TEST(AcutusDipole, WithoutFlagsSamplesJoinTheExistingSet) {
-    Temp_Folder aqtrack;
-    fx::write_files(aqtrack.path(), fx::aqtrack_files());
-    Temp_Folder dipoles;
-    fx::write_files(dipoles.path(), fx::dipole_files());
-    STUDY_Class study = study_with_new_map();
-    Scripted_User_Interaction ui;
-    expect_messages(ui, LIA_LRA_MISSING);
-    ASSERT_EQ(import_aqtrack(aqtrack, study, ui), "Import completed");
+    Aqtrack_Then_Dipoles batch(fx::dipole_files());
+    ASSERT_EQ(batch.aqtrack_status, "Import completed");
+    STUDY_Class& study = batch.study;
+    Scripted_User_Interaction& ui = batch.ui;
+    const Temp_Folder& dipoles = batch.dipoles;
 
     EXPECT_TRUE(import_dipoles(dipoles, study, ui, false, false));
     Surface_Class& map = current_map(study);
@@ -698,16 +711,13 @@ TEST(AcutusDipole, RowsOfAnotherWidthFailTheImportAndLeaveTheMap) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Temp_Folder aqtrack;
-        fx::write_files(aqtrack.path(), fx::aqtrack_files());
-        Temp_Folder dipoles;
-        fx::write_files(dipoles.path(), {{"Dipoles.csv", c.text}});
-        STUDY_Class study = study_with_new_map();
-        Scripted_User_Interaction ui;
-        expect_messages(ui, LIA_LRA_MISSING);
-        ASSERT_EQ(import_aqtrack(aqtrack, study, ui), "Import completed");
+        Aqtrack_Then_Dipoles batch({{"Dipoles.csv", c.text}});
+        ASSERT_EQ(batch.aqtrack_status, "Import completed");
+        STUDY_Class& study = batch.study;
+        Scripted_User_Interaction& ui = batch.ui;
+        const Temp_Folder& dipoles = batch.dipoles;
         const std::string before = map_record(current_map(study));
-        if (!c.message.empty()) ui.expect_message((dipoles.path() / "Dipoles.csv").string() + c.message);
+        if (!c.message.empty()) ui.expect_message(batch.dipole_file() + c.message);
         EXPECT_EQ(import_dipoles(dipoles, study, ui, false, false), c.message.empty());
         ui.verify();
         ASSERT_EQ(study.Surfaces.size(), 1u);
@@ -753,15 +763,12 @@ TEST(AcutusDipole, ValuesMarkedMissingAndWordsInTheBatchImport) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Temp_Folder aqtrack;
-        fx::write_files(aqtrack.path(), fx::aqtrack_files());
-        Temp_Folder dipoles;
-        fx::write_files(dipoles.path(), {{"Dipoles.csv", c.text}});
-        const std::string file = (dipoles.path() / "Dipoles.csv").string();
-        STUDY_Class study = study_with_new_map();
-        Scripted_User_Interaction ui;
-        expect_messages(ui, LIA_LRA_MISSING);
-        ASSERT_EQ(import_aqtrack(aqtrack, study, ui), "Import completed");
+        Aqtrack_Then_Dipoles batch({{"Dipoles.csv", c.text}});
+        ASSERT_EQ(batch.aqtrack_status, "Import completed");
+        STUDY_Class& study = batch.study;
+        Scripted_User_Interaction& ui = batch.ui;
+        const Temp_Folder& dipoles = batch.dipoles;
+        const std::string file = batch.dipole_file();
         const std::string before = map_record(current_map(study));
         const std::size_t progress_before = ui.progress_lines().size();
         if (!c.message.empty()) ui.expect_message("Not a number in " + file + c.message);
