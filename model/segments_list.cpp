@@ -84,9 +84,10 @@ int Segments_List_Class::load_object() {
         show("\n Error : can't open segments list file:" + File_Path);
         return -1;
     }
+    Text_Line_Reader lines(in);
     std::string line;
     std::string header;
-    if (read_text_line(in, line)) {
+    if (lines.read_text_line(line)) {
         std::istringstream words(line);
         words >> header;
     }
@@ -98,13 +99,12 @@ int Segments_List_Class::load_object() {
         return -1;
     }
     std::vector<std::string> unread;  // line numbers in the file, the header being line 1
-    int line_number = 1;
-    for (int lines = 0; read_text_line(in, line);) {
-        ++line_number;
+    for (int segment_lines = 0; lines.read_text_line(line);) {
+        const std::int64_t line_number = lines.line_number();
         if (is_blank(line)) continue;
         Segment s;
-        if (lines < Max_Lines) {
-            ++lines;
+        if (segment_lines < Max_Lines) {
+            ++segment_lines;
             std::istringstream fields(line);
             fields.imbue(std::locale::classic());
             if (s.load_object_from_stream(fields, version)) {

@@ -55,7 +55,7 @@ public:
     int open_user_list(const Program_Paths& paths);
 
     // Appends the segments of File_Path (version 1 or 2; at most 10000 segment lines;
-    // a CR before LF is dropped, blank lines are skipped). A line that does not parse, and
+    // lines end at LF, CR LF or CR, blank lines are skipped). A line that does not parse, and
     // every line past the 10000th, goes to Kept_Lines and reading goes on; one message
     // names those lines. 1; -1 with a message when the file cannot be opened or its header
     // is wrong (list unchanged).

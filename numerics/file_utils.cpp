@@ -10,6 +10,7 @@
 #include <ostream>
 #include <streambuf>
 #include <istream>
+#include <limits>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -168,23 +169,41 @@ std::string write_file_atomically(const fs::path& target,
     return error;
 }
 
-bool read_text_line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+bool Text_Line_Reader::read_text_line(std::string& line) {
+    return read_bounded_line(line, std::numeric_limits<std::size_t>::max());
 }
 
-bool read_bounded_line(std::istream& in, std::string& line, std::size_t max_bytes) {
+bool Text_Line_Reader::read_bounded_line(std::string& line, std::size_t max_bytes) {
     line.clear();
-    bool any = false;
-    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() <= max_bytes) line += static_cast<char>(c);  // one more, for a CR
+    if (empty_lines_ > 0) {
+        --empty_lines_;
+        ++line_number_;
+        return true;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > max_bytes) line.resize(max_bytes);
-    return any;
+    std::streambuf& bytes = *in_.rdbuf();
+    using Traits = std::char_traits<char>;
+    int c = Traits::eof();
+    bool any = false;
+    for (;;) {
+        c = bytes.sbumpc();
+        if (c == Traits::eof()) break;
+        any = true;
+        if (c == '\n' || c == '\r') break;
+        if (line.size() < max_bytes) line += static_cast<char>(c);
+    }
+    if (c == '\r')
+        empty_lines_ = take_rest_of_line_end(
+            [&bytes] {
+                const int next = bytes.sgetc();
+                return next == Traits::eof() ? -1 : next;
+            },
+            [&bytes] { bytes.sbumpc(); });
+    if (!any) {
+        in_.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    ++line_number_;
+    return true;
 }
 
 bool is_windows_drive_path(const std::string& name) {

@@ -2,6 +2,7 @@
 // File helpers shared by every writer and reader of the program.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -25,12 +26,79 @@ std::string write_text_atomically(const std::filesystem::path& target, const std
 bool try_write_file_atomically(const std::filesystem::path& target,
                                const std::function<bool(std::ostream&)>& writer);
 
-// Reads one line, dropping the line end ("\n" or "\r\n"). False at end of file.
-bool read_text_line(std::istream& in, std::string& line);
+//---- Line ends ----------------------------------------------------------------------------
+// One rule for where a line ends, kept by every text reader of the program: LF, CR LF and
+// CR alone each end a line, and a run of CRs directly before an LF ends one line with it
+// (a CR LF text converted to CR LF once more ends its lines in CR CR LF). A CR is therefore
+// never part of a line's text. A last line without an end is a line; an empty text holds
+// none. Readers that hand out lines keep to it through take_rest_of_line_end, readers that
+// only count lines through Line_End_Counter.
 
-// read_text_line keeping at most max_bytes of the line: the rest of a longer line is read
-// and dropped, so one endless line cannot take unbounded memory. False at end of file.
-bool read_bounded_line(std::istream& in, std::string& line, std::size_t max_bytes);
+// Counts the line ends of a text passed to it byte by byte, in order and in any pieces: a
+// run of CRs is settled by the byte after it, or by finish() at the end of the text.
+class Line_End_Counter {
+public:
+    // The line ends byte c settles: none for a CR (it waits), 1 for an LF (with the CRs
+    // waiting before it), the waiting CRs for any other byte.
+    std::int64_t pass(char c) {
+        if (c == '\r') {
+            ++waiting_crs_;
+            return 0;
+        }
+        const std::int64_t ends = c == '\n' ? 1 : waiting_crs_;
+        waiting_crs_ = 0;
+        return ends;
+    }
+    // At the end of the text: the CRs still waiting, each a line end.
+    std::int64_t finish() {
+        const std::int64_t ends = waiting_crs_;
+        waiting_crs_ = 0;
+        return ends;
+    }
+
+private:
+    std::int64_t waiting_crs_ = 0;
+};
+
+// Called after the CR that ended a line, with peek() giving the next byte (any negative
+// number at the end of the text) and take() passing it: takes the CRs that follow and,
+// when an LF follows them, that LF. Returns the empty lines those CRs end: 0 when the run
+// ends in an LF, one per further CR otherwise (the byte after them is not taken).
+template <class Peek, class Take>
+std::int64_t take_rest_of_line_end(Peek&& peek, Take&& take) {
+    std::int64_t further_crs = 0;
+    for (;;) {
+        const int c = peek();
+        if (c == '\r') {
+            take();
+            ++further_crs;
+        } else if (c == '\n') {
+            take();
+            return 0;
+        } else {
+            return further_crs;
+        }
+    }
+}
+
+// The lines of a text stream, by the rule above.
+class Text_Line_Reader {
+public:
+    explicit Text_Line_Reader(std::istream& in) : in_(in) {}
+
+    // The next line without its end. False at the end of the input.
+    bool read_text_line(std::string& line);
+    // read_text_line keeping at most max_bytes of the line: the rest of a longer line is
+    // read and dropped, so one endless line cannot take unbounded memory.
+    bool read_bounded_line(std::string& line, std::size_t max_bytes);
+    // The 1-based number of the line read last; 0 before the first.
+    std::int64_t line_number() const { return line_number_; }
+
+private:
+    std::istream& in_;
+    std::int64_t empty_lines_ = 0;  // lines ended by the CRs of a run read already
+    std::int64_t line_number_ = 0;
+};
 
 // Opens a regular file for reading (close-on-exec) and returns its descriptor, or -1 when
 // the path cannot be opened or is not a regular file. A folder, a device or a named pipe is

@@ -68,9 +68,10 @@ int Mode_Types_Set::read_mode_types(const std::string& folder, const std::string
     Mode_Types.clear();
 
     // Rows are handled as they are read, so only one row is held at a time.
+    Text_Line_Reader lines(in);
     std::string line;
     Row row;
-    for (int line_number = 1; line_number <= Max_Mode_Rows && read_text_line(in, line); ++line_number) {
+    for (int line_number = 1; line_number <= Max_Mode_Rows && lines.read_text_line(line); ++line_number) {
         if (line_number == 1) continue;  // header
         split_row(line, row);
         if (Utils_Tools::trim_text(row.cell(0)).empty()) continue;

@@ -134,29 +134,46 @@ TEST(WindowsPaths, MapToHomeFolder) {
     EXPECT_EQ(sanitize_file_name(".."), "_");
     EXPECT_EQ(sanitize_file_name(""), "_");
     EXPECT_EQ(sanitize_file_name(std::string("a\0b", 3)), "a_b");
-    std::istringstream in("a\r\nb\nc");
-    std::string line;
-    ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "a");
-    ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "b");
-    ASSERT_TRUE(read_text_line(in, line)); EXPECT_EQ(line, "c");
-    EXPECT_FALSE(read_text_line(in, line));
 }
 
-// Each input is read to its end with a bound of 3 bytes: the lines that come out.
-TEST(TextLines, BoundedLineDropsTheRestOfALongLine) {
-    struct Case { std::string text; std::vector<std::string> lines; };
+// Each text read to its end, whole and with a bound of 3 bytes, through the stream line
+// reader: the lines that come out and the number of the last. Worked by hand from the
+// rule: LF, CR LF and CR alone end a line, a run of CRs before an LF ends one.
+TEST(TextLines, EndAtLfCrLfCrAloneOrARunOfCrsBeforeAnLf) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
-        {"abc\r\nde\n", {"abc", "de"}},
-        {"abcdef\nxy", {"abc", "xy"}},
-        {"abcd\r\n\n", {"abc", ""}},
-        {"ab\r", {"ab"}},
         {"", {}},
+        {"ab\ncd\n", {"ab", "cd"}},
+        {"ab\r\ncd\r\n", {"ab", "cd"}},
+        {"ab\rcd\r", {"ab", "cd"}},
+        {"ab\r\r\ncd\r\r\n", {"ab", "cd"}},
+        {"ab\r\r\r\r\ncd", {"ab", "cd"}},
+        {"ab\r\rcd", {"ab", "", "cd"}},
+        {"ab\r\r\r", {"ab", "", ""}},
+        {"ab\n\r\ncd\n\n", {"ab", "", "cd", ""}},
+        {"ab\r\n\r\r\n\rcd", {"ab", "", "", "cd"}},
+        {"ab\n\rcd", {"ab", "", "cd"}},
+        {"abcdef\r\r\nxy", {"abcdef", "xy"}},
+        {"\r\r\n", {""}},
     };
     for (const Case& c : cases) {
-        std::istringstream in(c.text);
-        std::vector<std::string> lines;
-        for (std::string line; read_bounded_line(in, line, 3);) lines.push_back(line);
-        EXPECT_EQ(lines, c.lines) << c.text;
+        for (const bool bounded : {false, true}) {
+            std::istringstream in(c.text);
+            Text_Line_Reader reader(in);
+            std::vector<std::string> lines;
+            for (std::string line; bounded ? reader.read_bounded_line(line, 3) : reader.read_text_line(line);) {
+                lines.push_back(line);
+                EXPECT_EQ(reader.line_number(), static_cast<std::int64_t>(lines.size()));
+            }
+            std::vector<std::string> expected = c.lines;
+            if (bounded)
+                for (std::string& line : expected) line.resize(std::min<std::size_t>(line.size(), 3));
+            EXPECT_EQ(lines, expected) << testing::PrintToString(c.text) << (bounded ? " bounded" : "");
+            EXPECT_TRUE(in.eof());
+        }
     }
 }
 

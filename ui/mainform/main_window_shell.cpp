@@ -99,10 +99,11 @@ void TMain_Application_Window::read_labels_list(const std::string& file_name) {
         UI.message("Labels file corrupted. Contact support.");
         return;
     }
+    Text_Line_Reader lines(in);
     std::string line;
-    read_bounded_line(in, line, MAX_LABEL_BYTES);  // the rest of the header line
+    lines.read_bounded_line(line, MAX_LABEL_BYTES);  // the rest of the header line
     Labels_Names.clear();
-    while (read_bounded_line(in, line, MAX_LABEL_BYTES))
+    while (lines.read_bounded_line(line, MAX_LABEL_BYTES))
         if (!line.empty()) Labels_Names.push_back(line);
 }
 
