@@ -147,6 +147,8 @@ bool Text_Input::open(const fs::path& path) {
     begin_ = end_ = 0;
     at_end_ = false;
     line_ = 1;
+    empty_lines_ = 0;
+    line_ends_ = Line_End_Counter();
     return true;
 }
 
@@ -170,15 +172,22 @@ bool Text_Input::refill() {
     return true;
 }
 
-void Text_Input::skip_lf_after_cr() {
-    if ((begin_ < end_ || refill()) && buffer_[begin_] == '\n') {
-        ++begin_;
-        ++consumed_;
-    }
+std::int64_t Text_Input::take_rest_of_line_end() {
+    return ::take_rest_of_line_end(
+        [this] { return begin_ < end_ || refill() ? static_cast<unsigned char>(buffer_[begin_]) : -1; },
+        [this] {
+            ++begin_;
+            ++consumed_;
+        });
 }
 
 bool Text_Input::read_line(std::string& line) {
     line.clear();
+    if (empty_lines_ > 0) {
+        --empty_lines_;
+        ++line_;
+        return true;
+    }
     if (begin_ == end_ && !refill()) return false;
     for (;;) {
         const char* start = buffer_.data() + begin_;
@@ -191,7 +200,7 @@ bool Text_Input::read_line(std::string& line) {
         consumed_ += static_cast<std::int64_t>(used);
         if (ended) {
             ++line_;
-            if (*end == '\r') skip_lf_after_cr();
+            if (*end == '\r') empty_lines_ = take_rest_of_line_end();
             return true;
         }
         if (!refill()) return true;  // a last line without an end
@@ -199,19 +208,23 @@ bool Text_Input::read_line(std::string& line) {
 }
 
 bool Text_Input::read_word(std::string_view& word) {
-    // Skip blanks, counting line ends: CR, LF, and CR LF as one.
-    bool after_cr = false;
+    // Empty lines that read_line has passed but not handed out yet.
+    line_ += empty_lines_;
+    empty_lines_ = 0;
+    // Skip blanks, counting the line ends among them.
     for (;;) {
         while (begin_ < end_ && is_blank(buffer_[begin_])) {
-            const char c = buffer_[begin_];
-            line_ += c == '\r' || (c == '\n' && !after_cr);
-            after_cr = c == '\r';
+            line_ += line_ends_.pass(buffer_[begin_]);
             ++begin_;
             ++consumed_;
         }
         if (begin_ < end_) break;
-        if (!refill()) return false;
+        if (!refill()) {
+            line_ += line_ends_.finish();
+            return false;
+        }
     }
+    line_ += line_ends_.pass(buffer_[begin_]);  // settles CRs before the word
     // The word runs to the next blank; refill (keeping it) while it reaches the buffer's end.
     std::size_t length = 0;
     for (;;) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numerics/file_utils.h"
+
 // True when part occurs in text.
 inline bool contains_text(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -55,9 +57,10 @@ std::vector<std::string> subfolder_names(const std::filesystem::path& folder);
 std::optional<std::filesystem::path> resolve_export_sub_path(const std::filesystem::path& folder,
                                                              const std::string& sub_path);
 
-// A text file read through one buffer, by lines or by words. A line ends at CR LF, at LF
-// or at CR alone (exports come in all three forms), the end is dropped, a last line
-// without one is kept, and neither lines nor words have a length limit. bytes_left()
+// A text file read through one buffer, by lines or by words. Lines end by the program's
+// one rule (numerics/file_utils.h: LF, CR LF, CR alone, or a run of CRs before an LF;
+// exports come in all these forms), the end is dropped, a last line without one is kept,
+// and neither lines nor words have a length limit. bytes_left()
 // tells a reader how much input remains, so that a count read from the file is checked
 // against it before anything is allocated.
 class Text_Input {
@@ -79,7 +82,7 @@ public:
     std::int64_t bytes_left() const { return size_ - consumed_; }
     // The 1-based line of the last word read (of the next line after read_line), for
     // messages that name where a file went wrong. Lines are counted as read_line ends
-    // them: a CR LF is one line end.
+    // them: a CR LF, and a run of CRs before an LF, is one line end.
     std::int64_t line() const { return line_; }
 
 private:
@@ -87,9 +90,9 @@ private:
     // growing the buffer only when it is full of unread bytes. False when nothing more
     // could be read.
     bool refill();
-    // After a CR that ended a line: takes the LF that makes it a CR LF, when one follows
-    // (also when the CR was the last byte of the buffer).
-    void skip_lf_after_cr();
+    // After a CR that ended a line: takes the CRs after it and the LF that ends their run,
+    // also across refills; returns the empty lines those CRs end.
+    std::int64_t take_rest_of_line_end();
 
     std::ifstream file_;
     std::int64_t size_ = 0;      // bytes in the file when opened
@@ -99,6 +102,8 @@ private:
     std::size_t end_ = 0;    // one past the last valid byte in buffer_
     bool at_end_ = false;    // the file has no more bytes
     std::int64_t line_ = 1;  // 1 + the line ends consumed
+    std::int64_t empty_lines_ = 0;  // empty lines passed by read_line, not handed out yet
+    Line_End_Counter line_ends_;    // the line ends among the blanks read_word skips
 };
 
 // Strict number of a whole word in the "C" conventions ('.' decimal separator, a leading

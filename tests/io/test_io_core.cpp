@@ -146,16 +146,28 @@ TEST(IoCore, ExportSubPathsResolveExactlyElseIgnoringCase) {
 TEST(IoCore, TextLinesEndAtCrLfLfOrCrKeepTheLastLineAndHaveNoLengthLimit) {
     Temp_Folder dir;
     const std::string long_line(300000, 'x');  // several read buffers long
-    write_file_bytes(dir / "t.txt", "one\r\ntwo\n\r\n" + long_line + "\ncr\r\r\nlf cr\n\rlast without an end");
+    write_file_bytes(dir / "t.txt", "one\r\ntwo\n\r\n" + long_line +
+                                        "\ncr cr\r\r\nlf cr\n\rcrs\r\r\r\r\nalone\r\rlast without an end");
     Text_Input in;
     ASSERT_TRUE(in.open(dir / "t.txt"));
     std::vector<std::string> lines;
     std::string line;
     while (in.read_line(line)) lines.push_back(line);
-    // "cr\r\r\n": a CR alone, then a CR LF; "\n\r": an LF, then a CR alone.
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", long_line, "cr", "", "lf cr", "",
+    // "\r\r\n" and "\r\r\r\r\n": one line end each (a CR LF text converted once more);
+    // "\n\r": an LF, then a CR alone; "\r\r" before a letter: two CRs alone.
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", long_line, "cr cr", "lf cr", "", "crs", "alone", "",
                                                "last without an end"}));
-    EXPECT_EQ(in.line(), 9);  // one past the 8 line ends
+    EXPECT_EQ(in.line(), 11);  // one past the 10 line ends
+
+    // Word by word, each word with the line it stands on.
+    Text_Input by_words;
+    ASSERT_TRUE(by_words.open(dir / "t.txt"));
+    std::vector<std::pair<std::string, std::int64_t>> words;
+    for (std::string_view word; by_words.read_word(word);)
+        if (word != long_line) words.emplace_back(std::string(word), by_words.line());
+    EXPECT_EQ(words, (std::vector<std::pair<std::string, std::int64_t>>{
+                         {"one", 1}, {"two", 2}, {"cr", 5}, {"cr", 5}, {"lf", 6}, {"cr", 6}, {"crs", 8},
+                         {"alone", 9}, {"last", 11}, {"without", 11}, {"an", 11}, {"end", 11}}));
     EXPECT_EQ(in.bytes_left(), 0);
 
     write_file_bytes(dir / "empty.txt", "");
@@ -193,13 +205,14 @@ TEST(IoCore, TextWordsAcrossBuffersAndBytesLeft) {
 }
 
 // A file longer than the read buffer (64 KiB, refilled as it is read), its lines "w<i> <i>"
-// and one long line whose end starts on the buffer's last byte: with CR LF the refill
-// splits the end, which stays one line end. Read by lines and by words, every line and
-// word comes with its own line number, whatever the line end.
+// and one long line whose end starts on the buffer's last byte or the one before: with
+// CR LF or CR CR LF the refill splits the end, which stays one line end. Read by lines and
+// by words, every line and word comes with its own line number, whatever the line end.
 TEST(IoCore, LineEndsSplitByARefillAreOneLineEnd) {
     constexpr std::size_t BUFFER = std::size_t{1} << 16;
-    for (const std::string eol : {"\r\n", "\r", "\n"}) {
-        SCOPED_TRACE(eol == "\r\n" ? "CR LF" : eol == "\r" ? "CR" : "LF");
+    for (const std::string eol : {"\r\n", "\r", "\n", "\r\r\n", "\r\r\r\n"})
+    for (const std::size_t before_the_end : {1, 2}) {
+        SCOPED_TRACE(testing::PrintToString(eol) + ", the end from byte BUFFER - " + std::to_string(before_the_end));
         std::vector<std::string> lines;
         std::string text;
         const auto add = [&](const std::string& line) {
@@ -207,8 +220,8 @@ TEST(IoCore, LineEndsSplitByARefillAreOneLineEnd) {
             text += line + eol;
         };
         while (text.size() < BUFFER - 100) add("w" + std::to_string(lines.size()) + " " + std::to_string(lines.size()));
-        add("long " + std::string(BUFFER - 1 - text.size() - 5, 'y'));  // its end starts at byte BUFFER - 1
-        ASSERT_EQ(text.size(), BUFFER - 1 + eol.size());
+        add("long " + std::string(BUFFER - before_the_end - text.size() - 5, 'y'));
+        ASSERT_EQ(text.size(), BUFFER - before_the_end + eol.size());
         for (int i = 0; i < 10; ++i) add("w" + std::to_string(lines.size()) + " " + std::to_string(lines.size()));
         text.resize(text.size() - eol.size());  // the last line without an end
         Temp_Folder dir;
