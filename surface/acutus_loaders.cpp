@@ -1,6 +1,7 @@
 // Loaders of the Acutus AcQMap, AqTrack and dipole density export files. Each reader
 // streams the file through a small buffer and parses numbers with '.' whatever the
-// locale; CR LF, LF and CR alone each end a line. The dipole signals and the movie maps
+// locale; lines end at LF, CR LF, CR alone or a run of CRs before an LF (a CR LF
+// file converted to CR LF once more). The dipole signals and the movie maps
 // hold one row per line with one value per node, matched to the nodes by their place in
 // the row: a row of another width refuses the file.
 
@@ -68,7 +69,7 @@ public:
         const int c = peek();
         if (c != EOF) {
             ++pos_;
-            passed(c);
+            if (line_end(c)) pass_line_end(c);
         }
         return c;
     }
@@ -78,17 +79,16 @@ public:
         if (pos_ == 0 && peek() == 0xEF && len_ >= 3 && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
     }
     void skip_blanks() {
+        line_ += empty_lines_;
+        empty_lines_ = 0;
         for (int c = peek(); c != EOF && c <= ' '; c = peek()) {
             ++pos_;
-            passed(c);
+            if (line_end(c)) pass_line_end(c);
         }
     }
     // Skips blanks up to the next line break, which stays.
     void skip_blanks_in_line() {
-        for (int c = peek(); c != EOF && !line_end(c) && c <= ' '; c = peek()) {
-            ++pos_;
-            after_cr_ = false;
-        }
+        for (int c = peek(); c != EOF && !line_end(c) && c <= ' '; c = peek()) ++pos_;
     }
     // After blanks: the line (or the file) ends here.
     bool at_line_end() {
@@ -103,7 +103,6 @@ public:
     std::string_view read_cell() {
         std::size_t end = pos_;
         while (end < len_ && cell_char(static_cast<unsigned char>(buffer_[end]))) ++end;
-        if (end > pos_) after_cr_ = false;
         if (end < len_) {
             const std::string_view cell(buffer_.get() + pos_, end - pos_);
             cell_cut_ = cell.size() > TOKEN_MAX;
@@ -118,7 +117,6 @@ public:
             if (token_.size() < TOKEN_MAX) token_.push_back(static_cast<char>(c));
             else cell_cut_ = true;
             ++pos_;
-            after_cr_ = false;
         }
         return token_;
     }
@@ -126,10 +124,7 @@ public:
     // Passes the blanks after a cell and the comma that ends it, if one does.
     void skip_cell_separator() {
         skip_blanks_in_line();
-        if (peek() == ',') {
-            ++pos_;
-            after_cr_ = false;
-        }
+        if (peek() == ',') ++pos_;
     }
     // The 1-based line the reader stands on.
     long long line() const { return line_; }
@@ -142,7 +137,6 @@ public:
             for (int c = peek(); c != EOF && c > ' ' && word.size() < 40; c = peek()) {
                 word.push_back(static_cast<char>(c));
                 ++pos_;
-                after_cr_ = false;
             }
         }
         return path_ + ", line " + std::to_string(line_) + ": '" + word.substr(0, 40) + "'";
@@ -169,14 +163,24 @@ public:
     }
     // The last read found text that is no number of its kind.
     bool bad() const { return bad_; }
-    // One line without its line break (CR LF, LF or CR); false at the end.
+    // One line without its line end; false at the end.
     bool read_line(std::string& line) {
         line.clear();
+        if (empty_lines_ > 0) {
+            --empty_lines_;
+            ++line_;
+            return true;
+        }
         if (at_end()) return false;
-        for (int c = get(); c != EOF && c != '\n'; c = get()) {
+        for (int c = peek(); c != EOF; c = peek()) {
+            ++pos_;
+            if (c == '\n') {
+                ++line_;
+                break;
+            }
             if (c == '\r') {
-                // The LF of a CR LF may stand in the next buffer: peek fills it.
-                if (peek() == '\n') get();
+                ++line_;
+                empty_lines_ = take_rest_of_cr_run();
                 break;
             }
             line.push_back(static_cast<char>(c));
@@ -205,12 +209,14 @@ private:
     }
     static bool line_end(int c) { return c == '\n' || c == '\r'; }
     static bool cell_char(int c) { return c > ' ' && c != ','; }
-    // Counts the line break c ends: a CR, or an LF that does not end a CR LF. The CR
-    // before may have been read with the buffer before, so it is remembered.
-    void passed(int c) {
-        line_ += c == '\r' || (c == '\n' && !after_cr_);
-        after_cr_ = c == '\r';
+    // After a CR that ended a line: takes the CRs after it and the LF that ends their run
+    // (peek fills the next buffer when the run reaches this one's end); returns the empty
+    // lines those CRs end.
+    long long take_rest_of_cr_run() {
+        return take_rest_of_line_end([this] { return peek(); }, [this] { ++pos_; });
     }
+    // Counts the line end whose first byte c was just taken (with the rest of its run).
+    void pass_line_end(int c) { line_ += 1 + (c == '\r' ? take_rest_of_cr_run() : 0); }
     static bool number_char(int c) {
         return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
     }
@@ -220,7 +226,6 @@ private:
         // Most tokens end inside the buffer: they are used where they lie.
         std::size_t end = pos_;
         while (end < len_ && end - pos_ < TOKEN_MAX && number_char(static_cast<unsigned char>(buffer_[end]))) ++end;
-        if (end > pos_) after_cr_ = false;
         if (end < len_ || end - pos_ == TOKEN_MAX) {
             const std::string_view token(buffer_.get() + pos_, end - pos_);
             pos_ = end;
@@ -231,7 +236,6 @@ private:
         for (int c = peek(); c != EOF && number_char(c) && token_.size() < TOKEN_MAX; c = peek()) {
             token_.push_back(static_cast<char>(c));
             ++pos_;
-            after_cr_ = false;
         }
         return token_;
     }
@@ -244,7 +248,7 @@ private:
 
     std::string path_;
     long long line_ = 1;
-    bool after_cr_ = false;  // the last character passed was a CR
+    long long empty_lines_ = 0;  // empty lines passed by read_line, not handed out yet
     bool cell_cut_ = false;
     bool bad_ = false;
     std::string bad_word_;
@@ -382,11 +386,17 @@ struct Signal_Rows {
     std::size_t dead_nodes = 0;       // nodes whose kept rows hold no value in range
 };
 
-// "<path>, <row_word> <row> holds <values> values for <nodes> nodes: the file is not read".
-std::string row_width_refusal(const std::string& path, const char* row_word, long long row, std::size_t values,
-                              std::size_t nodes) {
-    return path + ", " + row_word + " " + std::to_string(row) + " holds " + std::to_string(values) + " values for " +
+// "<path>, line <line> holds <values> values for <nodes> nodes: the file is not read".
+std::string row_width_refusal(const std::string& path, long long line, std::size_t values, std::size_t nodes) {
+    return path + ", line " + std::to_string(line) + " holds " + std::to_string(values) + " values for " +
            std::to_string(nodes) + " nodes: the file is not read";
+}
+
+// The line of a file read up to a cap of rows: "<path>: only the first <cap> rows are
+// read; line <line> and the rows after it are not", line being the first row's not read.
+std::string rows_cap_line(const std::string& path, int cap, long long line) {
+    return path + ": only the first " + std::to_string(cap) + " rows are read; line " + std::to_string(line) +
+           " and the rows after it are not";
 }
 
 // What a dipole cell holds: a value, a value the file marks as missing, or a word.
@@ -480,7 +490,7 @@ Signal_Rows read_signal_rows(Text_Scanner& in, const std::string& path, std::siz
         }
         if (cells != node_count) {
             read.status = -3;
-            read.refusal = row_width_refusal(path, "line", line, cells, node_count);
+            read.refusal = row_width_refusal(path, line, cells, node_count);
             return read;
         }
         ++read.rows;
@@ -507,8 +517,7 @@ void report_signal_rows(User_Interaction* ui, const std::string& path, const Sig
     if (!ui) return;
     ui->progress_add("Signal rows read: " + std::to_string(read.rows));
     if (read.cut_line > 0)
-        ui->progress_add(path + ": only the first " + std::to_string(SIGNAL_ROWS_MAX) + " rows are read; line " +
-                         std::to_string(read.cut_line) + " and the rows after it are not");
+        ui->progress_add(rows_cap_line(path, SIGNAL_ROWS_MAX, read.cut_line));
     if (read.held == 0 && read.dead_nodes == 0) return;
     std::string text = path + ": ";
     if (read.held == 1)
@@ -778,12 +787,18 @@ void Surface_Class::load_acutus_aqtrack_movie_map_file(const std::filesystem::pa
     // earlier times than the other nodes'. Such a row refuses the file. Rows all wider
     // than the node count are read up to the last node. A line of empty cells gives no
     // node a sample and is skipped.
+    // Rows are counted apart from lines: blank lines hold no row. Messages name the line.
     std::size_t width = 0;
-    int width_row = 0;
+    long long width_line = 0;
+    int rows = 0;
     std::string line;
-    for (int row = 1; node_count > 0 && row <= MOVIE_MAP_ROWS_MAX && in.read_line(line); ++row) {
+    for (long long line_number = in.line(); node_count > 0 && in.read_line(line); line_number = in.line()) {
         split_movie_map_cells(line, separator, cells);
         if (std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); })) continue;
+        if (rows == MOVIE_MAP_ROWS_MAX) {
+            if (ui) ui->progress_add(rows_cap_line(name, MOVIE_MAP_ROWS_MAX, line_number));
+            break;
+        }
         std::size_t filled = 0;
         for (std::size_t k = 0; k < cells.size() && k < node_count; ++k) {
             const std::string_view text = cells[k];
@@ -791,7 +806,7 @@ void Surface_Class::load_acutus_aqtrack_movie_map_file(const std::filesystem::pa
             const auto v = text.find_first_not_of("+-.0123456789eE") == std::string_view::npos ? parse_double(text)
                                                                                                   : std::nullopt;
             if (!v) {
-                show(ui, "Not a number in " + name + ", row " + std::to_string(row) + ", cell " +
+                show(ui, "Not a number in " + name + ", line " + std::to_string(line_number) + ", cell " +
                              std::to_string(k + 1) + ": " + std::string(text));
                 return;
             }
@@ -799,19 +814,20 @@ void Surface_Class::load_acutus_aqtrack_movie_map_file(const std::filesystem::pa
             ++filled;
         }
         if (filled < node_count) {
-            show(ui, row_width_refusal(name, "row", row, filled, node_count));
+            show(ui, row_width_refusal(name, line_number, filled, node_count));
             return;
         }
         if (width == 0) {
             width = cells.size();
-            width_row = row;
+            width_line = line_number;
         } else if (cells.size() != width) {
-            show(ui, name + ", row " + std::to_string(row) + " holds " + std::to_string(cells.size()) +
-                         " values where row " + std::to_string(width_row) + " holds " + std::to_string(width) +
+            show(ui, name + ", line " + std::to_string(line_number) + " holds " + std::to_string(cells.size()) +
+                         " values where line " + std::to_string(width_line) + " holds " + std::to_string(width) +
                          ": the file is not read");
             return;
         }
         for (std::size_t k = 0; k < node_count; ++k) columns[k].push_back(values[k]);
+        ++rows;
     }
     if (width > node_count && ui)
         ui->progress_add(name + ": rows hold " + std::to_string(width) + " values for " + std::to_string(node_count) +

@@ -339,9 +339,9 @@ TEST(AcutusAqtrack, EveryMovieMapFileInOrder) {
     STUDY_Class study = study_with_new_map();
     Scripted_User_Interaction ui;
     expect_messages(ui, LIA_LRA_MISSING);
-    ui.expect_message(Regex("Not a number in .*/z_DynamicIsoChronDipole\\.csv, row 1, cell 3: x"));
-    ui.expect_message(Regex("Not a number in .*/a_movie_map\\.txt, row 1, cell 2: y"));
-    ui.expect_message(Regex("Not a number in .*/movie_map\\.txt, row 1, cell 1: z"));
+    ui.expect_message(Regex("Not a number in .*/z_DynamicIsoChronDipole\\.csv, line 1, cell 3: x"));
+    ui.expect_message(Regex("Not a number in .*/a_movie_map\\.txt, line 1, cell 2: y"));
+    ui.expect_message(Regex("Not a number in .*/movie_map\\.txt, line 1, cell 1: z"));
     EXPECT_EQ(import_aqtrack(folder, study, ui), "Import completed");
     ui.verify();
 }
@@ -360,9 +360,9 @@ TEST(AcutusAqtrack, MovieMapRowsOfAnotherWidthKeepTheMovieMapReadBefore) {
         std::string text;
         std::string message;  // after the file's path; empty when it is read
     } cases[] = {
-        {"a row a value wider", edited(1, "9\t5\t2\t4\t4"), ", row 2 holds 5 values where row 1 holds 4" + refused},
-        {"a row a value narrower", edited(1, "9\t5\t2"), ", row 2 holds 3 values for 4 nodes" + refused},
-        {"an empty cell", edited(1, "9\t\t2\t4"), ", row 2 holds 3 values for 4 nodes" + refused},
+        {"a row a value wider", edited(1, "9\t5\t2\t4\t4"), ", line 2 holds 5 values where line 1 holds 4" + refused},
+        {"a row a value narrower", edited(1, "9\t5\t2"), ", line 2 holds 3 values for 4 nodes" + refused},
+        {"an empty cell", edited(1, "9\t\t2\t4"), ", line 2 holds 3 values for 4 nodes" + refused},
         {"rows ended by a tab", fx::lines_text_ended(fx::movie_map_lines(), "\t"), ""},
     };
     // movie_map.txt's columns, one per node.

@@ -259,7 +259,7 @@ TEST(AcutusLoaders, DamagedFilesStopOrRefuse) {
         ui.clear_messages();
         m.load_acutus_aqtrack_movie_map_file(dir / "mm.txt", true, 3.0, false, 3, &ui);
         ASSERT_EQ(ui.messages().size(), 1u);
-        EXPECT_NE(ui.messages()[0].find("row 2, cell 2"), std::string::npos);
+        EXPECT_NE(ui.messages()[0].find("line 2, cell 2"), std::string::npos);
         EXPECT_EQ(m.Surface_Node_Set[0].Movie_Map_Samples, (std::vector<double>{5, 9, 9, 2}));
     }
 }
@@ -386,17 +386,17 @@ TEST(AcutusLoaders, MovieMapRowsOfAnotherWidthAreRefused) {
         std::string progress;  // the file's own progress line, after its path
     } cases[] = {
         // By position node 3 would have no row-2 sample, its row-3 sample standing second; ...
-        {"one row a value narrower", "1,2,3,4\n5,6,7\n9,9,9,9\n", 1, ", row 2 holds 3 values for 4 nodes" + refused,
+        {"one row a value narrower", "1,2,3,4\n5,6,7\n9,9,9,9\n", 1, ", line 2 holds 3 values for 4 nodes" + refused,
          ""},
-        {"the last node's cell left empty", "1,2,3,4\n5,6,7,\n", 1, ", row 2 holds 3 values for 4 nodes" + refused, ""},
+        {"the last node's cell left empty", "1,2,3,4\n5,6,7,\n", 1, ", line 2 holds 3 values for 4 nodes" + refused, ""},
         // ... and node 1 would take its row-3 sample as its second one.
-        {"an empty cell", "1,2,3,4\n5,,7,8\n9,9,9,9\n", 1, ", row 2 holds 3 values for 4 nodes" + refused, ""},
+        {"an empty cell", "1,2,3,4\n5,,7,8\n9,9,9,9\n", 1, ", line 2 holds 3 values for 4 nodes" + refused, ""},
         {"two blanks between blank-separated cells", "1 2 3 4\n5  7 8\n", 2,
-         ", row 2 holds 3 values for 4 nodes" + refused, ""},
-        {"one row a value wider", "1,2,3,4\n5,6,7,8,9\n", 1, ", row 2 holds 5 values where row 1 holds 4" + refused,
+         ", line 2 holds 3 values for 4 nodes" + refused, ""},
+        {"one row a value wider", "1,2,3,4\n5,6,7,8,9\n", 1, ", line 2 holds 5 values where line 1 holds 4" + refused,
          ""},
         {"the first row a value wider", "1,2,3,4,0\n5,6,7,8\n", 1,
-         ", row 2 holds 4 values where row 1 holds 5" + refused, ""},
+         ", line 2 holds 4 values where line 1 holds 5" + refused, ""},
         // Read as before: node k gets 1 + k, then 5 + k.
         {"rows ended by their separator", "1,2,3,4,\n5,6,7,8,\n", 1, "", ""},
         {"one row ended by its separator", "1,2,3,4\n5,6,7,8,\n", 1, "", ""},
@@ -545,7 +545,7 @@ TEST(AcutusLoaders, DipoleValuesMarkedMissingHoldTheirPlace) {
     const struct {
         const char* name;
         const char* text;
-    } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"CR CR LF", "\r\r\n"}};
     // Every row into a new set; every third row (factor 3.0) into a new set; the 8-bit path.
     enum class Way { Every_Row, Every_Third, Plain };
     const char* const way_names[] = {"every row", "every third row", "8-bit path"};
@@ -697,40 +697,113 @@ TEST(AcutusLoaders, DipoleFileCutAtTheRowCap) {
     }
 }
 
-// A CR LF whose LF comes with the next fill of the 1 MiB read buffer is one line end:
-// the rows after it keep their line numbers, in the dipole file and in the movie map.
-TEST(AcutusLoaders, CrLfAcrossTheReadBuffer) {
+// A line end split by the next fill of the 1 MiB read buffer is one line end: a CR LF
+// whose LF comes with the next fill, and a CR CR LF split after either CR. The rows
+// after it keep their line numbers, in the dipole file and in the movie map.
+TEST(AcutusLoaders, LineEndsAcrossTheReadBuffer) {
     constexpr std::size_t BUFFER = std::size_t{1} << 20;
-    const std::string row = "0.125,0.25,0.5,0.75\r\n";  // 21 bytes, its CR at 19
-    // The first row's first cell is widened so that a CR is the buffer's last byte.
-    const std::size_t pad = (BUFFER - 1 - 19) % row.size();
-    std::string text = "0.125" + std::string(pad, '0') + row.substr(5);
-    while (text.size() < BUFFER + 10 * row.size()) text += row;
-    ASSERT_EQ(text[BUFFER - 1], '\r');
-    ASSERT_EQ(text[BUFFER], '\n');
-    const std::size_t rows = text.size() / row.size();  // the padded row is less than two rows long
-    text += "0.125,nan,0.5,0.75\r\n";
-    const std::string line = std::to_string(rows + 1);
-    Temp_Folder dir;
-    write_file_bytes(dir / "d.csv", text);
-    const std::string file = (dir / "d.csv").string();
+    const struct {
+        const char* what;
+        const char* eol;
+        std::size_t first_cr;  // the byte of the first CR of the split end
+    } ends[] = {{"CR LF", "\r\n", BUFFER - 1}, {"CR CR LF, split after one CR", "\r\r\n", BUFFER - 1},
+                {"CR CR LF, split after both CRs", "\r\r\n", BUFFER - 2}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        const std::string row = std::string("0.125,0.25,0.5,0.75") + end.eol;  // its first CR at 19
+        // The first row's first cell is widened so that the end starts at first_cr.
+        const std::size_t pad = (end.first_cr - 19) % row.size();
+        std::string text = "0.125" + std::string(pad, '0') + row.substr(5);
+        while (text.size() < BUFFER + 10 * row.size()) text += row;
+        ASSERT_EQ(text.substr(end.first_cr, row.size() - 19), end.eol);
+        const std::size_t rows = text.size() / row.size();  // the padded row is less than two rows long
+        text += std::string("0.125,nan,0.5,0.75") + end.eol;
+        const std::string line = std::to_string(rows + 1);
+        Temp_Folder dir;
+        write_file_bytes(dir / "d.csv", text);
+        const std::string file = (dir / "d.csv").string();
 
-    Surface_Class m = acutus_square_geometry();
-    Recording_UI ui;
-    EXPECT_EQ(m.load_acutus_data_file(dir / "d.csv", false, 1.0, true, &ui), 1);
-    EXPECT_EQ(ui.lines, (std::vector<std::string>{"Signal rows read: " + line,
-                                                  file + ": 1 value missing or outside (-100, 100) holds its node's "
-                                                         "previous sample, at line " + line + ", node 2"}));
-    const double node_values[4] = {0.125, 0.25, 0.5, 0.75};
-    for (std::size_t j = 0; j < 4; ++j) {
-        const std::vector<double>& samples = m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples;
-        EXPECT_EQ(samples, std::vector<double>(rows + 1, node_values[j] * 1e8)) << "node " << j;
+        Surface_Class m = acutus_square_geometry();
+        Recording_UI ui;
+        EXPECT_EQ(m.load_acutus_data_file(dir / "d.csv", false, 1.0, true, &ui), 1);
+        EXPECT_EQ(ui.lines, (std::vector<std::string>{"Signal rows read: " + line,
+                                                      file + ": 1 value missing or outside (-100, 100) holds its "
+                                                             "node's previous sample, at line " + line + ", node 2"}));
+        const double node_values[4] = {0.125, 0.25, 0.5, 0.75};
+        for (std::size_t j = 0; j < 4; ++j) {
+            const std::vector<double>& samples = m.Data_Point_Set[0].Data_Points[j].Roving_Signal.Samples;
+            EXPECT_EQ(samples, std::vector<double>(rows + 1, node_values[j] * 1e8)) << "node " << j;
+        }
+
+        Recording_UI shown;
+        m.load_acutus_aqtrack_movie_map_file(dir / "d.csv", true, 3.0, false, 1, &shown);
+        EXPECT_EQ(shown.messages(),
+                  std::vector<std::string>{"Not a number in " + file + ", line " + line + ", cell 2: nan"});
     }
+}
 
-    Recording_UI shown;
-    m.load_acutus_aqtrack_movie_map_file(dir / "d.csv", true, 3.0, false, 1, &shown);
-    EXPECT_EQ(shown.messages(),
-              std::vector<std::string>{"Not a number in " + file + ", row " + line + ", cell 2: nan"});
+// The movie map keeps 100,000 rows; blank lines hold none. Under every line end a file
+// reads every sample as its LF form does, a file of more lines than the cap but fewer
+// rows keeps every row, and a file of more rows says where its reading stopped. Row r
+// holds r + k under node k, so every node's maximum is its last sample.
+TEST(AcutusLoaders, MovieMapRowsUpToTheCapUnderEveryLineEnd) {
+    constexpr int CAP = 100000;
+    const auto movie_map = [](int rows, const std::string& eol, bool blank_lines) {
+        std::string text;
+        char cell[16];
+        for (int r = 0; r < rows; ++r) {
+            for (int k = 0; k < 4; ++k) {
+                const auto written = std::to_chars(cell, cell + sizeof cell, r + k);
+                if (k) text += '\t';
+                text.append(cell, written.ptr);
+            }
+            text += eol;
+            if (blank_lines) text += eol;
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        int rows;
+        const char* eol;
+        bool blank_lines;
+        int kept;
+        long long first_line_not_read;  // 0: no line
+    } cases[] = {
+        {"60,000 rows, CR CR LF", 60000, "\r\r\n", false, 60000, 0},
+        {"60,000 rows, CR LF", 60000, "\r\n", false, 60000, 0},
+        {"60,000 rows, CR alone", 60000, "\r", false, 60000, 0},
+        {"60,000 rows and a blank line after each, CR CR LF", 60000, "\r\r\n", true, 60000, 0},
+        {"the cap, LF", CAP, "\n", false, CAP, 0},
+        {"one row past the cap, LF", CAP + 1, "\n", false, CAP, CAP + 1},
+        {"one row past the cap, CR CR LF", CAP + 1, "\r\r\n", false, CAP, CAP + 1},
+        {"one row past the cap, a blank line after each, CR", CAP + 1, "\r", true, CAP, 2 * CAP + 1},
+    };
+    Temp_Folder dir;
+    const std::string file = (dir / "mm.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file_bytes(dir / "mm.txt", movie_map(c.rows, c.eol, c.blank_lines));
+        Surface_Class m = acutus_map();
+        Recording_UI ui;
+        m.load_acutus_aqtrack_movie_map_file(dir / "mm.txt", true, 3.0, false, 3, &ui);
+        EXPECT_TRUE(ui.messages().empty());
+        const std::vector<std::string> lines =
+            c.first_line_not_read == 0
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{file + ": only the first 100000 rows are read; line " +
+                                           std::to_string(c.first_line_not_read) + " and the rows after it are not"};
+        EXPECT_EQ(ui.lines, lines);
+        const int movie = m.Values_List.get_value_ptr("'movie map' LAT");
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::vector<double>& samples = m.Surface_Node_Set[k].Movie_Map_Samples;
+            ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.kept)) << "node " << k;
+            bool in_order = true;
+            for (int r = 0; r < c.kept; ++r) in_order = in_order && samples[static_cast<std::size_t>(r)] == r + k;
+            EXPECT_TRUE(in_order) << "node " << k;
+            EXPECT_DOUBLE_EQ(m.Surface_Node_Set[k].get_value(0, movie), (c.kept - 1) / 3.2) << "node " << k;
+        }
+    }
 }
 
 TEST(AcutusLoaders, CommaDecimalLocaleParsesTheSame) {
