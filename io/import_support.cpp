@@ -32,8 +32,6 @@ std::vector<std::string> entry_names(const fs::path& folder) {
 
 // LF or CR. Nearly every byte of a text is above CR, so one comparison passes it: this
 // keeps the line scan as fast as a search for LF alone.
-bool ends_line(char c) { return static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r'); }
-
 constexpr std::size_t INITIAL_BUFFER_BYTES = std::size_t{1} << 16;
 
 }  // namespace

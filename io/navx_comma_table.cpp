@@ -96,7 +96,6 @@ void Navx_Comma_Table::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     starts_.clear();
-    last_row_has_lf_ = false;
     labels_.clear();
 }
 
@@ -123,13 +122,36 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
             }
     };
 
-    // One pass: row starts at each LF; the first cell of each row goes through the gatherer.
-    // The buffer is no larger than the file needs and not filled: the NavX folder readers
-    // open many small tables.
+    // One pass: a row starts after each line end; the first cell of each row goes through
+    // the gatherer. The buffer is no larger than the file needs and not filled: the NavX
+    // folder readers open many small tables.
     const std::size_t buffer_size = read_buffer_bytes(fd_, CHUNK_BYTES);
     const auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size);
+    bool full = false;
+    std::uint64_t stop = 0;  // the end of the last row indexed
+    // A row starting at file offset `at`, unless max_rows are indexed: then the indexed
+    // rows stop there.
+    const auto start_row = [&](std::uint64_t at) {
+        if (starts_.size() >= max_rows) {
+            full = true;
+            stop = at;
+            return false;
+        }
+        starts_.push_back(at);
+        return true;
+    };
+    // A line end beginning with a CR ends its row after that CR unless an LF follows the
+    // run of CRs (then the run and the LF end it); without the LF each further CR of the
+    // run ends an empty row of its own.
+    std::uint64_t run_crs = 0;   // CRs of a run not settled yet
+    std::uint64_t first_cr = 0;  // file offset of the run's first CR
+    const auto rows_of_further_crs = [&] {
+        for (std::uint64_t k = 1; k < run_crs && start_row(first_cr + k); ++k) {
+        }
+        run_crs = 0;
+    };
     std::uint64_t offset = 0;  // file offset of buffer[0]
-    bool in_row = false, in_label = false, full = false;
+    bool in_row = false, in_label = false;
     while (!full) {
         const ssize_t got = ::read(fd_, buffer.get(), buffer_size);
         if (got < 0 && errno == EINTR) continue;
@@ -140,47 +162,45 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
         if (got == 0) break;
         const char* const data = buffer.get();
         const auto n = static_cast<std::size_t>(got);
-        std::size_t i = 0;
-        while (i < n) {
-            if (!in_row) {
-                if (starts_.size() >= max_rows) {
-                    full = true;
-                    break;
+        for (std::size_t i = 0; i < n && !full;) {
+            if (run_crs > 0) {
+                if (data[i] == '\r' || data[i] == '\n') {
+                    run_crs = data[i] == '\r' ? run_crs + 1 : 0;
+                    ++i;
+                    continue;
                 }
-                starts_.push_back(offset + i);
+                rows_of_further_crs();
+                if (full) break;
+            }
+            if (!in_row) {
+                if (!start_row(offset + i)) break;
                 in_row = in_label = true;
                 gatherer.restart();
             }
             if (in_label) {
-                while (i < n && data[i] != ',' && data[i] != '\n') gatherer.add(data[i++]);
+                while (i < n && data[i] != ',' && !ends_line(data[i])) gatherer.add(data[i++]);
                 if (i == n) break;
                 label_done();
                 in_label = false;
-                if (data[i] == '\n') {
-                    ++i;
-                    in_row = false;
-                    continue;
-                }
-                ++i;  // past the comma
+                if (data[i] == ',') ++i;
             }
-            const void* lf = std::memchr(data + i, '\n', n - i);
-            if (lf == nullptr) {
-                i = n;
-                break;
-            }
-            i = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
+            i = static_cast<std::size_t>(std::find_if(data + i, data + n, ends_line) - data);
+            if (i == n) break;
             in_row = false;
+            if (data[i] == '\r') {
+                run_crs = 1;
+                first_cr = offset + i;
+            }
+            ++i;
         }
-        offset += full ? i : n;
+        offset += n;
     }
-    if (in_row) {  // the last row has no line feed
-        if (in_label) label_done();
-        starts_.push_back(offset);
-        last_row_has_lf_ = false;
-    } else {
-        starts_.push_back(offset);
-        last_row_has_lf_ = true;
+    if (!full) {
+        rows_of_further_crs();  // a run of CRs ending the file
+        if (in_row && in_label) label_done();  // the last row, without a line end
+        if (!full) stop = offset;
     }
+    starts_.push_back(stop);
     return true;
 }
 
@@ -211,11 +231,9 @@ std::int64_t Navx_Comma_Table::block_row(std::string_view label, std::int64_t af
 }
 
 std::string_view Navx_Comma_Table::line_text(const char* line, std::size_t r) const {
+    // Every CR and LF ends a row, so those at the row's end are its line end.
     auto length = static_cast<std::size_t>(starts_[r + 1] - starts_[r]);
-    if ((r + 1 < rows() || last_row_has_lf_) && length > 0) {
-        --length;  // the LF
-        if (length > 0 && line[length - 1] == '\r') --length;
-    }
+    while (length > 0 && ends_line(line[length - 1])) --length;
     return {line, length};
 }
 

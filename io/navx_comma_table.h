@@ -1,6 +1,6 @@
 #pragma once
-// A comma table read through one fixed buffer: rows split at LF (one CR before it
-// dropped), cells at commas, no quoting. Opening reads the file once and keeps the start
+// A comma table read through one fixed buffer: rows split at line ends (LF, CR LF, CR
+// alone, or a run of CRs before an LF: numerics/file_utils.h), cells at commas, no quoting. Opening reads the file once and keeps the start
 // of every row and, for the labels asked for, the first and last row whose trimmed first
 // cell is that label; nothing per cell and no row text is kept. Rows are then read again
 // on demand, one at a time or as a run. Used by the NavX CSV readers.
@@ -82,9 +82,8 @@ private:
     std::string_view line_text(const char* line, std::size_t r) const;
 
     int fd_ = -1;
-    // Start of every row, then the end of the last row (past its LF when it has one).
+    // Start of every row, then the end of the last row (past its line end when it has one).
     std::vector<std::uint64_t> starts_;
-    bool last_row_has_lf_ = false;
     std::vector<Label_Rows> labels_;
 };
 

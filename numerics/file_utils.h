@@ -34,6 +34,10 @@ bool try_write_file_atomically(const std::filesystem::path& target,
 // none. Readers that hand out lines keep to it through take_rest_of_line_end, readers that
 // only count lines through Line_End_Counter.
 
+// True for the bytes that end lines, LF and CR; a byte above CR (nearly every byte of a
+// text) is passed with one comparison.
+inline bool ends_line(char c) { return static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r'); }
+
 // Counts the line ends of a text passed to it byte by byte, in order and in any pieces: a
 // run of CRs is settled by the byte after it, or by finish() at the end of the text.
 class Line_End_Counter {

@@ -79,8 +79,8 @@ public:
                                           double scale) const;
 
     // Comma-separated table: every line a row, every "," a cell boundary; no quoting,
-    // escaping or trimming. One CR before a LF is dropped; a last line without a line end
-    // is kept. At most Max_Csv_Rows rows are kept: *truncated (when given) tells whether
+    // escaping or trimming. Lines end at LF, CR LF, CR alone or a run of CRs before an LF
+    // (file_utils.h); a last line without a line end is kept. At most Max_Csv_Rows rows are kept: *truncated (when given) tells whether
     // anything followed them. A file that cannot be opened gives an empty table.
     static constexpr std::size_t Max_Csv_Rows = 100000;
     std::vector<Row_vec> load_rectangular_csv_file_to_grid(const std::string& file_name,

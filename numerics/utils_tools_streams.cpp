@@ -2,6 +2,7 @@
 #include "numerics/utils_tools.h"
 
 #include "numerics/conversions.h"
+#include "numerics/file_utils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -280,7 +281,33 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
     Row_vec row;
     std::string cell;
     bool line_started = false;  // something was read since the last line end
-    bool pending_cr = false;    // a CR waits to see whether a LF follows
+    // A CR ends its row at once; the CRs after it wait for the byte that settles them: an
+    // LF makes the run and itself one line end, anything else leaves each an empty row.
+    std::size_t run_crs = 0;
+    // True when the table is full, so that a row beginning now is not kept.
+    const auto full = [&] {
+        if (table.size() < Max_Csv_Rows) return false;
+        if (truncated) *truncated = true;
+        return true;
+    };
+    const auto end_row = [&] {
+        row.push_back(std::move(cell));
+        cell.clear();
+        const std::size_t cells = row.size();
+        table.push_back(std::move(row));
+        row = Row_vec();
+        row.reserve(cells);  // rows of a table mostly have the same number of cells
+        line_started = false;
+    };
+    // The empty rows of a run's further CRs; false when the table filled up first.
+    const auto rows_of_further_crs = [&] {
+        for (; run_crs > 1; --run_crs) {
+            if (full()) return false;
+            end_row();
+        }
+        run_crs = 0;
+        return true;
+    };
 
     std::vector<char> buffer(1 << 16);
     while (in) {
@@ -290,17 +317,18 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
         const char* p = buffer.data();
         const char* const end = p + n;
         while (p < end) {
-            if (table.size() == Max_Csv_Rows) {
-                if (truncated) *truncated = true;
-                return table;
+            if (run_crs > 0) {
+                if (*p == '\r' || *p == '\n') {
+                    run_crs = *p == '\r' ? run_crs + 1 : 0;
+                    ++p;
+                    continue;
+                }
+                if (!rows_of_further_crs()) return table;
             }
-            if (pending_cr) {
-                pending_cr = false;
-                if (*p != '\n') cell += '\r';
-            }
+            if (!line_started && full()) return table;
             // Take the run of ordinary characters at once.
             const char* q = p;
-            while (q < end && *q != ',' && *q != '\n' && *q != '\r') ++q;
+            while (q < end && *q != ',' && !ends_line(*q)) ++q;
             if (q != p) {
                 cell.append(p, q);
                 line_started = true;
@@ -312,24 +340,14 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
             if (c == ',') {
                 row.push_back(std::move(cell));
                 cell.clear();
-            } else if (c == '\r') {
-                pending_cr = true;
-            } else {  // '\n'
-                row.push_back(std::move(cell));
-                cell.clear();
-                const std::size_t cells = row.size();
-                table.push_back(std::move(row));
-                row = Row_vec();
-                row.reserve(cells);  // rows of a table mostly have the same number of cells
-                line_started = false;
+            } else {
+                end_row();
+                if (c == '\r') run_crs = 1;
             }
         }
     }
-    if (pending_cr) cell += '\r';
-    if (line_started && table.size() < Max_Csv_Rows) {
-        // A last line without a line end is kept.
-        row.push_back(std::move(cell));
-        table.push_back(std::move(row));
-    }
+    if (run_crs > 0 && !rows_of_further_crs()) return table;
+    // A last line without a line end is kept.
+    if (line_started && !full()) end_row();
     return table;
 }

@@ -527,58 +527,136 @@ TEST(NavxDxl, WholeSampleLatMarksItsOwnSample) {
     }
 }
 
-// The comma table on a file larger than its read buffer: rows, labels and long rows that
-// cross buffer ends, a row longer than the buffer, CR LF and LF ends, a last row without LF.
-TEST(NavxDxl, CommaTableAcrossBufferEnds) {
+// The comma table on a file larger than its 256 KiB read buffer: rows, labels and long
+// rows that cross buffer ends, a row longer than the buffer, a last row without a line
+// end, under every line end: LF, CR LF, CR alone, CR CR LF (a CR LF file converted once
+// more) and a mix, with one line end starting on the buffer's last byte or the one before,
+// so that a refill splits a run of CRs. Two CRs alone end a row and an empty row.
+TEST(NavxDxl, CommaTableAcrossBufferEndsUnderEveryLineEnd) {
+    constexpr std::size_t BUFFER = std::size_t{256} << 10;
+    const struct {
+        const char* what;
+        std::vector<std::string> ends;  // row r ends with ends[r % size]
+    } forms[] = {
+        {"LF and CR LF", {"\n", "\r\n"}},
+        {"CR alone", {"\r"}},
+        {"CR CR LF", {"\r\r\n"}},
+        {"a mix with CRs alone", {"\r\r\r\n", "\r\n", "\n", "\r", "\r\r"}},
+    };
+    for (const auto& form : forms)
+    for (const std::size_t before_the_end : {1, 2}) {
+        SCOPED_TRACE(std::string(form.what) + ", a line end from byte BUFFER - " + std::to_string(before_the_end));
+        Temp_Folder temp;
+        std::vector<std::string> rows;
+        std::string bytes;
+        unsigned seed = 11;
+        bool split = false;
+        for (int r = 0; r < 6000; ++r) {
+            seed = seed * 1103515245u + 12345u;
+            std::string row;
+            if (r % 7 == 3) row = "  Sample rate:\t ";
+            else if (r % 11 == 5) row = "Sample rate:x";
+            else if (r == 4000) row = std::string(700000, 'y');  // longer than the buffer
+            else row = std::to_string(r);
+            row += std::string(seed % 300, ',') + "z";
+            const std::string& end = form.ends[static_cast<std::size_t>(r) % form.ends.size()];
+            // The first row within 700 bytes of the buffer's end (rows here are shorter) is
+            // padded so that its end starts at end_at.
+            const std::size_t end_at = BUFFER - before_the_end;
+            if (!split && bytes.size() + 700 > end_at) {
+                ASSERT_GT(end_at, bytes.size() + row.size());
+                row += std::string(end_at - bytes.size() - row.size(), 'p');
+                split = true;
+            }
+            bytes += row + end;
+            rows.push_back(row);
+            if (end == "\r\r") rows.push_back("");
+        }
+        ASSERT_TRUE(split);
+        rows.push_back(" Sample rate: ,last");  // no line end
+        bytes += rows.back();
+        write_file_bytes(temp / "t.csv", bytes);
+        // The last "Sample rate:" row, and the one before it.
+        std::int64_t last_label = -1, label_before = -1;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (navx_trim(rows[r].substr(0, rows[r].find(','))) == "Sample rate:") {
+                label_before = last_label;
+                last_label = static_cast<std::int64_t>(r);
+            }
+
+        Navx_Comma_Table table;
+        ASSERT_TRUE(table.open((temp / "t.csv").string(), 100000, {"Sample rate:", "z"}));
+        ASSERT_EQ(table.rows(), rows.size());
+        EXPECT_EQ(table.first_match("Sample rate:"), 3);
+        EXPECT_EQ(last_label, static_cast<std::int64_t>(rows.size()) - 1);
+        EXPECT_EQ(table.last_match("Sample rate:"), last_label);
+        EXPECT_EQ(table.block_row("Sample rate:", last_label - 1), last_label);
+        EXPECT_EQ(table.block_row("Sample rate:", last_label), -1);
+        EXPECT_EQ(table.name_row("Sample rate:"), 3);
+        EXPECT_EQ(table.last_match("z"), -1);
+        EXPECT_EQ(table.last_match("not asked for"), -1);
+        std::string text;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_TRUE(table.read_row(r, text));
+            EXPECT_EQ(text, rows[r]) << r;
+        }
+        std::size_t seen = 0;
+        EXPECT_TRUE(table.for_rows(0, rows.size(), [&](std::size_t r, std::string_view row) {
+            EXPECT_EQ(row, rows[r]) << r;
+            ++seen;
+            return true;
+        }));
+        EXPECT_EQ(seen, rows.size());
+        EXPECT_FALSE(table.for_rows(rows.size() - 10, 12, [](std::size_t, std::string_view) { return true; }));
+
+        // At most max_rows rows; the rest is ignored.
+        for (const std::size_t max_rows : {std::size_t{10}, rows.size() - 1}) {
+            ASSERT_TRUE(table.open((temp / "t.csv").string(), max_rows, {"Sample rate:"}));
+            EXPECT_EQ(table.rows(), max_rows);
+            ASSERT_TRUE(table.read_row(max_rows - 1, text));
+            EXPECT_EQ(text, rows[max_rows - 1]);
+            EXPECT_EQ(table.last_match("Sample rate:"), max_rows == 10 ? 3 : label_before);
+        }
+    }
+}
+
+// The rows a comma table makes of a few short texts, worked by hand: a run of CRs before
+// an LF ends one row; each CR not before an LF ends one; a run of CRs ending the file
+// ends a row per CR.
+TEST(NavxDxl, CommaTableRowsOfShortTexts) {
+    const struct {
+        std::string text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"", {}},
+        {"a,b", {"a,b"}},
+        {"a,b\n", {"a,b"}},
+        {"a\r\r\nb\r\r\r\n", {"a", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\r", {"a", ""}},
+        {"a\n\r\n\rb\r", {"a", "", "", "b"}},
+        {"\r\r\n", {""}},
+    };
     Temp_Folder temp;
-    std::vector<std::string> rows;
-    std::string bytes;
-    unsigned seed = 11;
-    for (int r = 0; r < 6000; ++r) {
-        seed = seed * 1103515245u + 12345u;
-        std::string row;
-        if (r % 7 == 3) row = "  Sample rate:\t ";
-        else if (r % 11 == 5) row = "Sample rate:x";
-        else if (r == 4000) row = std::string(700000, 'y');  // longer than the buffer
-        else row = std::to_string(r);
-        row += std::string(seed % 300, ',') + "z";
-        rows.push_back(row);
-        bytes += row + (r % 2 ? "\r\n" : "\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        write_file_bytes(temp / "t.csv", c.text);
+        Navx_Comma_Table table;
+        ASSERT_TRUE(table.open((temp / "t.csv").string(), 100, {"b"}));
+        std::vector<std::string> rows;
+        std::string text;
+        for (std::size_t r = 0; r < table.rows(); ++r) {
+            ASSERT_TRUE(table.read_row(r, text));
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, c.rows);
+        const auto b = std::find(c.rows.begin(), c.rows.end(), "b");
+        EXPECT_EQ(table.first_match("b"), b == c.rows.end() ? -1 : b - c.rows.begin());
+        // With one row fewer than the text holds, the last is left out.
+        if (c.rows.empty()) continue;
+        ASSERT_TRUE(table.open((temp / "t.csv").string(), c.rows.size() - 1, {"b"}));
+        EXPECT_EQ(table.rows(), c.rows.size() - 1);
     }
-    rows.push_back(" Sample rate: ,last\r");  // no LF: the CR stays
-    bytes += rows.back();
-    write_file_bytes(temp / "t.csv", bytes);
-
-    Navx_Comma_Table table;
-    ASSERT_TRUE(table.open((temp / "t.csv").string(), 100000, {"Sample rate:", "z"}));
-    ASSERT_EQ(table.rows(), rows.size());
-    EXPECT_EQ(table.first_match("Sample rate:"), 3);
-    EXPECT_EQ(table.last_match("Sample rate:"), 6000);
-    EXPECT_EQ(table.block_row("Sample rate:", 5999), 6000);
-    EXPECT_EQ(table.block_row("Sample rate:", 6000), -1);
-    EXPECT_EQ(table.name_row("Sample rate:"), 3);
-    EXPECT_EQ(table.last_match("z"), -1);
-    EXPECT_EQ(table.last_match("not asked for"), -1);
-    std::string text;
-    for (std::size_t r : {0, 1, 3, 4000, 5999, 6000}) {
-        ASSERT_TRUE(table.read_row(r, text));
-        EXPECT_EQ(text, rows[r]) << r;
-    }
-    std::size_t seen = 0;
-    EXPECT_TRUE(table.for_rows(0, rows.size(), [&](std::size_t r, std::string_view row) {
-        EXPECT_EQ(row, rows[r]) << r;
-        ++seen;
-        return true;
-    }));
-    EXPECT_EQ(seen, rows.size());
-    EXPECT_FALSE(table.for_rows(5990, 12, [](std::size_t, std::string_view) { return true; }));
-
-    // At most max_rows rows; the rest is ignored.
-    ASSERT_TRUE(table.open((temp / "t.csv").string(), 10, {"Sample rate:"}));
-    EXPECT_EQ(table.rows(), 10u);
-    EXPECT_EQ(table.last_match("Sample rate:"), 3);
-    ASSERT_TRUE(table.read_row(9, text));
-    EXPECT_EQ(text, rows[9]);
 }
 
 // Cell reals: the direct conversion agrees with from_chars, bit for bit, on the finite

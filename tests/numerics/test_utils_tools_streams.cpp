@@ -94,13 +94,68 @@ TEST(Csv, FixturesReadAlikeWhateverTheLineEnd) {
         EXPECT_EQ(u.load_rectangular_csv_file_to_grid(path_of(name), &truncated), expected) << name;
         EXPECT_FALSE(truncated) << name;
     }
+    // The LF-terminated fixture with its line ends as CR alone and as CR CR LF.
+    Temp_Folder tmp;
+    const std::string lf = read_file_bytes(path_of("table_lf_terminated.csv"));
+    for (const std::string eol : {"\r", "\r\r\n"}) {
+        std::string text;
+        for (const char c : lf) text += c == '\n' ? eol : std::string(1, c);
+        write_file_bytes(tmp / "t.csv", text);
+        EXPECT_EQ(u.load_rectangular_csv_file_to_grid((tmp / "t.csv").string()), expected)
+            << testing::PrintToString(eol);
+    }
 }
 
-TEST(Csv, OnlyOneCarriageReturnBeforeLineFeedIsDropped) {
+// Rows worked by hand from the rule: a run of CRs before an LF ends one row, each CR not
+// before an LF ends one, and a CR is never part of a cell.
+TEST(Csv, LinesEndAtARunOfCrsBeforeAnLfOrAtEachCrAlone) {
     Temp_Folder tmp;
-    write_file_bytes(tmp / "cr.csv", "a\r\r\nb\rc,\r\n\r");
-    const std::vector<Row_vec> expected = {{"a\r"}, {"b\rc", ""}, {"\r"}};
-    EXPECT_EQ(Utils_Tools().load_rectangular_csv_file_to_grid((tmp / "cr.csv").string()), expected);
+    const struct {
+        std::string text;
+        std::vector<Row_vec> rows;
+    } cases[] = {
+        {"a\r\r\nb\rc,\r\n\r", {{"a"}, {"b"}, {"c", ""}, {""}}},
+        {"a,b\r\r\r\nc\r\r\n", {{"a", "b"}, {"c"}}},
+        {"a\r\rb", {{"a"}, {""}, {"b"}}},
+        {"a\n\r\n,\r", {{"a"}, {""}, {"", ""}}},
+        {"\r\r\n", {{""}}},
+    };
+    for (const auto& c : cases) {
+        write_file_bytes(tmp / "cr.csv", c.text);
+        EXPECT_EQ(Utils_Tools().load_rectangular_csv_file_to_grid((tmp / "cr.csv").string()), c.rows)
+            << testing::PrintToString(c.text);
+    }
+}
+
+// A table longer than the 64 KiB read block under every line end, with one line end
+// starting on the block's last byte or the one before, so that a refill splits a run of
+// CRs: every row comes out whole, in its place.
+TEST(Csv, RowsAcrossReadBlocksUnderEveryLineEnd) {
+    constexpr std::size_t BLOCK = std::size_t{1} << 16;
+    Temp_Folder tmp;
+    for (const std::string eol : {"\n", "\r\n", "\r", "\r\r\n", "\r\r\r\n"})
+    for (const std::size_t before_the_end : {1, 2}) {
+        SCOPED_TRACE(testing::PrintToString(eol) + ", a line end from byte BLOCK - " + std::to_string(before_the_end));
+        std::vector<Row_vec> rows;
+        std::string text;
+        bool split = false;
+        for (int i = 0; text.size() < 3 * BLOCK; ++i) {
+            Row_vec row{std::to_string(i), "", "x" + std::to_string(i % 13)};
+            // The first row within 100 bytes of the block's end is padded to end there.
+            if (!split && text.size() + 100 > BLOCK - before_the_end) {
+                const std::size_t length = 2 + row[0].size() + row[2].size();
+                row[2] += std::string(BLOCK - before_the_end - text.size() - length, 'p');
+                split = true;
+            }
+            text += row[0] + "," + row[1] + "," + row[2] + eol;
+            rows.push_back(row);
+        }
+        ASSERT_EQ(text.substr(BLOCK - before_the_end, eol.size()), eol);
+        write_file_bytes(tmp / "t.csv", text);
+        bool truncated = true;
+        EXPECT_EQ(Utils_Tools().load_rectangular_csv_file_to_grid((tmp / "t.csv").string(), &truncated), rows);
+        EXPECT_FALSE(truncated);
+    }
 }
 
 TEST(Csv, MissingOrEmptyFileGivesEmptyTable) {
