@@ -217,9 +217,11 @@ public:
     // it) or a header or sample row that does not hold one cell per point after its label
     // (one empty cell more ends a row) changes nothing; a bad cell keeps the points of
     // the columns before it. Numbers are read by parse_double ("nan" and "inf" are no
-    // numbers). Every row of the file is read. LAT_Annotation truncates the LAT's sample
-    // position, but a position within rounding of a whole sample is that sample
-    // (trunc_to_int32_near_whole).
+    // numbers). An empty sample cell repeats the sample above it; empty cells before the
+    // first number of their column in a block take that number, and a column without a
+    // number in a block gives that signal no samples. Every row of the file is read.
+    // LAT_Annotation truncates the LAT's sample position, but a position within rounding
+    // of a whole sample is that sample (trunc_to_int32_near_whole).
     std::string read_navx_velocity_data_file(const std::string& file_name, Data_Point_Set_Class& set,
                                              STUDY_Class& study) const;
 
