@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     write_file_bytes(out / "navx_table" / "locations.csv",
                 selected(3, joined({"Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2",
                                     "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"})));
-    // The geometry with each volume chosen: "LA", "RA" and the second "LA" (the first read).
+    // The geometry with each volume chosen: "LA", "RA" and the second "LA" (read as itself).
     for (std::uint8_t volume : {0, 1, 2})
         write_file_bytes(out / "navx_geometry" / ("model_groups_" + std::to_string(volume) + ".xml"),
                          selected(volume, navx_model_groups_xml()));

@@ -6,7 +6,8 @@
 // position and values, and each of its signals must be, row by row, cell c of the rows
 // right below a row labelled as that signal's block. Every one of those rows must hold one
 // cell per point after its label (one empty cell more ends a row), else the cells cannot
-// be matched to their points. An empty sample cell repeats the sample before it. The
+// be matched to their points. An empty sample cell repeats the sample before it, and
+// empty cells before the first number of the column in the block hold that number. The
 // file is split here on its own terms (rows at line ends, cells at commas), not by the
 // reader's code.
 
@@ -65,14 +66,25 @@ bool holds_block_column(const std::vector<double>& samples, std::string_view lab
     if (samples.empty()) return true;
     for (const auto& [text, block] : t.labelled) {
         if (text != label || block + samples.size() >= t.rows.size()) continue;
+        // Empty cells before the column's first number hold that number; a signal of
+        // samples needs one.
+        bool number_seen = false;
+        std::size_t leading_empty = 0;
         bool same = true;
         for (std::size_t i = 0; i < samples.size() && same; ++i) {
             const Row& row = t.rows[block + 1 + i];
             if (!t.fits(row)) break;
             const std::string_view cell = blanks_trimmed(row[c]);
-            if (cell.empty()) same = i == 0 || samples[i] == samples[i - 1];
-            else same = parse_double(cell) == samples[i];
-            if (same && i + 1 == samples.size()) return true;
+            if (cell.empty()) {
+                if (number_seen) same = samples[i] == samples[i - 1];
+                else ++leading_empty;
+            } else {
+                same = parse_double(cell) == samples[i];
+                for (std::size_t k = 0; k < leading_empty && same; ++k) same = samples[k] == samples[i];
+                number_seen = true;
+                leading_empty = 0;
+            }
+            if (same && i + 1 == samples.size()) return number_seen;
         }
     }
     return false;

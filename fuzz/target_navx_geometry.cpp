@@ -6,8 +6,10 @@
 // another place than the text gives it: the mesh must hold exactly the vertices and
 // triangles its "number"s give (0 for a missing or unreadable one), each word of the
 // texts read in its own place (x y z of vertex k at words 3k, 3k+1, 3k+2; the 1-based
-// indices of triangle k likewise). A refusal must leave the map as it was. The volume is
-// found and its texts are split into words here by the target's own code, not the reader's.
+// indices of triangle k likewise), from the volume at the chosen place, also where an
+// earlier volume carries the same name. A refusal must leave the map as it was, and a
+// file without volumes is refused. The volume is found and its texts are split into
+// words here by the target's own code, not the reader's.
 
 #include "fuzz/fuzz_support.h"
 #include "io/data_io.h"
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<pugi::xml_node> volumes;
     for (pugi::xml_node child : document.child("DIF").child("DIFBody").child("Volumes").children())
         volumes.push_back(child);
-    const std::string name = volumes.empty() ? "" : volumes[input.selector % volumes.size()].attribute("name").value();
+    const std::size_t place = volumes.empty() ? input.selector : input.selector % volumes.size();
 
     // A map with a mesh already, to see a refusal leave it alone.
     Surface_Class map;
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map.Surface_Node_Set[0].Position = {1.5, -2.5, 3.5};
     map.Triangles_Set.resize(1);
     Data_IO_Class io;
-    const std::string status = io.load_navx_geo_file("geo.xml", name, map, document);
+    const std::string status = io.load_navx_geo_file("geo.xml", place, map, document);
     if (status != "Ok") {
         if (status.size() < 4 || map.Surface_Node_Set.size() != 1 || map.Triangles_Set.size() != 1 ||
             map.Surface_Node_Set[0].Position != std::array<double, 3>{1.5, -2.5, 3.5})
@@ -73,16 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    // The first volume of the name, in document order.
-    const auto volume = std::find_if(volumes.begin(), volumes.end(), [&](const pugi::xml_node& v) {
-        return std::string_view(v.attribute("name").value()) == name;
-    });
-    if (volume == volumes.end()) {
-        if (!map.Surface_Node_Set.empty() || !map.Triangles_Set.empty()) std::abort();
-        return 0;
-    }
-    const pugi::xml_node vertices = volume->child("Vertices");
-    const pugi::xml_node polygons = volume->child("Polygons");
+    if (volumes.empty()) std::abort();  // no volume at any place
+    const pugi::xml_node volume = volumes[place];
+    const pugi::xml_node vertices = volume.child("Vertices");
+    const pugi::xml_node polygons = volume.child("Polygons");
     const std::vector<std::string_view> coords = words(vertices.first_child().value());
     const std::vector<std::string_view> indices = words(polygons.first_child().value());
     const std::size_t nv = map.Surface_Node_Set.size();

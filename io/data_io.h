@@ -185,19 +185,21 @@ public:
     std::string import_NavX_DxL_folder(const Folder_Listing& files, STUDY_Class& study, User_Interaction& ui,
                                        bool append) const;
 
-    // Replaces the map's nodes and triangles with the first volume (document order) of
-    // DIF/DIFBody/Volumes whose "name" is volume_name. "Ok", also when no volume has the
-    // name (empty mesh) and for a volume whose texts hold no words under a "number" of 0
-    // (a missing, unreadable or negative one counts as 0). Refused, the map then left
-    // untouched: "Invalid vertex count in
-    // geometry file <path>: volume <name>, number=\"<as written>\" needs <3 x number>
-    // coordinates, the text holds <words>" (and "Invalid polygon count ... node indices")
-    // when a text holds another count of words than its "number" asks for; "Invalid
-    // triangle node index in geometry file" when a 1-based index does not name a vertex;
-    // and "Invalid vertex coordinate in geometry file <path>: volume <name>, vertex <k>:
-    // '<word>'" when a coordinate is no finite number (parse_double).
+    // Replaces the map's nodes and triangles with the volume at volume_place (from 0, in
+    // document order) among the children of DIF/DIFBody/Volumes: the entry the user chose,
+    // so that of several volumes of one name each is read as itself. "Ok", also for a
+    // volume without vertices (empty mesh) and for one whose texts hold no words under a
+    // "number" of 0 (a missing, unreadable or negative one counts as 0). Refused, the map
+    // then left untouched: "Invalid volume in geometry file <path>: volume <place + 1>
+    // asked for, the file holds <count>" when there is no volume at the place; "Invalid
+    // vertex count in geometry file <path>: volume <name>, number=\"<as written>\" needs
+    // <3 x number> coordinates, the text holds <words>" (and "Invalid polygon count ...
+    // node indices") when a text holds another count of words than its "number" asks
+    // for; "Invalid triangle node index in geometry file" when a 1-based index does not
+    // name a vertex; and "Invalid vertex coordinate in geometry file <path>: volume
+    // <name>, vertex <k>: '<word>'" when a coordinate is no finite number (parse_double).
     // The path is not read; it names the document in messages only.
-    std::string load_navx_geo_file(const std::string& path, const std::string& volume_name, Surface_Class& map,
+    std::string load_navx_geo_file(const std::string& path, std::size_t volume_place, Surface_Class& map,
                                    const pugi::xml_document& document) const;
 
     // Volume names read as words without an XML parser: the word after every "<Volume"
@@ -215,9 +217,11 @@ public:
     // it) or a header or sample row that does not hold one cell per point after its label
     // (one empty cell more ends a row) changes nothing; a bad cell keeps the points of
     // the columns before it. Numbers are read by parse_double ("nan" and "inf" are no
-    // numbers). Every row of the file is read. LAT_Annotation truncates the LAT's sample
-    // position, but a position within rounding of a whole sample is that sample
-    // (trunc_to_int32_near_whole).
+    // numbers). An empty sample cell repeats the sample above it; empty cells before the
+    // first number of their column in a block take that number, and a column without a
+    // number in a block gives that signal no samples. Every row of the file is read.
+    // LAT_Annotation truncates the LAT's sample position, but a position within rounding
+    // of a whole sample is that sample (trunc_to_int32_near_whole).
     std::string read_navx_velocity_data_file(const std::string& file_name, Data_Point_Set_Class& set,
                                              STUDY_Class& study) const;
 

@@ -86,13 +86,20 @@ std::string width_fault(std::size_t r, std::string_view row, std::size_t n) {
 
 // One sample block: rows first..first+count-1, taken into the signals of the kept
 // columns (targets[j], null for a column not kept). An empty cell repeats the signal's
-// previous sample (0.0 before the first). Stops reading a column at its first bad cell
-// (noted in failure), and the block at a row of another width (failure.refused). False
-// when the rows could not be read.
+// previous sample. Empty cells before the first number of a column in the block take
+// that first number, as the Acutus dipole reader fills a node's places before its first
+// value: a 0.0 there would be a sample the file does not hold. A column without a number
+// in the block gives its signal no samples, as a block not read; every other column gives
+// one sample per row. Stops reading a column at its first bad cell (noted in failure), and
+// the block at a row of another width (failure.refused). False when the rows could not
+// be read.
 bool read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t count,
                 const std::vector<std::vector<double>*>& targets, Dxl_Failure& failure) {
     const std::size_t n = targets.size();
     std::vector<double> last(n, 0.0);
+    // Empty cells of column j still waiting for its first number; none once it came.
+    std::vector<std::size_t> waiting(n, 0);
+    std::vector<char> seen(n, 0);
     return table.for_rows(first, count, [&](std::size_t r, std::string_view text) {
         // Cell j + 1 is point j's sample only in a row of one cell per point.
         failure.refused = width_fault(r, text, n);
@@ -114,7 +121,17 @@ bool read_block(const Navx_Comma_Table& table, std::size_t first, std::size_t co
                 failure.note(j + 1, where(r, j + 1) + " is not a number");
                 break;
             }
-            if (cell == Navx_Cell::NUMBER) last[j] = v;
+            if (cell == Navx_Cell::NUMBER) {
+                last[j] = v;
+                if (!seen[j]) {
+                    seen[j] = 1;
+                    target->insert(target->end(), waiting[j], v);
+                    waiting[j] = 0;
+                }
+            } else if (!seen[j]) {
+                ++waiting[j];
+                continue;
+            }
             target->push_back(last[j]);
         }
         return true;

@@ -92,7 +92,9 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         if (chosen == -1) return "No geometry to import selected";
         if (!valid_index(chosen, volumes.size()))
             return "Selected geometry pointer out of range";
-        const std::string volume = volumes[static_cast<std::size_t>(chosen)];
+        // The entry chosen is read by its place: an export may name two volumes alike.
+        const std::size_t place = static_cast<std::size_t>(chosen);
+        const std::string volume = volumes[place];
         progress_add(&ui, "Geometry selected, importing...");
 
         Study_Before_Import before(study, append);
@@ -102,7 +104,7 @@ std::string Data_IO_Class::import_NavX_DxL_folder(const Folder_Listing& files, S
         study.Import_Source_Path = folder;
         study.Study_File_Name = folder + " " + sanitize_file_name(volume) + ".zentrel";
 
-        const std::string geo_status = load_navx_geo_file(geo_path, volume, map, document);
+        const std::string geo_status = load_navx_geo_file(geo_path, place, map, document);
         if (is_error(geo_status)) return geo_status;
 
         map.Data_Point_Set.emplace_back();

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -128,7 +131,7 @@ TEST(NavxDxl, ReadsKeptColumnsWithTheirValuesSignalsAndAnnotations) {
     EXPECT_EQ(a.Channel_Signals[1].Time_Step, 10.0);
     EXPECT_EQ(a.Roving_Signal.Samples[197], navx_sample_value(0, 1, 197));
     ASSERT_EQ(a.Reference_Signal.Samples.size(), 100u);
-    EXPECT_EQ(a.Reference_Signal.Samples[0], 0.0);  // empty cell before any sample
+    EXPECT_EQ(a.Reference_Signal.Samples[0], 11000.5);  // empty cell before the column's first number: that number
     EXPECT_EQ(a.Reference_Signal.Samples[1], navx_sample_value(1, 1, 1));
     EXPECT_EQ(a.Channel_Signals[0].Samples.size(), 100u);
     EXPECT_EQ(a.ECG_Signal.Samples, a.Channel_Signals[0].Samples);
@@ -143,6 +146,59 @@ TEST(NavxDxl, ReadsKeptColumnsWithTheirValuesSignalsAndAnnotations) {
     EXPECT_EQ(c.Displayed, 0);
     EXPECT_EQ(c.LAT_Annotation, 98);
     EXPECT_EQ(c.Reference_Signal.Samples[1], navx_sample_value(1, 3, 0));  // empty cell repeats its own signal
+}
+
+// Empty cells before the first number of a column in a block take that number; a column
+// with no number in the block gives that signal no samples, the point keeping its other
+// signals. A roving block of 3 rows (2 s at 2.5 Hz) holds columns 1 and 3 (the points
+// kept) as the cases give them; every sample is checked.
+TEST(NavxDxl, EmptyCellsBeforeTheFirstNumberOfAColumnTakeThatNumber) {
+    const struct {
+        const char* what;
+        std::array<const char*, 3> column_1, column_3;
+        std::vector<double> roving_1, roving_3;
+    } cases[] = {
+        {"an empty first cell", {"", "7.25", "8.5"}, {"3000", "3000.5", "3001"}, {7.25, 7.25, 8.5},
+         {3000, 3000.5, 3001}},
+        {"two empty first cells", {"", " ", "-4.5"}, {"", "2", ""}, {-4.5, -4.5, -4.5}, {2, 2, 2}},
+        {"a column with no number in the block", {"", " ", ""}, {"6", "", "-1e3"}, {}, {6, 6, -1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dxl_Run run;
+        Navx_Dxl_Layout layout;
+        layout.rate = "2.5";
+        std::vector<std::string> lines = dxl_lines(layout);
+        for (std::size_t i = 0; i < 3; ++i) {
+            set_cell(lines, layout.rov_block + 1 + i, 1, c.column_1[i]);
+            set_cell(lines, layout.rov_block + 1 + i, 3, c.column_3[i]);
+        }
+        ASSERT_EQ(run.read(lines), "Ok");
+        ASSERT_EQ(run.set().Data_Points.size(), 2u);
+        EXPECT_EQ(run.set().Data_Points[0].Roving_Signal.Samples, c.roving_1);
+        EXPECT_EQ(run.set().Data_Points[1].Roving_Signal.Samples, c.roving_3);
+        EXPECT_EQ(run.set().Data_Points[0].Reference_Signal.Samples.size(), 100u);
+    }
+
+    // Spare 1 goes to both channel signal 0 and the ECG signal: column 1 without a number
+    // in its 100 rows leaves both empty; column 3's two empty first cells take 23001.
+    Dxl_Run run;
+    Navx_Dxl_Layout layout;
+    std::vector<std::string> lines = dxl_lines(layout);
+    for (std::size_t i = 0; i < 100; ++i) set_cell(lines, layout.s1_block + 1 + i, 1, "");
+    set_cell(lines, layout.s1_block + 1, 3, "");
+    set_cell(lines, layout.s1_block + 2, 3, "");
+    ASSERT_EQ(run.read(lines), "Ok");
+    ASSERT_EQ(run.set().Data_Points.size(), 2u);
+    const Data_Point& a = run.set().Data_Points[0];
+    EXPECT_TRUE(a.Channel_Signals[0].Samples.empty());
+    EXPECT_TRUE(a.ECG_Signal.Samples.empty());
+    EXPECT_EQ(a.Channel_Signals[1].Samples.size(), 100u);
+    const Data_Point& c = run.set().Data_Points[1];
+    std::vector<double> spare_1 = {23001, 23001, 23001};  // rows 3 on: 23000 + 0.5 i
+    for (int i = 3; i < 100; ++i) spare_1.push_back(23000 + 0.5 * i);
+    EXPECT_EQ(c.Channel_Signals[0].Samples, spare_1);
+    EXPECT_EQ(c.ECG_Signal.Samples, spare_1);
 }
 
 TEST(NavxDxl, VersionTable) {

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -243,4 +246,53 @@ TEST(NavxFolder, FailuresAfterTheMapLeaveTheStudyAsItWas) {
             EXPECT_EQ(study.Study_File_Name, "kept.zentrel");
             EXPECT_EQ(study.Import_Source_Path, "kept source");
         }
+}
+
+// Volumes "LA", "RA", "LA" of one size far from the origin, each its own mesh: each entry
+// chosen gives the map that entry's vertices and triangles, and its name. The second
+// "LA" is not the first one's mesh, which would put the points on another chamber.
+TEST(NavxFolder, EachEntryOfARepeatedNameGivesItsOwnMesh) {
+    using Xyz = std::array<double, 3>;
+    using Corners = std::array<std::int32_t, 3>;
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<DIF><DIFBody><Volumes>\n"
+        "<Volume name=\"LA\"><Vertices number=\"3\">1000.5 -2000.25 300.125\n1001.5 -2000.25 300.125\n"
+        "1000.5 -1999.25 300.125</Vertices><Polygons number=\"1\">1 2 3</Polygons></Volume>\n"
+        "<Volume name=\"RA\"><Vertices number=\"3\">-50.75 60.5 70.25\n-49.75 60.5 70.25\n"
+        "-50.75 61.5 70.25</Vertices><Polygons number=\"1\">1 3 2</Polygons></Volume>\n"
+        "<Volume name=\"LA\"><Vertices number=\"3\">1000.5 -2000.25 301.125\n1001.5 -2000.25 301.125\n"
+        "1000.5 -1999.25 301.125</Vertices><Polygons number=\"1\">2 3 1</Polygons></Volume>\n"
+        "</Volumes></DIFBody></DIF>\n";
+    const struct {
+        int select;
+        const char* name;
+        std::vector<Xyz> nodes;
+        Corners triangle;
+    } cases[] = {
+        {0, "LA", {{1000.5, -2000.25, 300.125}, {1001.5, -2000.25, 300.125}, {1000.5, -1999.25, 300.125}}, {0, 1, 2}},
+        {1, "RA", {{-50.75, 60.5, 70.25}, {-49.75, 60.5, 70.25}, {-50.75, 61.5, 70.25}}, {0, 2, 1}},
+        {2, "LA", {{1000.5, -2000.25, 301.125}, {1001.5, -2000.25, 301.125}, {1000.5, -1999.25, 301.125}}, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        Temp_Folder temp;
+        write_navx_folder(temp.path());
+        std::ofstream(temp / "ModelGroups.xml", std::ios::binary) << xml;
+        STUDY_Class study;
+        Scripted_User_Interaction ui;
+        ui.expect_select(SELECT, c.select);
+        ASSERT_EQ(import_folder(temp.path(), study, ui), "Import completed");
+        ASSERT_EQ(study.Surfaces.size(), 1u);
+        const Surface_Class& map = study.Surfaces[0];
+        EXPECT_EQ(map.Surface_Name, c.name);
+        EXPECT_EQ(study.Study_File_Name, temp.path().string() + " " + c.name + ".zentrel");
+        ASSERT_EQ(map.Surface_Node_Set.size(), c.nodes.size());
+        for (std::size_t k = 0; k < c.nodes.size(); ++k) {
+            EXPECT_EQ(map.Surface_Node_Set[k].Position, c.nodes[k]) << "vertex " << k;
+            EXPECT_EQ(map.Surface_Node_Set[k].Original_Position, c.nodes[k]) << "vertex " << k;
+        }
+        ASSERT_EQ(map.Triangles_Set.size(), 1u);
+        EXPECT_EQ(map.Triangles_Set[0].Nodes, c.triangle);
+        EXPECT_EQ(map.Data_Point_Set.at(0).Data_Points.size(), 2u);
+    }
 }

@@ -19,32 +19,56 @@ struct Loaded {
     Surface_Class map;
 };
 
-Loaded load(const std::string& xml, const std::string& name) {
+Loaded load(const std::string& xml, std::size_t place) {
     pugi::xml_document document;
     EXPECT_TRUE(document.load_string(xml.c_str()));
     Loaded out;
     Data_IO_Class io;
-    out.status = io.load_navx_geo_file("geo.xml", name, out.map, document);
+    out.status = io.load_navx_geo_file("geo.xml", place, out.map, document);
     return out;
 }
 
 }  // namespace
 
-TEST(NavxGeometry, ReadsTheFirstVolumeOfTheName) {
-    const Loaded la = load(navx_model_groups_xml(), "LA");
-    EXPECT_EQ(la.status, "Ok");
-    ASSERT_EQ(la.map.Surface_Node_Set.size(), 4u);  // the second "LA" (3 vertices) is not merged in
-    ASSERT_EQ(la.map.Triangles_Set.size(), 2u);
-    EXPECT_EQ(la.map.Surface_Node_Set[3].Position, (std::array<double, 3>{0, 0, 1}));
-    EXPECT_EQ(la.map.Surface_Node_Set[3].Original_Position, (std::array<double, 3>{0, 0, 1}));
-    EXPECT_EQ(la.map.Triangles_Set[0].Nodes, (std::array<std::int32_t, 3>{0, 1, 2}));
-    EXPECT_EQ(la.map.Triangles_Set[1].Nodes, (std::array<std::int32_t, 3>{0, 2, 3}));
-    EXPECT_EQ(la.map.Triangles_Set[1].Segment_Id, -1);
-
-    const Loaded none = load(navx_model_groups_xml(), "la");  // names compare whole, case as written
-    EXPECT_EQ(none.status, "Ok");
-    EXPECT_TRUE(none.map.Surface_Node_Set.empty());
-    EXPECT_TRUE(none.map.Triangles_Set.empty());
+// The volume is the child of Volumes at the place asked for, whatever its name: the
+// second "LA" is read as itself, not as the first. A place beyond the volumes refuses
+// the geometry and the map keeps what it had.
+TEST(NavxGeometry, ReadsTheVolumeAtItsPlace) {
+    using Xyz = std::array<double, 3>;
+    using Corners = std::array<std::int32_t, 3>;
+    const struct {
+        std::size_t place;
+        std::string status;
+        std::vector<Xyz> nodes;
+        std::vector<Corners> triangles;
+    } cases[] = {
+        {0, "Ok", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {0, 2, 3}}},
+        {1, "Ok", {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}}},
+        {2, "Ok", {{9, 9, 9}, {8, 9, 9}, {9, 8, 9}}, {{2, 1, 0}}},
+        {3, "Invalid volume in geometry file geo.xml: volume 4 asked for, the file holds 3", {{7, 7, 7}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        Surface_Class map;
+        map.Surface_Node_Set.resize(1);
+        map.Surface_Node_Set[0].Position = {7, 7, 7};
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(navx_model_groups_xml().c_str()));
+        Data_IO_Class io;
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", c.place, map, document), c.status);
+        ASSERT_EQ(map.Surface_Node_Set.size(), c.nodes.size());
+        for (std::size_t k = 0; k < c.nodes.size(); ++k) {
+            EXPECT_EQ(map.Surface_Node_Set[k].Position, c.nodes[k]) << "vertex " << k;
+            if (c.status == "Ok") {
+                EXPECT_EQ(map.Surface_Node_Set[k].Original_Position, c.nodes[k]) << "vertex " << k;
+            }
+        }
+        ASSERT_EQ(map.Triangles_Set.size(), c.triangles.size());
+        for (std::size_t k = 0; k < c.triangles.size(); ++k) {
+            EXPECT_EQ(map.Triangles_Set[k].Nodes, c.triangles[k]) << "triangle " << k;
+            EXPECT_EQ(map.Triangles_Set[k].Segment_Id, -1);
+        }
+    }
 }
 
 // A text must hold exactly 3 x its "number" words: one word lost or more, inside or at
@@ -115,7 +139,7 @@ TEST(NavxGeometry, TextOfAnotherCountIsRefused) {
         const std::string xml = navx_geometry_xml(c.body);
         ASSERT_TRUE(document.load_string(xml.c_str()));
         Data_IO_Class io;
-        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document), c.status);
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", 0, map, document), c.status);
         if (c.status != "Ok") {
             EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
             EXPECT_TRUE(map.Triangles_Set.empty());
@@ -152,14 +176,14 @@ TEST(NavxGeometry, TriangleIndexOutsideTheVerticesIsRefused) {
             "</Polygons>");
         ASSERT_TRUE(document.load_string(xml.c_str()));
         Data_IO_Class io;
-        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document),
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", 0, map, document),
                   "Invalid triangle node index in geometry file geo.xml: volume V, " + std::string(c.reason));
         EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
     }
     // "+3" is the whole number 3.
     EXPECT_EQ(load(navx_geometry_xml("<Vertices number=\"3\">0 0 0 1 0 0 0 1 0</Vertices>"
                                      "<Polygons number=\"1\">1 2 +3</Polygons>"),
-                   "V")
+                   0)
                   .map.Triangles_Set.at(0)
                   .Nodes,
               (std::array<std::int32_t, 3>{0, 1, 2}));
@@ -177,7 +201,7 @@ TEST(NavxGeometry, NonFiniteOrNonNumericCoordinateIsRefused) {
                                                   " 0</Vertices><Polygons number=\"1\">1 2 3</Polygons>");
         ASSERT_TRUE(document.load_string(xml.c_str()));
         Data_IO_Class io;
-        EXPECT_EQ(io.load_navx_geo_file("geo.xml", "V", map, document),
+        EXPECT_EQ(io.load_navx_geo_file("geo.xml", 0, map, document),
                   "Invalid vertex coordinate in geometry file geo.xml: volume V, vertex 3: '" + std::string(word) + "'");
         EXPECT_EQ(map.Surface_Node_Set.size(), 1u);  // untouched
         EXPECT_TRUE(map.Triangles_Set.empty());
