@@ -3,13 +3,15 @@
 // Aborts when a value of a point row stands under another field's name. The file is split
 // here on its own terms, not by the reader's code: lines end at CR LF, LF or CR alone; a
 // point row is a line whose first word is "P", its fields counted from that "P"; a row
-// holding a tab is cut at each tab, each cell trimmed of blanks, any other row at runs of
-// blanks. The points read must then be, in file order, the point rows that hold at least
-// 15 fields, a first field of "P" alone, and (when tab-separated) the count of fields that
-// most tab-separated rows hold, a separator ending the row aside; whose identifier (3rd
-// field), X, Y, Z (5th to 7th) and type (15th) are numbers; and whose identifier no earlier
-// such row had. Each with those fields and its four values (11th to 14th, missing where a
-// cell is no number).
+// with a tab before its last field is cut at each tab, each cell trimmed of blanks, and an
+// empty last cell (a tab ends the row) dropped; any other row is cut at runs of blanks.
+// Of the tab-separated rows whose first field is "P" alone, the count of fields that most
+// hold is read; on a tie, 27 (the export's) when it is among the tied counts, else none of
+// them. The points read must then be, in file order, the point rows that hold at least 15
+// fields, a first field of "P" alone, and (when tab-separated) the count read; whose
+// identifier (3rd field), X, Y, Z (5th to 7th) and type (15th) are numbers; and whose
+// identifier no earlier such row had. Each with those fields and its four values (11th to
+// 14th, missing where a cell is no number).
 
 #include "fuzz/fuzz_support.h"
 #include "io/carto_import.h"
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,7 +58,7 @@ std::optional<Point_Row> point_row(std::string_view line) {
     while (word < line.size() && !blank(line[word])) ++word;
     if (line.substr(0, word) != "P") return std::nullopt;
     Point_Row row;
-    row.tabs = line.find('\t') != std::string_view::npos;
+    row.tabs = trimmed(line).find('\t') != std::string_view::npos;
     if (row.tabs) {
         for (;;) {
             const std::size_t tab = line.find('\t');
@@ -63,6 +66,7 @@ std::optional<Point_Row> point_row(std::string_view line) {
             if (tab == std::string_view::npos) break;
             line.remove_prefix(tab + 1);
         }
+        if (row.fields.back().empty()) row.fields.pop_back();
     } else {
         for (std::size_t i = 0; i < line.size();) {
             if (blank(line[i])) {
@@ -78,33 +82,20 @@ std::optional<Point_Row> point_row(std::string_view line) {
     return row;
 }
 
-// Whether a tab-separated row holds `width` fields (one empty cell more ending it aside).
-bool holds(const Point_Row& row, std::size_t width) {
-    const std::size_t n = row.fields.size();
-    return n == width || (n == width + 1 && row.fields.back().empty());
-}
-
-// The count of fields most tab-separated rows hold: of the widths that the most rows hold,
-// the first held by a row in file order, its own count of cells before one less.
-std::size_t usual_width(const std::vector<Point_Row>& rows) {
-    const auto rows_holding = [&](std::size_t width) {
-        std::size_t count = 0;
-        for (const Point_Row& r : rows)
-            if (r.tabs && holds(r, width)) ++count;
-        return count;
-    };
-    std::size_t most = 0, usual = 0;
-    for (const Point_Row& r : rows) {
-        if (!r.tabs) continue;
-        for (const std::size_t width : {r.fields.size(), r.fields.size() - 1}) {
-            const std::size_t count = holds(r, width) ? rows_holding(width) : 0;
-            if (count > most) {
-                most = count;
-                usual = width;
-            }
-        }
-    }
-    return usual;
+// The count of fields of the tab-separated rows read: the count that most of them hold
+// (rows whose first field is not "P" alone aside); of tied counts 27, else none.
+std::optional<std::size_t> usual_width(const std::vector<Point_Row>& rows) {
+    std::map<std::size_t, std::size_t> rows_of_width;
+    for (const Point_Row& r : rows)
+        if (r.tabs && r.fields[0] == "P") ++rows_of_width[r.fields.size()];
+    std::size_t most = 0;
+    for (const auto& [width, n] : rows_of_width) most = std::max(most, n);
+    std::vector<std::size_t> tied;
+    for (const auto& [width, n] : rows_of_width)
+        if (n == most) tied.push_back(width);
+    if (tied.size() == 1) return tied[0];
+    if (std::find(tied.begin(), tied.end(), std::size_t{27}) != tied.end()) return 27;
+    return std::nullopt;
 }
 
 struct Expected_Point {
@@ -115,12 +106,12 @@ struct Expected_Point {
 };
 
 std::vector<Expected_Point> expected_points(const std::vector<Point_Row>& rows) {
-    const std::size_t width = usual_width(rows);
+    const std::optional<std::size_t> width = usual_width(rows);
     std::vector<Expected_Point> points;
     std::set<int> ids;
     for (const Point_Row& r : rows) {
         const std::vector<std::string_view>& f = r.fields;
-        if (r.tabs && (f[0] != "P" || !holds(r, width))) continue;
+        if (r.tabs && (f[0] != "P" || f.size() != width)) continue;
         if (f.size() < 15) continue;
         const std::optional<int> id = parse_int(f[2]);
         const std::optional<double> x = parse_double(f[4]), y = parse_double(f[5]), z = parse_double(f[6]);

@@ -4,8 +4,9 @@
 // fields by tabs, and a field it has no value for is an empty cell between two of them:
 // such a row is split at each tab, so that every later field stays in its place (split
 // at runs of blanks, the empty cell would vanish and each later field be read under its
-// neighbour's name). Rows without a tab are split at runs of blanks. A first pass over
-// the lines finds the count of fields of most tab-separated rows; the second reads them.
+// neighbour's name). Other rows are split at runs of blanks, among them rows whose only
+// tabs follow their last field. A first pass over the lines finds the count of fields of
+// most tab-separated rows; the second reads them.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -33,65 +34,79 @@ constexpr std::array<const char*, 4> POINT_VALUE_KINDS = {"Unipolar voltage", "B
                                                           carto::LAT_KIND_NAME, "Impedance"};
 constexpr std::size_t LAT_VALUE = 2;
 
-// Blanks before a row's "P" (tabs among them) hold no field; blanks around a tab-separated
-// cell are not part of it.
-constexpr const char* LEADING_BLANKS = " \t\r\n\v\f";
+// Blanks before a row's "P" and after its last field (tabs among them) separate no field;
+// blanks around a tab-separated cell are not part of it.
+constexpr const char* ROW_BLANKS = " \t\r\n\v\f";
 constexpr const char* CELL_BLANKS = " \r\n\v\f";
 
-// The row from its first word on.
-std::string_view from_first_word(std::string_view line) {
-    return line.substr(std::min(line.find_first_not_of(LEADING_BLANKS), line.size()));
+// The count of fields of a point row as the mapping system exports it (tab-separated, the
+// row ended by a tab as well: 28 cells).
+constexpr std::size_t EXPORT_ROW_FIELDS = 27;
+
+// How a point row separates its fields. A row is tab-separated when a tab stands between
+// two of its fields; tabs that only follow its last field separate nothing, so such a row
+// is read as blank-separated. The width of a tab-separated row is its count of cells, the
+// empty cell after a tab ending the row left out: the export ends each row with a tab.
+struct Row_Layout {
+    std::string_view row;    // from the "P" on
+    bool tabs = false;       // tab-separated
+    bool mixed = false;      // tab-separated, but blanks separate the "P" from the next field
+    std::size_t width = 0;   // of a tab-separated row
+};
+
+// The layout of a line whose first word is "P".
+Row_Layout layout_of(std::string_view line) {
+    Row_Layout r;
+    r.row = line.substr(std::min(line.find_first_not_of(ROW_BLANKS), line.size()));
+    const std::size_t fields_end = r.row.find_last_not_of(ROW_BLANKS) + 1;
+    const std::size_t first_tab = r.row.find('\t');
+    r.tabs = first_tab < fields_end;
+    if (!r.tabs) return r;
+    r.mixed = r.row.find_first_not_of(CELL_BLANKS, 1) < first_tab;
+    const bool ends_in_tab = r.row.find_first_not_of(CELL_BLANKS, r.row.rfind('\t') + 1) == std::string_view::npos;
+    r.width = 1 + static_cast<std::size_t>(std::count(r.row.begin(), r.row.end(), '\t')) - (ends_in_tab ? 1 : 0);
+    return r;
 }
 
-// Whether a tab-separated row of `cells` cells, the last of them empty when last_empty,
-// holds `width` fields: a separator ending the row adds one empty cell, no field.
-bool holds_width(std::size_t cells, bool last_empty, std::size_t width) {
-    return cells == width || (last_empty && cells == width + 1);
-}
+// The widths of tab-separated point rows that the reader takes, after the first line of
+// the file: the one width that most such rows hold; on a tie, the export's width when it
+// is among the tied ones, else every tied width (and none of their rows is read: nothing
+// tells which of them is whole). Rows whose fields are separated by blanks and tabs vote
+// not. Nothing when no row is tab-separated.
+struct Usual_Widths {
+    std::vector<std::size_t> widths;  // ascending
+    std::size_t rows_each = 0;        // the count of rows holding each of them
+};
 
-// The count of fields of most tab-separated point rows after the first line of the file:
-// the width that most of them hold (holds_width); on a tie, the one held by the earlier
-// row, and of a row holding two, its count of cells. Nothing when no point row holds a tab.
-std::optional<std::size_t> usual_tab_row_width(const std::filesystem::path& file) {
-    struct Rows_Of_Width {
-        std::size_t rows = 0;
-        std::size_t first_row = 0;      // the first row holding the width, in file order
-        bool first_row_cells = false;   // that row's count of cells is the width
-    };
-    std::map<std::size_t, Rows_Of_Width> widths;
+Usual_Widths usual_tab_row_widths(const std::filesystem::path& file) {
+    std::map<std::size_t, std::size_t> rows_of_width;
     Text_Input in;
     std::string line;
-    if (!in.open(file) || !in.read_line(line)) return std::nullopt;
-    for (std::size_t row = 0; in.read_line(line);) {
+    if (!in.open(file) || !in.read_line(line)) return {};
+    while (in.read_line(line)) {
         if (carto::first_word(line) != "P") continue;
-        const std::string_view fields = from_first_word(line);
-        const std::size_t last_tab = fields.rfind('\t');
-        if (last_tab == std::string_view::npos) continue;
-        const std::size_t cells = 1 + static_cast<std::size_t>(std::count(fields.begin(), fields.end(), '\t'));
-        const bool last_empty = fields.find_first_not_of(CELL_BLANKS, last_tab + 1) == std::string_view::npos;
-        const auto hold = [&](std::size_t width) {
-            Rows_Of_Width& w = widths[width];
-            if (w.rows++ == 0) {
-                w.first_row = row;
-                w.first_row_cells = width == cells;
-            }
-        };
-        hold(cells);
-        if (last_empty) hold(cells - 1);
-        ++row;
+        const Row_Layout r = layout_of(line);
+        if (r.tabs && !r.mixed) ++rows_of_width[r.width];
     }
-    std::optional<std::size_t> usual;
-    const Rows_Of_Width* best = nullptr;
-    for (const auto& [width, w] : widths) {
-        const bool better = !best || w.rows > best->rows ||
-                            (w.rows == best->rows && (w.first_row < best->first_row ||
-                                                      (w.first_row == best->first_row && w.first_row_cells)));
-        if (better) {
-            best = &w;
-            usual = width;
-        }
+    Usual_Widths usual;
+    for (const auto& [width, rows] : rows_of_width) {
+        if (rows > usual.rows_each) usual = {{}, rows};
+        if (rows == usual.rows_each) usual.widths.push_back(width);
     }
+    const auto& w = usual.widths;
+    if (w.size() > 1 && std::find(w.begin(), w.end(), EXPORT_ROW_FIELDS) != w.end())
+        usual.widths = {EXPORT_ROW_FIELDS};
     return usual;
+}
+
+// "26", "26 or 28", "24, 26 or 28".
+std::string widths_text(const std::vector<std::size_t>& widths) {
+    std::string text;
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+        if (k) text += k + 1 == widths.size() ? " or " : ", ";
+        text += std::to_string(widths[k]);
+    }
+    return text;
 }
 
 }  // namespace
@@ -133,29 +148,46 @@ std::string read_point_list(const std::filesystem::path& file, Surface_Class& ma
     // number, is skipped: a point made of zeros would sit at the origin with values nobody
     // measured. So is a tab-separated row of another count of fields than most such rows:
     // a cell lost or added anywhere would put each later field under its neighbour's name,
-    // and nothing in the row says where. An empty value, or one that is not a number, is
-    // left missing. A second row of an identifier would take the first one's electrogram
-    // file: skipped. Rows are counted as lines of the file.
-    const std::optional<std::size_t> tab_row_width = usual_tab_row_width(file);
+    // and nothing in the row says where. When as many rows hold one count as another, the
+    // export's count is taken if it is among them; else no row of the tied counts is read,
+    // told in one line (which row comes first says nothing about which is whole). An empty
+    // value, or one that is not a number, is left missing. A second row of an identifier
+    // would take the first one's electrogram file: skipped. Rows are counted as lines of
+    // the file.
+    const Usual_Widths usual = usual_tab_row_widths(file);
+    const bool tie = usual.widths.size() > 1;
     std::unordered_set<int> identifiers;
     std::size_t repeated = 0;
     const std::string file_name = file.filename().string();
+    if (tie)
+        progress_add(&ui, file_name + ": as many tab-separated point rows hold " + std::to_string(usual.widths[0]) +
+                              " fields as hold " + widths_text({usual.widths.begin() + 1, usual.widths.end()}) +
+                              ", and " + (usual.widths.size() == 2 ? "neither" : "none") + " is the export's " +
+                              std::to_string(EXPORT_ROW_FIELDS) + ": those " +
+                              std::to_string(usual.rows_each * usual.widths.size()) + " rows skipped");
     Damaged_Rows damaged(ui, file_name, "point rows");
     for (long line_number = 2; in.read_line(line); ++line_number) {
         if (first_word(line) != "P") continue;
-        const std::string_view row = from_first_word(line);
-        const bool tabs = row.find('\t') != std::string_view::npos;
-        const std::vector<std::string_view> fields =
-            tabs ? Utils_Tools::tab_separated_cells(row) : Utils_Tools::blank_separated_words(row);
-        if (tabs && fields[0] != "P") {
+        const Row_Layout layout = layout_of(line);
+        if (layout.mixed) {
             damaged.tell(line_number, "separates its fields by blanks and tabs: skipped");
             continue;
         }
-        if (tabs && tab_row_width && !holds_width(fields.size(), fields.back().empty(), *tab_row_width)) {
-            damaged.tell(line_number, "holds " + std::to_string(fields.size()) +
-                                          " fields where most tab-separated point rows hold " +
-                                          std::to_string(*tab_row_width) + ": skipped");
-            continue;
+        std::vector<std::string_view> fields;
+        if (layout.tabs) {
+            const auto& w = usual.widths;
+            const bool usual_width = std::find(w.begin(), w.end(), layout.width) != w.end();
+            if (tie && usual_width) continue;  // told above, in one line
+            if (!usual_width) {
+                damaged.tell(line_number, "holds " + std::to_string(layout.width) +
+                                              " fields where most tab-separated point rows hold " + widths_text(w) +
+                                              ": skipped");
+                continue;
+            }
+            fields = Utils_Tools::tab_separated_cells(layout.row);
+            fields.resize(layout.width);  // the empty cell after a tab ending the row
+        } else {
+            fields = Utils_Tools::blank_separated_words(layout.row);
         }
         if (fields.size() < POINT_ROW_FIELDS) {
             damaged.tell(line_number, "cut short (" + std::to_string(fields.size()) + " of " +

@@ -81,18 +81,21 @@ int lat_annotation(double lat, int reference);
 
 // Reads the point list: the map's one data point set "Base data points set", the four
 // value kinds and each point's identifier, position, values, type and annotations (the
-// reference at DEFAULT_REFERENCE_SAMPLE). A row holding a tab is split at each tab (an
-// empty cell is a field), a row without one at runs of blanks. A second row of an
-// identifier is skipped with a progress line ("Point id 1 appears twice in <file>: row
-// <n> skipped", n the line of the file); so is a row cut short, a tab-separated row of
-// another count of fields than most such rows of the file (a separator ending the row
-// aside), one whose fields are separated by blanks and tabs, and one whose identifier,
+// reference at DEFAULT_REFERENCE_SAMPLE). A row with a tab between two of its fields is
+// split at each tab (an empty cell is a field; a tab ending the row adds none), any other
+// row at runs of blanks. A second row of an identifier is skipped with a progress line
+// ("Point id 1 appears twice in <file>: row <n> skipped", n the line of the file); so is a
+// row cut short, a tab-separated row of another count of fields than most such rows of
+// the file, one whose fields are separated by blanks and tabs, and one whose identifier,
 // position or type is empty or not a number ("<file>: row <n> cut short (9 of 15
 // fields): skipped", "<file>: row <n> holds 26 fields where most tab-separated point rows
 // hold 27: skipped", "<file>: row <n> separates its fields by blanks and tabs: skipped",
 // "<file>: row <n> 'nan' is not a number: skipped"); a value that is empty or not a
-// number is left missing (NO_VALUE) with a line. "" when the import may go on, else the
-// status.
+// number is left missing (NO_VALUE) with a line. When as many tab-separated rows hold one
+// count of fields as another, the export's 27 is taken if it is among them; else the rows
+// of the tied counts are skipped with one line ("<file>: as many tab-separated point rows
+// hold 26 fields as hold 28, and neither is the export's 27: those 4 rows skipped"). ""
+// when the import may go on, else the status.
 std::string read_point_list(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui);
 
 // The reference time of a point export file: the attribute Reference_Annotation of its

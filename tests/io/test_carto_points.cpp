@@ -274,8 +274,8 @@ TEST(CartoPoints, TabSeparatedRowsKeepEachFieldInItsPlace) {
     }
 }
 
-// The count of fields that most tab-separated rows hold decides; on a tie, the earlier
-// row's count. Rows of 26 fields lack the last, which the reader does not take.
+// The count of fields that most tab-separated rows hold decides; on a tie, the export's 27,
+// whichever row comes first. Rows of 26 fields lack the last, which the reader does not take.
 TEST(CartoPoints, WidthOfMostTabSeparatedRows) {
     const auto row = [](int id, std::size_t fields) {
         std::vector<std::string> cells = export_point_cells(id);
@@ -291,7 +291,7 @@ TEST(CartoPoints, WidthOfMostTabSeparatedRows) {
          {2, 3},
          "row 2 holds 27 fields where most tab-separated point rows hold 26"},
         {row(1, 27) + row(2, 26), {1}, "row 3 holds 26 fields where most tab-separated point rows hold 27"},
-        {row(1, 26) + row(2, 27), {1}, "row 3 holds 27 fields where most tab-separated point rows hold 26"},
+        {row(1, 26) + row(2, 27), {2}, "row 2 holds 26 fields where most tab-separated point rows hold 27"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -300,5 +300,141 @@ TEST(CartoPoints, WidthOfMostTabSeparatedRows) {
         for (const Data_Point& p : r.map.Data_Point_Set.at(0).Data_Points) ids.push_back(p.Identifier);
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(r.lines, std::vector<std::string>{"m_car.txt: " + c.line + ": skipped"});
+    }
+}
+
+namespace {
+
+// Every form of line end the export folders come in.
+constexpr std::array<const char*, 4> LINE_ENDS = {"\r\n", "\n", "\r", "\r\r\n"};
+
+std::string line_end_name(const std::string& eol) {
+    return eol == "\r\n" ? "CR LF" : eol == "\n" ? "LF" : eol == "\r" ? "CR" : "CR CR LF";
+}
+
+// A row as the export writes it: its cells joined by tabs, and a tab ending it.
+std::string export_row(const std::vector<std::string>& cells) { return tab_row(cells) + "\t"; }
+
+// export_point_cells(id) with the 9th cell lost (26 fields) or a cell more before it (28):
+// read by position, each value would stand one field along (the type under the -1).
+std::vector<std::string> cells_one_short(int id) {
+    std::vector<std::string> cells = export_point_cells(id);
+    cells.erase(cells.begin() + 8);
+    return cells;
+}
+std::vector<std::string> cells_one_long(int id) {
+    std::vector<std::string> cells = export_point_cells(id);
+    cells.insert(cells.begin() + 8, "0.4");
+    return cells;
+}
+
+void expect_points(const Points_Result& r, const std::vector<Expected_Point>& expected) {
+    ASSERT_EQ(r.status, "");
+    const auto& points = r.map.Data_Point_Set.at(0).Data_Points;
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expect_point(points[i], expected[i]);
+}
+
+}  // namespace
+
+// Blanks and tabs after a row's last field separate nothing: a blank-separated row ending
+// in them is read as one and counts in no vote on the width of tab-separated rows, so the
+// one row in the export's layout is read too (two rows of 2 cells would outnumber it).
+TEST(CartoPoints, BlankSeparatedRowsEndingInTabs) {
+    const auto blank_row = [](int id) {
+        std::string row;
+        for (const std::string& cell : export_point_cells(id)) row += (row.empty() ? "" : " ") + cell;
+        return row;
+    };
+    for (const std::string ending : {"\t", " \t", "  ", "\t \t "}) {
+        for (const std::string eol : LINE_ENDS) {
+            SCOPED_TRACE("'" + ending + "', " + line_end_name(eol));
+            const Points_Result r = read_points("VERSION_6_0 1-LA" + eol + export_row(export_point_cells(101)) + eol +
+                                                blank_row(7) + ending + eol + blank_row(8) + ending + eol);
+            expect_points(r, {exported_point(101), exported_point(7), exported_point(8)});
+            EXPECT_EQ(r.lines, std::vector<std::string>{});
+        }
+    }
+}
+
+// Two rows in the export's layout, one of them a cell short or long: the whole row is read
+// and the other skipped with a line, whichever comes first; rows ended by a tab (28 cells)
+// or not (27).
+TEST(CartoPoints, TwoRowsOneOfThemACellShortOrLong) {
+    const struct {
+        const char* what;
+        std::vector<std::string> cells;
+        std::size_t fields;
+    } damages[] = {{"short", cells_one_short(5), 26}, {"long", cells_one_long(5), 28}};
+    for (const auto& d : damages) {
+        for (const bool damaged_first : {true, false}) {
+            for (const bool ended_by_tab : {true, false}) {
+                for (const std::string eol : {"\r\n", "\n", "\r"}) {
+                    SCOPED_TRACE(std::string(d.what) + (damaged_first ? ", first" : ", second") +
+                                 (ended_by_tab ? ", tab ending rows, " : ", ") + line_end_name(eol));
+                    const auto row = [&](const std::vector<std::string>& cells) {
+                        return (ended_by_tab ? export_row(cells) : tab_row(cells)) + eol;
+                    };
+                    const std::string whole = row(export_point_cells(6)), damaged = row(d.cells);
+                    const Points_Result r =
+                        read_points("VERSION_6_0" + eol + (damaged_first ? damaged + whole : whole + damaged));
+                    expect_points(r, {exported_point(6)});
+                    const std::string line = "m_car.txt: row " + std::to_string(damaged_first ? 2 : 3) + " holds " +
+                                             std::to_string(d.fields) +
+                                             " fields where most tab-separated point rows hold 27: skipped";
+                    EXPECT_EQ(r.lines, std::vector<std::string>{line});
+                }
+            }
+        }
+    }
+}
+
+// As many rows of the export's 27 fields as of another count: the 27 are read. Tied counts
+// other than 27: none of their rows is read, told in one line, and a row of yet another
+// count is skipped with its own; blank-separated rows are read all the same.
+TEST(CartoPoints, TiedCountsOfFields) {
+    std::vector<std::string> cells_24 = export_point_cells(9);
+    cells_24.erase(cells_24.begin() + 7, cells_24.begin() + 10);
+    const std::string blank_row = "P 0 12 0 20.0 21.0 22.0 0 0 0 2.5 1.8 12.9 130.0 1";
+    const Expected_Point blank_point{12, {20.0, 21.0, 22.0}, {2.5, 1.8, 12.9, 130.0}, 1};
+    const std::string most = " fields where most tab-separated point rows hold ";
+    const struct {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<Expected_Point> points;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"26 before 27",
+         {export_row(cells_one_short(1)), export_row(cells_one_short(2)), export_row(export_point_cells(3)),
+          export_row(export_point_cells(4))},
+         {exported_point(3), exported_point(4)},
+         {"m_car.txt: row 2 holds 26" + most + "27: skipped", "m_car.txt: row 3 holds 26" + most + "27: skipped"}},
+        {"28, 27 and 26",
+         {export_row(cells_one_long(1)), blank_row, export_row(export_point_cells(3)),
+          export_row(cells_one_short(4))},
+         {blank_point, exported_point(3)},
+         {"m_car.txt: row 2 holds 28" + most + "27: skipped", "m_car.txt: row 5 holds 26" + most + "27: skipped"}},
+        {"26 and 28, one row of 27",
+         {export_row(cells_one_short(1)), export_row(cells_one_long(2)), blank_row, export_row(cells_one_long(4)),
+          export_row(export_point_cells(5)), export_row(cells_one_short(6))},
+         {blank_point},
+         {"m_car.txt: as many tab-separated point rows hold 26 fields as hold 28, and neither is the export's 27: "
+          "those 4 rows skipped",
+          "m_car.txt: row 6 holds 27" + most + "26 or 28: skipped"}},
+        {"24, 26 and 28",
+         {export_row(cells_one_long(1)), export_row(cells_24), blank_row, export_row(cells_one_short(4))},
+         {blank_point},
+         {"m_car.txt: as many tab-separated point rows hold 24 fields as hold 26 or 28, and none is the export's 27: "
+          "those 3 rows skipped"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string eol : {"\r\n", "\r"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + line_end_name(eol));
+            std::string text = "VERSION_6_0" + eol;
+            for (const std::string& row : c.rows) text += row + eol;
+            const Points_Result r = read_points(text);
+            expect_points(r, c.points);
+            EXPECT_EQ(r.lines, c.lines);
+        }
     }
 }
