@@ -121,11 +121,13 @@ void read_reference_times(const Folder_Listing& folder, const std::vector<std::s
 // tell, per file, the named channels, the second electrode of the bipolar pair
 // ("20A_9-10" names 20A_10) and the requested leads the heading lacks (each once) and
 // the first damaged row (a word that is no finite number, a count of numbers other than
-// the heading's, or a raw value whose product with the gain is none), and once the
-// points without a file (the first ids and the count). An annotation beyond the samples
-// a file gave its point becomes NO_VALUE, the points named in one line ("Annotations
-// past the samples kept, dropped: 1 (12: reference 2600 and LAT 2612 past 2500
-// samples)"); a point that no file was read into keeps its annotations.
+// the heading's, or a raw value whose product with the gain is none) or a file ending at
+// a row end before its 2,500 rows, blank lines after it aside ("<file>: ended early: 2200
+// of 2500 rows read"), and once the points without a file (the first ids and the
+// count). An annotation beyond the samples a file gave its point becomes NO_VALUE, the
+// points named in one line ("Annotations past the samples kept, dropped: 1 (12:
+// reference 2600 and LAT 2612 past 2500 samples)"); a point that no file was read into
+// keeps its annotations.
 void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& prefix,
                     Surface_Class& map, User_Interaction& ui, bool ecg_leads, bool cs_reference);
 
