@@ -66,7 +66,9 @@ std::int64_t count_point_lines(const std::filesystem::path& file);
 // have ("<file>: triangle row <r> names node <n> of <count>", not shown here: the caller
 // shows the status once). A section that is missing or ends before its count is told in
 // a progress line and, when `incomplete` is given, there too ("" for a whole geometry);
-// the map keeps the rows read.
+// the map keeps the rows read. Rows of a section past its count (up to the next word that
+// is no number) are not read, and told in a line ("<file>: 1 vertex row past NumVertex 4
+// not read", "<file>: 2 triangle rows past NumTriangle 2 not read").
 std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui,
                       std::string* incomplete = nullptr);
 
