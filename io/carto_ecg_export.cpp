@@ -10,8 +10,9 @@
 // blame its channels, its first row and the point's annotations in turn. A later row that
 // is not one number per name (or holds a non-number) ends the file's data, so that every
 // signal the file fills gets the same number of samples; blank lines after the last row
-// are no rows. Channels missing from the heading, damaged rows, points without a file and
-// annotations past the samples kept are each told in a progress line.
+// are no rows. Channels missing from the heading, damaged rows, a file ending before its
+// 2,500 rows, points without a file and annotations past the samples kept are each told in
+// a progress line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -175,7 +176,7 @@ struct Parsed_File {
     std::array<bool, SIGNALS> filled{};
     std::array<std::vector<double>, SIGNALS> samples;  // raw values times the gain
     std::vector<std::string> missing;  // named or requested channels without a column
-    std::vector<std::string> damage;   // what kept rows from being read
+    std::vector<std::string> damage;   // what kept rows from being read, or a file cut short
     // Why nothing of the file is taken, after "<file>: " (the columns cannot be matched
     // to their names, or it is no blank-separated table); "" when it is read.
     std::string refused;
@@ -265,6 +266,7 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
         f.refused = "ends before its first data row: skipped";
         return f;
     }
+    int rows = 0;  // rows read into the signals
     for (int r_index = 0; r_index < ECG_ROWS; ++r_index) {
         if (r_index > 0 && !in.read_line(line)) break;
         const Data_Row_Count read = parse_data_row(line, row);
@@ -306,7 +308,13 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
             break;
         }
         for (const auto& [samples, c] : targets) samples->push_back(row[c] * g);
+        ++rows;
     }
+    // A file that ends at a row end (blank lines after it aside) before the rows the
+    // export writes holds no damage, but less than a recording: said, as the damage is.
+    if (f.damage.empty() && rows < ECG_ROWS)
+        f.damage.push_back("ended early: " + std::to_string(rows) + " of " + std::to_string(ECG_ROWS) +
+                           " rows read");
     return f;
 }
 

@@ -66,7 +66,9 @@ std::int64_t count_point_lines(const std::filesystem::path& file);
 // have ("<file>: triangle row <r> names node <n> of <count>", not shown here: the caller
 // shows the status once). A section that is missing or ends before its count is told in
 // a progress line and, when `incomplete` is given, there too ("" for a whole geometry);
-// the map keeps the rows read.
+// the map keeps the rows read. Rows of a section past its count (up to the next word that
+// is no number) are not read, and told in a line ("<file>: 1 vertex row past NumVertex 4
+// not read", "<file>: 2 triangle rows past NumTriangle 2 not read").
 std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, User_Interaction& ui,
                       std::string* incomplete = nullptr);
 
@@ -124,11 +126,13 @@ void read_reference_times(const Folder_Listing& folder, const std::vector<std::s
 // tell, per file, the named channels, the second electrode of the bipolar pair
 // ("20A_9-10" names 20A_10) and the requested leads the heading lacks (each once) and
 // the first damaged row (a word that is no finite number, a count of numbers other than
-// the heading's, or a raw value whose product with the gain is none), and once the
-// points without a file (the first ids and the count). An annotation beyond the samples
-// a file gave its point becomes NO_VALUE, the points named in one line ("Annotations
-// past the samples kept, dropped: 1 (12: reference 2600 and LAT 2612 past 2500
-// samples)"); a point that no file was read into keeps its annotations.
+// the heading's, or a raw value whose product with the gain is none) or a file ending at
+// a row end before its 2,500 rows, blank lines after it aside ("<file>: ended early: 2200
+// of 2500 rows read"), and once the points without a file (the first ids and the
+// count). An annotation beyond the samples a file gave its point becomes NO_VALUE, the
+// points named in one line ("Annotations past the samples kept, dropped: 1 (12:
+// reference 2600 and LAT 2612 past 2500 samples)"); a point that no file was read into
+// keeps its annotations.
 void read_ecg_files(const Folder_Listing& folder, const std::vector<std::string>& files, const std::string& prefix,
                     Surface_Class& map, User_Interaction& ui, bool ecg_leads, bool cs_reference);
 

@@ -1,5 +1,8 @@
 // CARTO geometry file (".mesh"): the header word, the two counts and the vertex and
 // triangle sections, read word by word; everything else is skipped by keyword searches.
+// Rows of a section past its count are not read, as the counts give the geometry; they
+// are counted up to the next word that is no number (the next section's keyword) and
+// told in a line.
 
 #include "io/carto_import.h"
 #include "io/data_io.h"
@@ -121,6 +124,34 @@ Row_Read read_row(Text_Input& in, bool integer_triple, std::string& stop) {
     return read;
 }
 
+// Counts the rows of a section that follow its counted rows: the numbers (and the "="
+// of each row) up to the first other word, which is the next section's keyword or a
+// comment and is left in `last` for the keyword search; eight numbers to a row, a last
+// partial row counting.
+std::int64_t rows_past_count(Text_Input& in, std::string& last) {
+    constexpr std::int64_t NUMBERS_PER_ROW = 8;
+    std::int64_t numbers = 0;
+    std::string_view w;
+    while (in.read_word(w)) {
+        if (w == "=") continue;
+        if (!word_to_double(w)) {
+            last = w;
+            break;
+        }
+        ++numbers;
+    }
+    return (numbers + NUMBERS_PER_ROW - 1) / NUMBERS_PER_ROW;
+}
+
+// "<file>: 1 vertex row past NumVertex 4 not read".
+void report_rows_past(User_Interaction& ui, const std::filesystem::path& file, std::int64_t rows,
+                      const char* row_kind, const char* count_name, std::int64_t count) {
+    if (rows == 0) return;
+    progress_add(&ui, file.filename().string() + ": " + std::to_string(rows) + " " + row_kind +
+                          (rows == 1 ? " row" : " rows") + " past " + count_name + " " + std::to_string(count) +
+                          " not read");
+}
+
 // "<file>: vertex row 3: 'nan' is not a number" (rows counted from 1 in their section).
 std::string bad_row(const std::filesystem::path& file, const char* section, std::int64_t row, std::string_view word) {
     return file.filename().string() + ": " + section + " row " + std::to_string(row + 1) + ": " + carto::quoted(word) +
@@ -189,8 +220,12 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             row_to_index.push_back(static_cast<std::int32_t>(map.Surface_Node_Set.size()));
             map.Surface_Node_Set.push_back(node);
         }
-        if (bad_word.empty())
-            report_short(ui, incomplete, static_cast<std::int64_t>(row_to_index.size()), node_count, "vertex rows");
+        if (bad_word.empty()) {
+            const auto rows = static_cast<std::int64_t>(row_to_index.size());
+            report_short(ui, incomplete, rows, node_count, "vertex rows");
+            if (rows == node_count)
+                report_rows_past(ui, file, rows_past_count(in, last), "vertex", "NumVertex", node_count);
+        }
     } else {
         report_incomplete(ui, incomplete, "Mesh file has no [VerticesSection]");
     }
@@ -230,10 +265,13 @@ std::string read_mesh(const std::filesystem::path& file, Surface_Class& map, Use
             triangle.Group_Id = static_cast<std::int32_t>(row->group);
             map.Triangles_Set.push_back(triangle);
         }
-        if (!bad_word.empty())
+        if (!bad_word.empty()) {
             report_incomplete(ui, incomplete, bad_word);
-        else if (bad_index.empty())
+        } else if (bad_index.empty()) {
             report_short(ui, incomplete, rows, triangle_count, "triangle rows");
+            if (rows == triangle_count)
+                report_rows_past(ui, file, rows_past_count(in, last), "triangle", "NumTriangle", triangle_count);
+        }
     } else {
         report_incomplete(ui, incomplete, "Mesh file has no [TrianglesSection]");
     }

@@ -1,9 +1,11 @@
-// Legacy ASCII VTK polydata import: the nodes and triangles of a new map.
+// Legacy ASCII VTK polydata import: the nodes and triangles of a new map. Entries past
+// the POINTS or POLYGONS count are not read, and told in a line each.
 
 #include "io/data_io.h"
 #include "io/import_support.h"
 #include "io/vtk_polydata.h"
 
+#include "numerics/user_interaction.h"
 #include "surface/study.h"
 #include "surface/surface.h"
 
@@ -11,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -42,13 +45,15 @@ bool read_int(Text_Input& in, std::int64_t low, std::int64_t high, std::int64_t&
     return true;
 }
 
-// Reads the points and polygons that follow the header into map. "" on success,
-// otherwise the status of the refusal (the lists are then left partly filled).
-std::string read_polydata(Text_Input& in, Surface_Class& map) {
+// Reads the points and polygons that follow the header into map, counting the entries
+// past their counts into `past` when given. "" on success, otherwise the status of the
+// refusal (the lists are then left partly filled).
+std::string read_polydata(Text_Input& in, Surface_Class& map, Vtk_Entries_Past_Counts* past) {
     constexpr std::int64_t INT32_LIMIT = std::numeric_limits<std::int32_t>::max();
     std::string_view word;
 
     std::int64_t n = 0;
+    std::string after_points;  // the first word after the points' numbers
     if (find_word(in, "POINTS")) {
         if (!read_int(in, 0, INT32_LIMIT, n) || !in.read_word(word)) return DATA_INCOMPLETE;  // count, type
         if (n > in.bytes_left() / MIN_POINT_BYTES) return COUNT_TOO_LARGE;
@@ -66,9 +71,23 @@ std::string read_polydata(Text_Input& in, Surface_Class& map) {
             }
             node.Original_Position = node.Position;
         }
+        // Numbers past the counted points, up to the word that ends them (POLYGONS, when
+        // it follows at once, is then already read).
+        std::int64_t numbers = 0;
+        while (in.read_word(word)) {
+            if (!word_to_double(word)) {
+                after_points = word;
+                break;
+            }
+            ++numbers;
+        }
+        if (past) {
+            past->points = (numbers + 2) / 3;
+            past->point_count = n;
+        }
     }
 
-    if (find_word(in, "POLYGONS")) {
+    if (after_points == "POLYGONS" || find_word(in, "POLYGONS")) {
         std::int64_t m = 0;
         std::int64_t size = 0;
         if (!read_int(in, 0, INT32_LIMIT, m) || !read_int(in, std::numeric_limits<std::int64_t>::min(),
@@ -88,8 +107,32 @@ std::string read_polydata(Text_Input& in, Surface_Class& map) {
                 triangle.Nodes[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(index);
             }
         }
+        // Polygon entries past the count: a vertex count, then that many indices, up to
+        // the first word that is no whole number (the next section) or the end.
+        if (past) {
+            past->polygon_count = m;
+            std::int64_t indices_left = 0;
+            while (in.read_word(word)) {
+                const std::optional<std::int64_t> v = word_to_int(word);
+                if (!v) break;
+                if (indices_left > 0) {
+                    --indices_left;
+                } else {
+                    ++past->polygons;
+                    indices_left = *v > 0 ? *v : 0;
+                }
+            }
+        }
     }
     return std::string();
+}
+
+// "<file>: 1 point past POINTS 4 not read"; nothing for no entries past the count.
+void report_entries_past(User_Interaction& ui, const std::string& file, std::int64_t entries, const char* entry,
+                         const char* keyword, std::int64_t count) {
+    if (entries == 0) return;
+    progress_add(&ui, file + ": " + std::to_string(entries) + " " + entry + (entries == 1 ? "" : "s") + " past " +
+                          keyword + " " + std::to_string(count) + " not read");
 }
 
 // The new map as a refused import leaves it: no nodes, no triangles.
@@ -100,10 +143,10 @@ void empty_geometry(Surface_Class& map) {
 
 }  // namespace
 
-std::string read_vtk_polydata(Text_Input& in, Surface_Class& map) {
+std::string read_vtk_polydata(Text_Input& in, Surface_Class& map, Vtk_Entries_Past_Counts* past) {
     std::string refusal;
     try {
-        refusal = read_polydata(in, map);
+        refusal = read_polydata(in, map, past);
     } catch (const std::bad_alloc&) {
         refusal = "Not enough memory to import the vtk file.";
     }
@@ -111,10 +154,11 @@ std::string read_vtk_polydata(Text_Input& in, Surface_Class& map) {
     return refusal;
 }
 
-std::string Data_IO_Class::import_vtk_file(const std::string& path, STUDY_Class& study, User_Interaction& /*ui*/,
+std::string Data_IO_Class::import_vtk_file(const std::string& path, STUDY_Class& study, User_Interaction& ui,
                                            bool append) const {
     try {
-        Surface_Class& map = begin_new_map(study, append, Utils.get_file_name_from_full_path(path));
+        const std::string name = Utils.get_file_name_from_full_path(path);
+        Surface_Class& map = begin_new_map(study, append, name);
         if (!study.is_current_surface_in_range()) return GEO_PTR_NOT_IN_RANGE;
         map.Data_Point_Set.emplace_back();
 
@@ -122,8 +166,13 @@ std::string Data_IO_Class::import_vtk_file(const std::string& path, STUDY_Class&
         std::string_view word;
         if (!in.open(path) || !in.read_word(word) || !in.read_word(word) || word != "vtk") return NOT_VTK;
 
-        const std::string refusal = read_vtk_polydata(in, map);
-        return refusal.empty() ? std::string(IMPORT_COMPLETED) : refusal;
+        Vtk_Entries_Past_Counts past;
+        const std::string refusal = read_vtk_polydata(in, map, &past);
+        if (!refusal.empty()) return refusal;
+        // The only lines of this import: a file holding more than its counts say.
+        report_entries_past(ui, name, past.points, "point", "POINTS", past.point_count);
+        report_entries_past(ui, name, past.polygons, "polygon", "POLYGONS", past.polygon_count);
+        return IMPORT_COMPLETED;
     } catch (const std::exception& e) {
         return std::string("Vtk import failed: ") + e.what();
     }

@@ -192,7 +192,8 @@ TEST(CartoEcg, SamplesAreAppendedAndCountersShown) {
 }
 
 // More files than are read side by side at once: the samples, names and progress
-// lines are those of reading the files one by one in list order.
+// lines are those of reading the files one by one in list order. Each file here is short,
+// so each read tells its line, after its counter.
 TEST(CartoEcg, ManyFilesKeepListOrder) {
     Temp_Folder tmp;
     build_base_folder(tmp.path());
@@ -215,9 +216,25 @@ TEST(CartoEcg, ManyFilesKeepListOrder) {
     EXPECT_DOUBLE_EQ(p1[7], sample(2, 4));
     for (int id = 2; id <= 70; ++id) EXPECT_EQ(point_with_id(s.Surfaces[0], id)->ECG_Leads[11].Samples.size(), 3u);
     const std::vector<std::string>& lines = ui.progress_lines();
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[lines.size() - 5], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
-    EXPECT_EQ(lines[lines.size() - 4], "Importing electrogram file 71/71");
+    // The files read, in list order (upper-case names: byte order), each after its counter.
+    std::vector<std::string> read_files;
+    for (int id = 1; id <= 70; ++id) read_files.push_back("1-LA_P" + std::to_string(id) + "_ECG_Export.txt");
+    std::sort(read_files.begin(), read_files.end());
+    read_files.push_back("1-LA_Z_P1_ECG_Export.txt");
+    std::vector<std::string> told;
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (lines[k].find(": ended early: ") != std::string::npos)
+            told.push_back(lines[k - 1].rfind("Importing electrogram file ", 0) == 0 ? lines[k]
+                                                                                     : "(no counter) " + lines[k]);
+    std::vector<std::string> expected;
+    for (const std::string& name : read_files)
+        expected.push_back(name + ": ended early: " + (name == "1-LA_Z_P1_ECG_Export.txt" ? "5" : "3") +
+                           " of 2500 rows read");
+    EXPECT_EQ(told, expected);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[lines.size() - 6], "Electrogram file 1-LA_Y_P999_ECG_Export.txt names no point of the map: skipped");
+    EXPECT_EQ(lines[lines.size() - 5], "Importing electrogram file 71/71");
+    EXPECT_EQ(lines[lines.size() - 4], "1-LA_Z_P1_ECG_Export.txt: ended early: 5 of 2500 rows read");
     // Files of 3 (point 1: 8) samples hold no reference time.
     EXPECT_EQ(lines[lines.size() - 3].rfind("Annotations past the samples kept, dropped: 70 (1: reference 1250 and LAT "
                                             "1251 past 8 samples, 2: ",
@@ -517,13 +534,14 @@ TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
 
     // The same table with blanks between the words is read, its lines ending in LF, CR LF
     // or CR alone, or its header in LF and its rows in CR alone: the roving signal
-    // 20A_1-2 from column 2 (raw 2 and 5 times 0.003).
+    // 20A_1-2 from column 2 (raw 2 and 5 times 0.003), and its 2 rows told.
     for (const std::string& content : {text("\n", " ", rows), text("\r\n", " ", rows), text("\r", " ", rows),
                                        text("\n", " ", {}) + "1 2 3\r4 5 6\r"}) {
         SCOPED_TRACE(testing::PrintToString(content));
         Imported r;
         import_1la(r, [&](const fs::path& f) { write_file_bytes(f / file, content); });
-        EXPECT_EQ(lines_naming(*r.ui, file), std::vector<std::string>{file + ": " + THREE_COLUMNS_MISSING})
+        EXPECT_EQ(lines_naming(*r.ui, file), (std::vector<std::string>{file + ": " + THREE_COLUMNS_MISSING,
+                                                                       file + ": ended early: 2 of 2500 rows read"}))
             << r.ui->transcript_text();
         const Data_Point* p = point_with_id(r.map(), 12);
         EXPECT_EQ(p->Roving_Signal.Name, "20A_1-2");
@@ -532,24 +550,77 @@ TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
     }
 }
 
+// A file that ends at a row end before the export's 2,500 rows is told in one line naming
+// it and the rows read, all of which are kept (blank lines after the last row are no
+// rows); a cut inside a row is told as damage instead. Fixture: the base files' 20
+// columns, raw 10000 column + row; point 12 has reference 1250 and LAT 1262.
+TEST(CartoEcg, FileEndingBeforeItsRowsIsTold) {
+    const std::string file = "1-LA_P12_ECG_Export.txt";
+    // The file of `rows` rows with line ends `eol`, its last end left out when !last_end,
+    // then `after`.
+    const auto text = [](int rows, const std::string& eol, bool last_end, const std::string& after) {
+        Temp_Folder tmp;
+        write_ecg_file(tmp / "e.txt", ecg_header_lines(), false, rows);
+        std::string lf = read_file_bytes(tmp / "e.txt"), out;
+        if (!last_end) lf.pop_back();
+        for (char c : lf) out += c == '\n' ? eol : std::string(1, c);
+        return out + after;
+    };
+    const struct {
+        const char* what;
+        std::string content;
+        std::size_t rows;  // samples kept
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"2,200 rows", text(2200, "\n", true, ""), 2200, {file + ": ended early: 2200 of 2500 rows read"}},
+        {"2,200 rows and blank lines, CR LF", text(2200, "\r\n", true, "\r\n \t\r\n\r\n"), 2200,
+         {file + ": ended early: 2200 of 2500 rows read"}},
+        {"2,200 rows, CR alone, the last without an end", text(2200, "\r", false, ""), 2200,
+         {file + ": ended early: 2200 of 2500 rows read"}},
+        {"2,499 rows", text(2499, "\n", true, "\n"), 2499, {file + ": ended early: 2499 of 2500 rows read"}},
+        {"2,500 rows and blank lines", text(2500, "\n", true, "\n\n"), 2500, {}},
+        {"cut inside row 2,201", text(2200, "\n", true, "0 10001 20002"), 2200,
+         {file + ": row 2201 has 3 of 20 numbers; signals kept up to row 2200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Imported r;
+        import_1la(r, [&](const fs::path& f) { write_file_bytes(f / file, c.content); });
+        ASSERT_EQ(r.status, "Import completed");
+        EXPECT_EQ(lines_naming(*r.ui, file), c.lines) << r.ui->transcript_text();
+        const Data_Point* p = point_with_id(r.map(), 12);
+        for (const Electrogram* e : {&p->Roving_Signal, &p->Reference_Signal, &p->ECG_Signal, &p->ECG_Leads[11]})
+            ASSERT_EQ(e->Samples.size(), c.rows) << e->Name;
+        const int last = static_cast<int>(c.rows) - 1;
+        EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples.back(), sample(2, last));  // 20A_1-2, column 2
+        EXPECT_DOUBLE_EQ(p->ECG_Leads[11].Samples.back(), sample(16, last));  // V6, column 16
+        EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples[1234], sample(2, 1234));
+        EXPECT_EQ(p->Reference_Annotation, 1250);
+        EXPECT_EQ(p->LAT_Annotation, 1262);
+    }
+}
+
 // Blank lines (none, or blanks and tabs only) after the last row are no rows: a short
-// file ending in them reads with every sample and no line naming it. A blank line with a
-// row after it is a row lost, and ends the data with its line (beside the line of the
-// channels the fixture lacks). Fixture: three_column_file
+// file ending in them reads with every sample, and is told as short, not damaged. A blank
+// line with a row after it is a row lost, and ends the data with its line (beside the
+// line of the channels the fixture lacks). Fixture: three_column_file
 // with rows 1 2 3 / 4 5 6 / 7 8 9; the roving signal is column 2, the ECG signal column 3,
 // gain 0.003.
 TEST(CartoEcg, BlankLinesAfterTheLastRowAreNoRows) {
     const std::string file = "1-LA_P12_ECG_Export.txt";
+    const std::string short_file = file + ": ended early: 3 of 2500 rows read";
     const struct {
         const char* what;
         std::vector<std::string> rows;  // lines after the heading
         const char* after;              // bytes after the last line's end
         std::vector<double> roving, ecg;  // raw values
-        std::string line;                 // naming the file, "" for none
+        std::string line;                 // naming the file
     } cases[] = {
-        {"one blank line", {"1 2 3", "4 5 6", "7 8 9", ""}, "", {2, 5, 8}, {3, 6, 9}, ""},
-        {"three blank lines, one of blanks", {"1 2 3", "4 5 6", "7 8 9", "", " \t ", ""}, "", {2, 5, 8}, {3, 6, 9}, ""},
-        {"a last line of blanks without an end", {"1 2 3", "4 5 6", "7 8 9"}, "\t ", {2, 5, 8}, {3, 6, 9}, ""},
+        {"one blank line", {"1 2 3", "4 5 6", "7 8 9", ""}, "", {2, 5, 8}, {3, 6, 9}, short_file},
+        {"three blank lines, one of blanks", {"1 2 3", "4 5 6", "7 8 9", "", " \t ", ""}, "", {2, 5, 8}, {3, 6, 9},
+         short_file},
+        {"a last line of blanks without an end", {"1 2 3", "4 5 6", "7 8 9"}, "\t ", {2, 5, 8}, {3, 6, 9},
+         short_file},
         {"a blank line between rows", {"1 2 3", "", "4 5 6", "7 8 9", ""}, "", {2}, {3},
          file + ": row 2 has 0 of 3 numbers; signals kept up to row 1"},
         {"a line of blanks between rows", {"1 2 3", "4 5 6", "\t", "7 8 9"}, "", {2, 5}, {3, 6},
@@ -563,8 +634,7 @@ TEST(CartoEcg, BlankLinesAfterTheLastRowAreNoRows) {
                 write_file_bytes(f / file, three_column_file(eol, " ", c.rows) + c.after);
             });
             ASSERT_EQ(r.status, "Import completed");
-            std::vector<std::string> expected = {file + ": " + THREE_COLUMNS_MISSING};
-            if (!c.line.empty()) expected.push_back(c.line);
+            const std::vector<std::string> expected = {file + ": " + THREE_COLUMNS_MISSING, c.line};
             EXPECT_EQ(lines_naming(*r.ui, file), expected) << r.ui->transcript_text();
             std::vector<double> roving, ecg;
             for (double raw : c.roving) roving.push_back(raw * 0.003);

@@ -163,3 +163,54 @@ TEST(CartoMesh, MissingOrShortSectionsAreTold) {
         EXPECT_EQ(told, c.incomplete);
     }
 }
+
+// Rows of a section past its count are not read and are told in one line naming the file
+// and the counts; the section that follows is still found, also after a last row cut
+// short right before its keyword (eight numbers to a row, a partial one counting). The attribute sections after the triangles of an
+// export (rows beginning with numbers too) are no triangle rows: the fixtures say nothing.
+TEST(CartoMesh, RowsPastTheCountsAreTold) {
+    const std::string tri2 = TRIANGLE_HEAD + "0 = 0 1 2 0 0 1 0\n1 = 0 2 3 0 0 1 0\n";
+    const std::string colours = "[VerticesColorsSection]\n; Unipolar Bipolar LAT\n0 = 0 0 0\n1 = 0 0 0\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+        std::size_t nodes, triangles;
+    } cases[] = {
+        {"a vertex row more", HEAD + nodes() + "4 = 50 50 50 0 0 1 0\n" + tri2 + colours,
+         {"m.mesh: 1 vertex row past NumVertex 4 not read"}, 4, 2},
+        {"a triangle row more", HEAD + nodes() + tri2 + "2 = 1 2 3 0 0 1 0\n" + colours,
+         {"m.mesh: 1 triangle row past NumTriangle 2 not read"}, 4, 2},
+        {"two vertex rows more, the last cut before the triangles",
+         HEAD + nodes() + "4 = 50 50 50 0 0 1 0\n5 = 60 60\n" + tri2,
+         {"m.mesh: 2 vertex rows past NumVertex 4 not read"}, 4, 2},
+        {"a number alone before the triangles", HEAD + nodes() + "4\n" + tri2,
+         {"m.mesh: 1 vertex row past NumVertex 4 not read"}, 4, 2},
+        {"three triangle rows more up to the end",
+         HEAD + nodes() + tri2 + "2 = 1 2 3 0 0 1 0\n3 = 1 2 3 0 0 1 0\n4 = 3 2 1 0 0 1 0\n",
+         {"m.mesh: 3 triangle rows past NumTriangle 2 not read"}, 4, 2},
+        {"both", HEAD + nodes() + "4 = 50 50 50 0 0 1 0\n" + tri2 + "2 = 1 2 3 0 0 1 0",
+         {"m.mesh: 1 vertex row past NumVertex 4 not read", "m.mesh: 1 triangle row past NumTriangle 2 not read"}, 4,
+         2},
+        {"as the counts say", HEAD + nodes() + tri2 + colours, {}, 4, 2},
+        {"fixture 1-LA", read_file_bytes(test_data("carto/base/1-LA.mesh")), {}, 4, 2},
+        {"fixture 11-LA", read_file_bytes(test_data("carto/base/11-LA.mesh")), {}, 3, 1},
+    };
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? ", LF" : eol[1] ? ", CR LF" : ", CR"));
+            std::string text;
+            for (char ch : c.text) text += ch == '\n' ? std::string(eol) : std::string(1, ch);
+            const Mesh_Result r = read(text);
+            EXPECT_EQ(r.status, "");
+            EXPECT_EQ(r.progress, c.lines);
+            ASSERT_EQ(r.map.Surface_Node_Set.size(), c.nodes);
+            ASSERT_EQ(r.map.Triangles_Set.size(), c.triangles);
+            // The counted rows as read: the last node and triangle of the counts.
+            if (c.text.rfind(HEAD, 0) == 0) {
+                EXPECT_EQ(r.map.Surface_Node_Set[3].Position, (std::array<double, 3>{0, 1, 0}));
+                EXPECT_EQ(r.map.Triangles_Set[1].Nodes, (std::array<std::int32_t, 3>{0, 2, 3}));
+            }
+        }
+    }
+}

@@ -32,11 +32,15 @@ void expect_empty_new_map(const STUDY_Class& s, const std::string& name) {
     EXPECT_TRUE(map.Data_Point_Set[0].Data_Points.empty());
 }
 
-std::string import(const fs::path& file, STUDY_Class& s, bool append = false) {
+// Imports the file; the progress lines go to `lines` when given, else there must be none
+// (only entries past the counts are told).
+std::string import(const fs::path& file, STUDY_Class& s, bool append = false,
+                   std::vector<std::string>* lines = nullptr) {
     Data_IO_Class io;
     Scripted_User_Interaction ui;
     const std::string status = io.import_vtk_file(file.string(), s, ui, append);
-    EXPECT_TRUE(ui.transcript().empty()) << ui.transcript_text();  // the progress window is not written to
+    if (lines) *lines = ui.progress_lines();
+    else EXPECT_TRUE(ui.transcript().empty()) << ui.transcript_text();
     return status;
 }
 
@@ -237,4 +241,53 @@ TEST(Vtk, FailedExportLeavesNoFileAndReportsFalse) {
     EXPECT_FALSE(io.export_geo_as_vtk_file((dir / "folder.vtk").string(), map, false));
     EXPECT_TRUE(fs::is_directory(dir / "folder.vtk"));
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"folder.vtk"}));
+}
+
+// Entries past the POINTS or POLYGONS count are not read and are told in one line naming
+// the file and the counts. Points past the count are the numbers up to the next word, three
+// to a point; polygons past the count are the entries up to the next section or the end.
+// A data section after the polygons (numbers after its keyword) is no polygon.
+TEST(Vtk, EntriesPastTheCountsAreTold) {
+    const std::string points = "# vtk DataFile Version 3.0\nt\nASCII\nDATASET POLYDATA\nPOINTS 3 float\n"
+                               "0 0 0\n1 0 0\n0 1.5 0\n";
+    const std::string polygons = "\nPOLYGONS 1 4\n3 0 1 2\n";
+    const std::string cell_data = "CELL_DATA 2\nSCALARS s float 1\nLOOKUP_TABLE default\n1 2\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a point more", points + "5 5 5\n" + polygons, {"p.vtk: 1 point past POINTS 3 not read"}},
+        {"two points more, the last partial", points + "5 5 5\n6 6\n" + polygons,
+         {"p.vtk: 2 points past POINTS 3 not read"}},
+        {"a point more, then a field section", points + "5 5 5\nMETADATA\nINFORMATION 0\n" + polygons,
+         {"p.vtk: 1 point past POINTS 3 not read"}},
+        {"a polygon more", points + polygons + "3 2 1 0\n", {"p.vtk: 1 polygon past POLYGONS 1 not read"}},
+        {"two polygons more, then cell data", points + polygons + "3 2 1 0\n4 0 1 2 0\n" + cell_data,
+         {"p.vtk: 2 polygons past POLYGONS 1 not read"}},
+        {"a polygon more cut short", points + polygons + "3 2 1", {"p.vtk: 1 polygon past POLYGONS 1 not read"}},
+        {"both", points + "5 5 5\n" + polygons + "3 2 1 0\n",
+         {"p.vtk: 1 point past POINTS 3 not read", "p.vtk: 1 polygon past POLYGONS 1 not read"}},
+        {"as the counts say, then cell data", points + polygons + cell_data, {}},
+        {"as the counts say, then point data", points + polygons + "POINT_DATA 3\nSCALARS v float\n"
+                                                                   "LOOKUP_TABLE default\n0.5 1 2\n", {}},
+    };
+    Temp_Folder dir;
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? ", LF" : eol[1] ? ", CR LF" : ", CR"));
+            std::string text;
+            for (char ch : c.text) text += ch == '\n' ? std::string(eol) : std::string(1, ch);
+            write_file_bytes(dir / "p.vtk", text);
+            STUDY_Class s;
+            std::vector<std::string> lines;
+            ASSERT_EQ(import(dir / "p.vtk", s, false, &lines), IMPORT_COMPLETED);
+            EXPECT_EQ(lines, c.lines);
+            const Surface_Class& map = s.Surfaces.at(0);
+            ASSERT_EQ(map.Surface_Node_Set.size(), 3u);
+            EXPECT_EQ(map.Surface_Node_Set[2].Position, (std::array<double, 3>{0, 1.5, 0}));
+            ASSERT_EQ(map.Triangles_Set.size(), 1u);
+            EXPECT_EQ(map.Triangles_Set[0].Nodes, (std::array<std::int32_t, 3>{0, 1, 2}));
+        }
+    }
 }
