@@ -315,6 +315,10 @@ Parsed_File parse_file(const std::filesystem::path& path, bool ecg_leads, bool c
     if (f.damage.empty() && rows < ECG_ROWS)
         f.damage.push_back("ended early: " + std::to_string(rows) + " of " + std::to_string(ECG_ROWS) +
                            " rows read");
+    // Rows past those the export writes are not read, and said.
+    if (f.damage.empty() && rows == ECG_ROWS && !only_blank_lines_follow(in))
+        f.damage.push_back("only the first " + std::to_string(ECG_ROWS) + " rows are read; row " +
+                           std::to_string(ECG_ROWS + 1) + " and the rows after it are not");
     return f;
 }
 

@@ -552,9 +552,10 @@ TEST(CartoEcg, FilesThatAreNoBlankSeparatedTableAreSkipped) {
 
 // A file that ends at a row end before the export's 2,500 rows is told in one line naming
 // it and the rows read, all of which are kept (blank lines after the last row are no
-// rows); a cut inside a row is told as damage instead. Fixture: the base files' 20
+// rows); a cut inside a row is told as damage instead. Rows past the 2,500 are not read,
+// and told too. Fixture: the base files' 20
 // columns, raw 10000 column + row; point 12 has reference 1250 and LAT 1262.
-TEST(CartoEcg, FileEndingBeforeItsRowsIsTold) {
+TEST(CartoEcg, FileEndingBeforeOrAfterItsRowsIsTold) {
     const std::string file = "1-LA_P12_ECG_Export.txt";
     // The file of `rows` rows with line ends `eol`, its last end left out when !last_end,
     // then `after`.
@@ -579,6 +580,12 @@ TEST(CartoEcg, FileEndingBeforeItsRowsIsTold) {
          {file + ": ended early: 2200 of 2500 rows read"}},
         {"2,499 rows", text(2499, "\n", true, "\n"), 2499, {file + ": ended early: 2499 of 2500 rows read"}},
         {"2,500 rows and blank lines", text(2500, "\n", true, "\n\n"), 2500, {}},
+        {"a row past 2,500", text(2500, "\n", true, "1 2 3\n\n"), 2500,
+         {file + ": only the first 2500 rows are read; row 2501 and the rows after it are not"}},
+        // A CR LF file converted to CR LF once more reads as its CR LF form.
+        {"2,500 rows, CR CR LF", text(2500, "\r\r\n", true, ""), 2500, {}},
+        {"2,200 rows and blank lines, CR CR LF", text(2200, "\r\r\n", true, "\r\r\n\r\r\n"), 2200,
+         {file + ": ended early: 2200 of 2500 rows read"}},
         {"cut inside row 2,201", text(2200, "\n", true, "0 10001 20002"), 2200,
          {file + ": row 2201 has 3 of 20 numbers; signals kept up to row 2200"}},
     };
@@ -592,6 +599,10 @@ TEST(CartoEcg, FileEndingBeforeItsRowsIsTold) {
         for (const Electrogram* e : {&p->Roving_Signal, &p->Reference_Signal, &p->ECG_Signal, &p->ECG_Leads[11]})
             ASSERT_EQ(e->Samples.size(), c.rows) << e->Name;
         const int last = static_cast<int>(c.rows) - 1;
+        int first_wrong = -1;  // every sample of the roving signal in its place
+        for (int row = last; row >= 0; --row)
+            if (p->Roving_Signal.Samples[static_cast<std::size_t>(row)] != sample(2, row)) first_wrong = row;
+        EXPECT_EQ(first_wrong, -1);
         EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples.back(), sample(2, last));  // 20A_1-2, column 2
         EXPECT_DOUBLE_EQ(p->ECG_Leads[11].Samples.back(), sample(16, last));  // V6, column 16
         EXPECT_DOUBLE_EQ(p->Roving_Signal.Samples[1234], sample(2, 1234));
@@ -626,9 +637,9 @@ TEST(CartoEcg, BlankLinesAfterTheLastRowAreNoRows) {
         {"a line of blanks between rows", {"1 2 3", "4 5 6", "\t", "7 8 9"}, "", {2, 5}, {3, 6},
          file + ": row 3 has 0 of 3 numbers; signals kept up to row 2"},
     };
-    for (const char* eol : {"\n", "\r\n", "\r"}) {
+    for (const char* eol : {"\n", "\r\n", "\r", "\r\r\n"}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? ", LF" : eol[1] ? ", CR LF" : ", CR"));
+            SCOPED_TRACE(std::string(c.what) + ", line ends " + testing::PrintToString(std::string(eol)));
             Imported r;
             import_1la(r, [&](const fs::path& f) {
                 write_file_bytes(f / file, three_column_file(eol, " ", c.rows) + c.after);
