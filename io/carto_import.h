@@ -119,8 +119,7 @@ void read_reference_times(const Folder_Listing& folder, const std::vector<std::s
 // no readable gain (one that is not a finite number), whose first row holds another
 // count of numbers than its heading has names ("<file>: rows hold 26 numbers for 25
 // channel names: the columns cannot be matched to their names") or that is no
-// blank-separated table ("<file>: its lines end in CR alone, not LF or CR LF: skipped",
-// "<file>: the heading holds 1 name and row 1 no number: not an electrogram table:
+// blank-separated table ("<file>: the heading holds 1 name and row 1 no number: not an electrogram table:
 // skipped", "<file>: ends before its first data row: skipped") is skipped with one
 // progress line, keeping nothing in its point, and the others are read. Progress lines
 // tell, per file, the named channels, the second electrode of the bipolar pair

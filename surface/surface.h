@@ -555,9 +555,9 @@ public:
     //==== Acutus and AqTrack file loaders (acutus_loaders.cpp) ==================
 
     // Each loader parses one Acutus export file into this map. Numbers use '.' whatever
-    // the locale; a line ends with CR LF, LF or CR alone. Parsing stops at a token that
-    // is not a number ("nan" and "inf" are not numbers): a message names the file and
-    // line. Messages go to ui when given.
+    // the locale; a line ends with LF, CR LF, CR alone or a run of CRs before an LF.
+    // Parsing stops at a token that is not a number ("nan" and "inf" are not numbers): a
+    // message names the file and line. Messages go to ui when given.
 
     // type 1: nodes ("x y z", or "x,y,z" with separated) replace Surface_Node_Set.
     // type 2: triangles ("a b c" 0-based, or "a,b,c" 1-based with separated) replace
@@ -625,14 +625,16 @@ public:
                                          double factor, double samples, bool append, User_Interaction* ui = nullptr);
     // Adds "'movie map' LAT" (ms); cell k of each line (separator 1 comma, 2 blank, 3
     // tab, else none; cells trimmed, an empty cell after the last separator not counted)
-    // goes to Movie_Map_Samples of node k (at most 100,000 lines; lines of empty cells
-    // are skipped); then each node's value is (index of its first maximum) / 3.2 ms,
-    // NO_VALUE when that index is below 1. Rows wider than the node count are read up to
-    // the last node, with one progress line. Refusals show one message and change
-    // nothing more: a cell that is no number (naming the file, row and cell), a row with
-    // an empty cell or fewer cells than nodes ("<path>, row <r> holds <v> values for <n>
-    // nodes: the file is not read"), a row of another cell count than the first ("<path>,
-    // row <r> holds <c> values where row <f> holds <w>: the file is not read").
+    // goes to Movie_Map_Samples of node k (lines of empty cells hold no row; at most
+    // 100,000 rows, a file holding more told in one progress line: "<path>: only the first
+    // 100000 rows are read; line <l> and the rows after it are not"); then each node's
+    // value is (index of its first maximum) / 3.2 ms, NO_VALUE when that index is below 1.
+    // Rows wider than the node count are read up to the last node, with one progress
+    // line. Refusals show one message and change nothing more: a cell that is no number
+    // (naming the file, line and cell), a row with an empty cell or fewer cells than
+    // nodes ("<path>, line <l> holds <v> values for <n> nodes: the file is not read"), a
+    // row of another cell count than the first ("<path>, line <l> holds <c> values where
+    // line <f> holds <w>: the file is not read").
     void load_acutus_aqtrack_movie_map_file(const std::filesystem::path& path, bool unused_1, double unused_2,
                                             bool unused_3, int separator_mode, User_Interaction* ui = nullptr);
 
