@@ -2,11 +2,14 @@
 // the file with every line the reader kept), then read back. The segments must come back
 // as they were with the new one last under an id no segment had, and every kept line in
 // its place, unchanged but for CRs at its end (the reader takes them for the line end).
+// A file the reader refused gets no new name and keeps every byte.
 
 #include "fuzz/fuzz_support.h"
 #include "model/segments_list.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -26,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto path = write_fuzz_file("Segments_Codes.txt", data, size);
     Segments_List_Class list;
     list.File_Path = path.string();
-    if (list.load_object() != 1) return 0;
+    if (list.load_object() != 1) {
+        if (list.get_segment_id("Fuzz_New_Segment") != -1 || !list.Segments.empty()) std::abort();
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (after != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+        return 0;
+    }
     const std::vector<Segment> read = list.Segments;
 
     const std::string name = "Fuzz_New_Segment";

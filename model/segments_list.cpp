@@ -9,6 +9,7 @@
 #include <climits>
 #include <fstream>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -20,6 +21,25 @@ bool is_blank(const std::string& line) {
     for (unsigned char c : line)
         if (c > 32) return false;
     return true;
+}
+
+// Nothing is at the path (a file there that cannot be read is something).
+bool nothing_at(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
+}
+
+// The bytes of a regular file read whole; none when it cannot be opened or a read fails.
+std::optional<std::string> file_bytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    std::string bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    return bytes;
 }
 }  // namespace
 
@@ -59,31 +79,45 @@ int Segments_List_Class::open_user_list(const Program_Paths& paths) {
     namespace fs = std::filesystem;
     const fs::path user_file = paths.User_Folder / File_Name;
     const fs::path default_file = paths.Program_Folder / File_Name;
+    File_Path = user_file.string();
+    if (!nothing_at(user_file) || nothing_at(default_file)) return load_object();
+
+    // The default is read where it is installed and copied only when it was read whole, so
+    // a damaged default gives no user's copy to stand in its place.
+    File_Path = default_file.string();
+    Unread_Reason.clear();
+    const std::optional<std::string> bytes = file_bytes(default_file);
+    if (!bytes) return load_object();
+    std::istringstream in(*bytes);
+    const int result = read_list(in);
+    if (result != 1 || !Unread_Reason.empty()) return result;
     std::error_code ec;
-    if (!fs::exists(user_file, ec) && fs::exists(default_file, ec)) {
-        fs::create_directories(paths.User_Folder, ec);
-        std::ifstream src(default_file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << src.rdbuf();
-        const std::string text = bytes.str();
-        const std::string error = File_Writer(user_file, [&](std::ostream& out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            return bool(out);
-        });
-        // Without a writable user folder the default is read where it is installed.
-        File_Path = error.empty() ? user_file.string() : default_file.string();
-    } else {
-        File_Path = user_file.string();
-    }
-    return load_object();
+    fs::create_directories(paths.User_Folder, ec);
+    const std::string error = File_Writer(user_file, [&](std::ostream& out) {
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        return bool(out);
+    });
+    // Without a writable user folder the default stays the file, and new names go there.
+    if (error.empty()) File_Path = user_file.string();
+    return result;
 }
 
 int Segments_List_Class::load_object() {
-    std::ifstream in(File_Path, std::ios::binary);
+    Unread_Reason.clear();
+    std::error_code ec;
+    std::ifstream in;
+    // A folder or a pipe at the path is not opened (a pipe would block).
+    if (std::filesystem::is_regular_file(File_Path, ec)) in.open(File_Path, std::ios::binary);
     if (!in.is_open()) {
         show("\n Error : can't open segments list file:" + File_Path);
+        // A missing file is created by the next new name; one that is there is kept.
+        if (!nothing_at(File_Path)) Unread_Reason = "it could not be opened";
         return -1;
     }
+    return read_list(in);
+}
+
+int Segments_List_Class::read_list(std::istream& in) {
     Text_Line_Reader lines(in);
     std::string line;
     std::string header;
@@ -95,6 +129,7 @@ int Segments_List_Class::load_object() {
     if (header == Header_V1) version = 1;
     else if (header == Header_V2) version = 2;
     else {
+        Unread_Reason = std::string("its heading is not ") + Header_V1 + " or " + Header_V2;
         show("Segments coding file Segments_Codes.txt corrupted. Contact support.");
         return -1;
     }
@@ -115,6 +150,9 @@ int Segments_List_Class::load_object() {
         Kept_Lines.push_back({Segments.size(), line});
         unread.push_back(std::to_string(line_number));
     }
+    // The segments read so far are used; the lines after them are not known, so the file
+    // is not rewritten.
+    if (in.bad()) Unread_Reason = "reading it failed part-way";
     if (unread.size() == 1)
         show("Segments list file " + File_Path + ": line " + unread[0] +
              " is not a segment line; it stays in the file as it is.");
@@ -125,6 +163,11 @@ int Segments_List_Class::load_object() {
 }
 
 int Segments_List_Class::save_object() {
+    if (!Unread_Reason.empty()) {
+        show("Segments list file " + File_Path + " could not be read (" + Unread_Reason +
+             "), so it is left as it was and the new segment is not added.");
+        return -1;
+    }
     const std::string error = File_Writer(File_Path, [&](std::ostream& out) {
         out.imbue(std::locale::classic());
         out << Header_V2 << '\n';

@@ -228,7 +228,8 @@ std::string other_set_clause(Surface_Class& map, int counted, const std::string&
 
 }  // namespace
 
-std::string no_values_message(Surface_Class& map, int set, const std::vector<std::string>& kinds) {
+std::string no_values_message(Surface_Class& map, int set, const std::vector<std::string>& kinds,
+                              Other_Sets other_sets) {
     Node_Reach reach(map);
     // Where the researcher makes the linking reach farther.
     const std::string radius = format_double(map.Data_Points_Filling_Threshold_mm) +
@@ -256,7 +257,9 @@ std::string no_values_message(Surface_Class& map, int set, const std::vector<std
                 clause += kind_reason(k, kind_nodes(map, set, kinds[i]), map.Surface_Node_Set.size(), radius);
         }
         clauses.push_back(clause);
-        others.push_back(of_map.empty() ? other_set_clause(map, set, kinds[i], reach, radius) : "");
+        others.push_back(of_map.empty() && other_sets == Other_Sets::Named
+                             ? other_set_clause(map, set, kinds[i], reach, radius)
+                             : "");
     }
 
     // One kind: "<clause>, and <reason of the set>; <other set>". Several: each kind's
@@ -279,8 +282,8 @@ std::string no_values_message(Surface_Class& map, int set, const std::vector<std
            " values on its surface: no triangle holds one at its three corners; " + why + ": nothing to measure.";
 }
 
-std::string no_values_message(Surface_Class& map, int set, const std::string& kind) {
-    return no_values_message(map, set, std::vector<std::string>{kind});
+std::string no_values_message(Surface_Class& map, int set, const std::string& kind, Other_Sets other_sets) {
+    return no_values_message(map, set, std::vector<std::string>{kind}, other_sets);
 }
 
 std::string no_point_values_message(const std::string& map_name, const std::string& kind) {

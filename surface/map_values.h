@@ -47,8 +47,13 @@ bool point_value_mapped(const Data_Point& point, double value, int mapping_syste
 // clause "<kind>: <n> of the <m> data points ... hold one<reason of the kind>", a reason
 // of the map or the set follows the clauses after "; ", then each kind's other set
 // ("<kind>: the set ...").
-std::string no_values_message(Surface_Class& map, int set, const std::vector<std::string>& kinds);
-std::string no_values_message(Surface_Class& map, int set, const std::string& kind);
+// Other_Sets::Not_Named leaves the other sets out, for a measure that reads set alone
+// whichever set is current (the VuRad batches read set 0).
+enum class Other_Sets { Named, Not_Named };
+std::string no_values_message(Surface_Class& map, int set, const std::vector<std::string>& kinds,
+                              Other_Sets other_sets = Other_Sets::Named);
+std::string no_values_message(Surface_Class& map, int set, const std::string& kind,
+                              Other_Sets other_sets = Other_Sets::Named);
 // The refusal of a command measuring the data points themselves, when none of them
 // holds the kind: "<map> has no <kind> values: nothing to measure."
 std::string no_point_values_message(const std::string& map_name, const std::string& kind);

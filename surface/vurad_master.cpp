@@ -73,7 +73,8 @@ Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::strin
 void log_missing_kinds(Surface_Class& map,
                        std::initializer_list<std::pair<const char*, Vurad_Kind_Statistics>> kinds, User_Interaction& ui) {
     for (const auto& [kind, statistics] : kinds)
-        if (std::isnan(statistics.Mean)) ui.message(no_values_message(map, 0, kind));
+        // Set 0 is all the VuRad rows read: another set holding the kind would not help.
+        if (std::isnan(statistics.Mean)) ui.message(no_values_message(map, 0, kind, Other_Sets::Not_Named));
 }
 
 std::string afcl_category(double x) {

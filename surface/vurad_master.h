@@ -86,7 +86,8 @@ struct Vurad_Kind_Statistics {
 Vurad_Kind_Statistics vurad_kind_statistics(Surface_Class& map, const std::string& kind, int segment);
 // One line through ui (a batch's log) for each (kind, whole-map statistics) whose mean is
 // NaN: no_values_message of set 0 ("<map> has no <kind> values on its surface: ...",
-// saying why). Their cells stay empty.
+// saying why), naming no other set, since the rows read set 0 alone. Their cells stay
+// empty.
 void log_missing_kinds(Surface_Class& map,
                        std::initializer_list<std::pair<const char*, Vurad_Kind_Statistics>> kinds, User_Interaction& ui);
 

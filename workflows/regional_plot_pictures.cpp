@@ -214,7 +214,8 @@ Made_Picture<Regional_Plot_Picture> fill_regional_AFCL_plot_LARA_Acutus_study_ca
 namespace {
 
 // One atrium's chart of the kind: each region's counts lifted by its offset (none when
-// there is no axis or no such map). The region names go into the segment list first.
+// there is no axis or no such map, nor for a region the list has no id for). The region
+// names go into the segment list first.
 template <std::size_t N>
 Plot_Chart pattern_chart(const Workbench& bench, const std::string& title, const std::array<Region, N>& regions,
                          std::size_t map, const std::string& kind, const std::optional<Regional_Time_Axis>& axis) {
@@ -233,6 +234,9 @@ Plot_Chart pattern_chart(const Workbench& bench, const std::string& title, const
     const std::vector<std::vector<int>> counts =
         regional_occurrence_counts(bench.Study.Surfaces[map], kind, ids, lows, highs);
     for (std::size_t r = 0; r < N; ++r) {
+        // A region the list could not name (-1) has no series: its id is that of the
+        // unsegmented triangles, whose occurrences are no region's.
+        if (ids[r] <= 0) continue;
         std::vector<double> ys(xs.size());
         for (std::size_t k = 0; k < ys.size(); ++k) ys[k] = counts[r][k] + regions[r].offset;
         chart.Points.push_back({static_cast<int>(r) + 1, xs, std::move(ys)});

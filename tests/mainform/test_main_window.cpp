@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "mainform/annotation_fixtures.h"
 #include "mainform/main_window_fixture.h"
@@ -30,6 +32,7 @@ namespace {
 
 const char* const NO_LABELS = "\n Error : can't open labels list file.";
 const char* const NO_VERSION = "\n Error reading versioning file.";
+const char* const CORRUPTED_LABELS = "Labels file corrupted. Contact support.";
 
 // Six points whose kinds are named as a CARTO export names them, with numbers of up to
 // six significant digits (one bipolar voltage of 100.75).
@@ -222,6 +225,74 @@ TEST(MainWindow, LabelsUnwritableUserFolder) {
     program.ui.verify();
     EXPECT_EQ(window.Labels_Names, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(read_file_bytes(folder.user()), "not a folder");
+}
+
+// A labels file that is there but was not read whole is never rewritten, and no user's
+// copy is written in place of the program's: changed names stay in memory and the
+// message names the file and why; unchanged names write nothing and say nothing. A
+// missing file is created.
+TEST(MainWindow, LabelsFileNotReadIsLeftAsItWas) {
+    const std::string damaged = "Label_Names_File_v_1\nLA\nRA\nLAA\n";
+    const std::string fine = "Labels_Names_File_v_1\nLA\nRA\n";
+    const std::string long_name = "Labels_Names_File_v_1\r\nLA\r\n" + std::string(2500, 'x') + "\r\nRA\r\n";
+    const std::string heading = "its heading is not Labels_Names_File_v_1";
+    struct Case {
+        const char* label;
+        std::optional<std::string> user, program;  // the bytes; none: missing; "/": a folder
+        const char* start_message;                 // nullptr: none
+        bool user_listed;                          // the file named: the user's copy, else the program's
+        std::string reason;                        // "": the file is written
+        std::vector<std::string> names;            // after the start
+    };
+    const Case cases[] = {
+        {"damaged user copy", damaged, fine, CORRUPTED_LABELS, true, heading, {}},
+        {"damaged program copy, no user copy", std::nullopt, damaged, CORRUPTED_LABELS, false, heading, {}},
+        {"program copy a folder, no user copy", std::nullopt, "/", NO_LABELS, false, "it could not be opened", {}},
+        {"a name longer than 1999 bytes", long_name, fine, nullptr, true, "line 3 is longer than 1999 characters",
+         {"LA", std::string(1999, 'x'), "RA"}},
+        {"both missing", std::nullopt, std::nullopt, NO_LABELS, true, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Program_Folder folder(/*with_labels=*/false);
+        const auto place = [](const std::filesystem::path& dir, const std::optional<std::string>& bytes) {
+            std::filesystem::create_directories(dir);
+            if (bytes == "/") std::filesystem::create_directories(dir / "Labels_List.txt");
+            else if (bytes) write_file_bytes(dir / "Labels_List.txt", *bytes);
+        };
+        place(folder.program(), c.program);
+        place(folder.user(), c.user);
+        const auto listed = (c.user_listed ? folder.user() : folder.program()) / "Labels_List.txt";
+        std::vector<std::string> start;
+        if (c.start_message) start.push_back(c.start_message);
+        Started_Program program(folder, start);
+        TMain_Application_Window& window = program.window();
+        EXPECT_EQ(window.Labels_Names, c.names);
+
+        const auto files_as_they_were = [&] {
+            for (const auto& [dir, bytes] : {std::pair{folder.user(), c.user}, {folder.program(), c.program}}) {
+                const auto file = dir / "Labels_List.txt";
+                if (!bytes) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+                else if (*bytes == "/") EXPECT_TRUE(std::filesystem::is_directory(file)) << file;
+                else EXPECT_EQ(read_file_bytes(file), *bytes) << file;
+            }
+        };
+        if (c.reason.empty()) {
+            window.Labels_Names.push_back("Roof");
+            window.save_labels_list("Labels_List.txt");
+            EXPECT_EQ(read_file_bytes(listed), "Labels_Names_File_v_1\nRoof\n");
+            continue;
+        }
+        window.save_labels_list("Labels_List.txt");
+        files_as_they_were();
+        window.Labels_Names.push_back("Roof");
+        program.ui.expect_message("Labels list file " + listed.string() + " could not be read (" + c.reason +
+                                  "), so it is left as it was and the changed label names are not saved.");
+        window.save_labels_list("Labels_List.txt");
+        program.ui.verify();
+        files_as_they_were();
+        EXPECT_EQ(window.Labels_Names.back(), "Roof");
+    }
 }
 
 TEST(MainWindow, Layout) {

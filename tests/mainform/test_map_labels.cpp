@@ -103,3 +103,39 @@ TEST(MapLabels, DeleteLabel) {
         "button");
     m.window().action("Deletelabel1")->trigger();
 }
+
+// With a names file it could not read, "Place label" never writes it, nor a user's copy
+// in its place, whether the window is cancelled after a name was added or a name is
+// placed with OK; each close with changed names says so.
+TEST(MapLabels, NamesFileNotReadIsLeftAsItWas) {
+    Program_Folder folder(/*with_labels=*/false);
+    const std::string damaged = "Label_Names_File_v_1\nLA\nRA\n";
+    const auto installed = folder.program() / "Labels_List.txt";
+    write_file_bytes(installed, damaged);
+    Started_Program program(folder, {"Labels file corrupted. Contact support."});
+    TMain_Application_Window& window = program.window();
+    window.STUDY->Surfaces.push_back(facing_square(5, 0.0));
+    window.STUDY->Current_Surface = 0;
+    window.STUDY->Surfaces[0].Current_Triangle_Ptr = LABELLED_TRIANGLE;
+    const std::string left_as_it_was =
+        "Labels list file " + installed.string() +
+        " could not be read (its heading is not Labels_Names_File_v_1), so it is left as it was and the changed "
+        "label names are not saved.";
+
+    program.ui
+        .expect_select_editing(LABEL_CAPTION,
+                               [](std::vector<std::string>& items) {
+                                   items.push_back("LAA");
+                                   return -1;
+                               })
+        .expect_message(left_as_it_was);
+    window.action("Addlabel1")->trigger();
+    program.ui.expect_select(LABEL_CAPTION, 0).expect_message(left_as_it_was);
+    window.action("Addlabel1")->trigger();
+    program.ui.verify();
+
+    ASSERT_EQ(window.STUDY->Surfaces[0].Labels.size(), 1u);
+    EXPECT_EQ(window.STUDY->Surfaces[0].Labels[0].Text, "LAA");
+    EXPECT_EQ(read_file_bytes(installed), damaged);
+    EXPECT_FALSE(std::filesystem::exists(folder.user() / "Labels_List.txt"));
+}

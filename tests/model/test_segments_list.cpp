@@ -10,8 +10,10 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -287,4 +289,113 @@ TEST(MapRecordsSegments, ShippedDefaultFile) {
     int r = 0, g = 0, b = 0;
     list.get_segment_color(12345, r, g, b);
     EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(list.Segments[0].R, list.Segments[0].G, list.Segments[0].B));
+}
+
+namespace {
+
+// The shipped list under a misspelt heading: 49 segments the reader refuses.
+std::string shipped_with_damaged_heading() {
+    std::string text = read_file_bytes(test_data("../../data/Segments_Codes.txt"));
+    return "Segment_Names_File_v_2" + text.substr(text.find('\n'));
+}
+
+std::string unread_message(const std::filesystem::path& file, const std::string& reason) {
+    return "Segments list file " + file.string() + " could not be read (" + reason +
+           "), so it is left as it was and the new segment is not added.";
+}
+
+const char* const DAMAGED_HEADING = "its heading is not Segments_Names_File_v_1 or Segments_Names_File_v_2";
+const char* const CORRUPTED = "Segments coding file Segments_Codes.txt corrupted. Contact support.";
+
+}  // namespace
+
+// A file that is there but was not read (a wrong heading, a folder in its place) is never
+// rewritten: a new name gets no id, the list keeps what it has and the message names the
+// file and why; a missing file is created by the first new name.
+TEST(MapRecordsSegments, FileNotReadIsLeftAsItWas) {
+    struct Case {
+        const char* label;
+        std::optional<std::string> user, program;  // the bytes; none: missing; "/": a folder
+        const char* open_message;
+        const char* listed;  // "user" or "program": where File_Path points
+        const char* reason;  // nullptr: the file is written
+    };
+    const std::string damaged = shipped_with_damaged_heading();
+    const std::string fine = fixture("v2.txt");
+    const Case cases[] = {
+        {"damaged user copy", damaged, fine, CORRUPTED, "user", DAMAGED_HEADING},
+        {"damaged default, no user copy", std::nullopt, damaged, CORRUPTED, "program", DAMAGED_HEADING},
+        {"default a folder, no user copy", std::nullopt, "/", "open", "program", "it could not be opened"},
+        {"user copy a folder", "/", fine, "open", "user", "it could not be opened"},
+        {"both missing", std::nullopt, std::nullopt, "open", "user", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Temp_Folder folder;
+        Program_Paths paths;
+        paths.Program_Folder = folder / "program";
+        paths.User_Folder = folder / "user";
+        const auto place = [](const std::filesystem::path& dir, const std::optional<std::string>& bytes) {
+            std::filesystem::create_directories(dir);
+            if (bytes == "/") std::filesystem::create_directories(dir / "Segments_Codes.txt");
+            else if (bytes) write_file_bytes(dir / "Segments_Codes.txt", *bytes);
+        };
+        place(paths.Program_Folder, c.program);
+        place(paths.User_Folder, c.user);
+        const auto listed = (std::string(c.listed) == "user" ? paths.User_Folder : paths.Program_Folder) /
+                            "Segments_Codes.txt";
+
+        Recording_UI ui;
+        Segments_List_Class list;
+        list.UI = &ui;
+        EXPECT_EQ(list.open_user_list(paths), -1);
+        EXPECT_EQ(list.File_Path, listed.string());
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{std::string(c.open_message) == "open"
+                                                              ? "\n Error : can't open segments list file:" +
+                                                                    listed.string()
+                                                              : c.open_message});
+        EXPECT_TRUE(list.Segments.empty());
+        ui.clear_messages();
+        if (c.reason) {
+            EXPECT_EQ(list.get_segment_id("Added"), -1);
+            EXPECT_EQ(ui.messages(), (std::vector<std::string>{"Segment not found get_segment_id() ",
+                                                               unread_message(listed, c.reason)}));
+            EXPECT_TRUE(list.Segments.empty());
+            EXPECT_EQ(list.save_object(), -1);
+            // Every file as it was, and no user's copy standing in for the default.
+            for (const auto& [dir, bytes] : {std::pair{paths.User_Folder, c.user}, {paths.Program_Folder, c.program}}) {
+                const auto file = dir / "Segments_Codes.txt";
+                if (!bytes) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+                else if (*bytes == "/") EXPECT_TRUE(std::filesystem::is_directory(file)) << file;
+                else EXPECT_EQ(read_file_bytes(file), *bytes) << file;
+            }
+        } else {
+            EXPECT_EQ(list.get_segment_id("Added"), 1);
+            EXPECT_EQ(read_file_bytes(listed), "Segments_Names_File_v_2\n1 Added 100 0 200 \n");
+            EXPECT_FALSE(std::filesystem::exists(paths.Program_Folder / "Segments_Codes.txt"));
+        }
+    }
+}
+
+// A default read whole is copied byte for byte, a line the reader keeps included: the
+// user's copy is written and the default never.
+TEST(MapRecordsSegments, DefaultWithKeptLinesIsCopiedWhole) {
+    Temp_Folder folder;
+    Program_Paths paths;
+    paths.Program_Folder = folder / "program";
+    paths.User_Folder = folder / "user";
+    std::filesystem::create_directories(paths.Program_Folder);
+    const std::string text = "Segments_Names_File_v_2\r1 Alpha 1 2 3 \r2 two words 4 5 6 \r";
+    write_file_bytes(paths.Program_Folder / "Segments_Codes.txt", text);
+    Recording_UI ui;
+    Segments_List_Class list;
+    list.UI = &ui;
+    EXPECT_EQ(list.open_user_list(paths), 1);
+    EXPECT_EQ(names(list), std::vector<std::string>{"Alpha:1"});
+    EXPECT_EQ(list.File_Path, (paths.User_Folder / "Segments_Codes.txt").string());
+    EXPECT_EQ(read_file_bytes(paths.User_Folder / "Segments_Codes.txt"), text);
+    EXPECT_EQ(list.get_segment_id("Added"), 3);
+    EXPECT_EQ(read_file_bytes(paths.User_Folder / "Segments_Codes.txt"),
+              "Segments_Names_File_v_2\n1 Alpha 1 2 3 \n2 two words 4 5 6 \n3 Added 100 0 200 \n");
+    EXPECT_EQ(read_file_bytes(paths.Program_Folder / "Segments_Codes.txt"), text);
 }

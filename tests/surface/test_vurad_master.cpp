@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "model/segments_list.h"
@@ -316,4 +317,58 @@ TEST(VuradMeasures, ARegionTheListCannotNameAndAMapWithoutValuesGiveEmptyCells) 
                                 "measure.";
     const std::vector<std::string> messages = ui.messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), missing), 1);
+}
+
+// A kind that set 0 of the LA map lacks is logged without pointing at another set, even
+// one whose nodes hold the kind on every triangle: the rows read set 0 whichever set is
+// current, so making another one current would change nothing.
+TEST(VuradMeasures, LogOfAKindMissingFromSetZeroNamesNoOtherSet) {
+    using Writer = std::function<void(STUDY_Class&, Segments_List_Class&, Table_Row_Sink&, User_Interaction&)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"global", [](STUDY_Class& study, Segments_List_Class& segments, Table_Row_Sink& sink, User_Interaction& ui) {
+             Recurrence_Diagram_Class diagram;
+             Symbolic_Dynamics_Class words;
+             write_vurad_global_rows(study, {"P01 S1 prePVI.zentrel", NO_VALUE}, segments, diagram, words, {}, sink, ui);
+         }},
+        {"regional", [](STUDY_Class& study, Segments_List_Class& segments, Table_Row_Sink& sink, User_Interaction& ui) {
+             Recurrence_Diagram_Class diagram;
+             Symbolic_Dynamics_Class words;
+             write_vurad_regional_rows(study, "P01 S1 prePVI.zentrel", segments, diagram, words, {}, sink, ui);
+         }},
+        {"single map", [](STUDY_Class& study, Segments_List_Class& segments, Table_Row_Sink& sink,
+                          User_Interaction& ui) {
+             Recurrence_Diagram_Class diagram;
+             write_single_map_regional_rows(study, "P01 S1 prePVI.zentrel", segments, diagram, {}, sink, ui);
+         }},
+    };
+    for (const auto& [label, write] : writers) {
+        SCOPED_TRACE(label);
+        STUDY_Class study;
+        fill_vurad_study(study);
+        Surface_Class& la = study.Surfaces[0];
+        const int intra = la.Values_List.get_value_ptr("Intra-chamber coherence");
+        // Set 1 holds the kind on every node; set 0, on no node and no point.
+        la.Data_Point_Set.push_back(la.Data_Point_Set[0]);
+        la.Data_Point_Set[1].Name = "Second set";
+        for (Geometry_Vertex& node : la.Surface_Node_Set) {
+            node.set_value(1, intra, 0.25);
+            node.set_value(0, intra, NO_VALUE);
+        }
+        for (Data_Point& p : la.Data_Point_Set[0].Data_Points)
+            p.set_value("Intra-chamber coherence", NO_VALUE, la.Values_List.Values_Table);
+        Segments_List_Class segments;
+        segments.File_Path = "/nonexistent folder/Segments_Codes.txt";
+        Printed_Rows sink;
+        Scripted_User_Interaction ui;
+        ui.allow_unexpected_messages();
+        write(study, segments, sink, ui);
+
+        const std::string line = la.Surface_Name +
+                                 " has no Intra-chamber coherence values on its surface: no triangle holds one at its "
+                                 "three corners; 0 of the 24 data points of the current set 'Acutus data point set' "
+                                 "hold one: nothing to measure.";
+        const std::vector<std::string> messages = ui.messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), line), 1);
+        for (const std::string& m : messages) EXPECT_EQ(m.find("making it current"), std::string::npos) << m;
+    }
 }

@@ -245,6 +245,26 @@ TEST_F(RegionalPlotPictures, RegionalPatternsCountsAndOffsets) {
     EXPECT_EQ(points(plots[2].LA, 6), (Points{{0.0, 1 + 0.6}, {2.5, 0.6}, {5.0, 0.6}}));
 }
 
+// A segment list whose file could not be read names no region (-1, the id of the
+// unsegmented triangles): the regions get no series, never the counts of the triangles
+// outside every region.
+TEST_F(RegionalPlotPictures, RegionsTheListCannotNameHaveNoSeries) {
+    fill_regional_pattern_study(w.study);
+    for (Surface_Class& map : w.study.Surfaces)
+        for (Geometry_Triangle& t : map.Triangles_Set) t.Segment_Id = -1;
+    write_file_bytes(w.segments.File_Path, "Segment_Names_File_v_2\n41 Anterior_LA 1 2 3 \n");
+    w.segments.Segments.clear();
+    w.ui.allow_unexpected_messages();
+    ASSERT_EQ(w.segments.load_object(), -1);
+    const std::vector<Regional_Plot_Picture> plots = fill_regional_patterns_plot_LARA_Acutus_study_case(w.bench(), 2.0);
+    ASSERT_EQ(plots.size(), 3u);
+    for (const Regional_Plot_Picture& plot : plots) {
+        EXPECT_EQ(filled(plot.LA), std::vector<int>{});
+        EXPECT_EQ(filled(plot.RA), std::vector<int>{});
+    }
+    EXPECT_EQ(read_file_bytes(w.segments.File_Path), "Segment_Names_File_v_2\n41 Anterior_LA 1 2 3 \n");
+}
+
 //---- Batch pictures ----------------------------------------------------------------------
 
 namespace {

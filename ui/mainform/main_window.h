@@ -105,9 +105,13 @@ public:
     // The closing question of the close box; true when the window may close.
     bool FormCloseQuery();
     // Replaces Labels_Names from the per-user copy of the file when there is one, else
-    // from the program folder's copy.
+    // from the program folder's copy. A copy that is there but cannot be read whole (not
+    // opened, a wrong heading, a name longer than 1999 bytes, a failed read) is
+    // remembered, so that it is never rewritten.
     void read_labels_list(const std::string& file_name);
-    // Writes Labels_Names to the per-user copy of the file.
+    // Writes Labels_Names to the per-user copy of the file; when the file read last under
+    // that name could not be read whole, writes nothing and, if the names have changed
+    // since, says the file is left as it was.
     void save_labels_list(const std::string& file_name);
     // Fills App_Version from "version.txt".
     void read_app_version();
@@ -628,6 +632,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The labels file read last that is there but could not be read whole (Reason ""
+    // when it was read, or was missing), and the names as that reading left them.
+    struct Unread_Labels_File {
+        std::string File_Name;
+        std::filesystem::path Path;
+        std::string Reason;
+        std::vector<std::string> Names;
+    };
+    Unread_Labels_File Labels_File_Unread;
+
     // The panel the factory makes, or the program's 3D panel when the factory is empty.
     static std::unique_ptr<OpenGL_Panel_Base, Panel_Deleter> make_panel(const Panel_Factory& factory);
     // The panel gets its window (Panel_1), the study, the segment list and the palette.

@@ -152,7 +152,8 @@ void TMain_Application_Window::Displayvaluesalongthepath1Click() {
 //---- Labels ---------------------------------------------------------------------------------
 
 // The names list is written back however the window closes, so names added or removed
-// there are kept; a chosen name is placed at the picked triangle's centre.
+// there are kept (save_labels_list leaves a file it could not read whole as it was); a
+// chosen name is placed at the picked triangle's centre.
 void TMain_Application_Window::Addlabel1Click() {
     Surface_Class* map = map_with_picked_triangle();
     if (map == nullptr) return;

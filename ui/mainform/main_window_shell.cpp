@@ -3,7 +3,10 @@
 // (label names and version).
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include "numerics/file_utils.h"
@@ -21,8 +24,15 @@ namespace {
 
 constexpr const char* CLOSING_QUESTION = "Application is closing. Save current study?";
 constexpr const char* LABELS_HEADER = "Labels_Names_File_v_1";
-// A label name keeps at most this many bytes; the rest of a longer line is dropped.
+// A label name keeps at most this many bytes; the rest of a longer line is dropped (and
+// the file is then not rewritten).
 constexpr std::size_t MAX_LABEL_BYTES = 1999;
+
+// Nothing is at the path (a file there that cannot be read is something).
+bool nothing_at(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
+}
 }  // namespace
 
 //---- Closing ------------------------------------------------------------------------
@@ -84,30 +94,56 @@ void TMain_Application_Window::read_app_version() {
 // The per-user copy is the one the label commands write; the program folder's copy is
 // the default shipped with the program (and may be read-only).
 void TMain_Application_Window::read_labels_list(const std::string& file_name) {
-    std::error_code error;
     const std::filesystem::path user_copy = Paths.User_Folder / file_name;
-    const std::filesystem::path path =
-        std::filesystem::is_regular_file(user_copy, error) ? user_copy : Paths.Program_Folder / file_name;
+    const std::filesystem::path path = nothing_at(user_copy) ? Paths.Program_Folder / file_name : user_copy;
+    Labels_File_Unread = {file_name, path, "", {}};
+    const auto not_read_whole = [&](const std::string& reason) {
+        Labels_File_Unread.Reason = reason;
+        Labels_File_Unread.Names = Labels_Names;
+    };
+    std::error_code error;
     std::ifstream in;
+    // A folder or a pipe at the path is not opened (a pipe would block).
     if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
         UI.message("\n Error : can't open labels list file.");
+        // Missing copies are created by the next write; one that is there is kept.
+        if (!nothing_at(path)) not_read_whole("it could not be opened");
         return;
     }
     std::string header;
     if (!(in >> header) || header != LABELS_HEADER) {
         UI.message("Labels file corrupted. Contact support.");
+        not_read_whole(std::string("its heading is not ") + LABELS_HEADER);
         return;
     }
     Text_Line_Reader lines(in);
     std::string line;
     lines.read_bounded_line(line, MAX_LABEL_BYTES);  // the rest of the header line
     Labels_Names.clear();
-    while (lines.read_bounded_line(line, MAX_LABEL_BYTES))
+    std::int64_t first_cut = 0;  // the first name line longer than a name may be
+    while (lines.read_bounded_line(line, MAX_LABEL_BYTES + 1)) {
+        if (line.size() > MAX_LABEL_BYTES) {
+            line.resize(MAX_LABEL_BYTES);
+            if (first_cut == 0) first_cut = lines.line_number();
+        }
         if (!line.empty()) Labels_Names.push_back(line);
+    }
+    // The names read are offered; a rewrite would lose what was not read.
+    if (in.bad()) not_read_whole("reading it failed part-way");
+    else if (first_cut > 0)
+        not_read_whole("line " + std::to_string(first_cut) + " is longer than " + std::to_string(MAX_LABEL_BYTES) +
+                       " characters");
 }
 
 void TMain_Application_Window::save_labels_list(const std::string& file_name) {
+    const Unread_Labels_File& unread = Labels_File_Unread;
+    if (!unread.Reason.empty() && unread.File_Name == file_name) {
+        if (Labels_Names != unread.Names)
+            UI.message("Labels list file " + unread.Path.string() + " could not be read (" + unread.Reason +
+                       "), so it is left as it was and the changed label names are not saved.");
+        return;
+    }
     std::error_code error;
     std::filesystem::create_directories(Paths.User_Folder, error);
     const std::string failure = write_file_atomically(Paths.User_Folder / file_name, [this](std::ostream& out) {
