@@ -23,12 +23,6 @@ bool is_blank(const std::string& line) {
     return true;
 }
 
-// Nothing is at the path (a file there that cannot be read is something).
-bool nothing_at(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
-}
-
 // The bytes of a regular file read whole; none when it cannot be opened or a read fails.
 std::optional<std::string> file_bytes(const std::filesystem::path& path) {
     std::error_code ec;

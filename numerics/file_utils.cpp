@@ -206,6 +206,11 @@ bool Text_Line_Reader::read_bounded_line(std::string& line, std::size_t max_byte
     return true;
 }
 
+bool nothing_at(const fs::path& path) {
+    std::error_code ec;
+    return fs::status(path, ec).type() == fs::file_type::not_found;
+}
+
 bool is_windows_drive_path(const std::string& name) {
     return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
            (name[2] == '\\' || name[2] == '/');

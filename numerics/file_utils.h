@@ -104,6 +104,10 @@ private:
     std::int64_t line_number_ = 0;
 };
 
+// True when nothing stands at path. A path whose status cannot be had (a folder that
+// cannot be searched) is not taken for missing: a file may stand there.
+bool nothing_at(const std::filesystem::path& path);
+
 // Opens a regular file for reading (close-on-exec) and returns its descriptor, or -1 when
 // the path cannot be opened or is not a regular file. A folder, a device or a named pipe is
 // refused without blocking (a pipe with no writer would hang a plain open).

@@ -28,11 +28,6 @@ constexpr const char* LABELS_HEADER = "Labels_Names_File_v_1";
 // the file is then not rewritten).
 constexpr std::size_t MAX_LABEL_BYTES = 1999;
 
-// Nothing is at the path (a file there that cannot be read is something).
-bool nothing_at(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
-}
 }  // namespace
 
 //---- Closing ------------------------------------------------------------------------
