@@ -34,18 +34,24 @@ struct Selected_Input {
 };
 Selected_Input select_input(const std::uint8_t* data, std::size_t size);
 
-// The lines of a text (at LF, one CR before it dropped), at most max_rows, each split at
-// its commas: the comma tables a target reads itself to check what a reader made of them.
-// The views point into text.
+// The targets' own line splitter, apart from the readers' code, so that an oracle cannot
+// share the fault it looks for. Lines end at LF, CR LF or CR alone, and a run of CRs
+// directly before an LF ends one line with it ("a\r\r\nb" is "a", "b"; "a\r\rb" is "a",
+// "", "b"), so no line holds a CR; a last line without an end is a line too, and an empty
+// text holds none.
+
+// The lines of a text, at most max_rows, each split at its commas: the comma tables a
+// target reads itself to check what a reader made of them. The views point into text.
 std::vector<std::vector<std::string_view>> comma_rows(std::string_view text,
                                                       std::size_t max_rows = std::numeric_limits<std::size_t>::max());
 
-// The lines of a text, each ended by CR LF, LF or CR alone (the end left out); a last line
-// without an end is a line too, and an empty text holds none. The targets' own splitter,
-// apart from the readers' code, so that an oracle cannot share the fault it looks for.
-// The views point into text.
+// The lines of a text, each without its end. The views point into text.
 std::vector<std::string_view> text_lines(std::string_view text);
 
-// The text with every line end (CR LF, LF or CR alone) written as CR alone: the form of
-// a seed as an export whose lines end in CR.
+// The text with every line end (CR LF, LF, CR alone or a run of CRs before an LF) written
+// as CR alone: the form of a seed as an export whose lines end in CR.
 std::string with_cr_line_ends(std::string_view text);
+
+// The text with every line end (CR LF, LF, CR alone or a run of CRs before an LF) written
+// as CR CR LF: the form of a seed as a CR LF export converted to CR LF once more.
+std::string with_cr_cr_lf_line_ends(std::string_view text);

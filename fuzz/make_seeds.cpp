@@ -3,7 +3,8 @@
 // front where it has one) and with files written by the project's own writers: a
 // workspace, a single-surface file, a VTK file and a segmentation file of a small map, an
 // earlier-product study from the test builder, NavX CSV and geometry files from the test
-// fixtures and two JPEGs.
+// fixtures and two JPEGs. Each seed of a target that reads lines is written a further time
+// with CR CR LF line ends, as "crcrlf_<name>".
 
 #include "analysis/nl_analysis_model.h"
 #include "fuzz/fuzz_support.h"
@@ -19,6 +20,7 @@
 #include "surface/surface_file.h"
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include <jpeglib.h>
@@ -29,6 +31,16 @@ namespace {
 
 std::string selected(std::uint8_t selector, const std::string& bytes) {
     return std::string(1, static_cast<char>(selector)) + bytes;
+}
+
+// Writes a seed of a target that reads lines as folder/name and a further time, as
+// folder/crcrlf_<name>, with every line end written CR CR LF (a CR LF export converted to
+// CR LF once more); the target's selector byte, where it has one, stays in front.
+void write_line_seed(const fs::path& folder, const std::string& name, const std::string& bytes,
+                     std::optional<std::uint8_t> selector = std::nullopt) {
+    const auto with_selector = [&](const std::string& file) { return selector ? selected(*selector, file) : file; };
+    write_file_bytes(folder / name, with_selector(bytes));
+    write_file_bytes(folder / ("crcrlf_" + name), with_selector(with_cr_cr_lf_line_ends(bytes)));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -126,13 +138,14 @@ int main(int argc, char** argv) {
     write_file_bytes(out / "dravo_study" / "acceptance.bin", dravo.data());
     Navx_Dxl_Layout layout;
     const std::string dxl = joined(make_navx_dxl_lines(layout));
-    write_file_bytes(out / "navx_dxl" / "DxL_1.csv", dxl);
-    write_file_bytes(out / "navx_table" / "dxl.csv", selected(0, dxl));
-    write_file_bytes(out / "navx_table" / "automark.csv", selected(1, joined(navx_automark_lines())));
-    write_file_bytes(out / "navx_table" / "ecg_filtered.csv", selected(2, joined(navx_ecg_filtered_lines(5))));
-    write_file_bytes(out / "navx_table" / "locations.csv",
-                selected(3, joined({"Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2",
-                                    "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"})));
+    write_line_seed(out / "navx_dxl", "DxL_1.csv", dxl);
+    write_line_seed(out / "navx_table", "dxl.csv", dxl, 0);
+    write_line_seed(out / "navx_table", "automark.csv", joined(navx_automark_lines()), 1);
+    write_line_seed(out / "navx_table", "ecg_filtered.csv", joined(navx_ecg_filtered_lines(5)), 2);
+    write_line_seed(out / "navx_table", "locations.csv",
+                    joined({"Locations", "5,ABL,P", "12,ABL,D", "Number of samples (rows):,2",
+                            "t,c5x,c5y,c5z,c12x,c12y,c12z", "0,1,2,3,4,5,6", "1,1,2,3,4.5,5.5,6.5"}),
+                    3);
     // The geometry with each volume chosen: "LA", "RA" and the second "LA" (read as itself).
     for (std::uint8_t volume : {0, 1, 2})
         write_file_bytes(out / "navx_geometry" / ("model_groups_" + std::to_string(volume) + ".xml"),
@@ -169,16 +182,15 @@ int main(int argc, char** argv) {
             fs::copy_file(f, out / "bmp" / f.filename(), fs::copy_options::overwrite_existing);
     fs::create_directories(out / "carto_mesh");
     for (const fs::path& f : fixtures(data / "carto" / "base", ".mesh")) fs::copy_file(f, out / "carto_mesh" / f.filename());
-    fs::create_directories(out / "carto_points");
     for (const fs::path& f : fixtures(data / "carto" / "base", "_car.txt"))
-        fs::copy_file(f, out / "carto_points" / f.filename());
-    fs::create_directories(out / "carto_visitag");
-    fs::copy_file(data / "carto" / "base" / "VisiTagExport" / "Sites.txt", out / "carto_visitag" / "Sites.txt");
+        write_line_seed(out / "carto_points", f.filename().string(), read_file_bytes(f));
+    write_line_seed(out / "carto_visitag", "Sites.txt",
+                    read_file_bytes(data / "carto" / "base" / "VisiTagExport" / "Sites.txt"));
     // The beat and Acutus readers meet exports whose lines end in CR alone: each of their
     // seeds is written a second time in that form.
     for (const fs::path& f : fixtures(data / "carto" / "base" / "PaSoExport", ".txt")) {
         const std::string bytes = read_file_bytes(f);
-        write_file_bytes(out / "carto_paso" / f.filename(), bytes);
+        write_line_seed(out / "carto_paso", f.filename().string(), bytes);
         write_file_bytes(out / "carto_paso" / ("cr_" + f.filename().string()), with_cr_line_ends(bytes));
     }
     fs::create_directories(out / "carto_point_export");
@@ -191,10 +203,9 @@ int main(int argc, char** argv) {
         ecg += '\n';
     }
     for (std::uint8_t selector : {0, 1, 3})
-        write_file_bytes(out / "carto_ecg" / ("ecg_" + std::to_string(selector) + ".txt"), selected(selector, ecg));
-    fs::create_directories(out / "segment_names");
+        write_line_seed(out / "carto_ecg", "ecg_" + std::to_string(selector) + ".txt", ecg, selector);
     for (const fs::path& f : fixtures(data / "model" / "segments", ".txt"))
-        fs::copy_file(f, out / "segment_names" / f.filename());
+        write_line_seed(out / "segment_names", f.filename().string(), read_file_bytes(f));
     for (const fs::path& f : fixtures(data / "segmentation", ".csv"))
         for (std::uint8_t triangles : {3, 5, 7, 9})
             write_file_bytes(out / "segmentation_csv" / (std::to_string(triangles) + "_" + f.filename().string()),
@@ -206,8 +217,8 @@ int main(int argc, char** argv) {
         write_file_bytes(out / "segmentation_csv" / "seed_map.csv",
                          selected(static_cast<std::uint8_t>(map.Triangles_Set.size()), segmentation_csv_text(map)));
     }
-    write_file_bytes(out / "rhythmia" / "v8.txt", selected(0, read_file_bytes(data / "rhythmia" / "v8_two_points.txt")));
-    write_file_bytes(out / "rhythmia" / "v7.txt", selected(1, read_file_bytes(data / "rhythmia" / "v7_electrodes.txt")));
+    write_line_seed(out / "rhythmia", "v8.txt", read_file_bytes(data / "rhythmia" / "v8_two_points.txt"), 0);
+    write_line_seed(out / "rhythmia", "v7.txt", read_file_bytes(data / "rhythmia" / "v7_electrodes.txt"), 1);
 
     // Acutus files with the selector of their loader (see target_acutus.cpp).
     const struct {
@@ -221,7 +232,7 @@ int main(int argc, char** argv) {
             for (std::uint8_t selector : kind.selectors) {
                 const std::string name = std::to_string(selector) + "_" + f.filename().string();
                 const std::string bytes = read_file_bytes(f);
-                write_file_bytes(out / "acutus" / name, selected(selector, bytes));
+                write_line_seed(out / "acutus", name, bytes, selector);
                 write_file_bytes(out / "acutus" / ("cr_" + name), selected(selector, with_cr_line_ends(bytes)));
             }
     return 0;

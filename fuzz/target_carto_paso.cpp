@@ -5,9 +5,9 @@
 // the same count n of samples, and sample r of lead k must be number k of the r-th of n
 // lines that follow one another among the file's lines with words, each holding exactly
 // 12 whole numbers; the line after the last of them (if any) must not be one such, unless
-// the rows stopped at their cap. The file is parsed here on its own terms (lines split at
-// CR LF, LF and CR alone by text_lines, then at blanks, each word read by the one number
-// reader), not by the reader's code.
+// the rows stopped at their cap. The file is parsed here on its own terms (lines split by
+// text_lines, then at blanks, each word read by the one number reader), not by the
+// reader's code.
 
 #include "fuzz/fuzz_support.h"
 #include "io/carto_import.h"

@@ -1,7 +1,7 @@
 // The CARTO point list ("<map>_car.txt").
 //
 // Aborts when a value of a point row stands under another field's name. The file is split
-// here on its own terms, not by the reader's code: lines end at CR LF, LF or CR alone; a
+// here on its own terms, not by the reader's code: lines are split by text_lines; a
 // point row is a line whose first word is "P", its fields counted from that "P"; a row
 // with a tab before its last field is cut at each tab, each cell trimmed of blanks, and an
 // empty last cell (a tab ends the row) dropped; any other row is cut at runs of blanks.

@@ -4,12 +4,11 @@
 // in order, must be one of the file's rows, taken in order, that holds one word per
 // heading name, each field of the site the number of a column that the heading names so
 // (0 for TagIndexStatus when the heading lacks it). The file is parsed here on its own
-// terms (lines split at blanks, each word read by the one number reader), not by the
-// reader's code.
+// terms (lines split by text_lines, then at blanks, each word read by the one number
+// reader), not by the reader's code.
 
 #include "fuzz/fuzz_support.h"
 #include "io/carto_import.h"
-#include "io/import_support.h"
 #include "model/ablation_point.h"
 #include "numerics/conversions.h"
 #include "numerics/utils_tools.h"
@@ -60,22 +59,22 @@ bool site_is_row(const std::array<double, 15>& site, const std::vector<std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::filesystem::create_directories(fuzz_folder() / "VisiTagExport");
-    const std::filesystem::path path = write_fuzz_file("VisiTagExport/Sites.txt", data, size);
+    write_fuzz_file("VisiTagExport/Sites.txt", data, size);
     Fuzz_User_Interaction ui;
     Surface_Class map;
     carto::read_visitag_sites(fuzz_folder(), map, ui);
     if (map.Ablation_Points.empty()) return 0;
     if (map.Ablation_Points.size() > MAX_SITES) std::abort();
 
-    Text_Input in;
-    std::string heading_line, line;
-    if (!in.open(path) || !in.read_line(heading_line)) std::abort();
-    const std::vector<std::string_view> heading = Utils_Tools::blank_separated_words(heading_line);
+    const std::vector<std::string_view> lines = text_lines(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (lines.empty()) std::abort();
+    const std::vector<std::string_view> heading = Utils_Tools::blank_separated_words(lines[0]);
+    std::size_t next = 1;  // the first line not matched yet
     for (const Ablation_Point_Class& site : map.Ablation_Points) {
         const std::array<double, 15> fields = fields_of(site);
         bool found = false;
-        while (!found && in.read_line(line))
-            found = site_is_row(fields, Utils_Tools::blank_separated_words(line), heading);
+        while (!found && next < lines.size())
+            found = site_is_row(fields, Utils_Tools::blank_separated_words(lines[next++]), heading);
         if (!found) std::abort();
     }
     return 0;

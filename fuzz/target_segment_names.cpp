@@ -7,17 +7,15 @@
 #include "fuzz/fuzz_support.h"
 #include "model/segments_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
-
-std::string without_trailing_crs(std::string text) {
-    while (!text.empty() && text.back() == '\r') text.pop_back();
-    return text;
-}
 
 bool same_segment(const Segment& a, const Segment& b) {
     return a.Name == b.Name && a.Id == b.Id && a.R == b.R && a.G == b.G && a.B == b.B;
@@ -37,6 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<Segment> read = list.Segments;
+    // The file's lines by the targets' own splitter (no line holds a CR): each line after
+    // the header that holds more than blanks is a segment read or a kept line, the kept
+    // ones whole and in order.
+    const std::vector<std::string_view> lines = text_lines(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::size_t with_text = 0, kept = 0;
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+        if (std::all_of(lines[l].begin(), lines[l].end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+            continue;
+        ++with_text;
+        if (kept < list.Kept_Lines.size() && list.Kept_Lines[kept].Text == lines[l]) ++kept;
+    }
+    if (kept != list.Kept_Lines.size() || with_text != read.size() + kept) std::abort();
 
     const std::string name = "Fuzz_New_Segment";
     const bool known = list.get_segment_ptr_from_name(name) >= 0;
@@ -57,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!same_segment(back.Segments[i], list.Segments[i])) std::abort();
     for (std::size_t i = 0; i < list.Kept_Lines.size(); ++i)
         if (back.Kept_Lines[i].Segments_Before != list.Kept_Lines[i].Segments_Before ||
-            without_trailing_crs(back.Kept_Lines[i].Text) != without_trailing_crs(list.Kept_Lines[i].Text))
+            back.Kept_Lines[i].Text != list.Kept_Lines[i].Text)
             std::abort();
     int r = 0, g = 0, b = 0;
     back.get_segment_color(id, r, g, b);
