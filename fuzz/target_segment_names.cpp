@@ -1,7 +1,7 @@
 // The segment names file ("Segments_Codes.txt"): read, a new name added (which rewrites
 // the file with every line the reader kept), then read back. The segments must come back
 // as they were with the new one last under an id no segment had, and every kept line in
-// its place, unchanged but for CRs at its end (the reader takes them for the line end).
+// its place, unchanged.
 // A file the reader refused gets no new name and keeps every byte.
 
 #include "fuzz/fuzz_support.h"
