@@ -26,25 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text with each line end (LF, CR LF, CR alone, or a run of CRs before an LF) written
-// as eol. The tests' own splitter, apart from the readers' code.
-std::string text_with_line_ends(const std::string& text, const std::string& eol) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            std::size_t after = i;
-            while (after < text.size() && text[after] == '\r') ++after;
-            if (after < text.size() && text[after] == '\n') i = after;  // one end with its LF
-            out += eol;
-        } else if (text[i] == '\n') {
-            out += eol;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Rewrites every file below folder with its line ends as eol.
 void rewrite_line_ends(const fs::path& folder, const std::string& eol) {
     for (const auto& entry : fs::recursive_directory_iterator(folder))

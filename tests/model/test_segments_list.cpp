@@ -19,16 +19,17 @@ namespace {
 
 std::string fixture(const std::string& name) { return read_file_bytes(test_data("model/segments/" + name)); }
 
-// A list reading a copy of the fixture in a temporary folder.
+// A list reading a copy of the fixture in a temporary folder, its line ends rewritten as
+// eol when one is given.
 struct Loaded {
     Temp_Folder folder;
     Recording_UI ui;
     Segments_List_Class list;
     int result = 0;
 
-    explicit Loaded(const std::string& name) {
+    explicit Loaded(const std::string& name, const std::string& eol = "") {
         const auto path = folder / "Segments_Codes.txt";
-        write_file_bytes(path, fixture(name));
+        write_file_bytes(path, eol.empty() ? fixture(name) : text_with_line_ends(fixture(name), eol));
         list.File_Path = path.string();
         list.UI = &ui;
         result = list.load_object();
@@ -45,7 +46,8 @@ std::vector<std::string> names(const Segments_List_Class& list) {
 }  // namespace
 
 // A line that is not a segment line is named (the file's path stands for <file>) and
-// reading goes on past it.
+// reading goes on past it. The fixtures read alike as they stand and with their line ends
+// as CR alone and as CR CR LF.
 TEST(MapRecordsSegments, FixtureFilesLoad) {
     const auto one_line = [](int line) {
         return "Segments list file <file>: line " + std::to_string(line) +
@@ -68,14 +70,16 @@ TEST(MapRecordsSegments, FixtureFilesLoad) {
         {"duplicate_names.txt", 1, {"Same:1", "Other:2", "Same:5"}, {}},
         {"bad_header.txt", -1, {}, {"Segments coding file Segments_Codes.txt corrupted. Contact support."}},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        Loaded l(c.file);
+    for (const std::string eol : {"", "\r", "\r\r\n"})
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + ", line ends " + (eol.empty() ? "as they stand" : testing::PrintToString(eol)));
+        Loaded l(c.file, eol);
         EXPECT_EQ(l.result, c.result);
         EXPECT_EQ(names(l.list), c.segments);
-        for (std::string& m : c.messages)
+        std::vector<std::string> messages = c.messages;
+        for (std::string& m : messages)
             if (const auto at = m.find("<file>"); at != std::string::npos) m.replace(at, 6, l.list.File_Path);
-        EXPECT_EQ(l.ui.messages(), c.messages);
+        EXPECT_EQ(l.ui.messages(), messages);
     }
     Loaded v2("v2.txt");
     int r = 0, g = 0, b = 0;

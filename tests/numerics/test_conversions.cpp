@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -175,6 +176,22 @@ TEST(TextLines, EndAtLfCrLfCrAloneOrARunOfCrsBeforeAnLf) {
             EXPECT_TRUE(in.eof());
         }
     }
+
+    // From a file, with a line end starting at every byte from 8180 to 8200 in turn, so
+    // that a refill of the file stream's buffer (8 KiB) splits a run of CRs.
+    Temp_Folder dir;
+    for (const std::string eol : {"\r\n", "\r\r\n", "\r\r\r\n", "\r"})
+        for (std::size_t end_at = 8180; end_at <= 8200; ++end_at) {
+            const std::string long_line(end_at, 'x');
+            write_file_bytes(dir / "t.txt", long_line + eol + "next" + eol + "last");
+            std::ifstream in(dir / "t.txt", std::ios::binary);
+            Text_Line_Reader reader(in);
+            std::vector<std::string> lines;
+            for (std::string line; reader.read_text_line(line);) lines.push_back(line);
+            EXPECT_EQ(lines, (std::vector<std::string>{long_line, "next", "last"}))
+                << testing::PrintToString(eol) << " at " << end_at;
+            EXPECT_EQ(reader.line_number(), 3);
+        }
 }
 
 TEST(RegularFileOpen, RefusesFoldersPipesAndMissingFiles) {

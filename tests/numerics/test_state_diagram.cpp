@@ -58,11 +58,20 @@ TEST(ModeTypes, ReadsFixtureWhateverTheLineEnd) {
         {5, 0 + 255 * 256, "Masked"},                  // 256 and -1 keep their low 8 bits
         {6, 0, "Last"},                                // last line without a line end
     };
-    for (const char* name : {"modes.txt", "modes_crlf.txt"}) {
+    // The LF fixture is also read with its line ends as CR alone and as CR CR LF.
+    Temp_Folder tmp;
+    const std::string lf = read_file_bytes(fixtures_folder() + "modes.txt");
+    write_file_bytes(tmp / "modes_cr.txt", text_with_line_ends(lf, "\r"));
+    write_file_bytes(tmp / "modes_cr_cr_lf.txt", text_with_line_ends(lf, "\r\r\n"));
+    const std::string folders[] = {fixtures_folder(), fixtures_folder(), tmp.path().string() + "/",
+                                   tmp.path().string() + "/"};
+    const char* const names[] = {"modes.txt", "modes_crlf.txt", "modes_cr.txt", "modes_cr_cr_lf.txt"};
+    for (std::size_t f = 0; f < 4; ++f) {
+        const char* const name = names[f];
         SCOPED_TRACE(name);
         Recording_User_Interaction ui;
         Mode_Types_Set set;
-        EXPECT_EQ(set.read_mode_types(fixtures_folder(), name, ui), 1);
+        EXPECT_EQ(set.read_mode_types(folders[f], name, ui), 1);
         expect_modes(set, expected);
         EXPECT_TRUE(ui.messages().empty());
         EXPECT_EQ(set.get_mode_type_color(1), 0x0080FF);

@@ -98,9 +98,7 @@ TEST(Csv, FixturesReadAlikeWhateverTheLineEnd) {
     Temp_Folder tmp;
     const std::string lf = read_file_bytes(path_of("table_lf_terminated.csv"));
     for (const std::string eol : {"\r", "\r\r\n"}) {
-        std::string text;
-        for (const char c : lf) text += c == '\n' ? eol : std::string(1, c);
-        write_file_bytes(tmp / "t.csv", text);
+        write_file_bytes(tmp / "t.csv", text_with_line_ends(lf, eol));
         EXPECT_EQ(u.load_rectangular_csv_file_to_grid((tmp / "t.csv").string()), expected)
             << testing::PrintToString(eol);
     }

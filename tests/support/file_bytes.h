@@ -3,6 +3,7 @@
 // the benchmarks, the fuzz seed writer and the screenshot program use it without the
 // test support library.
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,4 +22,24 @@ inline void write_file_bytes(const std::filesystem::path& file, const std::strin
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The text with each line end (LF, CR LF, CR alone, or a run of CRs before an LF) written
+// as eol: a fixture in another of the forms exports take. The tests' own splitter, apart
+// from the readers' code.
+inline std::string text_with_line_ends(const std::string& text, const std::string& eol) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            std::size_t after = i;
+            while (after < text.size() && text[after] == '\r') ++after;
+            if (after < text.size() && text[after] == '\n') i = after;  // one end with its LF
+            out += eol;
+        } else if (text[i] == '\n') {
+            out += eol;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
