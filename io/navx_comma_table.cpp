@@ -162,6 +162,7 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
         if (got == 0) break;
         const char* const data = buffer.get();
         const auto n = static_cast<std::size_t>(got);
+        Line_End_Finder line_ends(data, data + n);
         for (std::size_t i = 0; i < n && !full;) {
             if (run_crs > 0) {
                 if (data[i] == '\r' || data[i] == '\n') {
@@ -184,7 +185,7 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
                 in_label = false;
                 if (data[i] == ',') ++i;
             }
-            i = static_cast<std::size_t>(std::find_if(data + i, data + n, ends_line) - data);
+            i = static_cast<std::size_t>(line_ends.next(data + i) - data);
             if (i == n) break;
             in_row = false;
             if (data[i] == '\r') {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -37,6 +38,31 @@ bool try_write_file_atomically(const std::filesystem::path& target,
 // True for the bytes that end lines, LF and CR; a byte above CR (nearly every byte of a
 // text) is passed with one comparison.
 inline bool ends_line(char c) { return static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r'); }
+
+// Finds the line ends (LF or CR) of one buffer in order, each kind with memchr, which
+// passes many bytes at a time: the next end of either kind found is kept until the reader
+// has passed it, so every byte is looked at once per kind whatever the file's line ends.
+class Line_End_Finder {
+public:
+    Line_End_Finder(const char* begin, const char* end)
+        : end_(end), lf_(find(begin, '\n')), cr_(find(begin, '\r')) {}
+    // The first LF or CR at p (up to the buffer's end) or after it, or the buffer's end.
+    // p must not go back.
+    const char* next(const char* p) {
+        if (lf_ < p) lf_ = find(p, '\n');
+        if (cr_ < p) cr_ = find(p, '\r');
+        return lf_ < cr_ ? lf_ : cr_;
+    }
+
+private:
+    const char* find(const char* p, char c) const {
+        const void* at = std::memchr(p, c, static_cast<std::size_t>(end_ - p));
+        return at ? static_cast<const char*>(at) : end_;
+    }
+    const char* end_;
+    const char* lf_;  // the next LF at or after the last p, or end_
+    const char* cr_;  // the next CR, likewise
+};
 
 // Counts the line ends of a text passed to it byte by byte, in order and in any pieces: a
 // run of CRs is settled by the byte after it, or by finish() at the end of the text.
