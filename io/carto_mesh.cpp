@@ -130,16 +130,7 @@ Row_Read read_row(Text_Input& in, bool integer_triple, std::string& stop) {
 // partial row counting.
 std::int64_t rows_past_count(Text_Input& in, std::string& last) {
     constexpr std::int64_t NUMBERS_PER_ROW = 8;
-    std::int64_t numbers = 0;
-    std::string_view w;
-    while (in.read_word(w)) {
-        if (w == "=") continue;
-        if (!word_to_double(w)) {
-            last = w;
-            break;
-        }
-        ++numbers;
-    }
+    const std::int64_t numbers = count_numbers_up_to_a_word(in, last, "=");
     return (numbers + NUMBERS_PER_ROW - 1) / NUMBERS_PER_ROW;
 }
 

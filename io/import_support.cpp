@@ -238,6 +238,21 @@ bool Text_Input::read_word(std::string_view& word) {
 
 //---- Numbers of words -------------------------------------------------------------------
 
+std::int64_t count_numbers_up_to_a_word(Text_Input& in, std::string& next, std::string_view passed) {
+    next.clear();
+    std::int64_t numbers = 0;
+    std::string_view word;
+    while (in.read_word(word)) {
+        if (!passed.empty() && word == passed) continue;
+        if (!word_to_double(word)) {
+            next = word;
+            break;
+        }
+        ++numbers;
+    }
+    return numbers;
+}
+
 std::optional<double> word_to_double(std::string_view word) { return parse_double(word); }
 
 std::optional<std::int64_t> word_to_int(std::string_view word) { return parse_int64(word); }

@@ -106,6 +106,12 @@ private:
     Line_End_Counter line_ends_;    // the line ends among the blanks read_word skips
 };
 
+// Reads on while the words are numbers (word_to_double), passing over words equal to
+// `passed` (when not empty): the count of numbers read, with the first other word in
+// `next` ("" at the end of the input). Counts what a file holds past the rows it was read
+// for, up to its next section's keyword.
+std::int64_t count_numbers_up_to_a_word(Text_Input& in, std::string& next, std::string_view passed = {});
+
 // Strict number of a whole word in the "C" conventions ('.' decimal separator, a leading
 // '+' allowed); nothing when the word is not entirely one number. Reals are read by
 // parse_double: "nan", "inf", hex and values beyond the double range are no numbers.

@@ -140,15 +140,15 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
         starts_.push_back(at);
         return true;
     };
-    // A line end beginning with a CR ends its row after that CR unless an LF follows the
-    // run of CRs (then the run and the LF end it); without the LF each further CR of the
-    // run ends an empty row of its own.
-    std::uint64_t run_crs = 0;   // CRs of a run not settled yet
+    // A line end beginning with a CR ends its row after that CR; the counter settles the
+    // CRs after it: with the LF that follows them they are one line end, without it each
+    // ends an empty row of its own.
+    Line_End_Counter cr_run;
     std::uint64_t first_cr = 0;  // file offset of the run's first CR
-    const auto rows_of_further_crs = [&] {
-        for (std::uint64_t k = 1; k < run_crs && start_row(first_cr + k); ++k) {
+    // The empty rows of a run of `ends` line ends, the first of which ended its row.
+    const auto rows_of_further_crs = [&](std::int64_t ends) {
+        for (std::int64_t k = 1; k < ends && start_row(first_cr + static_cast<std::uint64_t>(k)); ++k) {
         }
-        run_crs = 0;
     };
     std::uint64_t offset = 0;  // file offset of buffer[0]
     bool in_row = false, in_label = false;
@@ -164,13 +164,13 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
         const auto n = static_cast<std::size_t>(got);
         Line_End_Finder line_ends(data, data + n);
         for (std::size_t i = 0; i < n && !full;) {
-            if (run_crs > 0) {
-                if (data[i] == '\r' || data[i] == '\n') {
-                    run_crs = data[i] == '\r' ? run_crs + 1 : 0;
+            if (cr_run.waiting()) {
+                const std::int64_t ends = cr_run.pass(data[i]);
+                if (ends_line(data[i])) {  // a CR more, or the LF that makes the run one end
                     ++i;
                     continue;
                 }
-                rows_of_further_crs();
+                rows_of_further_crs(ends);
                 if (full) break;
             }
             if (!in_row) {
@@ -189,7 +189,7 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
             if (i == n) break;
             in_row = false;
             if (data[i] == '\r') {
-                run_crs = 1;
+                cr_run.pass('\r');
                 first_cr = offset + i;
             }
             ++i;
@@ -197,7 +197,7 @@ bool Navx_Comma_Table::open(const std::string& path, std::size_t max_rows,
         offset += n;
     }
     if (!full) {
-        rows_of_further_crs();  // a run of CRs ending the file
+        rows_of_further_crs(cr_run.finish());  // a run of CRs ending the file
         if (in_row && in_label) label_done();  // the last row, without a line end
         if (!full) stop = offset;
     }

@@ -73,14 +73,7 @@ std::string read_polydata(Text_Input& in, Surface_Class& map, Vtk_Entries_Past_C
         }
         // Numbers past the counted points, up to the word that ends them (POLYGONS, when
         // it follows at once, is then already read).
-        std::int64_t numbers = 0;
-        while (in.read_word(word)) {
-            if (!word_to_double(word)) {
-                after_points = word;
-                break;
-            }
-            ++numbers;
-        }
+        const std::int64_t numbers = count_numbers_up_to_a_word(in, after_points);
         if (past) {
             past->points = (numbers + 2) / 3;
             past->point_count = n;

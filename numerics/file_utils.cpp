@@ -188,7 +188,7 @@ bool Text_Line_Reader::read_bounded_line(std::string& line, std::size_t max_byte
         c = bytes.sbumpc();
         if (c == Traits::eof()) break;
         any = true;
-        if (c == '\n' || c == '\r') break;
+        if (ends_line(static_cast<char>(c))) break;
         if (line.size() < max_bytes) line += static_cast<char>(c);
     }
     if (c == '\r')

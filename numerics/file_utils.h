@@ -79,6 +79,8 @@ public:
         waiting_crs_ = 0;
         return ends;
     }
+    // True while CRs wait for the byte that settles them.
+    bool waiting() const { return waiting_crs_ > 0; }
     // At the end of the text: the CRs still waiting, each a line end.
     std::int64_t finish() {
         const std::int64_t ends = waiting_crs_;

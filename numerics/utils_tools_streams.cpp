@@ -281,9 +281,9 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
     Row_vec row;
     std::string cell;
     bool line_started = false;  // something was read since the last line end
-    // A CR ends its row at once; the CRs after it wait for the byte that settles them: an
-    // LF makes the run and itself one line end, anything else leaves each an empty row.
-    std::size_t run_crs = 0;
+    // A CR ends its row at once; the counter settles the CRs after it: with the LF that
+    // follows them they are one line end, without it each ends an empty row.
+    Line_End_Counter cr_run;
     // True when the table is full, so that a row beginning now is not kept.
     const auto full = [&] {
         if (table.size() < Max_Csv_Rows) return false;
@@ -299,13 +299,13 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
         row.reserve(cells);  // rows of a table mostly have the same number of cells
         line_started = false;
     };
-    // The empty rows of a run's further CRs; false when the table filled up first.
-    const auto rows_of_further_crs = [&] {
-        for (; run_crs > 1; --run_crs) {
+    // The empty rows of a run of `ends` line ends, the first of which ended its row;
+    // false when the table filled up first.
+    const auto rows_of_further_crs = [&](std::int64_t ends) {
+        for (std::int64_t k = 1; k < ends; ++k) {
             if (full()) return false;
             end_row();
         }
-        run_crs = 0;
         return true;
     };
 
@@ -317,13 +317,13 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
         const char* p = buffer.data();
         const char* const end = p + n;
         while (p < end) {
-            if (run_crs > 0) {
-                if (*p == '\r' || *p == '\n') {
-                    run_crs = *p == '\r' ? run_crs + 1 : 0;
+            if (cr_run.waiting()) {
+                const std::int64_t ends = cr_run.pass(*p);
+                if (ends_line(*p)) {  // a CR more, or the LF that makes the run one end
                     ++p;
                     continue;
                 }
-                if (!rows_of_further_crs()) return table;
+                if (!rows_of_further_crs(ends)) return table;
             }
             if (!line_started && full()) return table;
             // Take the run of ordinary characters at once.
@@ -342,11 +342,11 @@ std::vector<Row_vec> Utils_Tools::load_rectangular_csv_file_to_grid(const std::s
                 cell.clear();
             } else {
                 end_row();
-                if (c == '\r') run_crs = 1;
+                if (c == '\r') cr_run.pass(c);
             }
         }
     }
-    if (run_crs > 0 && !rows_of_further_crs()) return table;
+    if (!rows_of_further_crs(cr_run.finish())) return table;
     // A last line without a line end is kept.
     if (line_started && !full()) end_row();
     return table;

@@ -207,7 +207,7 @@ private:
         bad_ = !token.empty() || peek() != EOF;
         return std::nullopt;
     }
-    static bool line_end(int c) { return c == '\n' || c == '\r'; }
+    static bool line_end(int c) { return c != EOF && ends_line(static_cast<char>(c)); }
     static bool cell_char(int c) { return c > ' ' && c != ','; }
     // After a CR that ended a line: takes the CRs after it and the LF that ends their run
     // (peek fills the next buffer when the run reaches this one's end); returns the empty
